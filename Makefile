@@ -1,0 +1,31 @@
+# make run  - install what is missing, build, run the alarm service in the foreground on demo/
+# make test - install what is missing, build, run every test through ctest
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps configure build run test clean
+
+all: build
+
+deps:
+	@bash deps/install.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+demo/konfig.ini:
+	@mkdir -p demo
+	@cp tools/demo-konfig.ini demo/konfig.ini
+	@echo "created demo/konfig.ini"
+
+run: build demo/konfig.ini
+	$(BUILD)/service/BVWinS --program-dir demo
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+clean:
+	rm -rf $(BUILD)
