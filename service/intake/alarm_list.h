@@ -1,0 +1,55 @@
+#pragma once
+// The alarm list: a short memory of accepted telegrams for the double tests of every intake.
+// A double test and the recording of the alarm it lets through happen under one lock, so two
+// deliveries of the same telegram (two threads, two receivers) raise one alarm.
+
+#include "service/intake/alarm_data.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <vector>
+
+// Which fields a double test compares (and under which data source).
+enum class TDoubleKind {
+    ZVEI,        // dsZVEI: ZVEI, ZVEI_SIRENE
+    POCSAG,      // dsPOCSAG: POCSAG_RIC, POCSAG_SUB, POCSAG_TEXT (text optional)
+    FMS_KENNUNG, // dsFMS: FMS_KENNUNG, FMS_STATUS, FMS_RICHTUNG, FMS_TEXT
+    FMS_ISSI,    // dsFMS: FMS_ISSI, FMS_STATUS
+    SDS,         // dsSDS: service, both identities and types, text (not the protocol)
+    TELNET       // dsTELNET: TELNET_IDENTIFIER, TELNET_TEXT
+};
+
+struct TDoubleTest {
+    TDoubleKind kind = TDoubleKind::POCSAG;
+    int timeout_seconds = 20; // [alarm] doppel_timeout
+    bool ignore_text = false; // [alarm] doppel_ignore_text, POCSAG only
+};
+
+class TAlarmList {
+public:
+    // Number of records that make `probe` a double at `now` (0: no double).
+    int count_doubles(const TDoubleTest& test, const TAlarmData& probe, const QDateTime& now) const;
+
+    // Under one lock: when `record` is no double, append it and return 0; otherwise append nothing
+    // and return the number of hits.
+    int add_unless_double(const TDoubleTest& test, PAlarmData record, const QDateTime& now);
+
+    void add(PAlarmData record);
+
+    // Maintenance: removes the records whose AlarmZeit lies more than ttl_seconds before now.
+    int remove_expired(int ttl_seconds, const QDateTime& now);
+
+    void clear();
+    int size() const;
+    std::vector<PAlarmData> snapshot() const;
+
+    static TDataSource data_source_of(TDoubleKind kind);
+    static bool is_hit(const TDoubleTest& test, const TAlarmData& stored, const TAlarmData& probe,
+                       const QDateTime& now);
+
+private:
+    int count_locked(const TDoubleTest& test, const TAlarmData& probe, const QDateTime& now) const;
+
+    mutable QMutex m_lock; // AlarmListLock: held only for the list operation itself
+    std::vector<PAlarmData> m_records;
+};

@@ -1,0 +1,100 @@
+#include "service/intake/alarm_list.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+const QDateTime t0(QDate(2026, 5, 1), QTime(12, 0, 0));
+
+PAlarmData pocsag(const QString& ric, const QString& sub, const QString& text, const QDateTime& at) {
+    auto r = std::make_shared<TAlarmData>();
+    r->POCSAG_RIC = ric;
+    r->POCSAG_SUB = sub;
+    r->POCSAG_TEXT = text;
+    r->AlarmZeit = at;
+    r->DataSource = dsPOCSAG;
+    return r;
+}
+
+PAlarmData sds(const QString& protocol, const QString& text) {
+    auto r = std::make_shared<TAlarmData>();
+    r->SDS_SERVICE = "9";
+    r->SDS_PROTOCOL = protocol;
+    r->SDS_CALLING_IDENTITY = "1234567";
+    r->SDS_CALLED_IDENTITY = "7654321";
+    r->SDS_TEXT = text;
+    r->AlarmZeit = t0;
+    r->DataSource = dsSDS;
+    return r;
+}
+
+TEST(AlarmList, PocsagDoubleWindowAndText) {
+    struct Case {
+        const char* name;
+        int seconds_later;
+        QString text;
+        bool ignore_text;
+        bool is_double;
+    } cases[] = {
+        {"same telegram 20 s later", 20, "Brand", false, true},
+        {"same telegram 21 s later", 21, "Brand", false, false},
+        {"other text, text compared", 5, "THL", false, false},
+        {"other text, text ignored", 5, "THL", true, true},
+    };
+    for (const auto& c : cases) {
+        TAlarmList list;
+        list.add(pocsag("0012345", "a", "Brand", t0));
+        TDoubleTest test{TDoubleKind::POCSAG, 20, c.ignore_text};
+        auto probe = pocsag("0012345", "a", c.text, t0.addSecs(c.seconds_later));
+        EXPECT_EQ(list.count_doubles(test, *probe, t0.addSecs(c.seconds_later)) > 0, c.is_double) << c.name;
+    }
+}
+
+TEST(AlarmList, OtherSourceAndCaseAreNoDouble) {
+    TAlarmList list;
+    auto rec = pocsag("0012345", "a", "Brand", t0);
+    rec->DataSource = dsZVEI;
+    list.add(rec);
+    TDoubleTest test{TDoubleKind::POCSAG, 20, false};
+    EXPECT_EQ(list.count_doubles(test, *pocsag("0012345", "a", "Brand", t0), t0), 0);
+    list.add(pocsag("0012345", "a", "Brand", t0));
+    EXPECT_EQ(list.count_doubles(test, *pocsag("0012345", "A", "Brand", t0), t0), 0);
+}
+
+TEST(AlarmList, SdsComparesTextButNotProtocol) {
+    TAlarmList list;
+    list.add(sds("130", "Einsatz"));
+    TDoubleTest test{TDoubleKind::SDS, 20, false};
+    EXPECT_EQ(list.count_doubles(test, *sds("130", "anderer Text"), t0), 0);
+    EXPECT_EQ(list.count_doubles(test, *sds("138", "Einsatz"), t0), 1);
+}
+
+TEST(AlarmList, ConcurrentDeliveriesRaiseOneAlarm) {
+    TAlarmList list;
+    TDoubleTest test{TDoubleKind::POCSAG, 20, false};
+    std::atomic<int> accepted{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&] {
+            for (int n = 0; n < 200; ++n)
+                if (list.add_unless_double(test, pocsag("0012345", "a", "Brand", t0), t0) == 0)
+                    ++accepted;
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(accepted.load(), 1);
+    EXPECT_EQ(list.size(), 1);
+}
+
+TEST(AlarmList, ExpiredRecordsAreRemoved) {
+    TAlarmList list;
+    list.add(pocsag("1", "a", "x", t0.addSecs(-3601)));
+    list.add(pocsag("2", "a", "x", t0.addSecs(-3600)));
+    list.add(pocsag("3", "a", "x", t0));
+    EXPECT_EQ(list.remove_expired(3600, t0), 1);
+    EXPECT_EQ(list.size(), 2);
+}
+
+} // namespace
