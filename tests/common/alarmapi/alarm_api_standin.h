@@ -6,6 +6,12 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <ostream>
+
+// Readable texts in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 class AlarmApiStandIn {
 public:

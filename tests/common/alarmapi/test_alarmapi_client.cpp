@@ -206,6 +206,54 @@ TEST(AlarmApiClient, FailuresAndAttemptCounts) {
     }
 }
 
+TEST(AlarmApiClient, ProxyComesFromSettingsOnly) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    RefusingPort deadProxy;
+    const QByteArray envProxy = QStringLiteral("http://127.0.0.1:%1").arg(deadProxy.port()).toLatin1();
+    for (const char* name : {"http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy"})
+        qputenv(name, envProxy);
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
+
+    {
+        // No proxy in the settings: the environment's proxy is not used.
+        TBV_HTTPThread client(quickSettings(api.url()));
+        Observed seen(client);
+        ASSERT_TRUE(client.send(groupAlarm()));
+        ASSERT_TRUE(seen.waitFinished());
+        EXPECT_EQ(seen.finished, QList<bool>{true});
+    }
+    {
+        // The stand-in as the proxy of the settings: it sees the absolute URL and the credentials.
+        TBVHTTP_Settings s = quickSettings("http://api.alarm-api.invalid/api/custom/?");
+        s.proxy_server = "127.0.0.1";
+        s.proxy_port = api.port();
+        s.proxy_username = "user";
+        s.proxy_password = "secret";
+        TBV_HTTPThread client(s);
+        Observed seen(client);
+        ASSERT_TRUE(client.send(groupAlarm()));
+        ASSERT_TRUE(seen.waitFinished());
+        EXPECT_EQ(seen.finished, QList<bool>{true});
+        EXPECT_EQ(seen.lines(QStringLiteral("Proxy:[127.0.0.1:%1]").arg(api.port())).size(), 1);
+        EXPECT_EQ(seen.lines("Proxy-User:[user]").size(), 1);
+        EXPECT_EQ(seen.lines("Proxy-Password set!").size(), 1);
+        for (const QString& line : seen.log)
+            EXPECT_FALSE(line.contains("secret")) << line.toStdString();
+    }
+    for (const char* name : {"http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy"})
+        qunsetenv(name);
+
+    const QList<QJsonObject> requests = api.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].value("path").toString(), "/api/custom/?");
+    // libcurl drops the empty query from the absolute URL it hands to a proxy.
+    EXPECT_TRUE(requests[1].value("path").toString().startsWith("http://api.alarm-api.invalid/api/custom/"));
+    EXPECT_EQ(requests[1].value("headers").toObject().value("proxy-authorization").toString(),
+              QString::fromLatin1("Basic " + QByteArray("user:secret").toBase64()));
+}
+
 TEST(AlarmApiClient, ErrorCode100RaisesKeyCleanUpAndCountsAsDelivered) {
     AlarmApiStandIn api("error:100");
     ASSERT_TRUE(api.isRunning());
