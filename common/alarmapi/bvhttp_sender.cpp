@@ -112,6 +112,8 @@ bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTT
             m_events.On_http_error(last_error);
     } catch (const std::exception& e) {
         log(QStringLiteral("Fehler DoHTTPsend:[%1]").arg(QString::fromUtf8(e.what())));
+    } catch (...) {
+        log(QStringLiteral("Fehler DoHTTPsend:[unknown error]"));
     }
     const bool result = !failed && reply_read;
 

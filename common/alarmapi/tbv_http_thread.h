@@ -1,7 +1,9 @@
 #pragma once
 // The alarm-API client: runs one request at a time in a thread of its own, with the attempts,
 // pauses and host order of its settings, and reports through Qt signals. Connected in the owner's
-// thread, the signals arrive there queued, so sending never blocks the owner.
+// thread, the signals arrive there queued, so sending never blocks the owner. Connect them with a
+// receiver or context object that lives in the owner's thread (a bare lambda would run in the
+// client's thread). send(), stop() and start() belong to the owner's thread.
 
 #include "common/alarmapi/abort_flag.h"
 #include "common/alarmapi/bvhttp_queue_object.h"
