@@ -1,0 +1,21 @@
+#pragma once
+// The events of one alarm-API request. Each is raised only when assigned.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct TBVHTTP_Events {
+    std::function<void(const QString& text)> Logging;
+    std::function<void(const QString& text)> SendSMS;
+    std::function<void(const QString& ident, const QStringList& eventids)> SendEventIds;
+    std::function<void(const QString& eventid, const QString& fileid, const QString& filename,
+                       const QString& fileextension, const QString& filedata)>
+        SendEventFile;
+    std::function<void(int errorcode, const QString& apikey)> Error;
+    std::function<void(const QString& apikey)> On_bv_apikey_success;
+    std::function<void(int errorcode, const QString& apikey)> On_bv_apikey_error;
+    std::function<void(const QStringList& groups)> On_bv_action_groups;
+    std::function<void(const QString& errortext)> On_http_error;
+    std::function<void()> On_http_success;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// One alarm-API request as the request builders queue it and the alarm-API client sends it.
+
+#include "common/constants/data_source.h"
+
+#include <QString>
+
+struct TBVHTTP_QueueObject {
+    TAPIaction Faction = apiTriggerGroupAlarm;
+    QString Fapi_key;
+    QString Fgruppenkuerzel;
+    QString Fnachricht;
+    QString Fversion;
+    QString Fosversion;
+    QString Fsendername;
+    QString Finternal_ident;
+    Tapplication Fapplication = appBVWINS;
+    int Fdelay = 0; // seconds to wait before the first attempt
+    QString Flat;
+    QString Flong;
+    QString Fland;
+    QString Fstrasse;
+    QString Fhsnr;
+    QString Fplz;
+    QString Fort;
+    QString Fzusatz;
+    QString Fstichwort;
+    QString Fschlagwort;
+    QString Fplannummer;
+    QString Fmitteiler;
+    QString Feinsatzmittel;
+    QString Feinsatznummer;
+    QString Fobjekt;
+    QString Fbemerkung;
+    QString Fraw;
+    QString Faudiofile; // full path of the WAV file of a "setfile" request
+    QString Feventid;
+    QString Feventuid;
+    QString Ffms_kennung;
+    QString Ffms_opta;
+    QString Ffms_issi;
+    QString Ffms_status;
+    QString Ffms_richtung;
+    QString Ferror_title;
+    QString Ferror_data;
+    int Frequired_updates = 0;
+};

@@ -1,0 +1,188 @@
+#include "common/alarmapi/bvhttp_reply.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+QString json_text(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (d == double(qint64(d)))
+            return QString::number(qint64(d));
+        return QString::number(d);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Null:
+        return {};
+    default:
+        return QString::fromUtf8(value.isArray()
+                                     ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                     : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    }
+}
+
+int json_int(const QJsonValue& value) {
+    if (value.isDouble())
+        return value.toInt();
+    bool ok = false;
+    const int n = json_text(value).trimmed().toInt(&ok);
+    if (!ok)
+        throw std::runtime_error("errorcode is no integer");
+    return n;
+}
+
+QString message_of(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// The "filedata" handed on: the code of each Base64 character in lower-case hexadecimal.
+QString base64_as_hex(const QString& base64) {
+    const QByteArray raw = base64.toLatin1();
+    const auto decoded = QByteArray::fromBase64Encoding(raw, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw std::runtime_error("filedata is no Base64 text");
+    return QString::fromLatin1(raw.toHex());
+}
+
+void log_line(const TBVHTTP_Events& events, const QString& text) {
+    if (events.Logging)
+        events.Logging(text);
+}
+
+void read_event_ids(const QJsonObject& trigger, const TBVHTTP_ReplyContext& context,
+                    const TBVHTTP_Events& events) {
+    QStringList ids;
+    for (auto it = trigger.begin(); it != trigger.end(); ++it) {
+        if (it.key() != QLatin1String("eventid"))
+            continue;
+        if (it.value().isArray()) {
+            for (const QJsonValue& element : it.value().toArray())
+                ids << json_text(element);
+        } else {
+            ids << json_text(it.value());
+        }
+    }
+    if (ids.isEmpty() || !events.SendEventIds)
+        return;
+    try {
+        events.SendEventIds(context.internal_ident, ids);
+    } catch (...) {
+        log_line(events, QStringLiteral("!!! Error WorkEventIds:") + message_of(std::current_exception()));
+    }
+}
+
+void read_event_files(const QJsonArray& files, const TBVHTTP_ReplyContext& context,
+                      const TBVHTTP_Events& events) {
+    for (const QJsonValue& element : files) {
+        const QJsonObject file = element.toObject();
+        QString fileid, filename, fileextension;
+        if (file.contains(QLatin1String("fileid"))) {
+            fileid = json_text(file.value(QLatin1String("fileid")));
+            log_line(events, QStringLiteral("fileid: [%1]").arg(fileid));
+        }
+        if (file.contains(QLatin1String("filename"))) {
+            filename = json_text(file.value(QLatin1String("filename")));
+            log_line(events, QStringLiteral("file_name: [%1]").arg(filename));
+        }
+        if (file.contains(QLatin1String("fileextension"))) {
+            fileextension = json_text(file.value(QLatin1String("fileextension")));
+            log_line(events, QStringLiteral("file_extension: [%1]").arg(fileextension));
+        }
+        try {
+            const QString data = base64_as_hex(json_text(file.value(QLatin1String("filedata"))));
+            if (events.SendEventFile)
+                events.SendEventFile(context.eventid, fileid, filename, fileextension, data);
+        } catch (...) {
+            log_line(events,
+                     QStringLiteral("!!! Error WorkEventFile:") + message_of(std::current_exception()));
+        }
+    }
+}
+
+void read_download_files(const QJsonArray& files, const TBVHTTP_ReplyContext& context) {
+    if (!context.update_files || !context.download_list)
+        return;
+    for (const QJsonValue& element : files) {
+        const QJsonObject file = element.toObject();
+        const QString name = json_text(file.value(QLatin1String("filename")));
+        for (const TUpdateFile& wanted : *context.update_files) {
+            if (wanted.FileName.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            TUpdateFile download;
+            download.FileName = wanted.FileName;
+            download.FileVersion = wanted.FileVersion;
+            download.update_fileversion = json_text(file.value(QLatin1String("version")));
+            download.update_filepath = json_text(file.value(QLatin1String("url")));
+            download.update_newfilename = json_text(file.value(QLatin1String("name")));
+            context.download_list->append(download);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+bool read_bvhttp_reply(const QString& reply, const TBVHTTP_ReplyContext& context,
+                       const TBVHTTP_Events& events) {
+    try {
+        if (context.debug_level > 1)
+            log_line(events, QStringLiteral("JSON:") + reply);
+        QJsonParseError parse_error;
+        const QJsonDocument document = QJsonDocument::fromJson(reply.toUtf8(), &parse_error);
+        if (parse_error.error != QJsonParseError::NoError)
+            throw std::runtime_error(parse_error.errorString().toStdString());
+        if (!document.isObject())
+            throw std::runtime_error("reply is no JSON object");
+        const QJsonObject object = document.object();
+
+        if (object.contains(QLatin1String("error")) &&
+            object.value(QLatin1String("error")) == QJsonValue(false) && events.On_bv_apikey_success)
+            events.On_bv_apikey_success(context.api_key);
+        if (object.contains(QLatin1String("success")) &&
+            object.value(QLatin1String("success")) == QJsonValue(true) && events.On_bv_apikey_success)
+            events.On_bv_apikey_success(context.api_key);
+        if (object.contains(QLatin1String("errorcode"))) {
+            const int code = json_int(object.value(QLatin1String("errorcode")));
+            if (events.Error)
+                events.Error(code, context.api_key);
+            if (events.On_bv_apikey_error)
+                events.On_bv_apikey_error(code, context.api_key);
+        }
+        if (object.value(QLatin1String("triggergroupalarm")).isObject())
+            read_event_ids(object.value(QLatin1String("triggergroupalarm")).toObject(), context, events);
+        if (object.value(QLatin1String("eventfiles")).isArray())
+            read_event_files(object.value(QLatin1String("eventfiles")).toArray(), context, events);
+        if (object.value(QLatin1String("groups")).isArray()) {
+            QStringList groups;
+            for (const QJsonValue& element : object.value(QLatin1String("groups")).toArray()) {
+                const QJsonObject group = element.toObject();
+                if (group.contains(QLatin1String("kuerzel")))
+                    groups << json_text(group.value(QLatin1String("kuerzel")));
+            }
+            if (!groups.isEmpty() && events.On_bv_action_groups)
+                events.On_bv_action_groups(groups);
+        }
+        if (object.value(QLatin1String("files")).isArray())
+            read_download_files(object.value(QLatin1String("files")).toArray(), context);
+        return true;
+    } catch (...) {
+        log_line(events,
+                 QStringLiteral("!!! Error parse_json:[%1]").arg(message_of(std::current_exception())));
+        return false;
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Reading the alarm API's JSON reply and raising what it reports.
+
+#include "common/alarmapi/bvhttp_events.h"
+#include "common/alarmapi/update_file.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+struct TBVHTTP_ReplyContext {
+    QString api_key;
+    QString internal_ident;
+    QString eventid;
+    int debug_level = 0;
+    const QList<TUpdateFile>* update_files = nullptr; // files asked for by an update request
+    QList<TUpdateFile>* download_list = nullptr;      // receives the files the reply offers
+};
+
+// Returns false when the reply is no JSON object or a handler failed while it was read.
+bool read_bvhttp_reply(const QString& reply, const TBVHTTP_ReplyContext& context,
+                       const TBVHTTP_Events& events);

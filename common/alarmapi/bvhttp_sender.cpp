@@ -1,0 +1,133 @@
+#include "common/alarmapi/bvhttp_sender.h"
+
+#include "common/alarmapi/api_key_masking.h"
+#include "common/alarmapi/bvhttp_reply.h"
+#include "common/alarmapi/curl_post.h"
+
+#include <QJsonDocument>
+#include <exception>
+
+TBVHTTP_Sender::TBVHTTP_Sender(const TBVHTTP_Settings& settings, QString ca_file,
+                               const TBVHTTP_Events& events, TAbortFlag& abort)
+    : m_settings(settings), m_ca_file(std::move(ca_file)), m_events(events), m_abort(abort) {}
+
+void TBVHTTP_Sender::log(const QString& text) const {
+    if (m_events.Logging)
+        m_events.Logging(redact_apikey(text, m_api_key));
+}
+
+QString TBVHTTP_Sender::attempt_url(int attempt) const {
+    if (!m_settings.url.isEmpty())
+        return m_settings.url;
+    const size_t pair = (attempt >= 1 && attempt <= 4) ? size_t(attempt - 1) : 0;
+    return m_settings.use_ssl ? m_settings.tls_urls[pair] : m_settings.plain_urls[pair];
+}
+
+bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTTP_Attachments& attachments,
+                                QList<TUpdateFile>* download_list) {
+    m_api_key = request.Fapi_key;
+    const int debug = m_settings.debug_level;
+    bool failed = false;
+    bool reply_read = false;
+    QString last_error;
+    try {
+        if (!m_settings.proxy_server.isEmpty())
+            log(QStringLiteral("Proxy:[%1:%2]")
+                    .arg(m_settings.proxy_server, QString::number(m_settings.proxy_port)));
+        if (!m_settings.proxy_server.isEmpty() && !m_settings.proxy_username.isEmpty())
+            log(QStringLiteral("Proxy-User:[%1]").arg(m_settings.proxy_username));
+        if (!m_settings.proxy_server.isEmpty() && !m_settings.proxy_password.isEmpty())
+            log(QStringLiteral("Proxy-Password set!"));
+
+        const TBVHTTP_LogFn log_fn = [this](const QString& text) { log(text); };
+        const QJsonObject object = build_request_json(request, attachments, log_fn);
+        const QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+        if (debug > 1)
+            log(QStringLiteral("JSON [%1]").arg(json_for_log(object)));
+
+        if (request.Fdelay > 0) {
+            log(QStringLiteral("Verzögerung:%1 Sekunden").arg(request.Fdelay));
+            m_abort.sleep_seconds(request.Fdelay);
+        }
+
+        if (debug > 1)
+            log(QStringLiteral("sende Daten, R-Timeout:%1, C-Timeout:%2")
+                    .arg(m_settings.readtimeout)
+                    .arg(m_settings.connecttimeout));
+        if (m_settings.use_ssl)
+            log(QStringLiteral("->SSL"));
+
+        // One attempt is always made: a request must never count as sent without being sent.
+        const int attempts = m_settings.retries > 0 ? m_settings.retries : 1;
+        for (int i = 1; i <= attempts; ++i) {
+            if (debug > 1 || i > 1)
+                log(QStringLiteral("Versuch:%1/%2").arg(i).arg(attempts));
+            if (m_abort.isSet()) {
+                log(QStringLiteral("Terminated => break"));
+                failed = true;
+                if (last_error.isEmpty())
+                    last_error = QStringLiteral("Terminated");
+                break;
+            }
+            const QString url = attempt_url(i);
+            if (!m_settings.url.isEmpty())
+                log(QStringLiteral("externe URL:[%1]").arg(url));
+            if (debug > 1)
+                log(QStringLiteral("URL [%1]").arg(url));
+
+            const TCurlPostResult result = curl_post_json(url, body, m_settings, m_ca_file, m_abort.flag());
+            const QString reply = QString::fromUtf8(result.reply);
+            if (result.ok) {
+                failed = false;
+                if (debug <= 0)
+                    log(QStringLiteral("Datenübertragung erfolgreich Code:[%1]").arg(result.status));
+                else
+                    log(QStringLiteral("Datenübertragung erfolgreich Code:[%1] Data:[%2]")
+                            .arg(QString::number(result.status), reply));
+                TBVHTTP_Events reply_events = m_events;
+                reply_events.Logging = log_fn;
+                const TBVHTTP_ReplyContext context{request.Fapi_key,          request.Finternal_ident,
+                                                   request.Feventid,          debug,
+                                                   &attachments.update_files, download_list};
+                reply_read = read_bvhttp_reply(reply, context, reply_events);
+                if (!reply_read) {
+                    if (m_events.On_http_error)
+                        m_events.On_http_error(QStringLiteral("JSON Error"));
+                } else if (m_events.On_http_success) {
+                    m_events.On_http_success();
+                }
+                break;
+            }
+            failed = true;
+            last_error = result.error;
+            log(QStringLiteral("Fehler:[%1]").arg(result.error));
+            log(QStringLiteral("Datenübertragung Fehler Code:[%1] Data:[%2]")
+                    .arg(QString::number(result.status), reply));
+            if (i < attempts) {
+                log(QStringLiteral("warte %1 Sekunden").arg(m_settings.retry_seconds));
+                m_abort.sleep_seconds(m_settings.retry_seconds);
+            }
+        }
+        if (failed && m_events.On_http_error)
+            m_events.On_http_error(last_error);
+    } catch (const std::exception& e) {
+        log(QStringLiteral("Fehler DoHTTPsend:[%1]").arg(QString::fromUtf8(e.what())));
+    } catch (...) {
+        log(QStringLiteral("Fehler DoHTTPsend:[unknown error]"));
+    }
+    const bool result = !failed && reply_read;
+
+    if (!result && request.Faction == apiTriggerGroupAlarm && m_events.SendSMS) {
+        if (debug > 2)
+            log(QStringLiteral("vor SendSMS"));
+        try {
+            m_events.SendSMS(request.Fgruppenkuerzel + QStringLiteral(" text") + request.Fnachricht);
+        } catch (const std::exception& e) {
+            log(QStringLiteral("Fehler:[") + QString::fromUtf8(e.what()) + QLatin1Char(']'));
+        }
+        if (debug > 2)
+            log(QStringLiteral("nach SendSMS"));
+    }
+    m_api_key.clear();
+    return result;
+}

@@ -1,0 +1,115 @@
+#include "common/alarmapi/curl_post.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// Upper bound for a reply body; the alarm API answers with small JSON objects and file lists.
+constexpr qsizetype kMaxReplyBytes = 64 * 1024 * 1024;
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+size_t write_reply(char* data, size_t size, size_t count, void* userdata) {
+    auto* reply = static_cast<QByteArray*>(userdata);
+    const size_t bytes = size * count;
+    if (reply->size() + qsizetype(bytes) > kMaxReplyBytes)
+        return 0; // ends the transfer with a write error
+    reply->append(data, qsizetype(bytes));
+    return bytes;
+}
+
+int check_abort(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(userdata)->load() ? 1 : 0;
+}
+
+} // namespace
+
+void curl_global_init_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+TCurlPostResult curl_post_json(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
+                               const QString& ca_file, const std::atomic<bool>& abort) {
+    curl_global_init_once();
+    TCurlPostResult result;
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy) {
+        result.error = QStringLiteral("curl_easy_init failed");
+        return result;
+    }
+    CURL* h = easy.get();
+    char errbuf[CURL_ERROR_SIZE] = {};
+
+    curl_slist* raw_headers = nullptr;
+    for (const char* header : {"Content-Type: application/json; charset=utf-8", "Accept: application/json",
+                               "Accept-Charset: utf-8", "Cache-Control: no-cache", "Content-Encoding: utf-8",
+                               "Connection: close", "Expect:"})
+        raw_headers = curl_slist_append(raw_headers, header);
+    std::unique_ptr<curl_slist, SlistDeleter> headers(raw_headers);
+
+    const QByteArray url_bytes = url.toUtf8();
+    const int connect_seconds = settings.connecttimeout > 0 ? settings.connecttimeout : 10;
+    const int idle_seconds = settings.readtimeout > 0 ? settings.readtimeout : 50;
+
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(h, CURLOPT_URL, url_bytes.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(connect_seconds));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(idle_seconds));
+    curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray ca_bytes = ca_file.toLocal8Bit();
+    if (!ca_file.isEmpty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, ca_bytes.constData());
+
+    // The proxy comes from the settings only, never from the environment.
+    const QByteArray proxy =
+        settings.proxy_server.isEmpty()
+            ? QByteArray()
+            : (settings.proxy_server + QLatin1Char(':') + QString::number(settings.proxy_port)).toUtf8();
+    const QByteArray proxy_user = settings.proxy_username.toUtf8();
+    const QByteArray proxy_password = settings.proxy_password.toUtf8();
+    curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData() ? proxy.constData() : "");
+    if (!proxy.isEmpty() && !settings.proxy_username.isEmpty())
+        curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, proxy_user.constData());
+    if (!proxy.isEmpty() && !settings.proxy_password.isEmpty())
+        curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxy_password.constData());
+
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_reply);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &result.reply);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, check_abort);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&abort));
+
+    const CURLcode code = curl_easy_perform(h);
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+    if (code != CURLE_OK) {
+        result.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(code));
+        return result;
+    }
+    if (result.status >= 400) {
+        result.error = QStringLiteral("HTTP/1.1 %1").arg(result.status);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}

@@ -1,0 +1,76 @@
+#include "alarm_api_standin.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+AlarmApiStandIn::AlarmApiStandIn(const QString& mode, const QString& cert, const QString& key) {
+    QStringList args{QStringLiteral(BVWINS_SOURCE_DIR "/tests/peers/alarm_api.py"), "--mode", mode,
+                     "--record", m_dir.filePath("requests.jsonl")};
+    if (!cert.isEmpty())
+        args << "--cert" << cert << "--key" << key;
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral("python3"), args);
+    if (!m_process.waitForStarted(10000))
+        return;
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+    }
+    bool ok = false;
+    const int port = m_process.readLine().trimmed().toInt(&ok);
+    if (ok)
+        m_port = quint16(port);
+}
+
+AlarmApiStandIn::~AlarmApiStandIn() {
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+QString AlarmApiStandIn::url(const QString& scheme) const {
+    return QStringLiteral("%1://127.0.0.1:%2/api/custom/?").arg(scheme).arg(m_port);
+}
+
+QList<QJsonObject> AlarmApiStandIn::requests() const {
+    QList<QJsonObject> result;
+    QFile file(m_dir.filePath("requests.jsonl"));
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            result << QJsonDocument::fromJson(line).object();
+    }
+    return result;
+}
+
+bool make_test_certificate(const QString& dir, QString& cert, QString& key) {
+    cert = dir + "/cert.pem";
+    key = dir + "/key.pem";
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-keyout", key, "-out",
+                   cert, "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit &&
+           openssl.exitCode() == 0;
+}
+
+RefusingPort::RefusingPort() {
+    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof(addr);
+    if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        m_port = ntohs(addr.sin_port);
+}
+
+RefusingPort::~RefusingPort() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}

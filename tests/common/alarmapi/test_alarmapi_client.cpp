@@ -1,0 +1,363 @@
+// The alarm-API client against the stand-in alarm API on loopback.
+
+#include "alarm_api_standin.h"
+
+#include "common/alarmapi/tbv_http_thread.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kKey = QStringLiteral("ABCD123456EFGHIJKLMNOPQRSTUV");
+constexpr int kWait = 30000;
+
+// Runs the event loop until the condition holds or a generous time-out has passed.
+template <typename Pred> bool waitUntil(Pred pred) {
+    for (int waited = 0; !pred() && waited < kWait; waited += 20)
+        QTest::qWait(20);
+    return pred();
+}
+
+// Records every signal of one client.
+struct Observed {
+    QStringList log, sms, errors, keyErrors, successes, httpErrors;
+    QList<bool> finished;
+    QObject context; // ends the connections when the observer goes
+
+    explicit Observed(TBV_HTTPThread& c) {
+        QObject::connect(&c, &TBV_HTTPThread::Logging, &context, [this](const QString& t) { log << t; });
+        QObject::connect(&c, &TBV_HTTPThread::SendSMS, &context, [this](const QString& t) { sms << t; });
+        QObject::connect(&c, &TBV_HTTPThread::Error, &context, [this](int code, const QString& key) {
+            errors << QString::number(code) + " " + key;
+        });
+        QObject::connect(
+            &c, &TBV_HTTPThread::On_bv_apikey_error, &context,
+            [this](int code, const QString& key) { keyErrors << QString::number(code) + " " + key; });
+        QObject::connect(&c, &TBV_HTTPThread::On_bv_apikey_success, &context,
+                         [this](const QString& k) { successes << k; });
+        QObject::connect(&c, &TBV_HTTPThread::On_http_error, &context,
+                         [this](const QString& t) { httpErrors << t; });
+        QObject::connect(&c, &TBV_HTTPThread::requestFinished, &context, [this](bool ok) { finished << ok; });
+    }
+    bool waitFinished() {
+        return waitUntil([this] { return !finished.isEmpty(); });
+    }
+    QStringList lines(const QString& prefix) const {
+        QStringList out;
+        for (const QString& l : log)
+            if (l.startsWith(prefix))
+                out << l;
+        return out;
+    }
+    void expectNoWholeKey() const {
+        for (const QString& l : log)
+            EXPECT_FALSE(l.contains(kKey)) << l.toStdString();
+    }
+};
+
+std::unique_ptr<TBVHTTP_QueueObject> groupAlarm() {
+    auto r = std::make_unique<TBVHTTP_QueueObject>();
+    r->Faction = apiTriggerGroupAlarm;
+    r->Fapi_key = kKey;
+    r->Fgruppenkuerzel = "GRP1";
+    r->Fnachricht = "Brand Wohnhaus";
+    r->Fversion = "1.0.0.1";
+    r->Fsendername = "Wache";
+    r->Fstichwort = "B3";
+    return r;
+}
+
+TBVHTTP_Settings quickSettings(const QString& url) {
+    TBVHTTP_Settings s;
+    s.url = url;
+    s.retries = 2;
+    s.retry_seconds = 0;
+    s.debug_level = 3; // every log line, the JSON body and the reply included
+    return s;
+}
+
+TEST(AlarmApiClient, GroupAlarmIsOnePostWithItsMembers) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    TBV_HTTPThread client(quickSettings(api.url()));
+    Observed seen(client);
+    ASSERT_TRUE(client.send(groupAlarm()));
+    EXPECT_TRUE(client.isBusy());
+    ASSERT_TRUE(seen.waitFinished());
+    EXPECT_EQ(seen.finished, QList<bool>{true});
+    EXPECT_FALSE(client.isBusy());
+    EXPECT_EQ(seen.successes, QStringList{kKey});
+    EXPECT_TRUE(seen.sms.isEmpty());
+
+    const QList<QJsonObject> requests = api.requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].value("method").toString(), "POST");
+    EXPECT_EQ(requests[0].value("path").toString(), "/api/custom/?");
+    EXPECT_TRUE(requests[0]
+                    .value("headers")
+                    .toObject()
+                    .value("content-type")
+                    .toString()
+                    .startsWith("application/json"));
+    const QJsonObject body = QJsonDocument::fromJson(requests[0].value("body").toString().toUtf8()).object();
+    EXPECT_EQ(body, (QJsonObject{{"action", "triggergroupalarm"},
+                                 {"apikey", kKey},
+                                 {"kuerzel", "GRP1"},
+                                 {"text", "Brand Wohnhaus"},
+                                 {"version", "1.0.0.1"},
+                                 {"sender", "Wache"},
+                                 {"stichwort", "B3"}}));
+    EXPECT_EQ(seen.lines("Datenübertragung erfolgreich Code:[200]").size(), 1);
+    EXPECT_EQ(seen.lines("JSON [").size(), 1);
+    seen.expectNoWholeKey();
+}
+
+TEST(AlarmApiClient, HostOrderAcrossFailingHosts) {
+    RefusingPort ports[4];
+    TBVHTTP_Settings base;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(ports[i].port(), 0);
+        base.plain_urls[i] = QStringLiteral("http://127.0.0.1:%1/api/custom/?").arg(ports[i].port());
+        base.tls_urls[i] = QStringLiteral("https://127.0.0.1:%1/api/custom/?").arg(ports[i].port());
+    }
+    base.retries = 5;
+    base.retry_seconds = 0;
+    base.debug_level = 2;
+    const QString external = QStringLiteral("http://127.0.0.1:%1/api/custom/?").arg(ports[2].port());
+
+    struct Case {
+        const char* name;
+        bool tls;
+        QString url;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"tls",
+         true,
+         {},
+         {base.tls_urls[0], base.tls_urls[1], base.tls_urls[2], base.tls_urls[3], base.tls_urls[0]}},
+        {"plain",
+         false,
+         {},
+         {base.plain_urls[0], base.plain_urls[1], base.plain_urls[2], base.plain_urls[3],
+          base.plain_urls[0]}},
+        {"external url", true, external, {external, external, external, external, external}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBVHTTP_Settings s = base;
+        s.use_ssl = c.tls;
+        s.url = c.url;
+        TBV_HTTPThread client(s);
+        Observed seen(client);
+        ASSERT_TRUE(client.send(groupAlarm()));
+        ASSERT_TRUE(seen.waitFinished());
+        EXPECT_EQ(seen.finished, QList<bool>{false});
+        QStringList urls;
+        for (const QString& l : seen.lines("URL ["))
+            urls << l.mid(5, l.size() - 6);
+        EXPECT_EQ(urls, c.expected);
+        EXPECT_EQ(seen.lines("Fehler:[").size(), 5);
+        EXPECT_EQ(seen.lines("warte 0 Sekunden").size(), 4); // no pause after the last attempt
+        EXPECT_EQ(seen.lines("Versuch:5/5").size(), 1);
+        // The SMS fallback of a failed group alarm: once, after the last attempt.
+        EXPECT_EQ(seen.sms, QStringList{"GRP1 textBrand Wohnhaus"});
+        EXPECT_EQ(seen.httpErrors.size(), 1);
+        seen.expectNoWholeKey();
+    }
+}
+
+TEST(AlarmApiClient, FailuresAndAttemptCounts) {
+    struct Case {
+        const char* mode;
+        TAPIaction action;
+        int retries;
+        bool delivered;
+        int attempts;
+        bool sms;
+    };
+    const Case cases[] = {
+        {"status500", apiTriggerGroupAlarm, 2, false, 2, true},
+        {"refuse", apiFMS, 2, false, 2, false}, // a vehicle status never falls back to SMS
+        {"status500", apiFMS, 1, false, 1, false},
+        {"success", apiTriggerGroupAlarm, 0, true, 1, false}, // fewer than one retry still sends once
+        {"success", apiTriggerGroupAlarm, -3, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " retries " + std::to_string(c.retries));
+        AlarmApiStandIn api(c.mode);
+        ASSERT_TRUE(api.isRunning());
+        TBVHTTP_Settings s = quickSettings(api.url());
+        s.retries = c.retries;
+        TBV_HTTPThread client(s);
+        Observed seen(client);
+        auto request = groupAlarm();
+        request->Faction = c.action;
+        ASSERT_TRUE(client.send(std::move(request)));
+        ASSERT_TRUE(seen.waitFinished());
+        EXPECT_EQ(seen.finished, QList<bool>{c.delivered});
+        EXPECT_EQ(api.requests().size(), c.attempts);
+        EXPECT_EQ(seen.sms.size(), c.sms ? 1 : 0);
+        seen.expectNoWholeKey();
+    }
+}
+
+TEST(AlarmApiClient, ProxyComesFromSettingsOnly) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    RefusingPort deadProxy;
+    const QByteArray envProxy = QStringLiteral("http://127.0.0.1:%1").arg(deadProxy.port()).toLatin1();
+    for (const char* name : {"http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy"})
+        qputenv(name, envProxy);
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
+
+    {
+        // No proxy in the settings: the environment's proxy is not used.
+        TBV_HTTPThread client(quickSettings(api.url()));
+        Observed seen(client);
+        ASSERT_TRUE(client.send(groupAlarm()));
+        ASSERT_TRUE(seen.waitFinished());
+        EXPECT_EQ(seen.finished, QList<bool>{true});
+    }
+    {
+        // The stand-in as the proxy of the settings: it sees the absolute URL and the credentials.
+        TBVHTTP_Settings s = quickSettings("http://api.alarm-api.invalid/api/custom/?");
+        s.proxy_server = "127.0.0.1";
+        s.proxy_port = api.port();
+        s.proxy_username = "user";
+        s.proxy_password = "secret";
+        TBV_HTTPThread client(s);
+        Observed seen(client);
+        ASSERT_TRUE(client.send(groupAlarm()));
+        ASSERT_TRUE(seen.waitFinished());
+        EXPECT_EQ(seen.finished, QList<bool>{true});
+        EXPECT_EQ(seen.lines(QStringLiteral("Proxy:[127.0.0.1:%1]").arg(api.port())).size(), 1);
+        EXPECT_EQ(seen.lines("Proxy-User:[user]").size(), 1);
+        EXPECT_EQ(seen.lines("Proxy-Password set!").size(), 1);
+        for (const QString& line : seen.log)
+            EXPECT_FALSE(line.contains("secret")) << line.toStdString();
+    }
+    for (const char* name : {"http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy"})
+        qunsetenv(name);
+
+    const QList<QJsonObject> requests = api.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].value("path").toString(), "/api/custom/?");
+    // libcurl drops the empty query from the absolute URL it hands to a proxy.
+    EXPECT_TRUE(requests[1].value("path").toString().startsWith("http://api.alarm-api.invalid/api/custom/"));
+    EXPECT_EQ(requests[1].value("headers").toObject().value("proxy-authorization").toString(),
+              QString::fromLatin1("Basic " + QByteArray("user:secret").toBase64()));
+}
+
+TEST(AlarmApiClient, ErrorCode100RaisesKeyCleanUpAndCountsAsDelivered) {
+    AlarmApiStandIn api("error:100");
+    ASSERT_TRUE(api.isRunning());
+    TBV_HTTPThread client(quickSettings(api.url()));
+    Observed seen(client);
+    ASSERT_TRUE(client.send(groupAlarm()));
+    ASSERT_TRUE(seen.waitFinished());
+    EXPECT_EQ(seen.finished, QList<bool>{true});
+    EXPECT_EQ(seen.errors, QStringList{"100 " + kKey});
+    EXPECT_EQ(seen.keyErrors, QStringList{"100 " + kKey});
+    EXPECT_TRUE(seen.successes.isEmpty());
+    EXPECT_TRUE(seen.sms.isEmpty());
+    EXPECT_EQ(api.requests().size(), 1);
+    seen.expectNoWholeKey();
+}
+
+TEST(AlarmApiClient, HttpsVerifiesTheCertificate) {
+    QTemporaryDir dir;
+    QString cert, key;
+    ASSERT_TRUE(make_test_certificate(dir.path(), cert, key));
+    AlarmApiStandIn api("success", cert, key);
+    ASSERT_TRUE(api.isRunning());
+
+    for (const bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "with the test CA" : "without the test CA");
+        if (trusted)
+            qputenv("BVWINS_CA_FILE", cert.toLocal8Bit());
+        else
+            qunsetenv("BVWINS_CA_FILE");
+        TBVHTTP_Settings s = quickSettings(api.url("https"));
+        s.retries = 1;
+        TBV_HTTPThread client(s);
+        Observed seen(client);
+        ASSERT_TRUE(client.send(groupAlarm()));
+        ASSERT_TRUE(seen.waitFinished());
+        EXPECT_EQ(seen.finished, QList<bool>{trusted});
+        EXPECT_EQ(seen.lines("->SSL").size(), 1);
+        EXPECT_EQ(seen.lines("BVWINS_CA_FILE:[").size(), trusted ? 1 : 0);
+        if (!trusted) {
+            ASSERT_EQ(seen.lines("Fehler:[").size(), 1);
+            EXPECT_TRUE(seen.lines("Fehler:[")[0].contains("certificate"))
+                << seen.lines("Fehler:[")[0].toStdString();
+        }
+    }
+    qunsetenv("BVWINS_CA_FILE");
+    EXPECT_EQ(api.requests().size(), 1); // the untrusting attempt never got a request through
+}
+
+TEST(AlarmApiClient, HangingPeerNeitherBlocksNorOutlivesStop) {
+    AlarmApiStandIn api("hang");
+    ASSERT_TRUE(api.isRunning());
+    struct Case {
+        const char* name;
+        int delay;
+        int retry_seconds;
+        int retries;
+        const char* waitFor; // log line that shows where the request hangs
+        int requestsSeen;
+    };
+    const Case cases[] = {
+        {"transfer", 0, 0, 1, "URL [", 1},
+        {"delay", 600, 0, 1, "Verzögerung:600 Sekunden", 0},
+        {"pause between attempts", 0, 600, 2, "warte 600 Sekunden", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBVHTTP_Settings s = quickSettings(api.url());
+        s.readtimeout = 600;
+        s.retries = c.retries;
+        s.retry_seconds = c.retry_seconds;
+        if (c.retry_seconds > 0) // the first attempt has to fail: a refusing host
+            s.url = QStringLiteral("http://127.0.0.1:%1/api/custom/?").arg(RefusingPort().port());
+        auto client = std::make_unique<TBV_HTTPThread>(s);
+        Observed seen(*client);
+        auto request = groupAlarm();
+        request->Fdelay = c.delay;
+        const qsizetype before = api.requests().size();
+        ASSERT_TRUE(client->send(std::move(request)));
+
+        // The caller's event loop keeps running while the request hangs.
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(10);
+        ASSERT_TRUE(waitUntil([&] { return !seen.lines(c.waitFor).isEmpty(); }));
+        if (c.requestsSeen > 0) {
+            ASSERT_TRUE(waitUntil([&] { return api.requests().size() == before + c.requestsSeen; }));
+        }
+        const int ticksThen = ticks;
+        ASSERT_TRUE(waitUntil([&] { return ticks >= ticksThen + 5; }));
+        EXPECT_TRUE(client->isBusy());
+        EXPECT_FALSE(client->send(groupAlarm())); // one request at a time
+
+        client->stop(); // returns once the request has been abandoned
+        EXPECT_FALSE(client->send(groupAlarm()));
+        ASSERT_TRUE(seen.waitFinished());
+        EXPECT_EQ(seen.finished, QList<bool>{false});
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Stand-in for the alarm API, for tests on loopback.
+
+Listens on 127.0.0.1 (port 0 by default: the OS chooses) and prints the port as the first line
+of its standard output. Every request except the control ones is recorded as one JSON line
+{"method", "path", "body"} in the record file, then answered according to the mode:
+
+  success      200 with {"success": true} (or the text given by --reply)
+  error:N      200 with {"success": false, "errorcode": N}
+  status500    500 with {"success": false}
+  hang         never answers (the connection stays open until the client gives up)
+  refuse       closes the connection at once, without a reply
+
+The mode is set by --mode and can be changed at run time with
+  POST /__control/mode   (body: the mode word)      -> 200 "ok"
+  POST /__control/reply  (body: the success reply)  -> 200 "ok"
+HTTPS: pass --cert and --key (PEM files); the same port then speaks TLS only.
+"""
+
+import argparse
+import json
+import re
+import socket
+import ssl
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+MODE_RE = re.compile(r"^(success|status500|hang|refuse|error:-?\d+)$")
+
+
+class State:
+    def __init__(self, mode, reply, record):
+        self.lock = threading.Lock()
+        self.mode = mode
+        self.reply = reply
+        self.record = record
+
+    def set_mode(self, mode):
+        if not MODE_RE.match(mode):
+            return False
+        with self.lock:
+            self.mode = mode
+        return True
+
+    def append(self, entry):
+        line = json.dumps(entry, ensure_ascii=False)
+        with self.lock:
+            if self.record:
+                with open(self.record, "a", encoding="utf-8") as f:
+                    f.write(line + "\n")
+                    f.flush()
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "AlarmApiStandIn/1"
+
+    def log_message(self, fmt, *args):  # keep the test output quiet
+        pass
+
+    def _body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length > 0 else b""
+
+    def _answer(self, status, text, content_type="application/json; charset=utf-8"):
+        data = text.encode("utf-8")
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(data)
+        self.close_connection = True
+
+    def _control(self, body):
+        state = self.server.state
+        text = body.decode("utf-8", "replace").strip()
+        if self.path == "/__control/mode":
+            if state.set_mode(text):
+                return self._answer(200, "ok", "text/plain")
+            return self._answer(400, "bad mode", "text/plain")
+        if self.path == "/__control/reply":
+            with state.lock:
+                state.reply = text
+            return self._answer(200, "ok", "text/plain")
+        return self._answer(404, "unknown control", "text/plain")
+
+    def _handle(self):
+        body = self._body()
+        if self.path.startswith("/__control/"):
+            return self._control(body)
+        state = self.server.state
+        state.append({
+            "method": self.command,
+            "path": self.path,
+            "headers": {k.lower(): v for k, v in self.headers.items()},
+            "body": body.decode("utf-8", "replace"),
+        })
+        with state.lock:
+            mode, reply = state.mode, state.reply
+        if mode == "success":
+            return self._answer(200, reply)
+        if mode.startswith("error:"):
+            code = int(mode.split(":", 1)[1])
+            return self._answer(200, json.dumps({"success": False, "errorcode": code}))
+        if mode == "status500":
+            return self._answer(500, json.dumps({"success": False}))
+        if mode == "hang":
+            # Hold the connection open without a byte of reply until the client leaves.
+            self.close_connection = True
+            try:
+                self.connection.settimeout(1.0)
+                while True:
+                    try:
+                        if not self.connection.recv(1):
+                            return
+                    except socket.timeout:
+                        continue
+            except OSError:
+                return
+        if mode == "refuse":
+            self.close_connection = True
+            try:
+                self.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            return
+
+    do_POST = _handle
+    do_GET = _handle
+    do_PUT = _handle
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, address, state, tls_context):
+        self.state = state
+        self.tls_context = tls_context
+        super().__init__(address, Handler)
+
+    def get_request(self):
+        sock, addr = super().get_request()
+        if self.tls_context is not None:
+            sock.settimeout(10)
+            sock = self.tls_context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False)
+        return sock, addr
+
+    def finish_request(self, request, client_address):
+        if self.tls_context is not None:
+            try:
+                request.do_handshake()
+            except (ssl.SSLError, OSError):
+                return  # a client that does not trust us leaves here
+            request.settimeout(None)
+        super().finish_request(request, client_address)
+
+    def handle_error(self, request, client_address):
+        pass  # a client that went away is no error of the stand-in
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--mode", default="success")
+    parser.add_argument("--reply", default=json.dumps({"success": True}))
+    parser.add_argument("--record", default="")
+    parser.add_argument("--cert", default="")
+    parser.add_argument("--key", default="")
+    args = parser.parse_args()
+    if not MODE_RE.match(args.mode):
+        parser.error("unknown mode " + args.mode)
+
+    tls_context = None
+    if args.cert:
+        tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        tls_context.minimum_version = ssl.TLSVersion.TLSv1_2
+        tls_context.load_cert_chain(args.cert, args.key or None)
+
+    state = State(args.mode, args.reply, args.record)
+    server = Server(("127.0.0.1", args.port), state, tls_context)
+    print(server.server_address[1], flush=True)
+    try:
+        server.serve_forever(poll_interval=0.2)
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
