@@ -4,10 +4,11 @@
 
 qint64 memory_used() {
     QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!f.open(QIODevice::ReadOnly))
         return 0;
-    while (!f.atEnd()) {
-        const QByteArray line = f.readLine();
+    // Files under /proc report size 0: read to the end instead of testing atEnd().
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (const QByteArray& line : lines) {
         if (line.startsWith("VmRSS:")) {
             // "VmRSS:     1234 kB"
             const QList<QByteArray> parts = line.mid(6).simplified().split(' ');
