@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
     service.set_echo_stderr(true);
     service.ServiceCreate(app);
 
+    // Installed before the start, so that a stop signal never kills the program unstopped.
+    bool stopping = false;
+    TSignalWatcher signals_;
+
     // The service control thread runs the start and the stop in its own event loop; timers
     // that threads create while being constructed there live in it.
     QThread control;
@@ -48,8 +52,6 @@ int main(int argc, char** argv) {
     control.start();
     QMetaObject::invokeMethod(control_context, [&service] { service.ServiceStart(); });
 
-    bool stopping = false;
-    TSignalWatcher signals_;
     QObject::connect(&signals_, &TSignalWatcher::received, &app, [&](int) {
         if (stopping)
             return;
