@@ -1,1 +1,70 @@
-int main() { return 0; }
+// BVWinS: the alarm service. Runs in the foreground; SIGTERM or SIGINT runs the stop and ends
+// the program with 0.
+#include "service/host/bvwinservice.h"
+#include "service/host/command_line.h"
+#include "service/host/service_application.h"
+#include "service/host/signal_watcher.h"
+
+#include <QFileInfo>
+#include <QThread>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    const TCommandLine cl = parse_command_line(args);
+    if (!cl.error.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n%s", qPrintable(program), qPrintable(cl.error),
+                     qPrintable(command_line_usage(program)));
+        return 2;
+    }
+    if (cl.action != TCommandLine::Run) {
+        if (!cl.silent)
+            std::fprintf(stderr, "%s: installing and uninstalling the unit is not available yet\n",
+                         qPrintable(program));
+        return 1;
+    }
+
+    TServiceApplication app(argc, argv);
+    const QString program_dir = resolve_program_dir(cl, QCoreApplication::applicationDirPath());
+    if (const QString problem = check_program_dir(program_dir); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(problem));
+        return 1;
+    }
+
+    TBVWinService service(program_dir);
+    service.set_echo_stderr(true);
+    service.ServiceCreate(app);
+
+    // Installed before the start, so that a stop signal never kills the program unstopped.
+    bool stopping = false;
+    TSignalWatcher signals_;
+
+    // The service control thread runs the start and the stop in its own event loop; timers
+    // that threads create while being constructed there live in it.
+    QThread control;
+    control.setObjectName(QStringLiteral("service control"));
+    auto* control_context = new QObject;
+    control_context->moveToThread(&control);
+    QObject::connect(&control, &QThread::finished, control_context, &QObject::deleteLater);
+    control.start();
+    QMetaObject::invokeMethod(control_context, [&service] { service.ServiceStart(); });
+
+    QObject::connect(&signals_, &TSignalWatcher::received, &app, [&](int) {
+        if (stopping)
+            return;
+        stopping = true;
+        // Queued behind a start still under way.
+        QMetaObject::invokeMethod(control_context, [&service, &app] {
+            service.ServiceStop();
+            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+        });
+    });
+
+    app.exec();
+    control.quit();
+    control.wait();
+    return 0;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The alarm service object: settings, logger, start and stop. It lives in the main thread
+// (its timers run there); ServiceStart and ServiceStop run in the service control thread.
+// Later parts (queues, dispatcher, consoles, receivers) add their fields here and their
+// code in files of their own.
+
+#include "service/host/log_routes.h"
+#include "service/host/logging/logging_thread.h"
+#include "service/host/settings/service_settings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class TServiceApplication;
+
+class TBVWinService : public TServiceLogRoutes {
+    Q_OBJECT
+public:
+    static constexpr const char* service_name = "BVWinService";
+    static constexpr const char* display_name = "Brevant-WinS";
+
+    // program_dir: the program directory with its trailing '/'.
+    explicit TBVWinService(const QString& program_dir, QObject* parent = nullptr);
+    ~TBVWinService() override;
+
+    // Runs when the service object has been created, in the main thread: routes exceptions
+    // that escape the application's event handlers to GlobalExceptionHandler.
+    void ServiceCreate(TServiceApplication& app);
+    void GlobalExceptionHandler(const QString& message);
+
+    // The start and the stop, run by the service control thread (service_start.cpp,
+    // service_stop.cpp).
+    void ServiceStart();
+    void ServiceStop();
+
+    // --- log (service_log.cpp) ---
+    void writelog(const QString& text) override;
+    // Log lines also go to standard error (the foreground run).
+    void set_echo_stderr(bool on) { echo_stderr_ = on; }
+    // The level of the optional lines: [debug] level, changed at run time by "debug set".
+    int debug_level() const { return debug_level_.load(); }
+    void set_debug_level(int level) { debug_level_.store(level); }
+
+    // --- settings (service_settings_reload.cpp) ---
+    // Reads konfig.ini of the program directory and publishes the new settings as a whole;
+    // resets the debug level to the file's. Returns the "!! " warnings it logged.
+    QStringList ini_read_konfig();
+    // The current settings; a snapshot that a later reload does not change.
+    std::shared_ptr<const TServiceSettings> settings() const;
+    const QString& program_dir() const { return program_dir_; }
+    QString konfig_file() const { return program_dir_ + QStringLiteral("konfig.ini"); }
+
+    // Runs fn in the main thread and waits for it (at once when already there).
+    void run_in_main_thread(const std::function<void()>& fn);
+
+    // --- fields ---
+    QString fileversion;
+    QString osversion;
+    qint64 start_memory_used = 0;
+
+protected:
+    // --- start stretches (service_start.cpp) ---
+    void start_stretch_1();
+    void start_stretch_2();
+    void start_stretch_3();
+    void start_logger();
+    void log_start_lines();
+
+    // --- stop steps, in their order (service_stop.cpp) ---
+    void stop_disable_timers();
+    void stop_threads_receivers();
+    void stop_telnet_server();
+    void stop_ipc_server();
+    void stop_websocket_links();
+    void stop_timer_sources();
+    void stop_threads_workers();
+    void stop_free_lists();
+    void stop_free_queues();
+    void stop_logger();
+    // "beende Dienst debug [n]" when the debug level is above 98.
+    void stop_checkpoint(int n);
+
+    // Stops one thread: its log line, tell it to end, wait in steps of 1500 ms reporting
+    // progress after every step that times out, then free it and clear the field.
+    template <class T> void stop_thread(std::unique_ptr<T>& field, const QString& line) {
+        if (!field)
+            return;
+        writelog(line);
+        field->requestInterruption();
+        field->quit();
+        while (!field->wait(1500))
+            report_stop_progress();
+        field.reset();
+    }
+    void report_stop_progress();
+
+    // Runs step; an exception is logged with format ("... [%1]") and ends the step.
+    void guarded(const QString& format, const std::function<void()>& step);
+
+private:
+    const QString program_dir_;
+    bool echo_stderr_ = false;
+    std::atomic<int> debug_level_{0};
+    mutable std::mutex settings_mutex_;
+    std::shared_ptr<const TServiceSettings> settings_;
+    QStringList konfig_warnings_; // of the first read, logged once the logger runs
+
+    // The logger lives until the service object is destroyed at process end; writelog goes
+    // through logger_live_, which is set while the logger accepts lines.
+    std::unique_ptr<TLoggingThread> logger;
+    std::atomic<TLoggingThread*> logger_live_{nullptr};
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The alarm service's command line.
+
+#include <QString>
+#include <QStringList>
+
+struct TCommandLine {
+    enum Action { Run, Install, Uninstall };
+    Action action = Run;
+    bool silent = false; // "/silent", "--silent"
+    QString program_dir; // "--program-dir DIR" (also "--program-dir=DIR"); empty: not given
+    QString error;       // not empty: the arguments are not accepted
+};
+
+// args without the program name.
+TCommandLine parse_command_line(const QStringList& args);
+QString command_line_usage(const QString& program);
+
+// The program directory: --program-dir, else BVWINS_PROGRAM_DIR, else the directory of the
+// executable; absolute, with a trailing '/'.
+QString resolve_program_dir(const TCommandLine& cl, const QString& executable_dir);
+// Empty when dir is an existing, writable directory; otherwise the reason.
+QString check_program_dir(const QString& dir);

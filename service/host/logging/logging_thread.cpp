@@ -1,0 +1,106 @@
+#include "service/host/logging/logging_thread.h"
+
+#include "service/host/logging/delete_old_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+TLoggingThread::TLoggingThread(QObject* parent)
+    : QThread(parent), Flast_hold_day_check(QDateTime::currentDateTime()) {}
+
+TLoggingThread::~TLoggingThread() {
+    stop();
+}
+
+void TLoggingThread::set_filedir(const QString& dir) {
+    Floggingdir = dir;
+    if (!Floggingdir.isEmpty() && !Floggingdir.endsWith(u'/'))
+        Floggingdir += u'/';
+}
+
+void TLoggingThread::set_filename(const QString& name) {
+    Floggingfile = name;
+}
+void TLoggingThread::set_hold_days(int days) {
+    Fhold_days = days;
+}
+void TLoggingThread::set_echo_stderr(bool on) {
+    echo_stderr_ = on;
+}
+
+void TLoggingThread::insert(const QString& text) {
+    if (terminated_.load())
+        return;
+    FMessageQueue.push({text, QDateTime::currentDateTime()}); // refused once closed
+}
+
+void TLoggingThread::stop() {
+    terminated_.store(true);
+    FMessageQueue.close();
+    if (isRunning())
+        wait();
+    else
+        write_out(); // never started: still write what was queued
+}
+
+QString TLoggingThread::log_file_name(const QDate& day) const {
+    const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
+    if (Floggingfile.isEmpty())
+        return Floggingdir + date + QStringLiteral(".log");
+    return Floggingdir + Floggingfile + u'-' + date + QStringLiteral(".log");
+}
+
+QString TLoggingThread::format_line(const QDateTime& time, const QString& text) {
+    return time.toString(QStringLiteral("HH:mm:ss:zzz")) + u' ' + text;
+}
+
+void TLoggingThread::run() {
+    while (!terminated_.load()) {
+        // Wait for the first line of a round for at most one pass of the loop.
+        if (auto first = FMessageQueue.pop(std::chrono::milliseconds(Fsleeptime))) {
+            write_out({format_line(first->Fdate, first->Ftext)});
+            // Gather lines for the next pass (one file access per pass), but never keep
+            // writers waiting on a full queue.
+            FMessageQueue.wait_full(std::chrono::milliseconds(Fsleeptime));
+        }
+        hold_day_check();
+    }
+    write_out();
+}
+
+void TLoggingThread::write_out(QStringList lines) {
+    while (auto item = FMessageQueue.try_pop())
+        lines << format_line(item->Fdate, item->Ftext);
+    if (lines.isEmpty())
+        return;
+    QByteArray data;
+    for (const QString& line : std::as_const(lines))
+        data += line.toUtf8() + '\n';
+    if (echo_stderr_) {
+        std::fwrite(data.constData(), 1, static_cast<size_t>(data.size()), stderr);
+        std::fflush(stderr);
+    }
+    // One level only: a missing parent leaves the directory missing and the lines are lost.
+    QDir().mkdir(Floggingdir);
+    QFile f(log_file_name(QDate::currentDate()));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(data);
+}
+
+void TLoggingThread::hold_day_check() {
+    const QDateTime now = QDateTime::currentDateTime();
+    if (Flast_hold_day_check.secsTo(now) / 60 <= Fhold_check_minutes)
+        return;
+    Flast_hold_day_check = now;
+    // The thread's own lines are written straight away: it must never wait on its own queue.
+    QStringList own{format_line(now, QStringLiteral("Delete_Old_Logfiles"))};
+    const int count =
+        delete_old_files(Floggingdir, QStringLiteral("*.log"), Fhold_days, now, [&](const QString& msg) {
+            own << format_line(QDateTime::currentDateTime(),
+                               QStringLiteral("!!! Error delete_old_files:[%1]").arg(msg));
+        });
+    if (count > 0)
+        own << format_line(QDateTime::currentDateTime(), QStringLiteral("delete_old_files:[%1]").arg(count));
+    write_out(own);
+}

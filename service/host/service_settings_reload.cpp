@@ -1,0 +1,46 @@
+// Reading and publishing the service's settings.
+#include "common/ini/ini_file.h"
+#include "service/host/bvwinservice.h"
+#include "service/host/settings/ini_read_konfig.h"
+
+#include <QThread>
+
+TBVWinService::TBVWinService(const QString& program_dir, QObject* parent)
+    : TServiceLogRoutes(parent), program_dir_(program_dir), settings_(std::make_shared<TServiceSettings>()) {}
+
+TBVWinService::~TBVWinService() {
+    logger_live_.store(nullptr);
+    if (logger)
+        logger->stop();
+}
+
+QStringList TBVWinService::ini_read_konfig() {
+    // The new values are built apart, starting from the current ones, and published whole.
+    auto next = std::make_shared<TServiceSettings>(*settings());
+    QStringList warnings;
+    try {
+        ::ini_read_konfig(*next, IniFile::fromFile(konfig_file()), program_dir_, &warnings);
+    } catch (const std::exception& e) {
+        warnings << QStringLiteral("!!! ini_read_konfig [%1]").arg(QString::fromLocal8Bit(e.what()));
+    }
+    {
+        std::lock_guard lock(settings_mutex_);
+        settings_ = next;
+    }
+    debug_level_.store(next->ini_debug_level);
+    for (const QString& w : std::as_const(warnings))
+        writelog(w);
+    return warnings;
+}
+
+std::shared_ptr<const TServiceSettings> TBVWinService::settings() const {
+    std::lock_guard lock(settings_mutex_);
+    return settings_;
+}
+
+void TBVWinService::run_in_main_thread(const std::function<void()>& fn) {
+    if (QThread::currentThread() == thread())
+        fn();
+    else
+        QMetaObject::invokeMethod(this, fn, Qt::BlockingQueuedConnection);
+}

@@ -1,0 +1,68 @@
+// The start: three guarded stretches. A failure ends the rest of its stretch only; the next
+// stretch runs all the same and the service keeps running. Later parts add their steps to
+// the stretch they belong to, in order.
+#include "common/platform/file_version.h"
+#include "common/platform/process_memory.h"
+#include "service/host/bvwinservice.h"
+#include "service/host/log_ip_addresses.h"
+#include "service/host/service_notify.h"
+
+#include <QCoreApplication>
+#include <QSysInfo>
+
+void TBVWinService::ServiceStart() {
+    guarded(QStringLiteral("!!! start Fehler 1 [%1]"), [this] { start_stretch_1(); });
+    guarded(QStringLiteral("!!! mdb Fehler [%1]"), [this] { start_stretch_2(); });
+    guarded(QStringLiteral("!!! start Fehler 2 [%1]"), [this] { start_stretch_3(); });
+    notify_service_ready();
+}
+
+// Settings, loggers, lists, queues and the alarm-API client.
+void TBVWinService::start_stretch_1() {
+    konfig_warnings_ = ini_read_konfig(); // the logger does not run yet: kept for below
+    start_logger();
+    log_start_lines();
+    start_memory_used = memory_used();
+    // Next: the reception logger when [logging] sqlite, the lists, the hand-over queues and
+    // the alarm-API client thread.
+}
+
+// Creation and migration of the configuration database.
+void TBVWinService::start_stretch_2() {
+    // Next: the start's web-log entry, creation of a missing database file and the
+    // migration steps.
+}
+
+// Database connection, receivers, servers and timers.
+void TBVWinService::start_stretch_3() {
+    // Next: open the database connection ("Datenbank starten").
+    const int level = debug_level();
+    if (level > 0)
+        writelog(QStringLiteral("Debug-Level [%1]").arg(level));
+    // Next: the thread start-up, the maintenance times and the four timers.
+}
+
+void TBVWinService::start_logger() {
+    const auto s = settings();
+    logger = std::make_unique<TLoggingThread>();
+    logger->set_filedir(s->ini_logging_dir);
+    logger->set_filename(QStringLiteral("BVWinS"));
+    logger->set_echo_stderr(echo_stderr_);
+    logger->start();
+    logger_live_.store(logger.get());
+}
+
+void TBVWinService::log_start_lines() {
+    fileversion = get_file_version(QCoreApplication::applicationFilePath()).toString();
+    writelog(QStringLiteral("starte Version [%1]").arg(fileversion));
+    osversion = QStringLiteral("%1 (%2 %3)")
+                    .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
+    writelog(QStringLiteral("Betriebssystem-Version [%1]").arg(osversion));
+    log_ip_addresses([this](const QString& line) { writelog(line); });
+    if (qEnvironmentVariableIsSet("BVWINS_PROGRAM_DIR"))
+        writelog(QStringLiteral("BVWINS_PROGRAM_DIR [%1]").arg(qEnvironmentVariable("BVWINS_PROGRAM_DIR")));
+    writelog(QStringLiteral("Programmverzeichnis [%1]").arg(program_dir()));
+    for (const QString& w : std::as_const(konfig_warnings_))
+        writelog(w);
+    konfig_warnings_.clear();
+}

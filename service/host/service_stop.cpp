@@ -1,0 +1,87 @@
+// The stop: timers off, then every thread and server in a fixed order, lists and queues,
+// and the logger last. Later parts add their threads to the step they belong to, in order.
+#include "service/host/bvwinservice.h"
+#include "service/host/service_notify.h"
+
+#include <QThread>
+
+void TBVWinService::ServiceStop() {
+    notify_service_stopping();
+    writelog(QStringLiteral("beende Dienst [%1]").arg(QLatin1String(display_name)));
+    guarded(QStringLiteral("!!! ServiceStop [%1]"), [this] {
+        stop_disable_timers();
+        stop_checkpoint(1);
+        stop_threads_receivers();
+        stop_telnet_server();
+        stop_ipc_server();
+        stop_checkpoint(9);
+        stop_websocket_links();
+        stop_checkpoint(10);
+        stop_timer_sources();
+        stop_checkpoint(11);
+        stop_threads_workers();
+        stop_free_lists();
+        stop_free_queues();
+    });
+    writelog(QStringLiteral("alles beendet"));
+    QThread::msleep(200);
+    stop_logger();
+}
+
+void TBVWinService::stop_checkpoint(int n) {
+    if (debug_level() > 98)
+        writelog(QStringLiteral("beende Dienst debug [%1]").arg(n));
+}
+
+// tmr_checkevent, tmr_wartung, tmr_queue, tmr_queue_http, tmr_audio_files_push, each only when
+// enabled, through run_in_main_thread so that no handler is running once this returns.
+void TBVWinService::stop_disable_timers() {}
+
+// FolderWatch, FMS32 (checkpoint 2), MONITORD (3), POC32 (4), CULT 1..3 (5), IOW, TETRA 1..6,
+// TetraControl, MQTT, Multicast, HTTP trigger server (6), HTTP server (7), OnBattery,
+// WindowsUpdateSearch, Proxy, GSM (8).
+void TBVWinService::stop_threads_receivers() {
+    for (int n = 2; n <= 8; ++n)
+        stop_checkpoint(n);
+}
+
+// "beende TELNETServer" in a guard of its own: "!!! beende TELNETServer [%1]".
+void TBVWinService::stop_telnet_server() {}
+
+// "beende ICPServer" in a guard of its own: "!!! beende ICPServer [%1]".
+void TBVWinService::stop_ipc_server() {}
+
+// "beende aktive WebSockets (%d)", then each link from the last: "beende WebSocket #%d".
+void TBVWinService::stop_websocket_links() {}
+
+// "beende aktive Timer (%d)", then each from the last: "beende Timer #%d".
+void TBVWinService::stop_timer_sources() {}
+
+// Recording 0..3 (checkpoint 12), RTS, CDW, Melder 1..6, MelderIP 1..6, Lardis 1..2 (13),
+// ACTIONLIST, BVHTTP, SQLiteLogger (14).
+void TBVWinService::stop_threads_workers() {
+    for (int n = 12; n <= 14; ++n)
+        stop_checkpoint(n);
+}
+
+// PocsagKoordinatenList, ExpressAlarmList (15), AlarmList (16), CheckEventList,
+// TexterkennungDoubleList (17), WebLogList (18), AudioFileList, AudioPushList, WebSocketList,
+// WebSocketAPIList, TimerList (19), IOWList (20).
+void TBVWinService::stop_free_lists() {
+    for (int n = 15; n <= 20; ++n)
+        stop_checkpoint(n);
+}
+
+// The hand-over queues with the objects still in them.
+void TBVWinService::stop_free_queues() {}
+
+// The logger writes what is queued and ends; it stays as an object until the process ends,
+// so a line written afterwards is dropped.
+void TBVWinService::stop_logger() {
+    try {
+        logger_live_.store(nullptr);
+        if (logger)
+            logger->stop();
+    } catch (...) {
+    }
+}

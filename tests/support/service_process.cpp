@@ -1,0 +1,115 @@
+#include "tests/support/service_process.h"
+
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTest>
+#include <csignal>
+
+ServiceProcess::ServiceProcess()
+    : dir_(std::make_unique<QTemporaryDir>()), env_(QProcessEnvironment::systemEnvironment()) {
+    dir_->setAutoRemove(true);
+    env_.remove(QStringLiteral("BVWINS_PROGRAM_DIR"));
+}
+
+ServiceProcess::~ServiceProcess() {
+    if (proc_ && proc_->state() != QProcess::NotRunning) {
+        proc_->kill();
+        proc_->waitForFinished(5000);
+    }
+}
+
+QString ServiceProcess::executable() {
+    return QStringLiteral(BVWINS_SERVICE_EXE);
+}
+
+QString ServiceProcess::programDir() const {
+    return dir_->path() + u'/';
+}
+
+void ServiceProcess::writeKonfig(const QString& text) {
+    QFile f(programDir() + QStringLiteral("konfig.ini"));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(text.toUtf8());
+}
+
+void ServiceProcess::setEnv(const QString& name, const QString& value) {
+    env_.insert(name, value);
+}
+
+bool ServiceProcess::start(const QString& konfig, const QStringList& extraArgs) {
+    if (!konfig.isNull())
+        writeKonfig(konfig);
+    proc_ = std::make_unique<QProcess>();
+    proc_->setProcessEnvironment(env_);
+    proc_->setWorkingDirectory(dir_->path());
+    proc_->setProcessChannelMode(QProcess::SeparateChannels);
+    proc_->setStandardOutputFile(QProcess::nullDevice());
+    // Standard error goes to a file: a pipe that nobody reads would block the program.
+    proc_->setStandardErrorFile(programDir() + QStringLiteral("stderr.txt"));
+    proc_->start(executable(), QStringList{QStringLiteral("--program-dir"), dir_->path()} + extraArgs);
+    return proc_->waitForStarted(10000);
+}
+
+bool ServiceProcess::running() const {
+    return proc_ && proc_->state() != QProcess::NotRunning;
+}
+
+QString ServiceProcess::logFile() const {
+    return programDir() + QStringLiteral("log/BVWinS-%1.log")
+                              .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QStringList ServiceProcess::logLines() const {
+    QFile f(logFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString ServiceProcess::stderrText() const {
+    QFile f(programDir() + QStringLiteral("stderr.txt"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool ServiceProcess::waitForLog(const QRegularExpression& re, int timeoutMs) const {
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        for (const QString& line : logLines())
+            if (re.match(line).hasMatch())
+                return true;
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+}
+
+bool ServiceProcess::waitForLog(const QString& text, int timeoutMs) const {
+    return waitForLog(QRegularExpression(QRegularExpression::escape(text)), timeoutMs);
+}
+
+int ServiceProcess::waitForExit(int timeoutMs) {
+    if (!proc_)
+        return -1;
+    if (proc_->state() != QProcess::NotRunning && !proc_->waitForFinished(timeoutMs))
+        return -1;
+    return proc_->exitStatus() == QProcess::NormalExit ? proc_->exitCode() : -1;
+}
+
+int ServiceProcess::stop(int timeoutMs) {
+    if (!proc_)
+        return -1;
+    if (proc_->state() == QProcess::NotRunning)
+        return waitForExit(0);
+    ::kill(static_cast<pid_t>(proc_->processId()), SIGTERM);
+    const int rc = waitForExit(timeoutMs);
+    if (rc < 0 && proc_->state() != QProcess::NotRunning) {
+        proc_->kill();
+        proc_->waitForFinished(5000);
+        return -1;
+    }
+    return rc;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Runs the alarm service BVWinS for an integration test: in a temporary program directory with
+// a given konfig.ini, waiting for log lines, stopping it with SIGTERM.
+//
+//   ServiceProcess svc;
+//   ASSERT_TRUE(svc.start("[ipc]\nport=0\n"));
+//   ASSERT_TRUE(svc.waitForLog("starte Version"));
+//   EXPECT_EQ(svc.stop(), 0);
+//   QStringList lines = svc.logLines();
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class ServiceProcess {
+public:
+    ServiceProcess();
+    ~ServiceProcess(); // kills the program when it still runs
+
+    // The program file that the tests run.
+    static QString executable();
+
+    // The program directory (with trailing '/'); exists from construction on.
+    QString programDir() const;
+    // Writes konfig.ini (UTF-8) into the program directory.
+    void writeKonfig(const QString& text);
+    // Extra environment for the next start.
+    void setEnv(const QString& name, const QString& value);
+
+    // Starts BVWinS in the program directory; konfig is written first unless it is a null
+    // QString (the default: no konfig.ini is written).
+    // extraArgs are added after "--program-dir DIR". False when the program does not start.
+    bool start(const QString& konfig = QString(), const QStringList& extraArgs = {});
+    bool running() const;
+
+    // The service log of today: <program dir>log/BVWinS-<yyyy-mm-dd>.log.
+    QString logFile() const;
+    // All lines of today's log file (without line ends).
+    QStringList logLines() const;
+    // Standard error of the last start so far.
+    QString stderrText() const;
+
+    // Waits up to timeoutMs for a log line containing text / matching re; true when found.
+    bool waitForLog(const QString& text, int timeoutMs = 10000) const;
+    bool waitForLog(const QRegularExpression& re, int timeoutMs = 10000) const;
+    // Waits up to timeoutMs for the program to end on its own; its exit code, or -1.
+    int waitForExit(int timeoutMs = 10000);
+
+    // Sends SIGTERM and waits up to timeoutMs; the exit code, or -1 (then it is killed).
+    int stop(int timeoutMs = 10000);
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QProcess> proc_;
+    QProcessEnvironment env_;
+};
