@@ -97,7 +97,8 @@ QString find_unit_file(const QString& directory, const QString& unit_name) {
 
 QString unit_name_for_service(const QString& service) {
     static const QString suffix = QStringLiteral(".service");
-    const QString given = service.endsWith(suffix, Qt::CaseInsensitive) ? service : service + suffix;
+    const QString given =
+        (service.endsWith(suffix, Qt::CaseInsensitive) ? service.chopped(suffix.size()) : service) + suffix;
     for (const QString& directory : unit_search_directories()) {
         const QString path = find_unit_file(directory, given);
         if (!path.isEmpty()) {
