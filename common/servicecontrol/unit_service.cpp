@@ -108,6 +108,7 @@ bool service_start(const QString& machine, const QString& service, const TServic
         return false;
     }
     // systemctl waits for the start job itself; the poll below covers a unit that is still starting.
+    // Only a pending state is waited for: any other state after the request is final.
     const TSystemctlResult started =
         run_systemctl({QStringLiteral("--no-ask-password"), QStringLiteral("start"), unit},
                       std::max(1, remaining_ms(deadline)));
@@ -134,10 +135,8 @@ bool service_stop(const QString& machine, const QString& service, const TService
                       std::max(1, remaining_ms(deadline)));
     int state = query_state(unit);
     if (stopped.ok()) {
-        state = wait_while(unit, state, wait, deadline, [](int s) {
-            return s == SERVICE_STATE_STOP_PENDING || s == SERVICE_STATE_RUNNING ||
-                   s == SERVICE_STATE_START_PENDING;
-        });
+        state =
+            wait_while(unit, state, wait, deadline, [](int s) { return s == SERVICE_STATE_STOP_PENDING; });
     }
     return state == SERVICE_STATE_STOPPED;
 }

@@ -165,6 +165,7 @@ TEST_F(ServiceControlTest, StopWaitsWhileTheUnitIsDeactivating) {
          0,
          true},
         {"was not running", {QStringLiteral("inactive")}, {}, 0, true},
+        {"started again at once", {QStringLiteral("active")}, {QStringLiteral("active")}, 0, false},
         {"unknown unit", {}, {}, 0, false},
         {"stop refused", {QStringLiteral("active")}, {}, 1, false},
         {"stop refused but stopped", {QStringLiteral("inactive")}, {}, 1, true},
