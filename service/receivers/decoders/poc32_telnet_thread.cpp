@@ -1,0 +1,44 @@
+#include "service/receivers/decoders/poc32_telnet_thread.h"
+
+TPOC32TelnetThread::TPOC32TelnetThread(const QString& Host, int Port, int /*TimeOut*/,
+                                       const QString& Password, QObject* parent)
+    : TTelnetThread(POC32, Host, Port, parent), FPassword(Password) {}
+
+void TPOC32TelnetThread::clearFields() {
+    for (QString& f : FFeld)
+        f.clear();
+}
+
+void TPOC32TelnetThread::assignFields(const QStringList& fields) {
+    for (qsizetype i = 0; i < fields.size() && i < FieldCount; ++i)
+        FFeld[i] = fields.at(i);
+}
+
+void TPOC32TelnetThread::ExportLine() {
+    if (!startWaitOver())
+        return;
+    emit POC32ExportData(QStringList(FFeld.begin(), FFeld.end()));
+}
+
+void TPOC32TelnetThread::blockParsed(const QString& lastLine, bool lastLineContinued) {
+    // A prompt that arrives in pieces, or whose line end follows later, is one prompt: answered once.
+    if (!lastLineContinued)
+        m_promptAnswered = false;
+    if (m_promptAnswered)
+        return;
+    QString line = lastLine;
+    line.replace(u'\t', u'-');
+    if (!line.contains(QStringLiteral("Password:")))
+        return;
+    m_promptAnswered = true;
+    sendPassword();
+}
+
+void TPOC32TelnetThread::sendPassword() {
+    for (const QChar c : FPassword) {
+        if (!sendData(QByteArray(1, char(c.unicode() & 0xFF))))
+            log(QStringLiteral("ERROR!:") + c);
+    }
+    if (!sendData(QByteArray(1, '\r')))
+        log(QStringLiteral("ERROR!:#13"));
+}

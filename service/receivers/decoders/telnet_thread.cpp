@@ -1,0 +1,176 @@
+#include "service/receivers/decoders/telnet_thread.h"
+
+#include "common/text/delphi_text.h"
+
+#include <QTcpSocket>
+#include <exception>
+
+TTelnetThread::TTelnetThread(TTelnetSender sender, const QString& host, int port, QObject* parent)
+    : QObject(parent), m_host(host), m_port(static_cast<quint16>(port)), m_telnetServer(sender),
+      m_socket(new QTcpSocket(this)), m_startTime(QDateTime::currentDateTime()) {
+    m_sinceStart.start();
+    m_scanTimer.setInterval(ScanIntervalMs);
+    m_connectTimer.setSingleShot(true);
+    m_connectTimer.setInterval(ConnectTimeout);
+    connect(&m_scanTimer, &QTimer::timeout, this, &TTelnetThread::check);
+    connect(&m_connectTimer, &QTimer::timeout, this, &TTelnetThread::onConnectFailed);
+    connect(m_socket, &QTcpSocket::connected, this, &TTelnetThread::onConnected);
+    connect(m_socket, &QTcpSocket::disconnected, this, &TTelnetThread::onDisconnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &TTelnetThread::onReadyRead);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (m_connecting)
+            onConnectFailed();
+    });
+    connect(m_socket, &QTcpSocket::stateChanged, this,
+            [this](QAbstractSocket::SocketState state) { onStateChanged(state); });
+}
+
+TTelnetThread::~TTelnetThread() {
+    QObject::disconnect(m_socket, nullptr, this, nullptr);
+    m_socket->abort();
+}
+
+void TTelnetThread::Start() {
+    if (m_terminated) {
+        log(QStringLiteral("Terminate-Error"));
+        return;
+    }
+    m_scanTimer.start();
+    check();
+}
+
+void TTelnetThread::Terminate() {
+    m_terminated = true;
+    m_scanTimer.stop();
+    m_connectTimer.stop();
+    m_connecting = false;
+    if (m_socket->state() == QAbstractSocket::ConnectedState) {
+        m_socket->disconnectFromHost();
+        if (m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->abort();
+    } else {
+        m_socket->abort();
+    }
+}
+
+bool TTelnetThread::Connected() const {
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void TTelnetThread::check() {
+    // The scan timer keeps running whatever happens here: one failure never ends the supervision.
+    try {
+        if (m_terminated || m_connecting || Connected())
+            return;
+        if (m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->abort(); // a connection half closed by the peer
+        log(QStringLiteral("not connected, try connect..."));
+        emit StatusChange(stCONNECTING);
+        m_connecting = true;
+        m_connectTimer.start();
+        m_socket->connectToHost(m_host, m_port);
+    } catch (const std::exception& e) {
+        log(QStringLiteral("Exception (STOP):") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TTelnetThread::onConnected() {
+    m_connectTimer.stop();
+    m_connecting = false;
+    m_telnet.reset();
+    m_lines.clear();
+    log(QStringLiteral("OnConnect"));
+    emit StatusChange(stONLINE);
+}
+
+void TTelnetThread::onConnectFailed() {
+    if (!m_connecting)
+        return;
+    m_connecting = false;
+    m_connectTimer.stop();
+    m_socket->abort();
+    log(QStringLiteral("Connect-Exception"));
+    emit StatusChange(stOFFLINE);
+}
+
+void TTelnetThread::onDisconnected() {
+    onReadyRead(); // complete lines still buffered go first
+    const qsizetype dropped = m_lines.clear();
+    if (dropped > 0)
+        log(QStringLiteral("!! unfinished line dropped at disconnect (%1 bytes)").arg(dropped));
+    log(QStringLiteral("OnDisconnected"));
+    emit StatusChange(stOFFLINE);
+}
+
+void TTelnetThread::onStateChanged(int state) {
+    QString text;
+    switch (static_cast<QAbstractSocket::SocketState>(state)) {
+    case QAbstractSocket::HostLookupState:
+        text = QStringLiteral("looking up %1").arg(m_host);
+        break;
+    case QAbstractSocket::ConnectingState:
+        text = QStringLiteral("connecting to %1:%2").arg(m_host).arg(m_port);
+        break;
+    case QAbstractSocket::ConnectedState:
+        text = QStringLiteral("connected");
+        break;
+    case QAbstractSocket::ClosingState:
+        text = QStringLiteral("closing");
+        break;
+    case QAbstractSocket::UnconnectedState:
+        text = QStringLiteral("not connected");
+        break;
+    default:
+        return;
+    }
+    log(QStringLiteral("TelnetOnStatus:") + text);
+}
+
+void TTelnetThread::onReadyRead() {
+    const QByteArray received = m_socket->readAll();
+    if (received.isEmpty())
+        return;
+    try {
+        const TTelnetOptionFilter::Result filtered = m_telnet.feed(received);
+        if (!filtered.reply.isEmpty())
+            m_socket->write(filtered.reply);
+        if (!filtered.data.isEmpty())
+            ParseData(m_telnetServer, filtered.data);
+    } catch (const std::exception& e) {
+        log(QStringLiteral("Exception (STOP):") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TTelnetThread::ParseData(TTelnetSender /*sender*/, const QByteArray& data) {
+    const TTelnetBlock block = m_lines.feed(data);
+    if (block.droppedBytes > 0)
+        log(QStringLiteral("!! line without line end dropped (%1 bytes)").arg(block.droppedBytes));
+    if (!block.lines.isEmpty()) {
+        clearFields();
+        for (const QString& line : block.lines) {
+            assignFields(delphi_split_fields(line, fieldSeparator()));
+            ExportLine();
+        }
+    }
+    if (!block.tail.isEmpty())
+        blockParsed(block.tail, block.lines.isEmpty() && block.firstLineContinued);
+    else if (!block.lines.isEmpty())
+        blockParsed(block.lines.last(), block.lines.size() == 1 && block.firstLineContinued);
+}
+
+void TTelnetThread::blockParsed(const QString& /*lastLine*/, bool /*lastLineContinued*/) {}
+
+bool TTelnetThread::startWaitOver() {
+    if (m_sinceStart.elapsed() >= qint64(m_startWaitTime) * 1000)
+        return true;
+    log(QStringLiteral("Startzeit [%1] noch nicht erreicht!")
+            .arg(m_startTime.addSecs(m_startWaitTime).toString(QStringLiteral("hh:mm:ss.zzz"))));
+    return false;
+}
+
+bool TTelnetThread::sendData(const QByteArray& bytes) {
+    if (!Connected())
+        return false;
+    const QByteArray wire = TTelnetOptionFilter::escape(bytes);
+    return m_socket->write(wire) == wire.size();
+}

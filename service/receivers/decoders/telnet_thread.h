@@ -1,0 +1,99 @@
+#pragma once
+// Base of the decoder telnet clients (FMS32, POC32, monitord).
+//
+// Design: a client is a QObject that lives in the thread that creates it (the service's main
+// thread); its QTcpSocket and timers live there too, so the connection events, the data handling
+// (ParseData, ExportLine) and the export signals all run in that one thread, one read at a time, and
+// the service's data handlers may be connected directly. There is no thread of its own: the
+// supervision is a timer that checks the connection every 10 s (the first check at once) and
+// connects with a time-out of 3000 ms, without a limit on attempts.
+//
+// Events are signals: ErrorData (a log line, without source prefix), StatusChange (stCONNECTING,
+// stONLINE, stOFFLINE) and the export signal of each subclass.
+
+#include "common/constants/service_status.h"
+#include "service/receivers/decoders/telnet_line_buffer.h"
+#include "service/receivers/decoders/telnet_option_filter.h"
+#include "service/receivers/decoders/telnet_types.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class QTcpSocket;
+
+class TTelnetThread : public QObject {
+    Q_OBJECT
+public:
+    ~TTelnetThread() override;
+
+    // Begins the supervision: the first connection check runs at once.
+    void Start();
+    // Ends the supervision; a connection is closed (OnDisconnected, stOFFLINE). No reconnection after.
+    void Terminate();
+
+    bool Connected() const;
+    TTelnetSender TelnetServer() const { return m_telnetServer; }
+
+    // Seconds after construction during which received lines are dropped.
+    int Start_wait_time() const { return m_startWaitTime; }
+    void setStart_wait_time(int seconds) { m_startWaitTime = seconds; }
+
+    // Pause between two connection checks (10 s) and connect time-out (3000 ms).
+    static constexpr int ScanIntervalMs = 10000;
+    static constexpr int ConnectTimeout = 3000;
+
+    // One received block of data bytes (telnet commands removed): cut into lines and fields, one
+    // ExportLine per complete line. Public so that a block can be handed in without a connection.
+    void ParseData(TTelnetSender sender, const QByteArray& data);
+
+signals:
+    void ErrorData(const QString& text);
+    void StatusChange(TServiceStatus status);
+
+protected:
+    TTelnetThread(TTelnetSender sender, const QString& host, int port, QObject* parent);
+
+    // The field separator of the decoder's lines.
+    virtual QChar fieldSeparator() const = 0;
+    // Empties every field; once per received block.
+    virtual void clearFields() = 0;
+    // Takes the fields of one line; fields the line lacks keep their values.
+    virtual void assignFields(const QStringList& fields) = 0;
+    // Hands the current fields on (after the start wait).
+    virtual void ExportLine() = 0;
+    // After a block: its last line (the unfinished rest when there is one), and whether that line
+    // began in an earlier block.
+    virtual void blockParsed(const QString& lastLine, bool lastLineContinued);
+
+    // False, with the log line, while the start wait lasts.
+    bool startWaitOver();
+    // Sends data bytes on the connection; false when they cannot be sent.
+    bool sendData(const QByteArray& bytes);
+    void log(const QString& text) { emit ErrorData(text); }
+
+private:
+    void check();
+    void onConnected();
+    void onDisconnected();
+    void onConnectFailed();
+    void onReadyRead();
+    void onStateChanged(int state);
+
+    QString m_host;
+    quint16 m_port;
+    TTelnetSender m_telnetServer;
+    QTcpSocket* m_socket;
+    QTimer m_scanTimer;
+    QTimer m_connectTimer;
+    TTelnetOptionFilter m_telnet;
+    TTelnetLineBuffer m_lines;
+    int m_startWaitTime = 5;
+    QDateTime m_startTime;
+    QElapsedTimer m_sinceStart;
+    bool m_connecting = false;
+    bool m_terminated = false;
+};

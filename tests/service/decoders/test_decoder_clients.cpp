@@ -1,0 +1,178 @@
+// The decoder clients against the decoder stand-in (tests/peers/decoder_server.py) on loopback:
+// login, telegrams, lines split over two writes, reconnection and status changes.
+
+#include "service/receivers/decoders/fms32_telnet_thread.h"
+#include "service/receivers/decoders/monitord_telnet_thread.h"
+#include "service/receivers/decoders/poc32_telnet_thread.h"
+#include "tests/common/regex/gtest_qt_print.h"
+#include "tests/service/decoders/decoder_server_process.h"
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Longer than one check period of 10 s: reconnection must happen within it.
+constexpr int ReconnectWaitMs = 15000;
+
+struct Recorder {
+    QList<TServiceStatus> status;
+    QStringList log;
+    QList<QStringList> lines;
+    QList<TFMS32Kommando> kinds;
+
+    void watch(TTelnetThread* client) {
+        QObject::connect(client, &TTelnetThread::StatusChange, [this](TServiceStatus s) { status << s; });
+        QObject::connect(client, &TTelnetThread::ErrorData, [this](const QString& t) { log << t; });
+    }
+    bool waitForStatus(TServiceStatus s, int count = 1, int timeoutMs = ReconnectWaitMs) {
+        QTRY_LOOP_IMPL(status.count(s) >= count, timeoutMs, 50);
+        return status.count(s) >= count;
+    }
+    bool waitForLines(int count, int timeoutMs = 10000) {
+        QTRY_LOOP_IMPL(lines.size() >= count, timeoutMs, 50);
+        return lines.size() >= count;
+    }
+};
+
+TEST(Fms32Client, ConnectsAndHandsOnTelegrams) {
+    DecoderServerProcess server;
+    ASSERT_TRUE(server.start({"--kind", "fms32", "--telnet-options"}));
+    TFMS32TelnetThread client("127.0.0.1", server.port(), 0);
+    client.setStart_wait_time(0);
+    Recorder r;
+    r.watch(&client);
+    QObject::connect(&client, &TFMS32TelnetThread::FMS32ExportData,
+                     [&](TFMS32Kommando k, const QStringList& f) {
+                         r.kinds << k;
+                         r.lines << f;
+                     });
+    client.Start();
+    ASSERT_TRUE(r.waitForStatus(stONLINE));
+    EXPECT_EQ(r.status.mid(0, 2), QList<TServiceStatus>({stCONNECTING, stONLINE}));
+    EXPECT_TRUE(r.log.contains("not connected, try connect..."));
+    EXPECT_TRUE(r.log.contains("OnConnect"));
+    ASSERT_TRUE(server.waitFor("CONNECTED"));
+    // The offered telnet options are refused: DONT ECHO, WONT TERMINAL-TYPE.
+    ASSERT_TRUE(server.waitFor("NEGOTIATION"));
+    EXPECT_TRUE(server.allLines().contains("NEGOTIATION fffe01fffc18"));
+
+    ASSERT_TRUE(server.command("SEND POC\\t0123456\\t3\\tBrand \\xc4u\\xdferer Weg"));
+    QTest::qWait(300);
+    ASSERT_TRUE(server.command("SEND \\r\\nZVEI\\t25832\\t1\\t2\\r\\n"));
+    ASSERT_TRUE(r.waitForLines(2));
+    QTest::qWait(200);
+    ASSERT_EQ(r.lines.size(), 2);
+    EXPECT_EQ(r.kinds[0], POC);
+    EXPECT_EQ(r.lines[0].mid(0, 4),
+              QStringList({"0123456", "3", QString::fromUtf8("Brand Äußerer Weg"), ""}));
+    EXPECT_EQ(r.kinds[1], ZVEI);
+    EXPECT_EQ(r.lines[1].mid(0, 3), QStringList({"25832", "1", "2"}));
+
+    client.Terminate();
+    EXPECT_EQ(r.status.last(), stOFFLINE);
+    EXPECT_TRUE(r.log.contains("OnDisconnected"));
+}
+
+TEST(Poc32Client, AnswersThePasswordPromptOnceAndReceivesTelegrams) {
+    DecoderServerProcess server;
+    ASSERT_TRUE(server.start({"--kind", "poc32", "--password", "geheim", "--prompt", "Pass"}));
+    TPOC32TelnetThread client("127.0.0.1", server.port(), 0, "geheim");
+    client.setStart_wait_time(0);
+    Recorder r;
+    r.watch(&client);
+    QObject::connect(&client, &TPOC32TelnetThread::POC32ExportData,
+                     [&](const QStringList& f) { r.lines << f; });
+    client.Start();
+    ASSERT_TRUE(server.waitFor("CONNECTED"));
+    QTest::qWait(300);
+    // The rest of the prompt follows in a second write, without a line end.
+    ASSERT_TRUE(server.command("SEND word: "));
+    ASSERT_TRUE(server.waitFor("LOGIN OK", 10000));
+    QTest::qWait(300);
+    EXPECT_EQ(server.allLines().filter("RECEIVED").size(), 1);
+    EXPECT_TRUE(server.allLines().filter("LOGIN FAILED").isEmpty());
+
+    ASSERT_TRUE(server.command("SEND 01.02.2024 10:11:12\\tb\\tc\\t1234567\\te\\t1\\tEinsatz\\r\\n"));
+    ASSERT_TRUE(r.waitForLines(2)); // the prompt line ended by the stand-in's CR LF, then the telegram
+    EXPECT_EQ(r.lines[0].at(0), "Password: ");
+    EXPECT_EQ(r.lines[1], QStringList({"01.02.2024 10:11:12", "b", "c", "1234567", "e", "1", "Einsatz"}));
+    QTest::qWait(300);
+    EXPECT_EQ(server.allLines().filter("RECEIVED").size(), 1);
+}
+
+TEST(MonitordClient, ReconnectsAfterThePeerClosed) {
+    DecoderServerProcess server;
+    ASSERT_TRUE(server.start({"--kind", "monitord"}));
+    TMonitordTelnetThread client("127.0.0.1", server.port(), 0, "", "");
+    client.setStart_wait_time(0);
+    Recorder r;
+    r.watch(&client);
+    QObject::connect(&client, &TMonitordTelnetThread::MonitordExportData,
+                     [&](const QStringList& f) { r.lines << f; });
+    client.Start();
+    ASSERT_TRUE(r.waitForStatus(stONLINE));
+    ASSERT_TRUE(server.waitFor("CONNECTED"));
+    ASSERT_TRUE(server.command("SEND 320:1700000000:0:1234567:1:48656C6C6F\\r\\n"));
+    ASSERT_TRUE(r.waitForLines(1));
+    EXPECT_EQ(r.lines[0].mid(0, 6), QStringList({"320", "1700000000", "0", "1234567", "1", "48656C6C6F"}));
+
+    // An unfinished line is dropped with the connection, never handed on cut.
+    ASSERT_TRUE(server.command("SEND 300:1700000001:0:258"));
+    QTest::qWait(200);
+    ASSERT_TRUE(server.command("CLOSE"));
+    ASSERT_TRUE(r.waitForStatus(stOFFLINE, 1, 5000));
+    EXPECT_TRUE(r.log.contains("OnDisconnected"));
+    ASSERT_TRUE(r.waitForStatus(stONLINE, 2));
+    EXPECT_EQ(r.status, QList<TServiceStatus>({stCONNECTING, stONLINE, stOFFLINE, stCONNECTING, stONLINE}));
+    ASSERT_TRUE(server.waitFor("CONNECTED"));
+    ASSERT_TRUE(server.command("SEND 300:1700000002:0:25832:1:\\r\\n"));
+    ASSERT_TRUE(r.waitForLines(2));
+    EXPECT_EQ(r.lines[1].mid(0, 5), QStringList({"300", "1700000002", "0", "25832", "1"}));
+    EXPECT_EQ(r.lines.size(), 2);
+}
+
+TEST(Fms32Client, DecoderAbsentAtStartIsConnectedLater) {
+    // A port that nobody listens on: reserve one, then free it for the stand-in to take later.
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    TFMS32TelnetThread client("127.0.0.1", port, 0);
+    client.setStart_wait_time(0);
+    Recorder r;
+    r.watch(&client);
+    client.Start();
+    ASSERT_TRUE(r.waitForStatus(stOFFLINE, 1, 5000));
+    EXPECT_EQ(r.status.mid(0, 2), QList<TServiceStatus>({stCONNECTING, stOFFLINE}));
+    EXPECT_TRUE(r.log.contains("Connect-Exception"));
+
+    DecoderServerProcess server;
+    ASSERT_TRUE(server.start({"--kind", "fms32"}, port));
+    ASSERT_TRUE(r.waitForStatus(stONLINE));
+    EXPECT_EQ(r.status.last(), stONLINE);
+    EXPECT_EQ(r.status.count(stCONNECTING), r.status.count(stOFFLINE) + 1);
+}
+
+TEST(Poc32Client, TerminatedClientDoesNotStartAgain) {
+    TPOC32TelnetThread client("127.0.0.1", 1, 0, "x");
+    Recorder r;
+    r.watch(&client);
+    client.Terminate();
+    client.Start();
+    EXPECT_TRUE(r.log.contains("Terminate-Error"));
+    EXPECT_TRUE(r.status.isEmpty());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
