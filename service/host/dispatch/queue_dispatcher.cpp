@@ -10,19 +10,21 @@ QString trace(const TWebSocketQueueObject& o) {
 }
 
 QString trace(const TIOW_In_QueueObject& o) {
-    return QStringLiteral("queue IOW-IN [%1][%2.%3]").arg(o.Fserialnumber).arg(o.Fport).arg(o.Fdevice);
+    return QStringLiteral("queue IOW-IN [%1][%2.%3]")
+        .arg(o.Fserialnumber, QString::number(o.Fport), QString::number(o.Fdevice));
 }
 
 QString trace(const TIOW_Out_QueueObject& o) {
-    return QStringLiteral("queue IOW-OUT [%1][%2]").arg(o.Falarmfrom).arg(o.Falarmfromid);
+    return QStringLiteral("queue IOW-OUT [%1][%2]").arg(o.Falarmfrom, QString::number(o.Falarmfromid));
 }
 
 QString trace(const TIOW_In_OnDelay_QueueObject& o) {
-    return QStringLiteral("queue IOW-In-OnDelay [%1][%2]").arg(o.Falarmfrom).arg(o.Falarmfromid);
+    return QStringLiteral("queue IOW-In-OnDelay [%1][%2]").arg(o.Falarmfrom, QString::number(o.Falarmfromid));
 }
 
 QString trace(const TACTIONLIST_QueueObject& o) {
-    return QStringLiteral("queue ACTIONLIST [%1][%2][%3]").arg(o.Falarmfrom).arg(o.Falarmfromid).arg(o.Ftext);
+    return QStringLiteral("queue ACTIONLIST [%1][%2][%3]")
+        .arg(o.Falarmfrom, QString::number(o.Falarmfromid), o.Ftext);
 }
 
 QString trace(const TZVEI_QueueObject& o) {

@@ -149,6 +149,17 @@ TEST_F(Dispatcher, WritesTheTraceLinesAboveLevelZeroAndTheIpcLineAlways) {
                      }));
 }
 
+TEST_F(Dispatcher, TraceLinesKeepPercentSignsOfTelegramTexts) {
+    record_all();
+    dispatcher.set_debuglevel(1);
+    queues.IOW_In_Queue.emplace("S%1N", 2, 1, true);
+    queues.IOW_Out_Queue.emplace("a%1b", 9);
+    queues.ACTIONLIST_Queue.emplace("x%2", 4, "50%1 %3", nullptr);
+    dispatcher.tick();
+    EXPECT_EQ(lines, QStringList({"queue IOW-IN [S%1N][2.1]", "queue IOW-OUT [a%1b][9]",
+                                  "queue ACTIONLIST [x%2][4][50%1 %3]"}));
+}
+
 TEST_F(Dispatcher, FailingStepKeepsItsItemThenDropsItAfterThreeAttemptsWhileOtherQueuesGoOn) {
     int zvei_attempts = 0;
     dispatcher.set_branch<TZVEI_QueueObject>([&](TZVEI_QueueObject& item) {
