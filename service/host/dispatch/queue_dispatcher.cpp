@@ -1,0 +1,211 @@
+#include "service/host/dispatch/queue_dispatcher.h"
+
+#include <exception>
+
+namespace {
+
+// Trace lines of the branches, formatted only when they are written.
+QString trace(const TWebSocketQueueObject& o) {
+    return QStringLiteral("queue WebSocket [%1]").arg(o.Fdata);
+}
+
+QString trace(const TIOW_In_QueueObject& o) {
+    return QStringLiteral("queue IOW-IN [%1][%2.%3]")
+        .arg(o.Fserialnumber, QString::number(o.Fport), QString::number(o.Fdevice));
+}
+
+QString trace(const TIOW_Out_QueueObject& o) {
+    return QStringLiteral("queue IOW-OUT [%1][%2]").arg(o.Falarmfrom, QString::number(o.Falarmfromid));
+}
+
+QString trace(const TIOW_In_OnDelay_QueueObject& o) {
+    return QStringLiteral("queue IOW-In-OnDelay [%1][%2]").arg(o.Falarmfrom, QString::number(o.Falarmfromid));
+}
+
+QString trace(const TACTIONLIST_QueueObject& o) {
+    return QStringLiteral("queue ACTIONLIST [%1][%2][%3]")
+        .arg(o.Falarmfrom, QString::number(o.Falarmfromid), o.Ftext);
+}
+
+QString trace(const TZVEI_QueueObject& o) {
+    return QStringLiteral("queue ZVEI [%1][%2]").arg(o.Fzvei, o.Fsirene);
+}
+
+QString trace(const TPOCSAG_QueueObject& o) {
+    return QStringLiteral("queue POCSAG [%1][%2][%3]").arg(o.Fric, o.Fsub, o.Ftext);
+}
+
+QString trace(const TFMS_QueueObject& o) {
+    return QStringLiteral("queue FMS kennung:[%1] issi:[%2] status:[%3] text:[%4] richtung:[%5]")
+        .arg(o.Fkennung, o.Fissi, o.Fstatus, o.Ftext, o.Frichtung);
+}
+
+QString trace(const TSDS_QueueObject& o) {
+    return QStringLiteral("queue SDS [%1][%2][%3][%4][%5][%6]")
+        .arg(o.Fservice, o.Fcalling_identity, o.Fcalling_identity_type, o.Fcalled_identity,
+             o.Fcalled_identity_type, o.Ftext);
+}
+
+QString trace(const TMQTT_QueueObject& o) {
+    return QStringLiteral("queue MQTT [%1][%2]").arg(o.Ftopic, o.Ftext);
+}
+
+QString trace(const TZVEI_API_QueueObject& o) {
+    return QStringLiteral("queue ZVEI_API [%1]").arg(o.Fzveiid);
+}
+
+QString trace(const TPOCSAG_API_QueueObject& o) {
+    return QStringLiteral("queue POCSAG_API [%1][%2][%3][%4]")
+        .arg(QString::number(o.Fricid), o.Fric, o.Fsub, o.Ftext);
+}
+
+QString trace(const TSDS_API_QueueObject& o) {
+    return QStringLiteral("queue SDS_API [%1][%2][%3][%4][%5][%6][%7][%8][%9]")
+        .arg(QString::number(o.Fsdsid), o.Fservice, o.Fcalling_identity, o.Fcalling_identity_type,
+             o.Fcalled_identity, o.Fcalled_identity_type, o.Ftext, QString::number(o.Ftyp), o.Fstatus);
+}
+
+QString trace(const TMQTT_API_QueueObject& o) {
+    return QStringLiteral("queue MQTT_API [%1][%2]").arg(o.Ftopic, o.Ftext);
+}
+
+QString trace(const TIPC_QueueObject& o) {
+    return QStringLiteral("queue IPC [%1]").arg(o.Fdata);
+}
+
+QString exception_message(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+const QString kStepFailed = QStringLiteral("step failed");
+const QString kUnknownException = QStringLiteral("unknown exception");
+
+} // namespace
+
+void TQueueDispatcher::log(const QString& line) const {
+    if (log_)
+        log_(line);
+}
+
+bool TQueueDispatcher::note_failure(const char* name, int& failures, const QString& message) {
+    ++failures;
+    log(QStringLiteral("!!! tmr_queueTimer %1 [%2]").arg(QLatin1String(name), message));
+    if (failures < max_attempts)
+        return false;
+    log(QStringLiteral("!!! tmr_queueTimer %1 item dropped after %2 failed attempts")
+            .arg(QLatin1String(name))
+            .arg(failures));
+    return true;
+}
+
+template <class T> bool TQueueDispatcher::run_branch(const char* name) {
+    Branch<T>& b = std::get<Branch<T>>(branches_);
+    T* head = b.queue->peek();
+    if (!head)
+        return true;
+
+    if constexpr (std::is_same_v<T, TPROXY_QueueObject>) {
+        if (head->FDataSource != dsZVEI && head->FDataSource != dsPOCSAG && head->FDataSource != dsFMS) {
+            b.queue->dequeue();
+            return true;
+        }
+    }
+    if (!b.step)
+        return true; // no step yet: the item waits
+
+    if (b.failing != head) { // a new head item: its own count of attempts
+        b.failing = head;
+        b.failures = 0;
+    }
+
+    QString message;
+    try {
+        if constexpr (std::is_same_v<T, TIPC_QueueObject>)
+            log(trace(*head));
+        else if constexpr (!std::is_same_v<T, TPROXY_QueueObject>) {
+            if (debuglevel() > 0)
+                log(trace(*head));
+        }
+        if (b.step(*head)) {
+            b.failing = nullptr;
+            b.failures = 0;
+            b.queue->dequeue();
+            return true;
+        }
+        message = kStepFailed;
+    } catch (const std::exception& e) {
+        message = exception_message(e);
+    } catch (...) {
+        message = kUnknownException;
+    }
+
+    if (note_failure(name, b.failures, message)) {
+        b.failing = nullptr;
+        b.failures = 0;
+        b.queue->dequeue();
+    }
+    return false;
+}
+
+bool TQueueDispatcher::run_ondelay() {
+    if (!ondelay_step_)
+        return true;
+    const QDateTime now = now_ ? now_() : QDateTime::currentDateTime();
+    for (int i = ondelay_->count() - 1; i >= 0; --i) {
+        TIOW_In_OnDelay_QueueObject* item = ondelay_->item(i);
+        if (!item || !item->is_due(now))
+            continue;
+        QString message;
+        try {
+            if (debuglevel() > 0)
+                log(trace(*item));
+            if (ondelay_step_(*item)) {
+                ondelay_failures_.erase(item);
+                ondelay_->remove(i);
+                continue;
+            }
+            message = kStepFailed;
+        } catch (const std::exception& e) {
+            message = exception_message(e);
+        } catch (...) {
+            message = kUnknownException;
+        }
+        if (note_failure("IOW", ondelay_failures_[item], message)) {
+            ondelay_failures_.erase(item);
+            ondelay_->remove(i);
+        }
+        return false; // the IO-Warrior guard ends the walk; the rest is due again next tick
+    }
+    return true;
+}
+
+void TQueueDispatcher::tick() {
+    try {
+        run_branch<TWebSocketQueueObject>("WebSocketMessageQueue");
+        // The three IO-Warrior branches share one guard.
+        if (run_branch<TIOW_In_QueueObject>("IOW") && run_branch<TIOW_Out_QueueObject>("IOW"))
+            run_ondelay();
+        run_branch<TACTIONLIST_QueueObject>("ACTIONLIST_Queue");
+        run_branch<TZVEI_QueueObject>("ZVEI_Queue");
+        run_branch<TPOCSAG_QueueObject>("POCSAG_Queue");
+        run_branch<TFMS_QueueObject>("FMS_Queue");
+        run_branch<TSDS_QueueObject>("SDS_Queue");
+        run_branch<TMQTT_QueueObject>("MQTT_Queue");
+        run_branch<TZVEI_API_QueueObject>("ZVEI_API_Queue");
+        run_branch<TPOCSAG_API_QueueObject>("POCSAG_API_Queue");
+        run_branch<TSDS_API_QueueObject>("SDS_API_Queue");
+        run_branch<TMQTT_API_QueueObject>("MQTT_API_Queue");
+        run_branch<TPROXY_QueueObject>("PROXY");
+        run_branch<TIPC_QueueObject>("IPC");
+    } catch (const std::exception& e) {
+        try {
+            log(QStringLiteral("!!! tmr_queueTimer [%1]").arg(exception_message(e)));
+        } catch (...) {
+        }
+    } catch (...) {
+        try {
+            log(QStringLiteral("!!! tmr_queueTimer [%1]").arg(kUnknownException));
+        } catch (...) {
+        }
+    }
+}

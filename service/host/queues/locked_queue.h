@@ -1,0 +1,77 @@
+#pragma once
+// An owning FIFO hand-over queue with a lock of its own.
+//
+// Producers in any thread enqueue; the main thread alone removes. Every single operation holds
+// the lock; no lock is held while a consumer works on the peeked head, which stays valid until
+// that consumer dequeues it, because nobody else removes items. The queue is unbounded: an
+// enqueue never waits for the consumer. Items still queued are freed with the queue.
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <deque>
+#include <memory>
+#include <utility>
+
+template <class T> class TLockedQueue {
+public:
+    using value_type = T;
+
+    TLockedQueue() = default;
+    TLockedQueue(const TLockedQueue&) = delete;
+    TLockedQueue& operator=(const TLockedQueue&) = delete;
+
+    // Appends at the tail; the queue owns the item from now on. A null item is ignored.
+    void enqueue(std::unique_ptr<T> item) {
+        if (!item)
+            return;
+        QMutexLocker lock(&mutex_);
+        items_.push_back(std::move(item));
+    }
+
+    // Builds the item from the constructor arguments and appends it in one step.
+    template <class... Args> void emplace(Args&&... args) {
+        enqueue(std::make_unique<T>(std::forward<Args>(args)...));
+    }
+
+    int count() const {
+        QMutexLocker lock(&mutex_);
+        return static_cast<int>(items_.size());
+    }
+
+    bool isEmpty() const { return count() == 0; }
+
+    // The head item without removing it, or nullptr when the queue is empty.
+    T* peek() const {
+        QMutexLocker lock(&mutex_);
+        return items_.empty() ? nullptr : items_.front().get();
+    }
+
+    // Removes and frees the head item; false when the queue was empty.
+    bool dequeue() { return take().get() != nullptr; }
+
+    // Removes the head item and hands it over to the caller (nullptr when empty).
+    std::unique_ptr<T> take() {
+        std::unique_ptr<T> head;
+        {
+            QMutexLocker lock(&mutex_);
+            if (items_.empty())
+                return nullptr;
+            head = std::move(items_.front());
+            items_.pop_front();
+        }
+        return head; // freed outside the lock when the caller drops it
+    }
+
+    // Frees every queued item without processing it.
+    void clear() {
+        std::deque<std::unique_ptr<T>> old;
+        {
+            QMutexLocker lock(&mutex_);
+            old.swap(items_);
+        }
+    }
+
+private:
+    mutable QMutex mutex_;
+    std::deque<std::unique_ptr<T>> items_;
+};

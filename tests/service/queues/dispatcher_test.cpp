@@ -1,0 +1,425 @@
+// The queue dispatcher: order, trace lines, failing steps, delayed IO-Warrior items, a burst from
+// another thread under a running timer, the branch steps and the timer guard.
+
+#include "service/host/dispatch/branch_steps.h"
+#include "service/host/dispatch/queue_dispatcher.h"
+#include "service/host/dispatch/timer_guard.h"
+
+#include "qt_print.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+struct StandInRequest {};
+using Queues = TServiceQueuesT<StandInRequest>;
+
+struct Fixture : ::testing::Test {
+    Queues queues;
+    QStringList lines;
+    QStringList calls; // what the steps saw, in call order
+    TQueueDispatcher dispatcher{queues, [this](const QString& line) { lines << line; }};
+
+    template <class T> void record(const QString& name) {
+        dispatcher.set_branch<T>([this, name](T&) {
+            calls << name;
+            return true;
+        });
+    }
+    void record_all() {
+        record<TWebSocketQueueObject>("websocket");
+        record<TIOW_In_QueueObject>("iow_in");
+        record<TIOW_Out_QueueObject>("iow_out");
+        record<TIOW_In_OnDelay_QueueObject>("iow_ondelay");
+        record<TACTIONLIST_QueueObject>("actionlist");
+        record<TZVEI_QueueObject>("zvei");
+        record<TPOCSAG_QueueObject>("pocsag");
+        record<TFMS_QueueObject>("fms");
+        record<TSDS_QueueObject>("sds");
+        record<TMQTT_QueueObject>("mqtt");
+        record<TZVEI_API_QueueObject>("zvei_api");
+        record<TPOCSAG_API_QueueObject>("pocsag_api");
+        record<TSDS_API_QueueObject>("sds_api");
+        record<TMQTT_API_QueueObject>("mqtt_api");
+        record<TPROXY_QueueObject>("proxy");
+        record<TIPC_QueueObject>("ipc");
+    }
+    void fill_one_of_each() {
+        const QDateTime now = QDateTime::currentDateTime();
+        queues.IPC_Queue.emplace(QStringLiteral("{\"action\":\"x\"}"));
+        queues.PROXY_Queue.emplace(dsZVEI, "12345", "1", "", "", "", "", "", "", "", "", "");
+        queues.MQTT_API_Queue.emplace(5, QStringLiteral("fw/alarm"), QStringLiteral("Brand"));
+        queues.SDS_API_Queue.emplace(8, "12", "1", "100", "0", "200", "0", "Text", 0, "", asTETRA);
+        queues.POCSAG_API_Queue.emplace(3, QStringLiteral("1234567"), QStringLiteral("a"),
+                                        QStringLiteral("B3"), asPOC32);
+        queues.ZVEI_API_Queue.emplace(2, asFMS32);
+        queues.MQTT_Queue.emplace(QStringLiteral("fw/alarm"), QStringLiteral("Brand"));
+        queues.SDS_Queue.emplace("12", "1", "100", "0", "200", "0", "Text", asTETRA, nullptr);
+        queues.FMS_Queue.emplace("12345678", "", "3", "", "1");
+        queues.POCSAG_Queue.emplace("1234567", "a", "B3 Feuer", now, asPOC32);
+        queues.ZVEI_Queue.emplace("25123", "0", asFMS32);
+        queues.ACTIONLIST_Queue.emplace("POCSAG", 4, "Alarm", nullptr);
+        queues.IOW_In_OnDelay_Queue.emplace("IOW", 6, now.addSecs(-1));
+        queues.IOW_Out_Queue.emplace("ZVEI", 9);
+        queues.IOW_In_Queue.emplace("SN1", 2, 1, true);
+        queues.WebSocketMessageQueue.emplace("key", "{\"m\":1}");
+    }
+};
+
+using Dispatcher = Fixture;
+
+TEST_F(Dispatcher, TakesOneItemPerQueuePerTickInTheFixedOrder) {
+    record_all();
+    fill_one_of_each();
+    queues.POCSAG_Queue.emplace("1000002", "b", "second", QDateTime::currentDateTime(), asPOC32);
+    queues.POCSAG_Queue.emplace("1000003", "c", "third", QDateTime::currentDateTime(), asPOC32);
+
+    dispatcher.tick();
+    EXPECT_EQ(calls, QStringList({"websocket", "iow_in", "iow_out", "iow_ondelay", "actionlist", "zvei",
+                                  "pocsag", "fms", "sds", "mqtt", "zvei_api", "pocsag_api", "sds_api",
+                                  "mqtt_api", "proxy", "ipc"}));
+    EXPECT_EQ(queues.POCSAG_Queue.count(), 2);
+
+    calls.clear();
+    dispatcher.tick();
+    EXPECT_EQ(calls, QStringList({"pocsag"}));
+    EXPECT_EQ(queues.POCSAG_Queue.peek()->Fric, QStringLiteral("1000003"));
+    dispatcher.tick();
+    dispatcher.tick();
+    EXPECT_EQ(calls, QStringList({"pocsag", "pocsag"}));
+    EXPECT_EQ(queues.POCSAG_Queue.count(), 0);
+}
+
+TEST_F(Dispatcher, StepsGetTheItemsFieldsIncludingTheReceiver) {
+    QString zvei;
+    TRequestApp zvei_app = asUnknown;
+    int ricid = 0;
+    TRequestApp pocsag_app = asUnknown;
+    dispatcher.set_branch<TZVEI_QueueObject>([&](TZVEI_QueueObject& item) {
+        zvei = item.Fzvei;
+        zvei_app = item.Frequestapp;
+        return true;
+    });
+    dispatcher.set_branch<TPOCSAG_API_QueueObject>([&](TPOCSAG_API_QueueObject& item) {
+        ricid = item.Fricid;
+        pocsag_app = item.Frequestapp;
+        return true;
+    });
+    queues.ZVEI_Queue.emplace("25123", "1", asCULT);
+    queues.POCSAG_API_Queue.emplace(17, "1234567", "d", "text", asMONITORD);
+    dispatcher.tick();
+    EXPECT_EQ(zvei, QStringLiteral("25123"));
+    EXPECT_EQ(zvei_app, asCULT);
+    EXPECT_EQ(ricid, 17);
+    EXPECT_EQ(pocsag_app, asMONITORD);
+}
+
+TEST_F(Dispatcher, WritesTheTraceLinesAboveLevelZeroAndTheIpcLineAlways) {
+    record_all();
+    fill_one_of_each();
+    dispatcher.tick();
+    EXPECT_EQ(lines, QStringList({"queue IPC [{\"action\":\"x\"}]"}));
+
+    lines.clear();
+    fill_one_of_each();
+    dispatcher.set_debuglevel(1);
+    dispatcher.tick();
+    EXPECT_EQ(lines, QStringList({
+                         "queue WebSocket [{\"m\":1}]",
+                         "queue IOW-IN [SN1][2.1]",
+                         "queue IOW-OUT [ZVEI][9]",
+                         "queue IOW-In-OnDelay [IOW][6]",
+                         "queue ACTIONLIST [POCSAG][4][Alarm]",
+                         "queue ZVEI [25123][0]",
+                         "queue POCSAG [1234567][a][B3 Feuer]",
+                         "queue FMS kennung:[12345678] issi:[] status:[3] text:[] richtung:[1]",
+                         "queue SDS [12][100][0][200][0][Text]",
+                         "queue MQTT [fw/alarm][Brand]",
+                         "queue ZVEI_API [2]",
+                         "queue POCSAG_API [3][1234567][a][B3]",
+                         "queue SDS_API [8][12][100][0][200][0][Text][0][]",
+                         "queue MQTT_API [fw/alarm][Brand]",
+                         "queue IPC [{\"action\":\"x\"}]",
+                     }));
+}
+
+TEST_F(Dispatcher, TraceLinesKeepPercentSignsOfTelegramTexts) {
+    record_all();
+    dispatcher.set_debuglevel(1);
+    queues.IOW_In_Queue.emplace("S%1N", 2, 1, true);
+    queues.IOW_Out_Queue.emplace("a%1b", 9);
+    queues.ACTIONLIST_Queue.emplace("x%2", 4, "50%1 %3", nullptr);
+    dispatcher.tick();
+    EXPECT_EQ(lines, QStringList({"queue IOW-IN [S%1N][2.1]", "queue IOW-OUT [a%1b][9]",
+                                  "queue ACTIONLIST [x%2][4][50%1 %3]"}));
+}
+
+TEST_F(Dispatcher, FailingStepKeepsItsItemThenDropsItAfterThreeAttemptsWhileOtherQueuesGoOn) {
+    int zvei_attempts = 0;
+    dispatcher.set_branch<TZVEI_QueueObject>([&](TZVEI_QueueObject& item) {
+        if (item.Fzvei == QLatin1String("11111")) {
+            ++zvei_attempts;
+            throw std::runtime_error("database gone");
+        }
+        calls << "zvei " + item.Fzvei;
+        return true;
+    });
+    dispatcher.set_branch<TPOCSAG_QueueObject>([&](TPOCSAG_QueueObject& item) {
+        calls << "pocsag " + item.Fric;
+        return true;
+    });
+    queues.ZVEI_Queue.emplace("11111", "0", asFMS32);
+    queues.ZVEI_Queue.emplace("22222", "0", asFMS32);
+    for (int i = 1; i <= 4; ++i)
+        queues.POCSAG_Queue.emplace(QString::number(i), "a", "t", QDateTime::currentDateTime(), asPOC32);
+
+    const QString failure = QStringLiteral("!!! tmr_queueTimer ZVEI_Queue [database gone]");
+    dispatcher.tick();
+    dispatcher.tick();
+    EXPECT_EQ(queues.ZVEI_Queue.count(), 2);
+    EXPECT_EQ(queues.ZVEI_Queue.peek()->Fzvei, QStringLiteral("11111"));
+    EXPECT_EQ(lines, QStringList({failure, failure}));
+
+    dispatcher.tick(); // third failure: dropped
+    EXPECT_EQ(zvei_attempts, 3);
+    EXPECT_EQ(queues.ZVEI_Queue.count(), 1);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[2], failure);
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("!!! tmr_queueTimer ZVEI_Queue ")))
+        << lines[3].toStdString();
+
+    dispatcher.tick();
+    EXPECT_EQ(calls, QStringList({"pocsag 1", "pocsag 2", "pocsag 3", "zvei 22222", "pocsag 4"}));
+    EXPECT_EQ(zvei_attempts, 3);
+}
+
+TEST_F(Dispatcher, StepReturningFailureCountsLikeAThrowAndASuccessResetsTheCount) {
+    int attempts = 0;
+    dispatcher.set_branch<TMQTT_QueueObject>([&](TMQTT_QueueObject&) { return ++attempts % 3 == 2; });
+    queues.MQTT_Queue.emplace("a", "1");
+    queues.MQTT_Queue.emplace("b", "2");
+    dispatcher.tick(); // attempt 1 fails
+    dispatcher.tick(); // attempt 2 succeeds: first item done
+    EXPECT_EQ(queues.MQTT_Queue.peek()->Ftopic, QStringLiteral("b"));
+    dispatcher.tick(); // attempt 3 fails: the second item's first failure
+    dispatcher.tick(); // attempt 4 fails: its second
+    EXPECT_EQ(queues.MQTT_Queue.count(), 1);
+    EXPECT_EQ(lines, QStringList({"!!! tmr_queueTimer MQTT_Queue [step failed]",
+                                  "!!! tmr_queueTimer MQTT_Queue [step failed]",
+                                  "!!! tmr_queueTimer MQTT_Queue [step failed]"}));
+}
+
+TEST_F(Dispatcher, IowBranchesShareOneGuard) {
+    record_all();
+    dispatcher.set_branch<TIOW_In_QueueObject>(
+        [](TIOW_In_QueueObject&) -> bool { throw std::runtime_error("x"); });
+    queues.IOW_In_Queue.emplace("SN1", 1, 1, true);
+    queues.IOW_Out_Queue.emplace("ZVEI", 1);
+    queues.IOW_In_OnDelay_Queue.emplace("IOW", 1, QDateTime::currentDateTime().addSecs(-5));
+    queues.ZVEI_Queue.emplace("25123", "0", asFMS32);
+    dispatcher.tick();
+    EXPECT_EQ(calls, QStringList({"zvei"}));
+    EXPECT_EQ(lines, QStringList({"!!! tmr_queueTimer IOW [x]"}));
+    dispatcher.tick();
+    dispatcher.tick(); // the input item is dropped at its third failure; the others follow
+    dispatcher.tick();
+    EXPECT_EQ(calls, QStringList({"zvei", "iow_out", "iow_ondelay"}));
+}
+
+TEST_F(Dispatcher, TakesAllDueDelayedItemsAndLeavesTheOthers) {
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<int> handled;
+    dispatcher.set_clock([now] { return now; });
+    dispatcher.set_branch<TIOW_In_OnDelay_QueueObject>([&](TIOW_In_OnDelay_QueueObject& item) {
+        handled << item.Falarmfromid;
+        return true;
+    });
+    queues.IOW_In_OnDelay_Queue.emplace("IOW", 1, now.addSecs(-10));
+    queues.IOW_In_OnDelay_Queue.emplace("IOW", 2, now.addSecs(60));
+    queues.IOW_In_OnDelay_Queue.emplace("IOW", 3, now);
+    dispatcher.tick();
+    EXPECT_EQ(handled, QList<int>({3, 1})); // walked from the last item to the first
+    ASSERT_EQ(queues.IOW_In_OnDelay_Queue.count(), 1);
+    EXPECT_EQ(queues.IOW_In_OnDelay_Queue.item(0)->Falarmfromid, 2);
+
+    dispatcher.set_clock([now] { return now.addSecs(61); });
+    dispatcher.tick();
+    EXPECT_EQ(handled, QList<int>({3, 1, 2}));
+    EXPECT_EQ(queues.IOW_In_OnDelay_Queue.count(), 0);
+}
+
+TEST_F(Dispatcher, FailingDelayedItemIsDueAgainAndDroppedAfterThreeAttempts) {
+    int attempts = 0;
+    dispatcher.set_branch<TIOW_In_OnDelay_QueueObject>([&](TIOW_In_OnDelay_QueueObject&) -> bool {
+        ++attempts;
+        throw std::runtime_error("no device");
+    });
+    queues.IOW_In_OnDelay_Queue.emplace("IOW", 1, QDateTime::currentDateTime().addSecs(-1));
+    for (int i = 0; i < 5; ++i)
+        dispatcher.tick();
+    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(queues.IOW_In_OnDelay_Queue.count(), 0);
+    EXPECT_EQ(lines.count(QStringLiteral("!!! tmr_queueTimer IOW [no device]")), 3);
+}
+
+TEST_F(Dispatcher, QueueWithoutStepWaitsAndProxyItemsOfOtherSourcesLeaveWithoutALine) {
+    dispatcher.set_debuglevel(9);
+    queues.ZVEI_Queue.emplace("25123", "0", asFMS32);
+    queues.PROXY_Queue.emplace(dsSDS, "", "", "", "", "", "", "", "", "", "", "");
+    queues.PROXY_Queue.emplace(dsPOCSAG, "", "", "1234567", "a", "t", "", "", "", "", "", "");
+    queues.PROXY_Queue.emplace(dsMQTT, "", "", "", "", "", "", "", "", "", "", "");
+    dispatcher.tick();
+    EXPECT_EQ(queues.ZVEI_Queue.count(), 1);
+    EXPECT_EQ(queues.PROXY_Queue.count(), 2); // the SDS item is gone, the POCSAG one waits
+    EXPECT_TRUE(lines.isEmpty());
+
+    record<TPROXY_QueueObject>("proxy");
+    dispatcher.tick();
+    dispatcher.tick();
+    EXPECT_EQ(calls, QStringList({"proxy"}));
+    EXPECT_EQ(queues.PROXY_Queue.count(), 0);
+    EXPECT_TRUE(lines.isEmpty()); // the proxy branch has no trace line
+}
+
+TEST_F(Dispatcher, FailingLogCallbackDoesNotEscapeTheTick) {
+    TQueueDispatcher throwing(queues, [](const QString&) { throw std::runtime_error("disk full"); });
+    throwing.set_branch<TIPC_QueueObject>([](TIPC_QueueObject&) { return true; });
+    queues.IPC_Queue.emplace("line");
+    EXPECT_NO_THROW(throwing.tick());
+}
+
+// Items put on one queue by another thread while a timer ticks the dispatcher in the event loop
+// are all taken, one per tick, none lost or taken twice.
+TEST_F(Dispatcher, BurstFromAnotherThreadUnderARunningTimer) {
+    constexpr int burst = 50;
+    QStringList seen;
+    int max_per_tick = 0;
+    int this_tick = 0;
+    dispatcher.set_branch<TZVEI_QueueObject>([&](TZVEI_QueueObject& item) {
+        seen << item.Fzvei;
+        ++this_tick;
+        return true;
+    });
+
+    QTimer tmr_queue;
+    tmr_queue.setInterval(2);
+    QObject::connect(&tmr_queue, &QTimer::timeout, [&] {
+        TTimerGuard guard(tmr_queue);
+        this_tick = 0;
+        dispatcher.tick();
+        max_per_tick = std::max(max_per_tick, this_tick);
+    });
+    tmr_queue.start();
+
+    std::thread producer([this] {
+        for (int i = 0; i < burst; ++i) {
+            queues.ZVEI_Queue.emplace(QString::number(i), "0", asCULT);
+            if (i % 7 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), burst, 10000);
+    producer.join();
+    tmr_queue.stop();
+
+    QStringList expected;
+    for (int i = 0; i < burst; ++i)
+        expected << QString::number(i);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(max_per_tick, 1);
+    EXPECT_EQ(queues.ZVEI_Queue.count(), 0);
+}
+
+TEST(BranchSteps, FmsChoosesTheIssiSearchWhenAnIssiIsGiven) {
+    struct Case {
+        QString issi;
+        QString expected_call;
+        QStringList expected_lines;
+    };
+    const QList<Case> cases = {
+        {"", "kennung", {}},
+        {"  \t", "kennung", {}},
+        {"2345678", "issi", {"nutze ISSI [2345678]"}},
+    };
+    for (const Case& c : cases) {
+        QStringList lines, calls;
+        auto step = fms_branch([&](const QString& l) { lines << l; },
+                               [&](const TFMS_QueueObject&) { return calls << "issi", true; },
+                               [&](const TFMS_QueueObject&) { return calls << "kennung", true; });
+        TFMS_QueueObject item("12345678", c.issi, "3", "", "1");
+        EXPECT_TRUE(step(item));
+        EXPECT_EQ(calls, QStringList({c.expected_call})) << c.issi.toStdString();
+        EXPECT_EQ(lines, c.expected_lines);
+    }
+}
+
+TEST(BranchSteps, SdsRunsTextRecognitionAfterTheSearchExceptForAStatus) {
+    struct Case {
+        QString service;
+        bool aktiv;
+        QStringList expected_calls;
+        QStringList expected_lines;
+    };
+    const QList<Case> cases = {
+        {"9", true, {"search", "texterkennung"}, {"starte Texterkennung"}},
+        {"13", true, {"search"}, {"keine Texterkennung für Status"}},
+        {"9", false, {"search"}, {}},
+    };
+    for (const Case& c : cases) {
+        QStringList lines, calls;
+        auto step = sds_branch(
+            [&](const QString& l) { lines << l; },
+            [&](const TSDS_QueueObject&) { return calls << "search", true; }, [&] { return c.aktiv; },
+            [&](const TSDS_QueueObject& item) { return calls << "texterkennung", !item.Ftext.isEmpty(); });
+        TSDS_QueueObject item(c.service, "1", "100", "0", "200", "0", "Brand", asTETRA, nullptr);
+        EXPECT_TRUE(step(item));
+        EXPECT_EQ(calls, c.expected_calls) << c.service.toStdString();
+        EXPECT_EQ(lines, c.expected_lines);
+    }
+}
+
+TEST(BranchSteps, SdsRequestsGoToStatusOrTextForwardingByRowType) {
+    QStringList calls;
+    auto step =
+        sds_api_branch([&](const TSDS_API_QueueObject& i) { return calls << "status " + i.Fstatus, true; },
+                       [&](const TSDS_API_QueueObject& i) { return calls << "text " + i.Ftext, true; });
+    TSDS_API_QueueObject status(1, "13", "", "100", "0", "200", "0", "", 1, "32768", asTETRA);
+    TSDS_API_QueueObject text(2, "12", "", "100", "0", "200", "0", "Brand", 0, "", asTETRA);
+    step(status);
+    step(text);
+    EXPECT_EQ(calls, QStringList({"status 32768", "text Brand"}));
+}
+
+TEST(TimerGuard, ReArmsTheTimerWhateverHappenedUnlessTheServiceStops) {
+    QTimer timer;
+    timer.setInterval(100000);
+    timer.start();
+    try {
+        TTimerGuard guard(timer);
+        EXPECT_FALSE(timer.isActive());
+        throw std::runtime_error("handler failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(timer.isActive());
+
+    bool stopping = true;
+    {
+        TTimerGuard guard(timer, [&] { return stopping; });
+        EXPECT_FALSE(timer.isActive());
+    }
+    EXPECT_FALSE(timer.isActive());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
