@@ -401,6 +401,26 @@ TEST_F(SchemaTest, TwoConnectionsMigratingAtOnceEndWithTheSameSchema) {
     }
 }
 
+TEST(AdminLog, AppendsLinesAndSwallowsEveryFailure) {
+    QTemporaryDir dir;
+    set_admin_log_dir(dir.path());
+    writelogdir(QStringLiteral("erste Zeile"));
+    writelogdir(QStringLiteral("zweite Zeile äöü"));
+    const QStringList lines = admin_log_lines(dir.path());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(
+        QRegularExpression("^\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d erste Zeile$").match(lines[0]).hasMatch());
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" zweite Zeile äöü")));
+    EXPECT_EQ(admin_log_dir(), QDir(dir.path()).filePath("log") + "/");
+
+    // A program directory below a plain file: no log can be written, and nobody hears of it.
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    set_admin_log_dir(dir.filePath("blocker/sub"));
+    EXPECT_NO_THROW(writelogdir(QStringLiteral("geht verloren")));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
