@@ -1,0 +1,70 @@
+#include "common/adminlog/writelogdir.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+QMutex& admin_log_mutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+QString& program_dir_setting() {
+    static QString dir;
+    return dir;
+}
+
+QString executable_dir() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+    return QFileInfo(exe.symLinkTarget()).absolutePath();
+}
+
+QString log_dir_locked() {
+    QString base = program_dir_setting();
+    if (base.isEmpty())
+        base = executable_dir();
+    QString dir = QDir(base).filePath(QStringLiteral("log"));
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+} // namespace
+
+void set_admin_log_dir(const QString& programDir) {
+    QMutexLocker lock(&admin_log_mutex());
+    program_dir_setting() = programDir;
+}
+
+QString admin_log_dir() {
+    QMutexLocker lock(&admin_log_mutex());
+    return log_dir_locked();
+}
+
+void writelogdir(const QString& line) {
+    try {
+        QMutexLocker lock(&admin_log_mutex());
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString dir = log_dir_locked();
+        if (!QDir().mkpath(dir))
+            return;
+        QFile file(dir + QStringLiteral("admin-") + now.toString(QStringLiteral("yyyy-MM-dd")) +
+                   QStringLiteral(".log"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+        const QString text =
+            now.toString(QStringLiteral("hh:mm:ss:zzz")) + QLatin1Char(' ') + line + QLatin1Char('\n');
+        file.write(text.toUtf8());
+        file.close();
+    } catch (...) {
+        // The administration log never reports its own failures.
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The `show` switches of konfig.ini that select the optional table groups.
+struct TMigrationSwitches {
+    bool qualify = false;   // [qualify] show
+    bool iow = false;       // [iow] show
+    bool telnet = false;    // [telnet] show
+    bool websocket = false; // [websocket] show
+    bool timer = false;     // [timer] show
+};
+
+// The alarm service's schema check at start: creates the database file when it is missing, then
+// brings the core, SDS and action groups, and each optional group whose switch is set, to the
+// service's last step. `dbFile` is [db] dir + [db] name as they stand. Every line goes to `log`.
+// Raises TDatabaseError (a std::exception) when the run cannot go on; the caller logs it
+// "!!! mdb Fehler [%s]".
+void run_service_migration(const QString& dbFile, const TMigrationSwitches& shows,
+                           const std::function<void(const QString&)>& log);

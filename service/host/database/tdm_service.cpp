@@ -1,0 +1,153 @@
+#include "service/host/database/tdm_service.h"
+
+#include "common/schema/database_error.h"
+#include "common/schema/db_values.h"
+#include "common/schema/sqlite_connection.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+#include <vector>
+
+struct TDM_service::State {
+    QMutex mutex;
+    QString file;
+    bool open = false;
+    QHash<Qt::HANDLE, QString> connections; // thread -> its connection name
+};
+
+namespace {
+
+// Removes this thread's connections when the thread ends.
+class TThreadConnections {
+public:
+    ~TThreadConnections() {
+        const Qt::HANDLE self = QThread::currentThreadId();
+        for (const Entry& entry : m_entries) {
+            const std::shared_ptr<TDM_service::State> state = entry.state.lock();
+            if (!state)
+                continue;
+            QMutexLocker lock(&state->mutex);
+            const auto it = state->connections.constFind(self);
+            if (it != state->connections.constEnd() && *it == entry.name) {
+                state->connections.erase(it);
+                remove_sqlite_connection(entry.name);
+            }
+        }
+    }
+    void add(const std::shared_ptr<TDM_service::State>& state, const QString& name) {
+        m_entries.push_back(Entry{state, name});
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<TDM_service::State> state;
+        QString name;
+    };
+    std::vector<Entry> m_entries;
+};
+
+thread_local TThreadConnections t_connections;
+
+QSqlQuery run(QSqlDatabase db, const QString& sql, const QVariantMap& params) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw TDatabaseError(QStringLiteral("%1 [%2]").arg(sql_error_text(query.lastError()), sql));
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+        const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+        query.bindValue(key, db_bind_value(it.value()));
+    }
+    if (!query.exec())
+        throw TDatabaseError(QStringLiteral("%1 [%2]").arg(sql_error_text(query.lastError()), sql));
+    return query;
+}
+
+} // namespace
+
+TDM_service::TDM_service() : m_state(std::make_shared<State>()) {}
+
+TDM_service::~TDM_service() {
+    close();
+}
+
+void TDM_service::open(const QString& dbFile, const LogFn& log) {
+    QMutexLocker dbLock(&m_dbLock);
+    if (connected()) {
+        if (log)
+            log(QStringLiteral("Datenbank schliessen"));
+        close();
+    }
+    if (log)
+        log(QStringLiteral("Datenbank starten"));
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->file = dbFile;
+        m_state->open = true;
+    }
+    try {
+        connection();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void TDM_service::close() {
+    QMutexLocker dbLock(&m_dbLock);
+    QMutexLocker lock(&m_state->mutex);
+    for (const QString& name : std::as_const(m_state->connections))
+        remove_sqlite_connection(name);
+    m_state->connections.clear();
+    m_state->open = false;
+}
+
+bool TDM_service::connected() const {
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->open;
+}
+
+QString TDM_service::database_file() const {
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->file;
+}
+
+QSqlDatabase TDM_service::connection() {
+    QMutexLocker dbLock(&m_dbLock);
+    QMutexLocker lock(&m_state->mutex);
+    if (!m_state->open)
+        throw TDatabaseError(QStringLiteral("database not open"));
+    const Qt::HANDLE self = QThread::currentThreadId();
+    const auto it = m_state->connections.constFind(self);
+    if (it != m_state->connections.constEnd())
+        return QSqlDatabase::database(*it, false);
+    const QString name = unique_connection_name(QStringLiteral("bv_service_db"));
+    QSqlDatabase db = open_existing_sqlite(name, m_state->file);
+    m_state->connections.insert(self, name);
+    t_connections.add(m_state, name);
+    return db;
+}
+
+QList<QVariantMap> TDM_service::query(const QString& sql, const QVariantMap& params) {
+    QMutexLocker dbLock(&m_dbLock);
+    QSqlQuery query = run(connection(), sql, params);
+    QList<QVariantMap> rows;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        QVariantMap row;
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i), record.value(i));
+        rows.append(row);
+    }
+    return rows;
+}
+
+int TDM_service::exec(const QString& sql, const QVariantMap& params) {
+    QMutexLocker dbLock(&m_dbLock);
+    const QSqlQuery query = run(connection(), sql, params);
+    return query.numRowsAffected();
+}

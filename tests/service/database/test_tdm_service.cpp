@@ -1,0 +1,183 @@
+// The service's database access: opening an existing file, per-thread connections under the one
+// database lock, value conventions. Real SQLite files in temporary directories.
+
+#include "service/host/database/tdm_service.h"
+
+#include "common/adminlog/writelogdir.h"
+#include "common/schema/database_error.h"
+#include "common/schema/db_values.h"
+#include "common/schema/service_migration.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutexLocker>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QStringList service_connections() {
+    return QSqlDatabase::connectionNames().filter(QStringLiteral("bv_service_db"));
+}
+
+class TDMServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        set_admin_log_dir(dir.path());
+        // [db] dir without a trailing separator: the name is glued to the directory's name.
+        file = dir.path() + QStringLiteral("bvwins.mdb");
+        run_service_migration(file, {}, {});
+    }
+    QTemporaryDir dir;
+    QString file;
+    QStringList log;
+    TDM_service::LogFn logger = [this](const QString& line) { log << line; };
+};
+
+TEST_F(TDMServiceTest, OpensAndReopensWithTheStartLines) {
+    TDM_service dm;
+    EXPECT_FALSE(dm.connected());
+    dm.open(file, logger);
+    EXPECT_TRUE(dm.connected());
+    EXPECT_EQ(log, QStringList{"Datenbank starten"});
+    dm.open(file, logger);
+    EXPECT_EQ(log, (QStringList{"Datenbank starten", "Datenbank schliessen", "Datenbank starten"}));
+    EXPECT_EQ(dm.database_file(), file);
+
+    QMutexLocker lock(&dm.db_lock());
+    QSqlQuery q(dm.connection());
+    ASSERT_TRUE(
+        q.exec("SELECT (SELECT journal_mode FROM pragma_journal_mode), "
+               "(SELECT foreign_keys FROM pragma_foreign_keys), (SELECT timeout FROM pragma_busy_timeout)"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "wal");
+    EXPECT_EQ(q.value(1).toInt(), 0);
+    EXPECT_EQ(q.value(2).toInt(), 5000);
+}
+
+TEST_F(TDMServiceTest, UnusableFilesFailAndAreNeverCreated) {
+    const QString missing = dir.filePath("missing.mdb");
+    const QString junk = dir.filePath("junk.mdb");
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2048, 'j'));
+    f.close();
+    const QString readOnly = dir.filePath("ro.mdb");
+    ASSERT_TRUE(QFile::copy(file, readOnly));
+    QFile::setPermissions(readOnly, QFile::ReadOwner);
+
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    std::vector<Case> cases = {{"missing", missing}, {"directory", dir.path()}, {"not a database", junk}};
+    if (geteuid() != 0) // root writes to read-only files
+        cases.push_back({"read-only", readOnly});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDM_service dm;
+        EXPECT_THROW(dm.open(c.path, logger), TDatabaseError);
+        EXPECT_FALSE(dm.connected());
+        EXPECT_THROW(dm.query("SELECT 1"), TDatabaseError);
+        EXPECT_TRUE(service_connections().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(TDMServiceTest, QueryBindsNamedValuesAndKeepsTheStoredConventions) {
+    TDM_service dm;
+    dm.open(file, logger);
+    EXPECT_EQ(dm.exec("INSERT INTO api_zvei (APIKEY, GRUPPENKUERZEL, ZVEIID, NACHRICHT, FILTER, AKTIV) "
+                      "VALUES (:APIKEY, :GRUPPENKUERZEL, :ZVEIID, :NACHRICHT, :FILTER, :AKTIV)",
+                      {{":APIKEY", "key1"},
+                       {"GRUPPENKUERZEL", "ABC"},
+                       {":ZVEIID", 7},
+                       {":NACHRICHT", QString()},
+                       {":FILTER", "007"},
+                       {":AKTIV", false}}),
+              1);
+    const QList<QVariantMap> rows = dm.query(
+        "SELECT ID, NACHRICHT, typeof(NACHRICHT) AS T, FILTER, AKTIV, typeof(AKTIV) AS TA FROM api_zvei "
+        "WHERE APIKEY = :key AND GRUPPENKUERZEL = :g",
+        {{":key", "KEY1"}, {":g", "abc"}});
+    ASSERT_EQ(rows.size(), 1);
+    const QVariantMap& row = rows.first();
+    EXPECT_EQ(row["ID"].toInt(), 1);
+    EXPECT_EQ(row["T"].toString(), "text"); // a null text is stored as ''
+    EXPECT_EQ(row["NACHRICHT"].toString(), "");
+    EXPECT_EQ(row["FILTER"].toString(), "007");
+    EXPECT_EQ(row["TA"].toString(), "integer");
+    EXPECT_FALSE(db_bool(row["AKTIV"]));
+
+    // The unique index catches a double that differs only in case.
+    EXPECT_THROW(
+        dm.exec("INSERT INTO api_zvei (APIKEY, GRUPPENKUERZEL, ZVEIID, FILTER) VALUES ('KEY1', 'abc', 7, "
+                "'007')"),
+        TDatabaseError);
+    EXPECT_THROW(dm.query("SELECT * FROM no_such_table"), TDatabaseError);
+
+    for (const auto& [value, expected] : std::vector<std::pair<QVariant, bool>>{{QVariant(1), true},
+                                                                                {QVariant(-1), true},
+                                                                                {QVariant(0), false},
+                                                                                {QVariant(), false},
+                                                                                {QVariant("1"), true},
+                                                                                {QVariant("0"), false},
+                                                                                {QVariant(true), true}})
+        EXPECT_EQ(db_bool(value), expected) << value.toString().toStdString();
+}
+
+TEST_F(TDMServiceTest, EachThreadHasItsOwnConnectionUntilItEnds) {
+    TDM_service dm;
+    dm.open(file, logger);
+    const QString mainName = dm.connection().connectionName();
+    EXPECT_EQ(service_connections(), QStringList{mainName});
+
+    constexpr int kThreads = 4;
+    constexpr int kRows = 25;
+    QStringList names[kThreads];
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back(QThread::create([&dm, &names, t] {
+            for (int i = 0; i < kRows; ++i) {
+                QMutexLocker lock(&dm.db_lock());
+                names[t] << dm.connection().connectionName();
+                dm.exec("INSERT INTO remote_fms (APIKEY, KENNUNG) VALUES (:k, :n)",
+                        {{":k", QString::number(t)}, {":n", QString::number(i)}});
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto& thread : threads)
+        ASSERT_TRUE(thread->wait(30000));
+
+    QSet<QString> distinct{mainName};
+    for (const QStringList& n : names) {
+        EXPECT_EQ(QSet<QString>(n.begin(), n.end()).size(), 1); // one connection per thread
+        distinct.insert(n.first());
+    }
+    EXPECT_EQ(distinct.size(), kThreads + 1);
+    EXPECT_EQ(dm.query("SELECT count(*) AS N FROM remote_fms").first()["N"].toInt(), kThreads * kRows);
+    // Ended threads took their connections with them.
+    EXPECT_EQ(service_connections(), QStringList{mainName});
+
+    dm.close();
+    EXPECT_TRUE(service_connections().isEmpty());
+    EXPECT_THROW(dm.connection(), TDatabaseError);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
