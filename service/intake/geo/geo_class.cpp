@@ -41,6 +41,13 @@ long double whole_seconds(long double angle) {
     return d + m / 60.0L + s / 3600.0L;
 }
 
+// Narrows a result to double; a value beyond double's range (from absurd input) becomes infinite.
+double to_double(long double value) {
+    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<double>::max())
+        return value < 0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return static_cast<double>(value);
+}
+
 } // namespace
 
 void TGEOClass::write_log(const QString& text) const {
@@ -280,10 +287,9 @@ void TGEOClass::gk_convert(const QString& x, const QString& y) {
     long double latitude = 0;
     long double longitude = 0;
     gk_to_geographic(rw, hw, latitude, longitude);
-    detail_log(QString::asprintf("Lat:%2.6f Long:%2.6f", static_cast<double>(latitude),
-                                 static_cast<double>(longitude)));
-    FLatitude = float_to_text(static_cast<double>(latitude) - kLatitudeOffset);
-    Flongitude = float_to_text(static_cast<double>(longitude) - kLongitudeOffset);
+    detail_log(QString::asprintf("Lat:%2.6f Long:%2.6f", to_double(latitude), to_double(longitude)));
+    FLatitude = float_to_text(to_double(latitude) - kLatitudeOffset);
+    Flongitude = float_to_text(to_double(longitude) - kLongitudeOffset);
     detail_log(QStringLiteral("Korrektur Lat:%1 Long:%2").arg(FLatitude, Flongitude));
     Ffound_geo_data = true;
 }

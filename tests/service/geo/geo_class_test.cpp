@@ -87,6 +87,14 @@ TEST(GeoClass, GaussKruegerConvertsWithDatumOffset) {
     }
 }
 
+TEST(GeoClass, AbsurdGaussKruegerNumbersGiveAPositionFarOffWithoutFailing) {
+    TGEOClass geo;
+    EXPECT_TRUE(geo.set_gk("1e308", "-1e308"));
+    EXPECT_TRUE(geo.set_gk("kein", "Wert")); // no numbers: read as 0
+    EXPECT_FALSE(geo.get_latitude().isEmpty());
+    EXPECT_FALSE(geo.get_longitude().isEmpty());
+}
+
 TEST(GeoClass, NumberTextConversions) {
     EXPECT_EQ(TGEOClass::float_to_text(8.998775), "8.998775");
     EXPECT_EQ(TGEOClass::float_to_text(49.63682677777), "49.636827");
