@@ -1,5 +1,7 @@
 // BVWinS: the alarm service. Runs in the foreground; SIGTERM or SIGINT runs the stop and ends
 // the program with 0.
+#include "common/adminlog/writelogdir.h"
+#include "common/systemd/unit_install.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/command_line.h"
 #include "service/host/service_application.h"
@@ -20,19 +22,23 @@ int main(int argc, char** argv) {
                      qPrintable(command_line_usage(program)));
         return 2;
     }
-    if (cl.action != TCommandLine::Run) {
-        if (!cl.silent)
-            std::fprintf(stderr, "%s: installing and uninstalling the unit is not available yet\n",
-                         qPrintable(program));
-        return 1;
-    }
 
     TServiceApplication app(argc, argv);
     const QString program_dir = resolve_program_dir(cl, QCoreApplication::applicationDirPath());
+    if (cl.action != TCommandLine::Run) {
+        // /install, /uninstall: write or remove the systemd unit and end.
+        TUnitSpec unit;
+        unit.service_name = QLatin1String(TBVWinService::service_name);
+        unit.display_name = QLatin1String(TBVWinService::display_name);
+        unit.program_path = QCoreApplication::applicationFilePath();
+        unit.program_dir = program_dir;
+        return handle_install_switches(args, unit);
+    }
     if (const QString problem = check_program_dir(program_dir); !problem.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(problem));
         return 1;
     }
+    set_admin_log_dir(program_dir);
 
     TBVWinService service(program_dir);
     service.set_echo_stderr(true);

@@ -4,9 +4,19 @@
 // Later parts (queues, dispatcher, consoles, receivers) add their fields here and their
 // code in files of their own.
 
+#include "common/alarmapi/bvhttp_queue_object.h"
+#include "common/alarmapi/bvhttp_settings.h"
+#include "common/alarmapi/tbv_http_thread.h"
+#include "service/host/database/tdm_service.h"
+#include "service/host/dispatch/queue_dispatcher.h"
 #include "service/host/log_routes.h"
 #include "service/host/logging/logging_thread.h"
+#include "service/host/queues/service_queues.h"
 #include "service/host/settings/service_settings.h"
+#include "service/host/weblog/weblog.h"
+#include "service/intake/alarm_list.h"
+
+#include <QTimer>
 
 #include <QDateTime>
 #include <QString>
@@ -63,6 +73,30 @@ public:
     QString osversion;
     qint64 start_memory_used = 0;
 
+    // --- lists (created by the start, emptied by the stop; the objects live as long as the
+    // service object so that a late event of a thread still ending finds them) ---
+    TAlarmList AlarmList;
+    TWebLog WebLog;
+
+    // --- the hand-over queues (service_pipeline.cpp) ---
+    TServiceQueues& queues() { return *queues_; }
+    // False before the start has created the queues and once the stop has begun: producers
+    // drop what they would queue.
+    bool pipeline_open() const { return pipeline_open_.load(); }
+
+    // --- configuration database (service_database.cpp) ---
+    TDM_service DM_service;
+
+    // --- threads ---
+    std::unique_ptr<TBV_HTTPThread> BVHTTPThread;
+
+    // --- the service's timers; they live in the main thread ---
+    QTimer tmr_wartung;
+    QTimer tmr_checkevent;
+    QTimer tmr_audio_files_push;
+    QTimer tmr_queue;
+    QTimer tmr_queue_http;
+
 protected:
     // --- start stretches (service_start.cpp) ---
     void start_stretch_1();
@@ -70,6 +104,25 @@ protected:
     void start_stretch_3();
     void start_logger();
     void log_start_lines();
+
+    // --- pipeline (service_pipeline.cpp) ---
+    void create_lists();
+    void create_queues();
+    // Registers the step of every dispatcher branch that exists.
+    void register_dispatch_branches();
+    void tmr_queueTimer();
+    // Step 22 of the start: intervals, then enabled, in the main thread.
+    void start_timers();
+
+    // --- configuration database (service_database.cpp) ---
+    void create_and_migrate_database();
+    void open_database();
+
+    // --- thread start-up (service_threads.cpp), in its fixed order ---
+    void start_threads();
+    void create_http_thread();
+    // The traffic and proxy settings that the alarm-API client is created with.
+    TBVHTTP_Settings set_ini_to_http() const;
 
     // --- stop steps, in their order (service_stop.cpp) ---
     void stop_disable_timers();
@@ -103,6 +156,10 @@ protected:
     void guarded(const QString& format, const std::function<void()>& step);
 
 private:
+    std::unique_ptr<TServiceQueues> queues_;
+    std::unique_ptr<TQueueDispatcher> dispatcher_;
+    std::atomic<bool> pipeline_open_{false};
+
     const QString program_dir_;
     bool echo_stderr_ = false;
     std::atomic<int> debug_level_{0};

@@ -1,17 +1,23 @@
 #include "service/host/service_notify.h"
 
+#include "common/systemd/systemd_notifier.h"
 #include "service/host/bvwinservice.h"
 
-#include <systemd/sd-daemon.h>
+namespace {
+TSystemdNotifier& notifier() {
+    static TSystemdNotifier instance;
+    return instance;
+}
+} // namespace
 
 void notify_service_ready() {
-    sd_notify(0, "READY=1");
+    notifier().ready();
 }
 void notify_service_stopping() {
-    sd_notify(0, "STOPPING=1");
+    notifier().stopping();
 }
 void notify_stop_progress() {
-    sd_notify(0, "EXTEND_TIMEOUT_USEC=3000000");
+    notifier().stop_progress();
 }
 
 void TBVWinService::report_stop_progress() {

@@ -6,7 +6,13 @@
 #include <QThread>
 
 TBVWinService::TBVWinService(const QString& program_dir, QObject* parent)
-    : TServiceLogRoutes(parent), program_dir_(program_dir), settings_(std::make_shared<TServiceSettings>()) {}
+    : TServiceLogRoutes(parent), WebLog([this](const QString& text) { writelog(text); }),
+      queues_(std::make_unique<TServiceQueues>()), program_dir_(program_dir),
+      settings_(std::make_shared<TServiceSettings>()) {
+    for (QTimer* timer : {&tmr_wartung, &tmr_checkevent, &tmr_audio_files_push, &tmr_queue, &tmr_queue_http})
+        timer->setSingleShot(false);
+    connect(&tmr_queue, &QTimer::timeout, this, &TBVWinService::tmr_queueTimer);
+}
 
 TBVWinService::~TBVWinService() {
     logger_live_.store(nullptr);

@@ -23,23 +23,28 @@ void TBVWinService::start_stretch_1() {
     start_logger();
     log_start_lines();
     start_memory_used = memory_used();
-    // Next: the reception logger when [logging] sqlite, the lists, the hand-over queues and
-    // the alarm-API client thread.
+    // Next: the reception logger when [logging] sqlite.
+    create_lists();
+    create_queues();
+    create_http_thread();
 }
 
 // Creation and migration of the configuration database.
 void TBVWinService::start_stretch_2() {
-    // Next: the start's web-log entry, creation of a missing database file and the
-    // migration steps.
+    WebLog.insert_webdata(dsUnknown, QStringLiteral("starte Version [%1]").arg(fileversion), false,
+                          asUnknown);
+    create_and_migrate_database();
 }
 
 // Database connection, receivers, servers and timers.
 void TBVWinService::start_stretch_3() {
-    // Next: open the database connection ("Datenbank starten").
+    open_database();
     const int level = debug_level();
     if (level > 0)
         writelog(QStringLiteral("Debug-Level [%1]").arg(level));
-    // Next: the thread start-up, the maintenance times and the four timers.
+    start_threads();
+    // Next: the maintenance times.
+    start_timers();
 }
 
 void TBVWinService::start_logger() {

@@ -35,7 +35,15 @@ void TBVWinService::stop_checkpoint(int n) {
 
 // tmr_checkevent, tmr_wartung, tmr_queue, tmr_queue_http, tmr_audio_files_push, each only when
 // enabled, through run_in_main_thread so that no handler is running once this returns.
-void TBVWinService::stop_disable_timers() {}
+void TBVWinService::stop_disable_timers() {
+    pipeline_open_.store(false);
+    run_in_main_thread([this] {
+        for (QTimer* timer :
+             {&tmr_checkevent, &tmr_wartung, &tmr_queue, &tmr_queue_http, &tmr_audio_files_push})
+            if (timer->isActive())
+                timer->stop();
+    });
+}
 
 // FolderWatch, FMS32 (checkpoint 2), MONITORD (3), POC32 (4), CULT 1..3 (5), IOW, TETRA 1..6,
 // TetraControl, MQTT, Multicast, HTTP trigger server (6), HTTP server (7), OnBattery,
@@ -60,20 +68,37 @@ void TBVWinService::stop_timer_sources() {}
 // Recording 0..3 (checkpoint 12), RTS, CDW, Melder 1..6, MelderIP 1..6, Lardis 1..2 (13),
 // ACTIONLIST, BVHTTP, SQLiteLogger (14).
 void TBVWinService::stop_threads_workers() {
-    for (int n = 12; n <= 14; ++n)
-        stop_checkpoint(n);
+    stop_checkpoint(12);
+    stop_checkpoint(13);
+    if (BVHTTPThread) {
+        writelog(QStringLiteral("beende BVHTTPThread"));
+        BVHTTPThread->stop();
+        BVHTTPThread.reset();
+    }
+    stop_checkpoint(14);
 }
 
 // PocsagKoordinatenList, ExpressAlarmList (15), AlarmList (16), CheckEventList,
 // TexterkennungDoubleList (17), WebLogList (18), AudioFileList, AudioPushList, WebSocketList,
 // WebSocketAPIList, TimerList (19), IOWList (20).
 void TBVWinService::stop_free_lists() {
-    for (int n = 15; n <= 20; ++n)
-        stop_checkpoint(n);
+    stop_checkpoint(15);
+    AlarmList.clear();
+    stop_checkpoint(16);
+    stop_checkpoint(17);
+    WebLog.WebLogList().clear();
+    stop_checkpoint(18);
+    stop_checkpoint(19);
+    stop_checkpoint(20);
 }
 
 // The hand-over queues with the objects still in them.
-void TBVWinService::stop_free_queues() {}
+void TBVWinService::stop_free_queues() {
+    // The containers stay until the process ends: a late event of a thread still ending finds
+    // them closed (pipeline_open) and empty.
+    if (queues_)
+        queues_->clear();
+}
 
 // The logger writes what is queued and ends; it stays as an object until the process ends,
 // so a line written afterwards is dropped.

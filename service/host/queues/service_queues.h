@@ -35,6 +35,28 @@ template <class TBVHTTPItem> struct TServiceQueuesT {
     TLockedQueue<TMQTT_QueueObject> MQTT_Queue;
     TLockedQueue<TPROXY_QueueObject> PROXY_Queue;
     TLockedQueue<TTE_QueueObject> TEXTERKENNUNG_Queue;
+
+    // Frees every object still queued (the stop); the containers stay usable.
+    void clear() {
+        IPC_Queue.clear();
+        WebSocketMessageQueue.clear();
+        IOW_In_Queue.clear();
+        IOW_Out_Queue.clear();
+        IOW_In_OnDelay_Queue.clear();
+        ACTIONLIST_Queue.clear();
+        ZVEI_Queue.clear();
+        POCSAG_Queue.clear();
+        FMS_Queue.clear();
+        SDS_Queue.clear();
+        ZVEI_API_Queue.clear();
+        POCSAG_API_Queue.clear();
+        SDS_API_Queue.clear();
+        MQTT_API_Queue.clear();
+        BVHTTP_Queue.clear();
+        MQTT_Queue.clear();
+        PROXY_Queue.clear();
+        TEXTERKENNUNG_Queue.clear();
+    }
 };
 
 // The service's containers with the alarm-API request of the alarm-API client.

@@ -1,0 +1,35 @@
+// The pipeline's containers, the dispatcher and the service's timers.
+#include "service/host/bvwinservice.h"
+#include "service/host/dispatch/timer_guard.h"
+
+void TBVWinService::create_lists() {
+    AlarmList.clear();
+    WebLog.WebLogList().clear();
+}
+
+void TBVWinService::create_queues() {
+    dispatcher_ =
+        std::make_unique<TQueueDispatcher>(*queues_, [this](const QString& text) { writelog(text); });
+    register_dispatch_branches();
+    pipeline_open_.store(true);
+}
+
+// Each step that exists registers its branch here; a queue without a step keeps its items.
+void TBVWinService::register_dispatch_branches() {}
+
+void TBVWinService::tmr_queueTimer() {
+    TTimerGuard guard(tmr_queue, [this] { return !pipeline_open(); });
+    if (!dispatcher_)
+        return;
+    dispatcher_->set_debuglevel(debug_level());
+    dispatcher_->tick();
+}
+
+void TBVWinService::start_timers() {
+    run_in_main_thread([this] {
+        tmr_wartung.start(5000);
+        tmr_audio_files_push.start(1500);
+        tmr_queue.start(100);
+        tmr_queue_http.start(100);
+    });
+}
