@@ -29,3 +29,9 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Fuzzes the SDS decoder for FUZZ_SECONDS (libFuzzer with clang, sanitizers on).
+FUZZ_SECONDS ?= 300
+.PHONY: fuzz
+fuzz: deps
+	BUILD=$(BUILD) bash tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS)

@@ -97,6 +97,29 @@ public:
     QTimer tmr_queue;
     QTimer tmr_queue_http;
 
+    // ===== intake (subsystem of the data events; each block is defined in its own files) =====
+
+    // --- decoder data events (service/intake/decoder_events.cpp) ---
+
+    // --- POCSAG intake and search (service/intake/pocsag_*.cpp) ---
+    void alarm_pocsag_add(const QString& ric, const QString& sub, const QString& text, const QDateTime& uhrzeit,
+                          TRequestApp requestapp);
+
+    // --- ZVEI intake and search (service/intake/zvei_*.cpp) ---
+    void alarm_zvei_add(const QString& zvei, const QString& sirene, const QString& channel, TRequestApp requestapp);
+
+    // --- FMS intake, search and code learning (service/intake/fms_*.cpp) ---
+    void alarm_fms_add(const QString& kennung, const QString& status, const QString& text, const QString& richtung);
+    void alarm_fms_issi_add(const QString& issi, const QString& status);
+
+    // ===== forwarding =====
+
+    // --- alarm-API requests and the HTTP send timer (service/forwarding/) ---
+
+    // ===== consoles =====
+
+    // --- IPC server and telnet console (service/host/consoles/) ---
+
 protected:
     // --- start stretches (service_start.cpp) ---
     void start_stretch_1();
