@@ -7,6 +7,9 @@
 #include "common/alarmapi/bvhttp_queue_object.h"
 #include "common/alarmapi/bvhttp_settings.h"
 #include "common/alarmapi/tbv_http_thread.h"
+#include "common/constants/service_status.h"
+#include "service/host/consoles/ipc_server.h"
+#include "service/host/consoles/telnet_server.h"
 #include "service/host/database/tdm_service.h"
 #include "service/host/dispatch/queue_dispatcher.h"
 #include "service/host/log_routes.h"
@@ -119,6 +122,26 @@ public:
     // ===== consoles =====
 
     // --- IPC server and telnet console (service/host/consoles/) ---
+    std::unique_ptr<TTelnetServer> TelnetServer;
+    std::unique_ptr<TIPCServer> IPCServer;
+    // Set by the start to the status page's telnet handler when the page runs; the console
+    // reports stONLINE and stNOTHING through it. Not changed while the console runs.
+    std::function<void(TServiceStatus)> FTelnetStatusChange;
+    // Start rows of the console and of the IPC server, each activated in a guard of its own.
+    void start_telnet_server();
+    void start_ipc_server();
+    // The dispatcher's IPC branch: handles one received line.
+    bool ipc_queue_step(TIPC_QueueObject& item);
+    // Hooks to the features that the consoles hand work to (console_hooks.cpp):
+    // the GSM modem's SMS queue (false when no modem runs),
+    bool consoles_send_sms(const QString& dnr, const QString& text);
+    // the telnet-source intake and the built-in SDS sample of "trigger",
+    void consoles_telnet_alarm(const QString& identifier, const QString& message);
+    void consoles_telnet_tcptest();
+    // the WebSocket sources ("websocket"),
+    void consoles_update_websocket_identifier(const QString& identifier);
+    // and whether a feature's thread or server runs ("status").
+    bool consoles_feature_runs(TConsoleFeature feature) const;
 
 protected:
     // --- start stretches (service_start.cpp) ---

@@ -15,7 +15,9 @@ void TBVWinService::create_queues() {
 }
 
 // Each step that exists registers its branch here; a queue without a step keeps its items.
-void TBVWinService::register_dispatch_branches() {}
+void TBVWinService::register_dispatch_branches() {
+    dispatcher_->set_branch<TIPC_QueueObject>([this](TIPC_QueueObject& o) { return ipc_queue_step(o); });
+}
 
 void TBVWinService::tmr_queueTimer() {
     TTimerGuard guard(tmr_queue, [this] { return !pipeline_open(); });

@@ -53,11 +53,24 @@ void TBVWinService::stop_threads_receivers() {
         stop_checkpoint(n);
 }
 
-// "beende TELNETServer" in a guard of its own: "!!! beende TELNETServer [%1]".
-void TBVWinService::stop_telnet_server() {}
+// "beende TELNETServer" in a guard of its own: "!!! beende TELNETServer [%1]". Ends the
+// console's connections and waits for their threads.
+void TBVWinService::stop_telnet_server() {
+    guarded(QStringLiteral("!!! beende TELNETServer [%1]"), [this] {
+        writelog(QStringLiteral("beende TELNETServer"));
+        if (TelnetServer && TelnetServer->Active())
+            TelnetServer->Deactivate();
+    });
+}
 
 // "beende ICPServer" in a guard of its own: "!!! beende ICPServer [%1]".
-void TBVWinService::stop_ipc_server() {}
+void TBVWinService::stop_ipc_server() {
+    guarded(QStringLiteral("!!! beende ICPServer [%1]"), [this] {
+        writelog(QStringLiteral("beende ICPServer"));
+        if (IPCServer && IPCServer->Active())
+            IPCServer->Deactivate();
+    });
+}
 
 // "beende aktive WebSockets (%d)", then each link from the last: "beende WebSocket #%d".
 void TBVWinService::stop_websocket_links() {}

@@ -11,4 +11,7 @@ void TBVWinService::create_http_thread() {
 }
 
 // Rows in the order of the start; each later receiver or server adds its row here.
-void TBVWinService::start_threads() {}
+void TBVWinService::start_threads() {
+    start_telnet_server(); // 19
+    start_ipc_server();    // 20
+}
