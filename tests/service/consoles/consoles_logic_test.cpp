@@ -10,7 +10,9 @@
 
 namespace {
 
-QStringList run(FakeHost& host, const QString& line) { return TTelnetCommands(host).execute(line).lines; }
+QStringList run(FakeHost& host, const QString& line) {
+    return TTelnetCommands(host).execute(line).lines;
+}
 
 } // namespace
 
@@ -115,15 +117,20 @@ TEST(ConsoleTelnetCommands, StatusLinesFollowTheSwitchesAndTheRunningThreads) {
 TEST(ConsoleTelnetCommands, DebugSetsOnlyTheListedLevels) {
     struct Case {
         const char* line;
-        int level;      // level in force afterwards (starting from 3)
+        int level;       // level in force afterwards (starting from 3)
         const char* log; // nullptr: nothing logged
     };
     const Case cases[] = {
-        {"debug set 0", 0, "setze DEBUG-Level auf 0"},  {"DEBUG SET OFF", 0, "setze DEBUG-Level auf 0"},
-        {"debug set 1", 1, "setze DEBUG-Level auf 1"},  {"debug set 5", 5, "setze DEBUG-Level auf 5"},
-        {"debug set 10", 10, "setze DEBUG-Level auf 10"}, {"debug set 99", 99, "setze DEBUG-Level auf 99"},
-        {"debug", 3, nullptr},                          {"debug set 7", 3, nullptr},
-        {"debug set 5 ", 3, nullptr},                   {"xdebugx", 3, nullptr},
+        {"debug set 0", 0, "setze DEBUG-Level auf 0"},
+        {"DEBUG SET OFF", 0, "setze DEBUG-Level auf 0"},
+        {"debug set 1", 1, "setze DEBUG-Level auf 1"},
+        {"debug set 5", 5, "setze DEBUG-Level auf 5"},
+        {"debug set 10", 10, "setze DEBUG-Level auf 10"},
+        {"debug set 99", 99, "setze DEBUG-Level auf 99"},
+        {"debug", 3, nullptr},
+        {"debug set 7", 3, nullptr},
+        {"debug set 5 ", 3, nullptr},
+        {"xdebugx", 3, nullptr},
     };
     for (const Case& c : cases) {
         FakeHost h;
@@ -175,7 +182,10 @@ TEST(ConsoleTelnetCommands, TriggerSendsmsAndWebsocketHandTheirArgumentsOn) {
         {"trigger tcptest", false, {"OK Trigger [tcptest]"}, {"trigger:tcptest", "tcptest"}},
         {"sendsms 0123", false, {"sendsms, falsche Anzahl Parameter [0123]"}, {}},
         {"sendsms", false, {"sendsms, falsche Anzahl Parameter []"}, {}},
-        {"sendsms  0123   Probe Alarm  ", true, {"SMS an [0123] mit [Probe Alarm] gesendet"}, {"sms:0123|Probe Alarm"}},
+        {"sendsms  0123   Probe Alarm  ",
+         true,
+         {"SMS an [0123] mit [Probe Alarm] gesendet"},
+         {"sms:0123|Probe Alarm"}},
         {"sendsms 0123 Probe Alarm", false, {"kein GSM-Modem aktiv"}, {"sms:0123|Probe Alarm"}},
         {"websocket Tor1", false, {"OK websocket [Tor1]"}, {"websocket:Tor1"}},
         // several keywords in one line run each of their commands, in order

@@ -126,8 +126,8 @@ TEST_F(ConsoleIpcServer, ALineOverTheLimitClosesTheConnection) {
     c->write("\n");
     EXPECT_TRUE(closed_by_server(*c));
     EXPECT_TRUE(c->readAll().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(log_lines().filter(QRegularExpression(R"(^!!! IPCServerExecute \[.*65536)")).size() == 1,
-                             kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log_lines().filter(QRegularExpression(R"(^!!! IPCServerExecute \[.*65536)")).size() == 1, kWait);
     EXPECT_EQ(queued_lines().size(), 1);
 }
 
@@ -148,8 +148,8 @@ TEST_F(ConsoleIpcServer, TheSeventeenthConnectionIsRefused) {
     // a place freed is taken again
     clients.front()->disconnectFromHost();
     clients.erase(clients.begin());
-    QTRY_VERIFY_WITH_TIMEOUT(server->Active() && log_lines().contains("!!! IPCServerExecute [connection closed by peer]"),
-                             kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        server->Active() && log_lines().contains("!!! IPCServerExecute [connection closed by peer]"), kWait);
     std::unique_ptr<QTcpSocket> again;
     for (int attempt = 0; attempt < 50 && !again; ++attempt) {
         auto c = connect_to(server->port());
@@ -177,7 +177,8 @@ TEST_F(ConsoleIpcServer, TraceLinesAboveLevelTwo) {
     const QStringList logs = log_lines();
     ASSERT_EQ(logs.size(), 4) << logs.join('\n').toStdString();
     EXPECT_EQ(logs[0], "IPC connect");
-    EXPECT_TRUE(QRegularExpression(R"(^ICP execute \d{17} \[abc\]$)").match(logs[1]).hasMatch()) << logs[1].toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^ICP execute \d{17} \[abc\]$)").match(logs[1]).hasMatch())
+        << logs[1].toStdString();
     EXPECT_EQ(logs[2], "!!! IPCServerExecute [connection closed by peer]");
     EXPECT_EQ(logs[3], "IPC disconnect");
 }
@@ -245,7 +246,8 @@ TEST(ConsoleTelnetServer, BannerCommandsQuitAndFiveConnections) {
         EXPECT_EQ(std::count(statuses.begin(), statuses.end(), stONLINE), TTelnetServer::max_connections);
         EXPECT_EQ(std::count(statuses.begin(), statuses.end(), stNOTHING), TTelnetServer::max_connections);
     }
-    EXPECT_TRUE(host.log_lines().filter("TelnetServerExecute").isEmpty()) << "quit and the stop are no failures";
+    EXPECT_TRUE(host.log_lines().filter("TelnetServerExecute").isEmpty())
+        << "quit and the stop are no failures";
 }
 
 int main(int argc, char** argv) {
