@@ -60,7 +60,8 @@ void TBVWinService::start_threads() {
          }},
         // 31: the update check needs a Windows above major version 5; there is none here, so it
         // never starts and only its line stays.
-        {31, always, [this](const Settings&) { writelog(QStringLiteral("WindowsUpdateSearch deaktiviert")); }},
+        {31, always,
+         [this](const Settings&) { writelog(QStringLiteral("WindowsUpdateSearch deaktiviert")); }},
     };
 
     const auto s = settings();

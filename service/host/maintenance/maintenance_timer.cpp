@@ -5,7 +5,6 @@
 #include "service/host/dispatch/timer_guard.h"
 #include "service/host/maintenance/maintenance_schedule.h"
 
-
 namespace {
 constexpr qint64 hour_seconds = 3600;
 constexpr qint64 minutes_60 = 60 * 60;
