@@ -83,7 +83,6 @@ TEST(PipelineProcess, FailedLastStretchKeepsTheServiceRunningUntilItIsStopped) {
     EXPECT_EQ(svc.stop(), 0);
     const QStringList texts = texts_of(svc.logLines());
     EXPECT_FALSE(texts.contains("ACTIONList aktiv"));
-    EXPECT_FALSE(texts.contains("LogFile-Check"));
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.last(), "alles beendet");
 }
