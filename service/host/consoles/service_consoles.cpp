@@ -4,11 +4,9 @@
 #include "service/host/consoles/ipc_request.h"
 #include "service/host/consoles/service_console_host.h"
 
-// Start row 19: the telnet console, when [telnet] aktiv.
+// Start row 19: the telnet console (the row runs when [telnet] aktiv).
 void TBVWinService::start_telnet_server() {
     const auto s = settings();
-    if (!s->ini_telnet_aktiv)
-        return;
     writelog(QStringLiteral("TELNET-Server aktiv, Port:[%1]").arg(s->ini_telnet_port));
     // The status page sets FTelnetStatusChange (and its telnet flag) before this row when it runs.
     TelnetServer = std::make_unique<TTelnetServer>(static_cast<quint16>(s->telnet_port() & 0xFFFF),
@@ -21,12 +19,10 @@ void TBVWinService::start_telnet_server() {
     guarded(QStringLiteral("!!! TelnetServer-Exception [%1]"), [this] { TelnetServer->Activate(); });
 }
 
-// Start row 20: the IPC server, when [ipc] aktiv. Lines received after the stop has begun are
-// answered but not queued.
+// Start row 20: the IPC server (the row runs when [ipc] aktiv). Lines received after the stop
+// has begun are answered but not queued.
 void TBVWinService::start_ipc_server() {
     const auto s = settings();
-    if (!s->ini_ipc_aktiv)
-        return;
     writelog(QStringLiteral("IPC-Server aktiv, Port:[%1]").arg(s->ini_ipc_port));
     TIPCServer::Events events;
     events.log = [this](const QString& text) { writelog(text); };
