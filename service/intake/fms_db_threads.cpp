@@ -26,7 +26,7 @@ QSqlQuery run_statement(QSqlDatabase& db, const QString& sql, const QVariantMap&
 } // namespace
 
 bool TFmsDatabaseThread::run_and_wait() {
-    Error.clear();
+    Error = QStringLiteral("Thread nicht gestartet"); // replaced by the run
     start();
     wait();
     return Error.isEmpty();
