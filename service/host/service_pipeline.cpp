@@ -1,5 +1,6 @@
 // The pipeline's containers, the dispatcher and the service's timers.
 #include "service/host/bvwinservice.h"
+#include "service/host/dispatch/branch_steps.h"
 #include "service/host/dispatch/timer_guard.h"
 
 void TBVWinService::create_lists() {
@@ -18,6 +19,14 @@ void TBVWinService::create_queues() {
 // Each step that exists registers its branch here; a queue without a step keeps its items.
 void TBVWinService::register_dispatch_branches() {
     dispatcher_->set_branch<TIPC_QueueObject>([this](TIPC_QueueObject& o) { return ipc_queue_step(o); });
+    dispatcher_->set_branch<TZVEI_QueueObject>(
+        [this](TZVEI_QueueObject& o) { return alarm_zvei_search(o.Fzvei, o.Fsirene, o.Frequestapp); });
+    dispatcher_->set_branch<TFMS_QueueObject>(fms_branch(
+        [this](const QString& text) { writelog(text); },
+        [this](const TFMS_QueueObject& o) { return alarm_fms_search_issi(o.Fissi, o.Fstatus, o.Frichtung); },
+        [this](const TFMS_QueueObject& o) {
+            return alarm_fms_search_kennung(o.Fkennung, o.Fstatus, o.Ftext, o.Frichtung);
+        }));
 }
 
 void TBVWinService::tmr_queueTimer() {
