@@ -13,7 +13,10 @@
 // The alarm-API client: always; it runs for the whole life of the service.
 void TBVWinService::create_http_thread() {
     BVHTTPThread = std::make_unique<TBV_HTTPThread>(set_ini_to_http());
-    connect(BVHTTPThread.get(), &TBV_HTTPThread::Logging, this, &TBVWinService::workData_BVHTTP_logging);
+    // writelog is thread-safe: the client's lines are written in its own thread, in order with
+    // the stop's lines.
+    connect(BVHTTPThread.get(), &TBV_HTTPThread::Logging, this, &TBVWinService::workData_BVHTTP_logging,
+            Qt::DirectConnection);
     BVHTTPThread->start();
 }
 
