@@ -11,4 +11,6 @@ void TBVWinService::create_http_thread() {
 }
 
 // Rows in the order of the start; each later receiver or server adds its row here.
-void TBVWinService::start_threads() {}
+void TBVWinService::start_threads() {
+    start_decoder_clients(); // FMS32, monitord, POC32
+}
