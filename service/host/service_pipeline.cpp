@@ -5,6 +5,7 @@
 void TBVWinService::create_lists() {
     AlarmList.clear();
     WebLog.WebLogList().clear();
+    qualify_updatefiles_count.store(0);
 }
 
 void TBVWinService::create_queues() {
@@ -16,21 +17,26 @@ void TBVWinService::create_queues() {
 
 // Each step that exists registers its branch here; a queue without a step keeps its items.
 void TBVWinService::register_dispatch_branches() {
+    dispatcher_->set_branch<TIPC_QueueObject>([this](TIPC_QueueObject& o) { return ipc_queue_step(o); });
     dispatcher_->set_branch<TPOCSAG_QueueObject>([this](TPOCSAG_QueueObject& o) {
         return alarm_pocsag_search(o.Fric, o.Fsub, o.Ftext, o.Fuhrzeit, o.Frequestapp);
     });
 }
 
 void TBVWinService::tmr_queueTimer() {
+    TTimerHandlers::Scope running(timer_handlers_);
     TTimerGuard guard(tmr_queue, [this] { return !pipeline_open(); });
-    if (!dispatcher_)
+    if (!dispatcher_ || !pipeline_open())
         return;
     dispatcher_->set_debuglevel(debug_level());
     dispatcher_->tick();
 }
 
+// Each timer gets its interval and is then enabled, in this order (the maintenance handler is
+// wired here, once). Every handler runs inside a TTimerHandlers scope and a TTimerGuard.
 void TBVWinService::start_timers() {
     run_in_main_thread([this] {
+        connect(&tmr_wartung, &QTimer::timeout, this, &TBVWinService::tmr_wartungTimer, Qt::UniqueConnection);
         tmr_wartung.start(5000);
         tmr_audio_files_push.start(1500);
         tmr_queue.start(100);

@@ -23,10 +23,11 @@ void in_main_thread_rethrow(TBVWinService& service, const std::function<void()>&
 
 } // namespace
 
-void TBVWinService::start_decoder_clients() {
+void TBVWinService::start_decoder_client(TTelnetSender which) {
     const auto s = settings();
-    in_main_thread_rethrow(*this, [this, s] {
-        if (s->ini_fms32_aktiv) {
+    in_main_thread_rethrow(*this, [this, s, which] {
+        switch (which) {
+        case FMS32:
             FMS32Thread = std::make_unique<TFMS32TelnetThread>(s->ini_fms32_host, s->fms32_port(), 0);
             connect(FMS32Thread.get(), &TTelnetThread::ErrorData, this,
                     &TBVWinService::workData_FMS32_logging);
@@ -34,8 +35,8 @@ void TBVWinService::start_decoder_clients() {
                     &TBVWinService::fms32_dataevent);
             FMS32Thread->setStart_wait_time(3);
             FMS32Thread->Start();
-        }
-        if (s->ini_monitord_aktiv) {
+            break;
+        case MONITORD:
             MONITORDThread = std::make_unique<TMonitordTelnetThread>(s->ini_monitord_host, s->monitord_port(),
                                                                      0, QString(), QString());
             connect(MONITORDThread.get(), &TTelnetThread::ErrorData, this,
@@ -44,8 +45,8 @@ void TBVWinService::start_decoder_clients() {
                     &TBVWinService::monitord_dataevent);
             MONITORDThread->setStart_wait_time(0);
             MONITORDThread->Start();
-        }
-        if (s->ini_poc32_aktiv) {
+            break;
+        case POC32:
             POC32Thread = std::make_unique<TPOC32TelnetThread>(s->ini_poc32_host, s->poc32_port(), 0,
                                                                s->ini_poc32_passwort);
             connect(POC32Thread.get(), &TTelnetThread::ErrorData, this,
@@ -54,8 +55,9 @@ void TBVWinService::start_decoder_clients() {
                     &TBVWinService::poc32_dataevent);
             POC32Thread->setStart_wait_time(1);
             POC32Thread->Start();
+            break;
         }
-        // The status page's handlers join the clients' StatusChange here once the page runs.
+        // The status page's handler joins the client's StatusChange here once the page runs.
     });
 }
 
