@@ -19,6 +19,11 @@
 #include "service/host/settings/service_settings.h"
 #include "service/host/weblog/weblog.h"
 #include "service/intake/alarm_list.h"
+#include "service/intake/express_alarm.h"
+#include "service/intake/pocsag_koordinaten.h"
+#include "service/receivers/decoders/fms32_telnet_thread.h"
+#include "service/receivers/decoders/monitord_telnet_thread.h"
+#include "service/receivers/decoders/poc32_telnet_thread.h"
 
 #include <QTimer>
 
@@ -129,10 +134,52 @@ public:
     // ===== intake (subsystem of the data events; each block is defined in its own files) =====
 
     // --- decoder data events (service/intake/decoder_events.cpp) ---
+    // The handlers of the decoder clients' lines; they run in the main thread and log their own
+    // failures. Feld holds Feld1 … FeldN in order.
+    void fms32_dataevent(TFMS32Kommando Kommando, const QStringList& Feld);
+    void poc32_dataevent(const QStringList& Feld);
+    void monitord_dataevent(const QStringList& Feld);
+    // The decoder telnet clients (service/intake/decoder_clients.cpp). They live in the main
+    // thread: created, started and freed there; their fields are touched only there.
+    std::unique_ptr<TFMS32TelnetThread> FMS32Thread;
+    std::unique_ptr<TMonitordTelnetThread> MONITORDThread;
+    std::unique_ptr<TPOC32TelnetThread> POC32Thread;
+    // The start row of one client (its switch is tested by the start-up table): created with its
+    // settings, its events wired, started.
+    void start_decoder_client(TTelnetSender which);
+    // The stop step of one client: its "beende ..." line, end of its connection, freed.
+    void stop_decoder_client(TTelnetSender which);
 
     // --- POCSAG intake and search (service/intake/pocsag_*.cpp) ---
+    // The intake, in the delivering thread: clean-up, RIC filling, double test, POCSAG queue item.
     void alarm_pocsag_add(const QString& ric, const QString& sub, const QString& text, const QDateTime& uhrzeit,
                           TRequestApp requestapp);
+    // True when the telegram is a double of an alarm recorded within [alarm] doppel_timeout
+    // seconds before now (uhrzeit, the telegram's own time, is not used). Never waits.
+    bool alarm_pocsag_is_double(const QString& ric, const QString& sub, const QString& text,
+                                const QDateTime& uhrzeit);
+    // The search of one POCSAG queue item, in the main thread; uhrzeit is the item's time. False
+    // only when the rows could not be read, so that the dispatcher tries the item again.
+    bool alarm_pocsag_search(const QString& ric, const QString& sub, const QString& text, const QDateTime& uhrzeit,
+                             TRequestApp requestapp);
+    // The express-alarm memory (main thread only).
+    void alarm_pocsag_ea_add(int ricid, const QString& ric, const QString& sub, const QDateTime& uhrzeit,
+                             TRequestApp requestapp);
+    void ea_check_old_data();
+    void EmptyExpressAlarmlist();
+    // Queues one alarm-API item with `text` per remembered group; false, with a "! " line, when
+    // none is left.
+    bool alarm_pocsag_ea_to_api(const QString& text, TRequestApp requestapp);
+    TExpressAlarmList ExpressAlarmList{[this](const QString& line) { writelog(line); }};
+    TPocsagKoordinatenList PocsagKoordinatenList;
+    // The stop's release of the two lists above (before checkpoint 15).
+    void stop_free_pocsag_lists();
+    // Number of POCSAG alarms recorded within the double-alarm time before `at` that make this
+    // telegram a double.
+    int pocsag_double_hits(const QString& ric, const QString& sub, const QString& text, const QDateTime& at);
+    // One active pocsag row of a search: its mode, coordinates, output and action-list items.
+    // Returns true when the row handed an express text alarm over.
+    bool alarm_pocsag_search_row(const QVariantMap& row, const TPOCSAG_QueueObject& telegram);
 
     // --- ZVEI intake and search (service/intake/zvei_*.cpp) ---
     // Intake in the delivering thread: double test and alarm record under one lock, then the

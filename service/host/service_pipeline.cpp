@@ -27,6 +27,9 @@ void TBVWinService::register_dispatch_branches() {
         [this](const TFMS_QueueObject& o) {
             return alarm_fms_search_kennung(o.Fkennung, o.Fstatus, o.Ftext, o.Frichtung);
         }));
+    dispatcher_->set_branch<TPOCSAG_QueueObject>([this](TPOCSAG_QueueObject& o) {
+        return alarm_pocsag_search(o.Fric, o.Fsub, o.Ftext, o.Fuhrzeit, o.Frequestapp);
+    });
 }
 
 void TBVWinService::tmr_queueTimer() {

@@ -53,7 +53,13 @@ void TBVWinService::stop_disable_timers() {
 // TetraControl, MQTT, Multicast, HTTP trigger server (6), HTTP server (7), OnBattery,
 // WindowsUpdateSearch, Proxy, GSM (8).
 void TBVWinService::stop_threads_receivers() {
-    for (int n = 2; n <= 8; ++n)
+    stop_decoder_client(FMS32);
+    stop_checkpoint(2);
+    stop_decoder_client(MONITORD);
+    stop_checkpoint(3);
+    stop_decoder_client(POC32);
+    stop_checkpoint(4);
+    for (int n = 5; n <= 8; ++n)
         stop_checkpoint(n);
 }
 
@@ -113,6 +119,7 @@ void TBVWinService::wait_timer_handlers_idle() {
 // TexterkennungDoubleList (17), WebLogList (18), AudioFileList, AudioPushList, WebSocketList,
 // WebSocketAPIList, TimerList (19), IOWList (20).
 void TBVWinService::stop_free_lists() {
+    stop_free_pocsag_lists();
     stop_checkpoint(15);
     AlarmList.clear();
     stop_checkpoint(16);

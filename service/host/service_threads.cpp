@@ -31,6 +31,13 @@ void TBVWinService::start_threads() {
     const auto enable_checkevent = [this] { run_in_main_thread([this] { tmr_checkevent.start(5000); }); };
 
     const Row rows[] = {
+        // 6 to 8: the decoder clients FMS32, monitord, POC32.
+        {6, [](const Settings& s) { return s.ini_fms32_aktiv; },
+         [this](const Settings&) { start_decoder_client(FMS32); }},
+        {7, [](const Settings& s) { return s.ini_monitord_aktiv; },
+         [this](const Settings&) { start_decoder_client(MONITORD); }},
+        {8, [](const Settings& s) { return s.ini_poc32_aktiv; },
+         [this](const Settings&) { start_decoder_client(POC32); }},
         // 9.5: the status flag 5 of the first radio, at level 6 and above.
         {9.5, [this](const Settings&) { return debug_level() > 5; },
          [this](const Settings& s) {
