@@ -61,3 +61,11 @@ QDateTime unix_to_datetime(quint32 seconds, bool local) {
     const QDateTime utc = QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC);
     return local ? utc.toLocalTime() : utc;
 }
+
+QString text_to_hex(const QString& text) {
+    QString hex;
+    hex.reserve(text.size() * 2);
+    for (const QChar c : text)
+        hex += QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+    return hex;
+}

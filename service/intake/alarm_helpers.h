@@ -24,3 +24,7 @@ QString HexToString(const QString& text, const TAlarmHelperLog& log = {});
 // Unix seconds as a date-time: with `local` the local time of that moment (the zone's rules for that
 // date, summer time included), otherwise the UTC time.
 QDateTime unix_to_datetime(quint32 seconds, bool local);
+
+// Every UTF-16 code unit as upper-case hexadecimal with at least two digits (the text field of
+// the monitord line format); the inverse of HexToString for texts of one byte per character.
+QString text_to_hex(const QString& text);

@@ -1,19 +1,6 @@
 // FMS intakes, by vehicle code and by ISSI, in the delivering thread.
 #include "service/host/bvwinservice.h"
-
-namespace {
-
-// Every UTF-16 code unit as upper-case hexadecimal with at least two digits (the text field of
-// the monitord line format).
-QString text_to_hex(const QString& text) {
-    QString hex;
-    hex.reserve(text.size() * 2);
-    for (const QChar c : text)
-        hex += QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-    return hex;
-}
-
-} // namespace
+#include "service/intake/alarm_helpers.h"
 
 void TBVWinService::alarm_fms_add(const QString& kennung, const QString& status, const QString& text,
                                   const QString& richtung) {

@@ -7,6 +7,7 @@
 // passes here and is caught by the search, which repeats the double test when it takes the item
 // (the twin's alarm is recorded by then).
 #include "service/host/bvwinservice.h"
+#include "service/intake/alarm_helpers.h"
 #include "service/intake/pocsag_text.h"
 
 namespace {
@@ -25,8 +26,8 @@ void TBVWinService::alarm_pocsag_add(const QString& ric, const QString& sub, con
         writelog(QStringLiteral("RIC-Text orig:[%1][%2][%3]").arg(text, ric, sub));
 
     if (s->ini_message_proxy_monitord_aktiv && pipeline_open())
-        queues().PROXY_Queue.emplace(dsPOCSAG, QString(), QString(), ric, sub, pocsag_text_to_hex(text),
-                                     QString(), QString(), QString(), QString(), QString(), QString());
+        queues().PROXY_Queue.emplace(dsPOCSAG, QString(), QString(), ric, sub, text_to_hex(text), QString(),
+                                     QString(), QString(), QString(), QString(), QString());
 
     const QString cleaned = pocsag_clean_text(text, TPocsagCleanFlags::from(*s));
     if (debug_level() > 3)

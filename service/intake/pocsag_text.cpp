@@ -50,11 +50,3 @@ QString pocsag_fill_ric(const QString& ric, const std::function<void(const QStri
     }
     return filled;
 }
-
-QString pocsag_text_to_hex(const QString& text) {
-    QString hex;
-    hex.reserve(text.size() * 2);
-    for (const QChar c : text)
-        hex += QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-    return hex;
-}

@@ -28,7 +28,3 @@ QString pocsag_clean_text(const QString& text, const TPocsagCleanFlags& flags);
 // than seven logs "RIC-Länge:[n]" and "korrigierte RIC:[ric]". An empty RIC stays empty, a RIC of
 // seven or more characters is returned unchanged.
 QString pocsag_fill_ric(const QString& ric, const std::function<void(const QString&)>& log = {});
-
-// Every UTF-16 code unit of `text` as upper-case hexadecimal, at least two digits each, joined
-// without separator (the text field of the monitord line format).
-QString pocsag_text_to_hex(const QString& text);

@@ -21,6 +21,7 @@ mkdir -p "$out/corpus-sds"
     "$root/tests/fuzz/fuzz_sds.cpp" \
     "$root/service/receivers/sds/sds_decode.cpp" \
     "$root/service/receivers/sds/delimited_text.cpp" \
+    "$root/common/text/delphi_text.cpp" \
     "$root/service/intake/geo/geo_class.cpp" \
     $(pkg-config --libs Qt6Core) -o "$out/sds_fuzzer"
 

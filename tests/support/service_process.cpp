@@ -38,8 +38,12 @@ void ServiceProcess::setEnv(const QString& name, const QString& value) {
 }
 
 bool ServiceProcess::start(const QString& konfig, const QStringList& extraArgs) {
+    // The IPC server is on by default at one fixed port, which tests running in parallel would
+    // fight for: a test that does not set up [ipc] itself runs without it.
     if (!konfig.isNull())
-        writeKonfig(konfig);
+        writeKonfig(konfig.contains(QStringLiteral("[ipc]"), Qt::CaseInsensitive)
+                        ? konfig
+                        : konfig + QStringLiteral("\n[ipc]\naktiv=0\n"));
     proc_ = std::make_unique<QProcess>();
     proc_->setProcessEnvironment(env_);
     proc_->setWorkingDirectory(dir_->path());

@@ -32,7 +32,8 @@ public:
     void setEnv(const QString& name, const QString& value);
 
     // Starts BVWinS in the program directory; konfig is written first unless it is a null
-    // QString (the default: no konfig.ini is written).
+    // QString (the default: no konfig.ini is written). A konfig without an [ipc] section gets
+    // "[ipc] aktiv=0", so that parallel tests do not compete for the default IPC port.
     // extraArgs are added after "--program-dir DIR". False when the program does not start.
     bool start(const QString& konfig = QString(), const QStringList& extraArgs = {});
     bool running() const;

@@ -1,21 +1,12 @@
 #include "service/host/dispatch/branch_steps.h"
-
-QString trim_control(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
+#include "common/text/delphi_text.h"
 
 std::function<bool(TFMS_QueueObject&)>
 fms_branch(TLogCallback log, std::function<bool(const TFMS_QueueObject&)> search_issi,
            std::function<bool(const TFMS_QueueObject&)> search_kennung) {
     return [log = std::move(log), search_issi = std::move(search_issi),
             search_kennung = std::move(search_kennung)](TFMS_QueueObject& item) {
-        if (!trim_control(item.Fissi).isEmpty()) {
+        if (!delphi_trim(item.Fissi).isEmpty()) {
             if (log)
                 log(QStringLiteral("nutze ISSI [%1]").arg(item.Fissi));
             return search_issi(item);

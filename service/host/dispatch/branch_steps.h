@@ -26,6 +26,3 @@ std::function<bool(TSDS_QueueObject&)> sds_branch(TLogCallback log,
 std::function<bool(TSDS_API_QueueObject&)>
 sds_api_branch(std::function<bool(const TSDS_API_QueueObject&)> status_to_api,
                std::function<bool(const TSDS_API_QueueObject&)> sds_to_api);
-
-// `text` without leading and trailing characters of code 32 or below.
-QString trim_control(const QString& text);

@@ -1,4 +1,5 @@
 #include "service/receivers/sds/sds_decode.h"
+#include "common/text/delphi_text.h"
 
 #include "service/receivers/sds/delimited_text.h"
 
@@ -13,16 +14,6 @@ class sds_decode_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-QString trim_control(const QString& s) {
-    qsizetype first = 0;
-    qsizetype last = s.size();
-    while (first < last && s.at(first).unicode() <= 32)
-        ++first;
-    while (last > first && s.at(last - 1).unicode() <= 32)
-        --last;
-    return s.mid(first, last - first);
-}
 
 int hex_digit(QChar c) {
     const char16_t u = c.unicode();
@@ -148,8 +139,8 @@ void TSDS_Decode::set_input_data(const QString& data1, const QString& data2) {
 
 void TSDS_Decode::decode(Message& m) {
     writelog(QStringLiteral("at_ctsdsr:"));
-    m.header = trim_control(Ftetra_workdata_1);
-    m.data = trim_control(Ftetra_workdata_2);
+    m.header = delphi_trim(Ftetra_workdata_1);
+    m.data = delphi_trim(Ftetra_workdata_2);
     writelog(QStringLiteral("1:[%1]").arg(m.header));
     writelog(QStringLiteral("2:[%1]").arg(m.data));
     m.data.remove(QStringLiteral("\r\n"));

@@ -1,5 +1,6 @@
 // Clean-up of POCSAG texts, RIC filling and the express-alarm memory.
 #include "service/intake/express_alarm.h"
+#include "service/intake/alarm_helpers.h"
 #include "service/intake/pocsag_text.h"
 
 #include <gtest/gtest.h>
@@ -71,9 +72,9 @@ TEST(PocsagFillRic, Table) {
 }
 
 TEST(PocsagTextToHex, MonitordTextField) {
-    EXPECT_EQ(pocsag_text_to_hex("Hello"), "48656C6C6F");
-    EXPECT_EQ(pocsag_text_to_hex(""), "");
-    EXPECT_EQ(pocsag_text_to_hex(QString::fromUtf8("\n€")), "0A20AC");
+    EXPECT_EQ(text_to_hex("Hello"), "48656C6C6F");
+    EXPECT_EQ(text_to_hex(""), "");
+    EXPECT_EQ(text_to_hex(QString::fromUtf8("\n€")), "0A20AC");
 }
 
 class ExpressAlarm : public ::testing::Test {
