@@ -152,16 +152,16 @@ public:
 
     // --- POCSAG intake and search (service/intake/pocsag_*.cpp) ---
     // The intake, in the delivering thread: clean-up, RIC filling, double test, POCSAG queue item.
-    void alarm_pocsag_add(const QString& ric, const QString& sub, const QString& text, const QDateTime& uhrzeit,
-                          TRequestApp requestapp);
+    void alarm_pocsag_add(const QString& ric, const QString& sub, const QString& text,
+                          const QDateTime& uhrzeit, TRequestApp requestapp);
     // True when the telegram is a double of an alarm recorded within [alarm] doppel_timeout
     // seconds before now (uhrzeit, the telegram's own time, is not used). Never waits.
     bool alarm_pocsag_is_double(const QString& ric, const QString& sub, const QString& text,
                                 const QDateTime& uhrzeit);
     // The search of one POCSAG queue item, in the main thread; uhrzeit is the item's time. False
     // only when the rows could not be read, so that the dispatcher tries the item again.
-    bool alarm_pocsag_search(const QString& ric, const QString& sub, const QString& text, const QDateTime& uhrzeit,
-                             TRequestApp requestapp);
+    bool alarm_pocsag_search(const QString& ric, const QString& sub, const QString& text,
+                             const QDateTime& uhrzeit, TRequestApp requestapp);
     // The express-alarm memory (main thread only).
     void alarm_pocsag_ea_add(int ricid, const QString& ric, const QString& sub, const QDateTime& uhrzeit,
                              TRequestApp requestapp);

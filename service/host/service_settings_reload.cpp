@@ -15,6 +15,11 @@ TBVWinService::TBVWinService(const QString& program_dir, QObject* parent)
 }
 
 TBVWinService::~TBVWinService() {
+    // Servers whose connection threads queue into the pipeline go before the pipeline does,
+    // also when the service object ends without a stop.
+    pipeline_open_.store(false);
+    TelnetServer.reset();
+    IPCServer.reset();
     logger_live_.store(nullptr);
     if (logger)
         logger->stop();
