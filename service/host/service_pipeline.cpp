@@ -15,7 +15,11 @@ void TBVWinService::create_queues() {
 }
 
 // Each step that exists registers its branch here; a queue without a step keeps its items.
-void TBVWinService::register_dispatch_branches() {}
+void TBVWinService::register_dispatch_branches() {
+    dispatcher_->set_branch<TPOCSAG_API_QueueObject>([this](TPOCSAG_API_QueueObject& o) {
+        return alarm_pocsag_to_api(o.Fricid, o.Fric, o.Fsub, o.Ftext, o.Frequestapp);
+    });
+}
 
 void TBVWinService::tmr_queueTimer() {
     TTimerGuard guard(tmr_queue, [this] { return !pipeline_open(); });

@@ -7,6 +7,8 @@
 void TBVWinService::create_http_thread() {
     BVHTTPThread = std::make_unique<TBV_HTTPThread>(set_ini_to_http());
     connect(BVHTTPThread.get(), &TBV_HTTPThread::Logging, this, &TBVWinService::workData_BVHTTP_logging);
+    connect(BVHTTPThread.get(), &TBV_HTTPThread::Error, this, &TBVWinService::workData_BVHTTP_error);
+    connect(BVHTTPThread.get(), &TBV_HTTPThread::SendSMS, this, &TBVWinService::workSendSMS);
     BVHTTPThread->start();
 }
 
