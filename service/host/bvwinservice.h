@@ -11,6 +11,7 @@
 #include "service/host/dispatch/queue_dispatcher.h"
 #include "service/host/log_routes.h"
 #include "service/host/logging/logging_thread.h"
+#include "service/host/maintenance/timer_handlers.h"
 #include "service/host/queues/service_queues.h"
 #include "service/host/settings/service_settings.h"
 #include "service/host/weblog/weblog.h"
@@ -97,6 +98,31 @@ public:
     QTimer tmr_queue;
     QTimer tmr_queue_http;
 
+    // --- maintenance (service/host/maintenance/) ---
+    // When each task of the maintenance timer last ran; set by the start (last_qualify_send to
+    // the zero date-time, so that the first status report is due at the first tick). Main thread.
+    QDateTime last_logfile_check;
+    QDateTime last_weblogdata_check;
+    QDateTime last_alarmdata_check;
+    QDateTime last_recordings_check;
+    QDateTime last_qualify_send;
+    QDateTime last_koordinaten_check;
+    QDateTime last_te_double_check;
+    // Pending system updates as last reported by the update check; sent with the status report.
+    std::atomic<int> qualify_updatefiles_count{0};
+    void workData_WUS_filescount(int count);
+    // One maintenance tick as of `now`: every task whose period has passed (tmr_wartung's work).
+    void maintenance_tick(const QDateTime& now);
+    // The clean-ups, each guarding itself.
+    void Delete_Old_AlarmData(const QDateTime& now);
+    void Delete_Old_Koordinaten(const QDateTime& now);
+    void Delete_Old_Logfiles(const QDateTime& now);
+    void Delete_Old_Recordings(const QDateTime& now);
+    void Delete_Old_TE_Double(const QDateTime& now);
+    void Delete_Old_WebLogData(const QDateTime& now);
+    // The periodic operating report ("qualify"), run by the maintenance when it is due.
+    void qualify_search();
+
     // ===== intake (subsystem of the data events; each block is defined in its own files) =====
 
     // --- decoder data events (service/intake/decoder_events.cpp) ---
@@ -149,8 +175,13 @@ protected:
     // Registers the step of every dispatcher branch that exists.
     void register_dispatch_branches();
     void tmr_queueTimer();
+    // Step 21 of the start: every maintenance time to now, the status report due at once.
+    void set_maintenance_times(const QDateTime& now);
     // Step 22 of the start: intervals, then enabled, in the main thread.
     void start_timers();
+    void tmr_wartungTimer();
+    // Every timer handler runs inside a scope of this; the stop waits until none runs.
+    TTimerHandlers timer_handlers_;
 
     // --- configuration database (service_database.cpp) ---
     void create_and_migrate_database();
@@ -159,6 +190,9 @@ protected:
     // --- thread start-up (service_threads.cpp), in its fixed order ---
     void start_threads();
     void create_http_thread();
+    // Rows whose worker a later feature brings (placeholders in service_threads.cpp).
+    void create_sqlite_logger();
+    void create_actionlist_thread();
     // The traffic and proxy settings that the alarm-API client is created with.
     TBVHTTP_Settings set_ini_to_http();
 
@@ -189,6 +223,12 @@ protected:
         field.reset();
     }
     void report_stop_progress();
+    // For workers whose own stop blocks until they have ended: writes line, runs stop in a helper
+    // thread and waits for it in steps of 1500 ms, reporting progress after every step that
+    // times out. An exception of stop reaches the caller.
+    void stop_in_steps(const QString& line, const std::function<void()>& stop);
+    // Waits until no timer handler runs any more, reporting progress every 1500 ms.
+    void wait_timer_handlers_idle();
 
     // Runs step; an exception is logged with format ("... [%1]") and ends the step.
     void guarded(const QString& format, const std::function<void()>& step);

@@ -5,6 +5,7 @@
 void TBVWinService::create_lists() {
     AlarmList.clear();
     WebLog.WebLogList().clear();
+    qualify_updatefiles_count.store(0);
 }
 
 void TBVWinService::create_queues() {
@@ -22,15 +23,19 @@ void TBVWinService::register_dispatch_branches() {
 }
 
 void TBVWinService::tmr_queueTimer() {
+    TTimerHandlers::Scope running(timer_handlers_);
     TTimerGuard guard(tmr_queue, [this] { return !pipeline_open(); });
-    if (!dispatcher_)
+    if (!dispatcher_ || !pipeline_open())
         return;
     dispatcher_->set_debuglevel(debug_level());
     dispatcher_->tick();
 }
 
+// Each timer gets its interval and is then enabled, in this order (the maintenance handler is
+// wired here, once). Every handler runs inside a TTimerHandlers scope and a TTimerGuard.
 void TBVWinService::start_timers() {
     run_in_main_thread([this] {
+        connect(&tmr_wartung, &QTimer::timeout, this, &TBVWinService::tmr_wartungTimer, Qt::UniqueConnection);
         tmr_wartung.start(5000);
         tmr_audio_files_push.start(1500);
         tmr_queue.start(100);

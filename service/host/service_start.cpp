@@ -20,12 +20,15 @@ void TBVWinService::ServiceStart() {
 // Settings, loggers, lists, queues and the alarm-API client.
 void TBVWinService::start_stretch_1() {
     konfig_warnings_ = ini_read_konfig(); // the logger does not run yet: kept for below
+    // Rows 1 and 2 of the thread start-up: the logger, then the reception logger.
     start_logger();
+    if (settings()->ini_logging_sqlite)
+        create_sqlite_logger();
     log_start_lines();
     start_memory_used = memory_used();
-    // Next: the reception logger when [logging] sqlite.
     create_lists();
     create_queues();
+    // Row 3: the alarm-API client.
     create_http_thread();
 }
 
@@ -36,14 +39,15 @@ void TBVWinService::start_stretch_2() {
     create_and_migrate_database();
 }
 
-// Database connection, receivers, servers and timers.
+// Database connection, receivers, servers, maintenance times and timers. A failure here leaves the
+// threads started so far running and every later one, and the timers, off.
 void TBVWinService::start_stretch_3() {
     open_database();
     const int level = debug_level();
     if (level > 0)
         writelog(QStringLiteral("Debug-Level [%1]").arg(level));
     start_threads();
-    // Next: the maintenance times.
+    set_maintenance_times(QDateTime::currentDateTime());
     start_timers();
 }
 

@@ -4,6 +4,8 @@
 #include "service/host/service_notify.h"
 
 #include <QThread>
+#include <chrono>
+#include <future>
 
 void TBVWinService::ServiceStop() {
     notify_service_stopping();
@@ -20,6 +22,7 @@ void TBVWinService::ServiceStop() {
         stop_timer_sources();
         stop_checkpoint(11);
         stop_threads_workers();
+        wait_timer_handlers_idle();
         stop_free_lists();
         stop_free_queues();
     });
@@ -34,7 +37,8 @@ void TBVWinService::stop_checkpoint(int n) {
 }
 
 // tmr_checkevent, tmr_wartung, tmr_queue, tmr_queue_http, tmr_audio_files_push, each only when
-// enabled, through run_in_main_thread so that no handler is running once this returns.
+// enabled, in the main thread, where they live. The pipeline is closed first: a handler still
+// under way does not re-arm its timer, and producers drop what they would queue.
 void TBVWinService::stop_disable_timers() {
     pipeline_open_.store(false);
     run_in_main_thread([this] {
@@ -71,11 +75,25 @@ void TBVWinService::stop_threads_workers() {
     stop_checkpoint(12);
     stop_checkpoint(13);
     if (BVHTTPThread) {
-        writelog(QStringLiteral("beende BVHTTPThread"));
-        BVHTTPThread->stop();
+        // Aborts a transfer or pause under way, then ends the client's thread.
+        stop_in_steps(QStringLiteral("beende BVHTTPThread"), [this] { BVHTTPThread->stop(); });
         BVHTTPThread.reset();
     }
     stop_checkpoint(14);
+}
+
+void TBVWinService::stop_in_steps(const QString& line, const std::function<void()>& stop) {
+    writelog(line);
+    auto ended = std::async(std::launch::async, stop);
+    while (ended.wait_for(std::chrono::milliseconds(1500)) != std::future_status::ready)
+        report_stop_progress();
+    ended.get();
+}
+
+// A handler that was already under way in the main thread when the timers were disabled (inside
+// a nested event loop) must have left before the lists and queues are emptied under it.
+void TBVWinService::wait_timer_handlers_idle() {
+    timer_handlers_.wait_idle(1500, [this] { report_stop_progress(); });
 }
 
 // PocsagKoordinatenList, ExpressAlarmList (15), AlarmList (16), CheckEventList,

@@ -1,7 +1,14 @@
 // The thread start-up: every worker, receiver and server in its fixed order, each only when its
 // switch is set; settings are copied into the thread, its events wired, then it is started.
+//
+// Rows 1 to 3 (logger, reception logger, alarm-API client) belong to the first stretch of the
+// start; the table below holds the rows of the third stretch. An exception in a row ends the
+// whole start-up: the rows already started keep running, the later ones are not created, and the
+// start's guard logs it and leaves the timers off.
 #include "common/alarmapi/tbv_http_thread.h"
 #include "service/host/bvwinservice.h"
+
+#include <QDir>
 
 // The alarm-API client: always; it runs for the whole life of the service.
 void TBVWinService::create_http_thread() {
@@ -12,5 +19,64 @@ void TBVWinService::create_http_thread() {
     BVHTTPThread->start();
 }
 
-// Rows in the order of the start; each later receiver or server adds its row here.
-void TBVWinService::start_threads() {}
+void TBVWinService::start_threads() {
+    using Settings = TServiceSettings;
+    struct Row {
+        double order; // the row's place in the start order (x.5: a step between two rows)
+        std::function<bool(const Settings&)> enabled;
+        std::function<void(const Settings&)> start;
+    };
+    const auto always = [](const Settings&) { return true; };
+    const auto enable_checkevent = [this] { run_in_main_thread([this] { tmr_checkevent.start(5000); }); };
+
+    const Row rows[] = {
+        // 9.5: the status flag 5 of the first radio, at level 6 and above.
+        {9.5, [this](const Settings&) { return debug_level() > 5; },
+         [this](const Settings& s) {
+             writelog(s.ini_tetra[0].status_fzg[5] ? QStringLiteral("sstatus_fzg[5] TRUE")
+                                                   : QStringLiteral("sstatus_fzg[5] FALSE"));
+         }},
+        // 12: timer sources; their own start comes with that feature, the supervision timer now.
+        {12, [](const Settings& s) { return s.ini_timer_aktiv; },
+         [&](const Settings&) {
+             writelog(QStringLiteral("Timer aktiv"));
+             enable_checkevent();
+         }},
+        // 13: test-alarm supervision; its loaders come with that feature, the timer now.
+        {13, [](const Settings& s) { return s.ini_event_qualify_aktiv; },
+         [&](const Settings&) {
+             writelog(QStringLiteral("Event-Check aktiv"));
+             enable_checkevent();
+         }},
+        // 26.5: the recordings' folder, whether or not a recorder is switched on.
+        {26.5, always,
+         [](const Settings& s) {
+             if (!s.ini_soundcard_record_dir.isEmpty() && !QDir(s.ini_soundcard_record_dir).exists())
+                 QDir().mkpath(s.ini_soundcard_record_dir);
+         }},
+        // 30: the action-list executor, always.
+        {30, always,
+         [this](const Settings&) {
+             writelog(QStringLiteral("ACTIONList aktiv"));
+             create_actionlist_thread();
+         }},
+        // 31: the update check needs a Windows above major version 5; there is none here, so it
+        // never starts and only its line stays.
+        {31, always,
+         [this](const Settings&) { writelog(QStringLiteral("WindowsUpdateSearch deaktiviert")); }},
+    };
+
+    const auto s = settings();
+    for (const Row& row : rows)
+        if (row.enabled(*s))
+            row.start(*s);
+}
+
+// --- rows whose worker a later feature brings; that feature moves the definition to its own
+// files and deletes it here ---
+
+// Row 2, when [logging] sqlite: the reception logger.
+void TBVWinService::create_sqlite_logger() {}
+
+// Row 30, after "ACTIONList aktiv": the action-list executor.
+void TBVWinService::create_actionlist_thread() {}

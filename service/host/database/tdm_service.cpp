@@ -22,10 +22,22 @@ struct TDM_service::State {
 
 namespace {
 
-// Removes this thread's connections when the thread ends.
+// Removes this thread's connections when the thread ends: at QThread::finished, which comes
+// before a waiter on the thread is released, and at the latest when the thread's storage goes.
 class TThreadConnections {
 public:
-    ~TThreadConnections() {
+    ~TThreadConnections() { remove_all(); }
+    void add(const std::shared_ptr<TDM_service::State>& state, const QString& name) {
+        if (!m_watching) {
+            m_watching = true;
+            QObject::connect(QThread::currentThread(), &QThread::finished, QThread::currentThread(),
+                             [this] { remove_all(); }, Qt::DirectConnection);
+        }
+        m_entries.push_back(Entry{state, name});
+    }
+
+private:
+    void remove_all() {
         const Qt::HANDLE self = QThread::currentThreadId();
         for (const Entry& entry : m_entries) {
             const std::shared_ptr<TDM_service::State> state = entry.state.lock();
@@ -38,17 +50,15 @@ public:
                 remove_sqlite_connection(entry.name);
             }
         }
-    }
-    void add(const std::shared_ptr<TDM_service::State>& state, const QString& name) {
-        m_entries.push_back(Entry{state, name});
+        m_entries.clear();
     }
 
-private:
     struct Entry {
         std::weak_ptr<TDM_service::State> state;
         QString name;
     };
     std::vector<Entry> m_entries;
+    bool m_watching = false;
 };
 
 thread_local TThreadConnections t_connections;

@@ -32,12 +32,12 @@ void TLoggingThread::set_echo_stderr(bool on) {
 void TLoggingThread::insert(const QString& text) {
     if (terminated_.load())
         return;
-    FMessageQueue.push({text, QDateTime::currentDateTime()}); // refused once closed
+    FMessageQueue.put({text, QDateTime::currentDateTime()}); // refused once shut down
 }
 
 void TLoggingThread::stop() {
     terminated_.store(true);
-    FMessageQueue.close();
+    FMessageQueue.shutdown();
     if (isRunning())
         wait();
     else
@@ -58,11 +58,11 @@ QString TLoggingThread::format_line(const QDateTime& time, const QString& text) 
 void TLoggingThread::run() {
     while (!terminated_.load()) {
         // Wait for the first line of a round for at most one pass of the loop.
-        if (auto first = FMessageQueue.pop(std::chrono::milliseconds(Fsleeptime))) {
+        if (auto first = FMessageQueue.take_for(Fsleeptime)) {
             write_out({format_line(first->Fdate, first->Ftext)});
             // Gather lines for the next pass (one file access per pass), but never keep
             // writers waiting on a full queue.
-            FMessageQueue.wait_full(std::chrono::milliseconds(Fsleeptime));
+            FMessageQueue.wait_full(Fsleeptime);
         }
         hold_day_check();
     }
@@ -70,7 +70,7 @@ void TLoggingThread::run() {
 }
 
 void TLoggingThread::write_out(QStringList lines) {
-    while (auto item = FMessageQueue.try_pop())
+    while (auto item = FMessageQueue.try_take())
         lines << format_line(item->Fdate, item->Ftext);
     if (lines.isEmpty())
         return;

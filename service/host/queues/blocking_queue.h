@@ -1,12 +1,14 @@
 #pragma once
 // The bounded queue that feeds a worker thread with slow input or output (logging thread,
 // action-list executor, reception logger): at most `capacity` items (10 by default). A producer
-// waits without limit while the queue is full; the worker waits without limit while it is empty.
+// waits without limit while the queue is full; the worker waits without limit while it is empty
+// (or for a time-out of its choice).
 //
 // `shutdown()` wakes every waiter so that a stopping thread never hangs: after it, `put` refuses
 // new items at once (returns false, the item is dropped), and `take` hands out what is still
 // queued and then returns nothing instead of waiting.
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QWaitCondition>
@@ -30,6 +32,7 @@ public:
             return false;
         items_.push_back(std::move(item));
         not_empty_.wakeOne();
+        grown_.wakeAll();
         return true;
     }
 
@@ -40,6 +43,7 @@ public:
             return false;
         items_.push_back(std::move(item));
         not_empty_.wakeOne();
+        grown_.wakeAll();
         return true;
     }
 
@@ -49,12 +53,26 @@ public:
     // As `take`, but waits at most `timeout_ms` milliseconds; nothing when that passed.
     std::optional<T> take_for(int timeout_ms) { return take_waiting(timeout_ms < 0 ? 0 : timeout_ms); }
 
+    // The head when there is one; never waits.
+    std::optional<T> try_take() { return take_waiting(0); }
+
+    // Waits until the queue is full or shut down, at most `timeout_ms` milliseconds. A worker
+    // that writes in batches uses it to gather items without keeping producers waiting.
+    void wait_full(int timeout_ms) {
+        QMutexLocker lock(&mutex_);
+        QDeadlineTimer deadline(timeout_ms < 0 ? 0 : timeout_ms);
+        while (!shut_down_ && static_cast<int>(items_.size()) < capacity_)
+            if (!grown_.wait(&mutex_, deadline))
+                break;
+    }
+
     // Wakes every waiting producer and consumer; later puts are refused.
     void shutdown() {
         QMutexLocker lock(&mutex_);
         shut_down_ = true;
         not_full_.wakeAll();
         not_empty_.wakeAll();
+        grown_.wakeAll();
     }
 
     bool is_shut_down() const {
@@ -102,6 +120,7 @@ private:
     mutable QMutex mutex_;
     QWaitCondition not_full_;
     QWaitCondition not_empty_;
+    QWaitCondition grown_; // an item was added (or the queue shut down): for wait_full
     std::deque<T> items_;
     bool shut_down_ = false;
 };

@@ -1,0 +1,72 @@
+// The maintenance timer: every 5000 ms in the main thread, each task runs when its own period
+// has passed since its last run, then its time stamp is set to now.
+#include "common/platform/process_memory.h"
+#include "service/host/bvwinservice.h"
+#include "service/host/dispatch/timer_guard.h"
+#include "service/host/maintenance/maintenance_schedule.h"
+
+namespace {
+constexpr qint64 hour_seconds = 3600;
+constexpr qint64 minutes_60 = 60 * 60;
+} // namespace
+
+void TBVWinService::tmr_wartungTimer() {
+    TTimerHandlers::Scope running(timer_handlers_);
+    TTimerGuard guard(tmr_wartung, [this] { return !pipeline_open(); });
+    if (!pipeline_open())
+        return;
+    maintenance_tick(QDateTime::currentDateTime());
+}
+
+void TBVWinService::maintenance_tick(const QDateTime& now) {
+    const auto s = settings();
+    const int level = debug_level();
+
+    // One task: its line, its work in a guard of its own (a failure ends only this task), then
+    // its stamp, so that a failing task is not retried before its next period.
+    const auto task = [&](const QDateTime& last, qint64 period_seconds, const char* line,
+                          const std::function<void()>& work) -> bool {
+        if (!maintenance_due(last, period_seconds, now))
+            return false;
+        writelog(QLatin1String(line));
+        guarded(QStringLiteral("!!! tmr_wartungTimer [%1]"), work);
+        return true;
+    };
+
+    if (level > 50) {
+        const qint64 used = memory_used();
+        writelog(QStringLiteral("memory used:[%1] overhead:[%2]").arg(used).arg(used - start_memory_used));
+    }
+    if (s->ini_qualify_aktiv &&
+        task(last_qualify_send, s->ini_qualify_repeat, "Qualify-Check", [this] { qualify_search(); }))
+        last_qualify_send = now;
+    if (task(last_logfile_check, s->ini_wartung_logfilecheck * hour_seconds, "LogFile-Check",
+             [&] { Delete_Old_Logfiles(now); }))
+        last_logfile_check = now;
+    if (task(last_weblogdata_check, minutes_60, "WebLog-Data-Check", [&] { Delete_Old_WebLogData(now); }))
+        last_weblogdata_check = now;
+    if (task(last_alarmdata_check, s->ini_wartung_alarmdata_ttl, "AlarmData-Check",
+             [&] { Delete_Old_AlarmData(now); }))
+        last_alarmdata_check = now;
+    if (task(last_recordings_check, s->ini_wartung_logfilecheck * hour_seconds, "Aufnahmen-Check",
+             [&] { Delete_Old_Recordings(now); }))
+        last_recordings_check = now;
+    if (task(last_koordinaten_check, minutes_60, "Koordinaten-Check", [&] { Delete_Old_Koordinaten(now); }))
+        last_koordinaten_check = now;
+    if (task(last_te_double_check, minutes_60, "Texterkennung-Check", [&] { Delete_Old_TE_Double(now); }))
+        last_te_double_check = now;
+}
+
+void TBVWinService::set_maintenance_times(const QDateTime& now) {
+    last_logfile_check = now;
+    last_alarmdata_check = now;
+    last_weblogdata_check = now;
+    last_recordings_check = now;
+    last_koordinaten_check = now;
+    last_te_double_check = now;
+    last_qualify_send = maintenance_zero_time();
+}
+
+void TBVWinService::workData_WUS_filescount(int count) {
+    qualify_updatefiles_count.store(count);
+}
