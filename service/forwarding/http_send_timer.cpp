@@ -12,9 +12,10 @@ constexpr int queue_warning_count = 15;
 }
 
 void TBVWinService::tmr_queue_httpTimer() {
+    TTimerHandlers::Scope running(timer_handlers_);
     TTimerGuard guard(tmr_queue_http, [this] { return !pipeline_open(); });
     try {
-        if (!BVHTTPThread || BVHTTPThread->isBusy())
+        if (!pipeline_open() || !BVHTTPThread || BVHTTPThread->isBusy())
             return;
         auto& queue = queues().BVHTTP_Queue;
         const int count = queue.count();
