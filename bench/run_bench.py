@@ -224,7 +224,7 @@ def main():
         service.start()
         if not decoder.wait_for("CONNECTED", 30):
             sys.exit("the service did not connect to the POC32 stand-in:\n" + service.log_text()[-3000:])
-        time.sleep(1.0)  # let the start settle
+        time.sleep(2.5)  # the POC32 client ignores what arrives in its first second
 
         sent = {}
         cpu_before = service.cpu_seconds()
@@ -263,9 +263,12 @@ def main():
         peak = service.status("VmHWM")
 
         received = len(latencies)
+        missing = sorted(set(sent) - {body.get("text") for _, body in state.received})
         print("BVWinS forwarding benchmark")
         print("  configured RICs (one link each): %d" % args.rics)
         print("  telegrams sent: %d at %.1f/s; requests received: %d" % (args.count, args.rate, received))
+        if missing:
+            print("  not received: %s" % ", ".join(missing[:10]))
         if latencies:
             print("  latency decoder send -> alarm API receipt: median %.1f ms, p99 %.1f ms, max %.1f ms"
                   % (statistics.median(latencies), percentile(latencies, 99), max(latencies)))
