@@ -6,13 +6,12 @@
 #include <curl/curl.h>
 
 // TLS is possible when the libcurl the service runs with was built with a TLS backend.
-bool TBVWinService::check_ssl_libraries() const {
+bool TBVWinService::check_ssl_libraries() {
     const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
     if (info && (info->features & CURL_VERSION_SSL) != 0)
         return true;
-    const_cast<TBVWinService*>(this)->writelog(
-        QStringLiteral("!! fehlende TLS-Unterstützung [libcurl %1]")
-            .arg(info && info->version ? QString::fromLatin1(info->version) : QString()));
+    writelog(QStringLiteral("!! fehlende TLS-Unterstützung [libcurl %1]")
+                 .arg(info && info->version ? QString::fromLatin1(info->version) : QString()));
     return false;
 }
 

@@ -150,7 +150,7 @@ public:
     // The send timer: hands the head of BVHTTP_Queue to the client when it is idle.
     void tmr_queue_httpTimer();
     // True when the client can speak TLS (libcurl built with TLS support).
-    bool check_ssl_libraries() const;
+    bool check_ssl_libraries();
     // The client's events, in the main thread.
     void workData_BVHTTP_error(int errorcode, const QString& apikey);
     void workSendSMS(const QString& text);

@@ -188,6 +188,26 @@ TEST_F(Forwarding, OtherErrorCodeIsOnlyLogged) {
     EXPECT_EQ(svc.count("api_pocsag", "APIKEY=:K", {{"K", key_a}}), 1);
 }
 
+TEST_F(Forwarding, QueueWarningFromFifteenWaitingRequests) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    ASSERT_TRUE(svc.start(konfig(api)));
+    // Queued in the main thread in one go: the next tick sees them all.
+    for (int i = 0; i < 15; ++i)
+        request(apiFMS, key_a);
+    ASSERT_TRUE(svc.waitForLog("!! queue Count [15]"));
+    EXPECT_EQ(svc.linesWith("queue Count [15]").size(), 2);
+    ASSERT_TRUE(waitForRequests(api, 15));
+    ASSERT_TRUE(waitUntilIdle());
+    for (int i = 0; i < 14; ++i)
+        request(apiFMS, key_a);
+    ASSERT_TRUE(waitForRequests(api, 29));
+    ASSERT_TRUE(svc.stop());
+    // Fourteen waiting (after the first batch's first hand-over, and the second batch) warn not.
+    EXPECT_EQ(svc.linesWith("queue Count [14]").size(), 2);
+    EXPECT_EQ(svc.linesWith("!! queue Count [").size(), 1);
+}
+
 TEST_F(Forwarding, UpdateRequestCarriesNoApikey) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
