@@ -164,7 +164,7 @@ def konfig(decoder_port, api_port):
     return ("[poc32]\naktiv=1\nhost=127.0.0.1\nport=%d\nttl=60\n"
             "[traffic]\nurl=http://127.0.0.1:%d/api/custom/?\nretries=1\nretry_seconds=1\n"
             "sendername=Bench\n"
-            "[debug]\nlevel=0\n") % (decoder_port, api_port)
+            "[debug]\nlevel=0\n[ipc]\naktiv=0\n") % (decoder_port, api_port)
 
 
 def fill_database(path, rics):

@@ -1,5 +1,6 @@
 // POCSAG forwarding: one alarm-API request per active link of the matched pocsag row.
 #include "common/alarmapi/api_key_masking.h"
+#include "service/forwarding/pocsag_koordinaten_check.h"
 #include "service/forwarding/pocsag_request_parts.h"
 #include "service/host/bvwinservice.h"
 
@@ -73,7 +74,8 @@ bool TBVWinService::alarm_pocsag_to_api(int ricid, const QString& ric, const QSt
     return true;
 }
 
-// The coordinates list of the POCSAG search; none exists yet, so no request carries coordinates.
-bool TBVWinService::check_POCSAG_Koordinaten(QString&, QString&) {
-    return false;
+bool TBVWinService::check_POCSAG_Koordinaten(QString& lat, QString& lon) {
+    return check_pocsag_koordinaten(
+        PocsagKoordinatenList, QDateTime::currentDateTime(), debug_level(),
+        [this](const QString& line) { writelog(line); }, lat, lon);
 }

@@ -7,6 +7,9 @@
 #include "common/alarmapi/bvhttp_queue_object.h"
 #include "common/alarmapi/bvhttp_settings.h"
 #include "common/alarmapi/tbv_http_thread.h"
+#include "common/constants/service_status.h"
+#include "service/host/consoles/ipc_server.h"
+#include "service/host/consoles/telnet_server.h"
 #include "service/host/database/tdm_service.h"
 #include "service/host/dispatch/queue_dispatcher.h"
 #include "service/host/log_routes.h"
@@ -16,6 +19,11 @@
 #include "service/host/settings/service_settings.h"
 #include "service/host/weblog/weblog.h"
 #include "service/intake/alarm_list.h"
+#include "service/intake/express_alarm.h"
+#include "service/intake/pocsag_koordinaten.h"
+#include "service/receivers/decoders/fms32_telnet_thread.h"
+#include "service/receivers/decoders/monitord_telnet_thread.h"
+#include "service/receivers/decoders/poc32_telnet_thread.h"
 
 #include <QTimer>
 
@@ -126,17 +134,91 @@ public:
     // ===== intake (subsystem of the data events; each block is defined in its own files) =====
 
     // --- decoder data events (service/intake/decoder_events.cpp) ---
+    // The handlers of the decoder clients' lines; they run in the main thread and log their own
+    // failures. Feld holds Feld1 … FeldN in order.
+    void fms32_dataevent(TFMS32Kommando Kommando, const QStringList& Feld);
+    void poc32_dataevent(const QStringList& Feld);
+    void monitord_dataevent(const QStringList& Feld);
+    // The decoder telnet clients (service/intake/decoder_clients.cpp). They live in the main
+    // thread: created, started and freed there; their fields are touched only there.
+    std::unique_ptr<TFMS32TelnetThread> FMS32Thread;
+    std::unique_ptr<TMonitordTelnetThread> MONITORDThread;
+    std::unique_ptr<TPOC32TelnetThread> POC32Thread;
+    // The start row of one client (its switch is tested by the start-up table): created with its
+    // settings, its events wired, started.
+    void start_decoder_client(TTelnetSender which);
+    // The stop step of one client: its "beende ..." line, end of its connection, freed.
+    void stop_decoder_client(TTelnetSender which);
 
     // --- POCSAG intake and search (service/intake/pocsag_*.cpp) ---
+    // The intake, in the delivering thread: clean-up, RIC filling, double test, POCSAG queue item.
     void alarm_pocsag_add(const QString& ric, const QString& sub, const QString& text, const QDateTime& uhrzeit,
                           TRequestApp requestapp);
+    // True when the telegram is a double of an alarm recorded within [alarm] doppel_timeout
+    // seconds before now (uhrzeit, the telegram's own time, is not used). Never waits.
+    bool alarm_pocsag_is_double(const QString& ric, const QString& sub, const QString& text,
+                                const QDateTime& uhrzeit);
+    // The search of one POCSAG queue item, in the main thread; uhrzeit is the item's time. False
+    // only when the rows could not be read, so that the dispatcher tries the item again.
+    bool alarm_pocsag_search(const QString& ric, const QString& sub, const QString& text, const QDateTime& uhrzeit,
+                             TRequestApp requestapp);
+    // The express-alarm memory (main thread only).
+    void alarm_pocsag_ea_add(int ricid, const QString& ric, const QString& sub, const QDateTime& uhrzeit,
+                             TRequestApp requestapp);
+    void ea_check_old_data();
+    void EmptyExpressAlarmlist();
+    // Queues one alarm-API item with `text` per remembered group; false, with a "! " line, when
+    // none is left.
+    bool alarm_pocsag_ea_to_api(const QString& text, TRequestApp requestapp);
+    TExpressAlarmList ExpressAlarmList{[this](const QString& line) { writelog(line); }};
+    TPocsagKoordinatenList PocsagKoordinatenList;
+    // The stop's release of the two lists above (before checkpoint 15).
+    void stop_free_pocsag_lists();
+    // Number of POCSAG alarms recorded within the double-alarm time before `at` that make this
+    // telegram a double.
+    int pocsag_double_hits(const QString& ric, const QString& sub, const QString& text, const QDateTime& at);
+    // One active pocsag row of a search: its mode, coordinates, output and action-list items.
+    // Returns true when the row handed an express text alarm over.
+    bool alarm_pocsag_search_row(const QVariantMap& row, const TPOCSAG_QueueObject& telegram);
 
     // --- ZVEI intake and search (service/intake/zvei_*.cpp) ---
-    void alarm_zvei_add(const QString& zvei, const QString& sirene, const QString& channel, TRequestApp requestapp);
+    // Intake in the delivering thread: double test and alarm record under one lock, then the
+    // ZVEI queue item (and the proxy copy while the proxy runs).
+    void alarm_zvei_add(const QString& zvei, const QString& sirene, const QString& channel,
+                        TRequestApp requestapp);
+    // The dispatcher's step for one ZVEI item (main thread): the active `zvei` rows of the code
+    // and siren field (or "*"). False when the rows could not be read (the dispatcher retries).
+    bool alarm_zvei_search(const QString& zvei, const QString& sirene, TRequestApp requestapp);
 
     // --- FMS intake, search and code learning (service/intake/fms_*.cpp) ---
-    void alarm_fms_add(const QString& kennung, const QString& status, const QString& text, const QString& richtung);
+    // Intakes in the delivering thread: double test and alarm record under one lock, code
+    // learning ([fms] autolearn), the FMS queue item (and the proxy copy while the proxy runs).
+    void alarm_fms_add(const QString& kennung, const QString& status, const QString& text,
+                       const QString& richtung);
     void alarm_fms_issi_add(const QString& issi, const QString& status);
+    // The dispatcher's steps for one FMS item (main thread). False when the rows could not be
+    // read (the dispatcher retries); a failing row is logged and the other rows still run.
+    bool alarm_fms_search_kennung(const QString& kennung, const QString& status, const QString& text,
+                                  const QString& richtung);
+    bool alarm_fms_search_issi(const QString& issi, const QString& status, const QString& richtung);
+    // Database threads of their own, waited for by the calling thread under the database lock.
+    // The check answers true when at least one `fms` row carries the code; the insert adds a row
+    // with only the code; the status storage writes CURRENTSTATUS of the vehicle's rows (by
+    // ISSI: the rows of that ISSI, and rows whose code is that ISSI). A failure is logged and
+    // answers false.
+    bool alarm_fms_kennung_check(const QString& kennung);
+    // Learning of one code: check and insert under one hold of the database lock, so two
+    // deliveries of a new code add one row; a code whose check failed is not inserted.
+    void alarm_fms_kennung_learn(const QString& kennung);
+    bool alarm_fms_kennung_insert(const QString& kennung);
+    bool alarm_fms_status_set(const QString& kennung, const QString& status, bool by_issi = false);
+    // Forwarding of a matched row to the alarm API: the group alarm and the vehicle status.
+    bool alarm_fms_to_api(int fmsid, const QString& kennung, const QString& text);
+    bool alarm_fms_status_to_api(int fmsid, const QString& kennung, const QString& status,
+                                 const QString& richtung);
+    // A TETRA status value as an FMS status digit by the switches of [tetra]; empty when none.
+    // Logged to the TETRA channel.
+    QString tetrastatus2FMSstatus(const QString& value);
 
     // ===== forwarding =====
 
@@ -160,6 +242,26 @@ public:
     // ===== consoles =====
 
     // --- IPC server and telnet console (service/host/consoles/) ---
+    std::unique_ptr<TTelnetServer> TelnetServer;
+    std::unique_ptr<TIPCServer> IPCServer;
+    // Set by the start to the status page's telnet handler when the page runs; the console
+    // reports stONLINE and stNOTHING through it. Not changed while the console runs.
+    std::function<void(TServiceStatus)> FTelnetStatusChange;
+    // Start rows of the console and of the IPC server, each activated in a guard of its own.
+    void start_telnet_server();
+    void start_ipc_server();
+    // The dispatcher's IPC branch: handles one received line.
+    bool ipc_queue_step(TIPC_QueueObject& item);
+    // Hooks to the features that the consoles hand work to (console_hooks.cpp):
+    // the GSM modem's SMS queue (false when no modem runs),
+    bool consoles_send_sms(const QString& dnr, const QString& text);
+    // the telnet-source intake and the built-in SDS sample of "trigger",
+    void consoles_telnet_alarm(const QString& identifier, const QString& message);
+    void consoles_telnet_tcptest();
+    // the WebSocket sources ("websocket"),
+    void consoles_update_websocket_identifier(const QString& identifier);
+    // and whether a feature's thread or server runs ("status").
+    bool consoles_feature_runs(TConsoleFeature feature) const;
 
 protected:
     // --- start stretches (service_start.cpp) ---
@@ -174,6 +276,7 @@ protected:
     void create_queues();
     // Registers the step of every dispatcher branch that exists.
     void register_dispatch_branches();
+    TQueueDispatcher& dispatcher() { return *dispatcher_; }
     void tmr_queueTimer();
     // Step 21 of the start: every maintenance time to now, the status report due at once.
     void set_maintenance_times(const QDateTime& now);

@@ -1,5 +1,6 @@
 // The pipeline's containers, the dispatcher and the service's timers.
 #include "service/host/bvwinservice.h"
+#include "service/host/dispatch/branch_steps.h"
 #include "service/host/dispatch/timer_guard.h"
 
 void TBVWinService::create_lists() {
@@ -17,6 +18,18 @@ void TBVWinService::create_queues() {
 
 // Each step that exists registers its branch here; a queue without a step keeps its items.
 void TBVWinService::register_dispatch_branches() {
+    dispatcher_->set_branch<TIPC_QueueObject>([this](TIPC_QueueObject& o) { return ipc_queue_step(o); });
+    dispatcher_->set_branch<TZVEI_QueueObject>(
+        [this](TZVEI_QueueObject& o) { return alarm_zvei_search(o.Fzvei, o.Fsirene, o.Frequestapp); });
+    dispatcher_->set_branch<TFMS_QueueObject>(fms_branch(
+        [this](const QString& text) { writelog(text); },
+        [this](const TFMS_QueueObject& o) { return alarm_fms_search_issi(o.Fissi, o.Fstatus, o.Frichtung); },
+        [this](const TFMS_QueueObject& o) {
+            return alarm_fms_search_kennung(o.Fkennung, o.Fstatus, o.Ftext, o.Frichtung);
+        }));
+    dispatcher_->set_branch<TPOCSAG_QueueObject>([this](TPOCSAG_QueueObject& o) {
+        return alarm_pocsag_search(o.Fric, o.Fsub, o.Ftext, o.Fuhrzeit, o.Frequestapp);
+    });
     dispatcher_->set_branch<TPOCSAG_API_QueueObject>([this](TPOCSAG_API_QueueObject& o) {
         return alarm_pocsag_to_api(o.Fricid, o.Fric, o.Fsub, o.Ftext, o.Frequestapp);
     });

@@ -53,15 +53,34 @@ void TBVWinService::stop_disable_timers() {
 // TetraControl, MQTT, Multicast, HTTP trigger server (6), HTTP server (7), OnBattery,
 // WindowsUpdateSearch, Proxy, GSM (8).
 void TBVWinService::stop_threads_receivers() {
-    for (int n = 2; n <= 8; ++n)
+    stop_decoder_client(FMS32);
+    stop_checkpoint(2);
+    stop_decoder_client(MONITORD);
+    stop_checkpoint(3);
+    stop_decoder_client(POC32);
+    stop_checkpoint(4);
+    for (int n = 5; n <= 8; ++n)
         stop_checkpoint(n);
 }
 
-// "beende TELNETServer" in a guard of its own: "!!! beende TELNETServer [%1]".
-void TBVWinService::stop_telnet_server() {}
+// "beende TELNETServer" in a guard of its own: "!!! beende TELNETServer [%1]". Ends the
+// console's connections and waits for their threads.
+void TBVWinService::stop_telnet_server() {
+    guarded(QStringLiteral("!!! beende TELNETServer [%1]"), [this] {
+        writelog(QStringLiteral("beende TELNETServer"));
+        if (TelnetServer && TelnetServer->Active())
+            TelnetServer->Deactivate();
+    });
+}
 
 // "beende ICPServer" in a guard of its own: "!!! beende ICPServer [%1]".
-void TBVWinService::stop_ipc_server() {}
+void TBVWinService::stop_ipc_server() {
+    guarded(QStringLiteral("!!! beende ICPServer [%1]"), [this] {
+        writelog(QStringLiteral("beende ICPServer"));
+        if (IPCServer && IPCServer->Active())
+            IPCServer->Deactivate();
+    });
+}
 
 // "beende aktive WebSockets (%d)", then each link from the last: "beende WebSocket #%d".
 void TBVWinService::stop_websocket_links() {}
@@ -100,6 +119,7 @@ void TBVWinService::wait_timer_handlers_idle() {
 // TexterkennungDoubleList (17), WebLogList (18), AudioFileList, AudioPushList, WebSocketList,
 // WebSocketAPIList, TimerList (19), IOWList (20).
 void TBVWinService::stop_free_lists() {
+    stop_free_pocsag_lists();
     stop_checkpoint(15);
     AlarmList.clear();
     stop_checkpoint(16);

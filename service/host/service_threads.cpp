@@ -13,7 +13,10 @@
 // The alarm-API client: always; it runs for the whole life of the service.
 void TBVWinService::create_http_thread() {
     BVHTTPThread = std::make_unique<TBV_HTTPThread>(set_ini_to_http());
-    connect(BVHTTPThread.get(), &TBV_HTTPThread::Logging, this, &TBVWinService::workData_BVHTTP_logging);
+    // writelog is thread-safe: the client's lines are written in its own thread, in order with
+    // the stop's lines.
+    connect(BVHTTPThread.get(), &TBV_HTTPThread::Logging, this, &TBVWinService::workData_BVHTTP_logging,
+            Qt::DirectConnection);
     connect(BVHTTPThread.get(), &TBV_HTTPThread::Error, this, &TBVWinService::workData_BVHTTP_error);
     connect(BVHTTPThread.get(), &TBV_HTTPThread::SendSMS, this, &TBVWinService::workSendSMS);
     BVHTTPThread->start();
@@ -30,6 +33,13 @@ void TBVWinService::start_threads() {
     const auto enable_checkevent = [this] { run_in_main_thread([this] { tmr_checkevent.start(5000); }); };
 
     const Row rows[] = {
+        // 6 to 8: the decoder clients FMS32, monitord, POC32.
+        {6, [](const Settings& s) { return s.ini_fms32_aktiv; },
+         [this](const Settings&) { start_decoder_client(FMS32); }},
+        {7, [](const Settings& s) { return s.ini_monitord_aktiv; },
+         [this](const Settings&) { start_decoder_client(MONITORD); }},
+        {8, [](const Settings& s) { return s.ini_poc32_aktiv; },
+         [this](const Settings&) { start_decoder_client(POC32); }},
         // 9.5: the status flag 5 of the first radio, at level 6 and above.
         {9.5, [this](const Settings&) { return debug_level() > 5; },
          [this](const Settings& s) {
@@ -48,6 +58,11 @@ void TBVWinService::start_threads() {
              writelog(QStringLiteral("Event-Check aktiv"));
              enable_checkevent();
          }},
+        // 19: the telnet console; 20: the IPC server (each activated in a guard of its own).
+        {19, [](const Settings& s) { return s.ini_telnet_aktiv; },
+         [this](const Settings&) { start_telnet_server(); }},
+        {20, [](const Settings& s) { return s.ini_ipc_aktiv; },
+         [this](const Settings&) { start_ipc_server(); }},
         // 26.5: the recordings' folder, whether or not a recorder is switched on.
         {26.5, always,
          [](const Settings& s) {

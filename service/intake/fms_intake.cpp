@@ -1,5 +1,72 @@
-// FMS intake (placeholder until the FMS road is built).
+// FMS intakes, by vehicle code and by ISSI, in the delivering thread.
 #include "service/host/bvwinservice.h"
 
-void TBVWinService::alarm_fms_add(const QString&, const QString&, const QString&, const QString&) {}
-void TBVWinService::alarm_fms_issi_add(const QString&, const QString&) {}
+namespace {
+
+// Every UTF-16 code unit as upper-case hexadecimal with at least two digits (the text field of
+// the monitord line format).
+QString text_to_hex(const QString& text) {
+    QString hex;
+    hex.reserve(text.size() * 2);
+    for (const QChar c : text)
+        hex += QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+    return hex;
+}
+
+} // namespace
+
+void TBVWinService::alarm_fms_add(const QString& kennung, const QString& status, const QString& text,
+                                  const QString& richtung) {
+    const auto s = settings();
+    if (debug_level() > 2) {
+        writelog(QStringLiteral("alarm_fms_add [%1][%2][%3][%4]").arg(kennung, status, richtung, text));
+        writelog(QStringLiteral("alarm_fms_is_double: [%1][%2][%3]").arg(kennung, status, richtung));
+    }
+
+    const QDateTime now = QDateTime::currentDateTime();
+    auto record = std::make_shared<TAlarmData>();
+    record->FMS_KENNUNG = kennung;
+    record->FMS_STATUS = status;
+    record->FMS_RICHTUNG = richtung;
+    record->FMS_TEXT = text;
+    record->AlarmZeit = now;
+    record->DataSource = dsFMS;
+    const TDoubleTest test{TDoubleKind::FMS_KENNUNG, s->alarm_doppel_timeout(), false};
+    if (AlarmList.add_unless_double(test, record, now) > 0) {
+        writelog(QStringLiteral("Doppelalarm (ignoriert) [%1][%2]").arg(kennung, status));
+    } else {
+        writelog(QStringLiteral("OK Alarm: [%1][%2][%3][%4]").arg(kennung, status, richtung, text));
+        if (s->ini_fms_kennung_autolearn)
+            alarm_fms_kennung_learn(kennung);
+        if (pipeline_open())
+            queues().FMS_Queue.emplace(kennung, QString(), status, text, richtung);
+    }
+
+    // The proxy re-sends every telegram, doubles included; without a running proxy the copy
+    // would only pile up.
+    if (s->ini_message_proxy_monitord_aktiv && pipeline_open())
+        queues().PROXY_Queue.emplace(dsFMS, QString(), QString(), QString(), QString(), QString(), kennung,
+                                     status, QString(), richtung, QString(), text_to_hex(text));
+}
+
+void TBVWinService::alarm_fms_issi_add(const QString& issi, const QString& status) {
+    const auto s = settings();
+    writelog(QStringLiteral("alarm_fms_issi_add [%1][%2]").arg(issi, status));
+    if (debug_level() > 2)
+        writelog(QStringLiteral("alarm_fms_issi_is_double: [%1][%2]").arg(issi, status));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    auto record = std::make_shared<TAlarmData>();
+    record->FMS_ISSI = issi;
+    record->FMS_STATUS = status;
+    record->AlarmZeit = now;
+    record->DataSource = dsFMS;
+    const TDoubleTest test{TDoubleKind::FMS_ISSI, s->alarm_doppel_timeout(), false};
+    if (AlarmList.add_unless_double(test, record, now) > 0) {
+        writelog(QStringLiteral("Doppelalarm (ignoriert) [%1][%2]").arg(issi, status));
+        return;
+    }
+    writelog(QStringLiteral("OK Alarm: [%1][%2]").arg(issi, status));
+    if (pipeline_open())
+        queues().FMS_Queue.emplace(QString(), issi, status, QString(), QStringLiteral("0"));
+}

@@ -17,7 +17,7 @@ const QString key_c = QStringLiteral("CCCC333333-inactive-key");
 
 QString konfig(const AlarmApiStandIn& api, const QString& extra = QString()) {
     return QStringLiteral("[traffic]\nurl=%1\nretries=2\nretry_seconds=1\nsendername=Wache Nord\n"
-                          "[gsm]\ndnr=+491701234567\n[debug]\nlevel=1\n")
+                          "[gsm]\ndnr=+491701234567\n[debug]\nlevel=1\n[ipc]\naktiv=0\n")
                .arg(api.url()) +
            extra;
 }

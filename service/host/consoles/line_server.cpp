@@ -1,0 +1,264 @@
+#include "service/host/consoles/line_server.h"
+
+#include "service/host/consoles/line_buffer.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// One connection, living in its own thread from construction to deletion. It is deleted when
+// its thread ends (the thread's finished signal), which is where the socket is closed.
+class LineConnection : public QObject {
+public:
+    LineConnection(qintptr fd, std::unique_ptr<TLineSession> session, const TLineServerOptions& options,
+                   std::atomic<int>& active)
+        : fd_(fd), session_(std::move(session)), buffer_(options.max_line), no_delay_(options.no_delay),
+          active_(active) {}
+
+    ~LineConnection() override {
+        closing_ = true;
+        if (socket_) {
+            QObject::disconnect(socket_, nullptr, this, nullptr);
+            socket_->abort();
+            delete socket_;
+            socket_ = nullptr;
+        }
+        finish();
+    }
+
+    // Runs in the connection's thread once it has started.
+    void run() {
+        socket_ = new QTcpSocket;
+        if (!socket_->setSocketDescriptor(fd_)) {
+            ::close(static_cast<int>(fd_));
+            report_socket_error(socket_->errorString());
+            finish();
+            return;
+        }
+        if (no_delay_)
+            socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(socket_, &QTcpSocket::readyRead, this, [this] { read(); });
+        connect(socket_, &QTcpSocket::disconnected, this, [this] {
+            if (!closing_)
+                report_failure(QStringLiteral("connection closed by peer"));
+            finish();
+        });
+        connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+            if (error != QAbstractSocket::RemoteHostClosedError && !closing_)
+                report_socket_error(socket_->errorString());
+        });
+        QByteArray greeting;
+        try {
+            greeting = session_->connected();
+        } catch (const std::exception& e) {
+            report_failure(QString::fromLocal8Bit(e.what()));
+        }
+        if (!greeting.isEmpty())
+            socket_->write(greeting);
+        read(); // bytes that arrived before the signals were connected
+    }
+
+private:
+    void read() {
+        if (closing_ || !socket_)
+            return;
+        buffer_.append(socket_->readAll());
+        while (!closing_) {
+            const std::optional<QByteArray> line = buffer_.take_line();
+            if (!line)
+                break;
+            bool close = false;
+            QByteArray reply;
+            try {
+                reply = session_->line(*line, close);
+            } catch (const std::exception& e) {
+                report_failure(QString::fromLocal8Bit(e.what()));
+            } catch (...) {
+                report_failure(QStringLiteral("unbekannter Fehler"));
+            }
+            if (!reply.isEmpty() && socket_->state() == QAbstractSocket::ConnectedState)
+                socket_->write(reply);
+            if (close) {
+                closing_ = true;
+                socket_->disconnectFromHost(); // sends what is written, then closes
+                if (socket_->state() == QAbstractSocket::UnconnectedState)
+                    finish();
+                return;
+            }
+        }
+        if (buffer_.overflow() && !closing_) {
+            report_failure(
+                QStringLiteral("Zeile länger als %1 Bytes, Verbindung geschlossen").arg(buffer_.max_line()));
+            closing_ = true;
+            socket_->abort();
+            finish();
+        }
+    }
+
+    void report_failure(const QString& message) {
+        try {
+            session_->failure(message);
+        } catch (...) {
+        }
+    }
+    void report_socket_error(const QString& message) {
+        try {
+            session_->socket_error(message);
+        } catch (...) {
+        }
+    }
+
+    // The connection has ended: tell the session once, free its place, end the thread.
+    void finish() {
+        if (finished_)
+            return;
+        finished_ = true;
+        try {
+            session_->disconnected();
+        } catch (...) {
+        }
+        active_.fetch_sub(1);
+        QThread::currentThread()->quit();
+    }
+
+    qintptr fd_;
+    std::unique_ptr<TLineSession> session_;
+    TLineBuffer buffer_;
+    bool no_delay_;
+    std::atomic<int>& active_;
+    QTcpSocket* socket_ = nullptr;
+    bool closing_ = false; // this side closes: no further line, no failure for the close
+    bool finished_ = false;
+};
+
+} // namespace
+
+// The listening socket; lives in the listening thread, which alone touches threads_.
+class TLineServer::Listener : public QTcpServer {
+public:
+    Listener(const TLineServerOptions& options, const SessionFactory& factory, std::atomic<int>& active)
+        : options_(options), factory_(factory), active_(active) {
+        if (options_.accept_error)
+            connect(this, &QTcpServer::acceptError, this,
+                    [this](QAbstractSocket::SocketError) { options_.accept_error(errorString()); });
+    }
+
+    ~Listener() override { end_connections(); }
+
+    // Stops listening and ends every connection, waiting for its thread.
+    void close_all() {
+        close();
+        end_connections();
+    }
+
+protected:
+    void incomingConnection(qintptr fd) override {
+        reap();
+        if (active_.load() >= options_.max_connections) {
+            ::close(static_cast<int>(fd)); // refused: closed before anything is sent
+            return;
+        }
+        std::unique_ptr<TLineSession> session;
+        try {
+            session = factory_();
+        } catch (...) {
+        }
+        if (!session) {
+            ::close(static_cast<int>(fd));
+            return;
+        }
+        active_.fetch_add(1);
+        auto thread = std::make_unique<QThread>();
+        thread->setObjectName(options_.name + QStringLiteral(" connection"));
+        auto* connection = new LineConnection(fd, std::move(session), options_, active_);
+        connection->moveToThread(thread.get());
+        connect(thread.get(), &QThread::started, connection, [connection] { connection->run(); });
+        connect(thread.get(), &QThread::finished, connection, &QObject::deleteLater);
+        thread->start();
+        threads_.push_back(std::move(thread));
+    }
+
+private:
+    // Frees the threads of connections that have ended.
+    void reap() {
+        std::erase_if(threads_, [](const std::unique_ptr<QThread>& t) {
+            if (!t->isFinished())
+                return false;
+            t->wait();
+            return true;
+        });
+    }
+
+    void end_connections() {
+        for (const auto& t : threads_)
+            t->quit(); // the connection closes its socket as its thread ends
+        for (const auto& t : threads_)
+            t->wait();
+        threads_.clear();
+    }
+
+    TLineServerOptions options_;
+    SessionFactory factory_;
+    std::atomic<int>& active_;
+    std::vector<std::unique_ptr<QThread>> threads_;
+};
+
+TLineServer::TLineServer(TLineServerOptions options, SessionFactory factory)
+    : options_(std::move(options)), factory_(std::move(factory)) {}
+
+TLineServer::~TLineServer() {
+    close();
+}
+
+void TLineServer::listen() {
+    if (listener_)
+        return;
+    auto thread = std::make_unique<QThread>();
+    thread->setObjectName(options_.name);
+    auto* listener = new Listener(options_, factory_, active_);
+    listener->moveToThread(thread.get());
+    QObject::connect(thread.get(), &QThread::finished, listener, &QObject::deleteLater);
+    thread->start();
+
+    bool ok = false;
+    QString error;
+    quint16 port = 0;
+    QMetaObject::invokeMethod(
+        listener,
+        [&] {
+            ok = listener->listen(options_.address, options_.port);
+            if (ok) {
+                port = listener->serverPort();
+                listener->setMaxPendingConnections(qMax(30, options_.max_connections * 2));
+            } else {
+                error = listener->errorString();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (!ok) {
+        thread->quit();
+        thread->wait();
+        throw std::runtime_error(error.toStdString());
+    }
+    listener_thread_ = std::move(thread);
+    listener_ = listener;
+    port_ = port;
+}
+
+void TLineServer::close() {
+    if (!listener_)
+        return;
+    Listener* listener = listener_;
+    QMetaObject::invokeMethod(
+        listener, [listener] { listener->close_all(); }, Qt::BlockingQueuedConnection);
+    listener_thread_->quit();
+    listener_thread_->wait();
+    listener_thread_.reset();
+    listener_ = nullptr;
+    port_ = 0;
+}

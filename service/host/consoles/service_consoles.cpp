@@ -1,0 +1,44 @@
+// The service's start rows of the telnet console and the IPC server, and the IPC branch of the
+// dispatcher.
+#include "service/host/bvwinservice.h"
+#include "service/host/consoles/ipc_request.h"
+#include "service/host/consoles/service_console_host.h"
+
+// Start row 19: the telnet console (the row runs when [telnet] aktiv).
+void TBVWinService::start_telnet_server() {
+    const auto s = settings();
+    writelog(QStringLiteral("TELNET-Server aktiv, Port:[%1]").arg(s->ini_telnet_port));
+    // The status page sets FTelnetStatusChange (and its telnet flag) before this row when it runs.
+    TelnetServer = std::make_unique<TTelnetServer>(static_cast<quint16>(s->telnet_port() & 0xFFFF),
+                                                   QStringLiteral("BVWinS Version [%1]").arg(fileversion),
+                                                   std::make_unique<TServiceConsoleHost>(*this),
+                                                   [this](TServiceStatus status) {
+                                                       if (FTelnetStatusChange)
+                                                           FTelnetStatusChange(status);
+                                                   });
+    guarded(QStringLiteral("!!! TelnetServer-Exception [%1]"), [this] { TelnetServer->Activate(); });
+}
+
+// Start row 20: the IPC server (the row runs when [ipc] aktiv). Lines received after the stop
+// has begun are answered but not queued.
+void TBVWinService::start_ipc_server() {
+    const auto s = settings();
+    writelog(QStringLiteral("IPC-Server aktiv, Port:[%1]").arg(s->ini_ipc_port));
+    TIPCServer::Events events;
+    events.log = [this](const QString& text) { writelog(text); };
+    events.debug_level = [this] { return debug_level(); };
+    events.enqueue = [this](const QString& line) {
+        if (pipeline_open())
+            queues().IPC_Queue.emplace(line);
+    };
+    IPCServer =
+        std::make_unique<TIPCServer>(static_cast<quint16>(s->ini_ipc_port & 0xFFFF), std::move(events));
+    guarded(QStringLiteral("!!! IPCServer-Exception [%1]"), [this] { IPCServer->Activate(); });
+}
+
+bool TBVWinService::ipc_queue_step(TIPC_QueueObject& item) {
+    ipc_handle_line(
+        item.Fdata, [this](const QString& text) { writelog(text); },
+        [this](const QString& dnr, const QString& text) { return consoles_send_sms(dnr, text); });
+    return true;
+}

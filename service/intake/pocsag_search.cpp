@@ -1,0 +1,219 @@
+// POCSAG search: runs in the main thread, from the dispatcher, once per POCSAG queue item. It
+// selects the active pocsag rows of the RIC and sub-address (or "*"), applies each row's regular
+// expression, express-alarm mode and coordinate switch, records the alarm and queues the
+// alarm-API, output and action-list items.
+//
+// Each row is handled in a guard of its own: a row whose expression is invalid or whose step
+// fails is logged ("!!! alarm_pocsag_search ...") and the other rows of the telegram are still
+// matched. Within a row, a failing expression counts as a miss, and a failing coordinate search
+// as no coordinates: the row's output and action-list items are queued all the same.
+#include "service/host/bvwinservice.h"
+#include "service/intake/alarm_helpers.h"
+#include "service/intake/geo/geo_class.h"
+
+#include <exception>
+
+namespace {
+
+const QString kPocsagRows = QStringLiteral("SELECT * FROM pocsag\n"
+                                           "WHERE [RIC]=:RIC\n"
+                                           "AND ( [SUB]=:SUB\n"
+                                           "OR [SUB]='*' ) \n"
+                                           "AND AKTIV<>0");
+
+QString error_text(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return QString::fromLocal8Bit(ex.what());
+    } catch (...) {
+        return QStringLiteral("unbekannter Fehler");
+    }
+}
+
+PAlarmData pocsag_record(const TPOCSAG_QueueObject& t) {
+    auto r = std::make_shared<TAlarmData>();
+    r->POCSAG_RIC = t.Fric;
+    r->POCSAG_SUB = t.Fsub;
+    r->POCSAG_TEXT = t.Ftext;
+    r->AlarmZeit = t.Fuhrzeit;
+    r->DataSource = dsPOCSAG;
+    return r;
+}
+
+} // namespace
+
+bool TBVWinService::alarm_pocsag_search(const QString& ric, const QString& sub, const QString& text,
+                                        const QDateTime& uhrzeit, TRequestApp requestapp) {
+    const auto log_failure = [this](std::exception_ptr e) {
+        writelog(QStringLiteral("!!! alarm_pocsag_search ") + error_text(e));
+    };
+    const TPOCSAG_QueueObject telegram(ric, sub, text, uhrzeit, requestapp);
+    if (debug_level() > 0)
+        writelog(QStringLiteral("alarm_pocsag_search:[%1|%2]").arg(ric, sub));
+
+    // A twin that was queued before the alarm of its first delivery was recorded.
+    if (pocsag_double_hits(ric, sub, text, uhrzeit) > 0) {
+        writelog(QStringLiteral("RIC Doppelalarm (ignoriert):[%1|%2][%3]").arg(ric, sub, text));
+        return true;
+    }
+
+    QList<QVariantMap> rows;
+    try {
+        rows = DM_service.query(kPocsagRows, {{QStringLiteral("RIC"), ric}, {QStringLiteral("SUB"), sub}});
+    } catch (...) {
+        log_failure(std::current_exception());
+        return false; // nothing done yet: the dispatcher tries the item again
+    }
+    if (rows.isEmpty()) {
+        writelog(QStringLiteral("RIC [%1|%2] nicht im System gefunden").arg(ric, sub));
+        return true;
+    }
+
+    bool handed_over = false;
+    for (const QVariantMap& row : std::as_const(rows)) {
+        try {
+            handed_over = alarm_pocsag_search_row(row, telegram) || handed_over;
+        } catch (...) {
+            log_failure(std::current_exception());
+        }
+    }
+    if (handed_over)
+        EmptyExpressAlarmlist();
+    return true;
+}
+
+bool TBVWinService::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSAG_QueueObject& t) {
+    const auto s = settings();
+    const int id = row.value(QStringLiteral("ID")).toInt();
+    const QString ric_sub = QStringLiteral("[%1|%2]").arg(t.Fric, t.Fsub);
+    const auto log_failure = [this](std::exception_ptr e) {
+        writelog(QStringLiteral("!!! alarm_pocsag_search ") + error_text(e));
+    };
+
+    // A supervised test address only reports that it is alive.
+    if (row.value(QStringLiteral("CHECKINTERVAL")).toInt() >= 1) {
+        writelog(QStringLiteral("kein Alarm, nur Update"));
+        // The test-alarm supervision's update (dsPOCSAG, row ID) joins here once it exists.
+        return false;
+    }
+
+    PAlarmData record = pocsag_record(t); // travels with the action-list item
+    const QString regex = row.value(QStringLiteral("REGEX")).toString();
+    // The row's expression: true when it is empty or matches; a failing expression is logged and
+    // counts as a miss.
+    const auto regex_passes = [&] {
+        if (regex.trimmed().isEmpty())
+            return true;
+        writelog(QStringLiteral("regex:[%1]").arg(regex));
+        bool matched = false;
+        try {
+            matched = check_regex(t.Ftext, regex);
+        } catch (...) {
+            log_failure(std::current_exception());
+        }
+        writelog(matched ? QStringLiteral("regex erfolgreich") : QStringLiteral("regex nicht erfolgreich"));
+        return matched;
+    };
+
+    bool handed_over = false;
+    switch (row.value(QStringLiteral("EXPRESSALARM")).toInt()) {
+    case 0:
+        writelog(QStringLiteral("RIC normaler Alarm ") + ric_sub);
+        if (regex_passes()) {
+            AlarmList.add(pocsag_record(t));
+            if (pipeline_open())
+                queues().POCSAG_API_Queue.emplace(id, t.Fric, t.Fsub, t.Ftext, t.Frequestapp);
+        }
+        break;
+    case 1:
+        writelog(QStringLiteral("EA RIC-Gruppe ") + ric_sub);
+        alarm_pocsag_ea_add(id, t.Fric, t.Fsub, t.Fuhrzeit, t.Frequestapp);
+        break;
+    case 2:
+        writelog(QStringLiteral("EA RIC-Text ") + ric_sub);
+        if (regex_passes() && alarm_pocsag_ea_to_api(t.Ftext, asUnknown)) {
+            writelog(QStringLiteral("Übergabe erfolgreich"));
+            handed_over = true;
+            AlarmList.add(pocsag_record(t));
+        }
+        break;
+    default:
+        writelog(QStringLiteral("!!! undefiniert"));
+        break;
+    }
+
+    switch (row.value(QStringLiteral("SONDERFALL")).toInt()) {
+    case 0:
+        writelog(QStringLiteral("RIC normaler Alarm ") + ric_sub);
+        break;
+    case 1:
+        writelog(QStringLiteral("RIC Koordinaten verarbeiten Alarm [%1|%2|%3]").arg(t.Fric, t.Fsub, t.Ftext));
+        try {
+            TGEOClass geo;
+            geo.setLogging([this](const QString& line) { writelog(line); });
+            geo.setLogging_Level(debug_level());
+            if (geo.set_text(t.Ftext)) {
+                TPocsagKoordinaten k;
+                k.KoordinatenRIC = t.Fric;
+                k.KoordinatenSUB = t.Fsub;
+                k.KoordinatenTEXT = t.Ftext;
+                k.KoordinatenLAT = geo.get_latitude();
+                k.KoordinatenLONG = geo.get_longitude();
+                k.AlarmZeit = QDateTime::currentDateTime();
+                PocsagKoordinatenList.append(k);
+                record->Latitude = k.KoordinatenLAT;
+                record->Longitude = k.KoordinatenLONG;
+                writelog(QStringLiteral("RIC Koordinaten Latitude:[%1] Longitude:[%2]")
+                             .arg(k.KoordinatenLAT, k.KoordinatenLONG));
+            } else {
+                writelog(QStringLiteral("!! Keine Koordinaten gefunden in [%1]").arg(t.Ftext));
+            }
+        } catch (...) {
+            log_failure(std::current_exception());
+        }
+        break;
+    default:
+        break;
+    }
+
+    if (pipeline_open()) {
+        if (s->ini_iow_aktiv)
+            queues().IOW_Out_Queue.emplace(QStringLiteral("POCSAG"), id);
+        queues().ACTIONLIST_Queue.emplace(QStringLiteral("POCSAG"), id, t.Ftext, record);
+    }
+    return handed_over;
+}
+
+void TBVWinService::alarm_pocsag_ea_add(int ricid, const QString& ric, const QString& sub,
+                                        const QDateTime& uhrzeit, TRequestApp /*requestapp: not kept*/) {
+    ExpressAlarmList.add(ricid, ric, sub, uhrzeit, settings()->ini_ea_ttl, QDateTime::currentDateTime(),
+                         debug_level());
+}
+
+void TBVWinService::ea_check_old_data() {
+    ExpressAlarmList.check_old_data(settings()->ini_ea_ttl, QDateTime::currentDateTime(), debug_level());
+}
+
+void TBVWinService::EmptyExpressAlarmlist() {
+    ExpressAlarmList.empty(debug_level());
+}
+
+bool TBVWinService::alarm_pocsag_ea_to_api(const QString& text, TRequestApp /*requestapp*/) {
+    ea_check_old_data();
+    if (ExpressAlarmList.count() == 0) {
+        writelog(QStringLiteral("! Fehler, keine Gruppen zu alarmieren"));
+        return false;
+    }
+    if (pipeline_open())
+        for (const TExpressAlarmObject& e : ExpressAlarmList.entries())
+            queues().POCSAG_API_Queue.emplace(e.ricid, e.ric, e.sub, text, asUnknown);
+    return true;
+}
+
+void TBVWinService::stop_free_pocsag_lists() {
+    run_in_main_thread([this] {
+        PocsagKoordinatenList.clear();
+        ExpressAlarmList.empty(0);
+    });
+}

@@ -1,0 +1,244 @@
+// The consoles in the running service: start rows, replies on the wire, log lines, the stop.
+#include "common/schema/service_migration.h"
+#include "tests/support/service_process.h"
+
+#include <QCoreApplication>
+#include <QNetworkInterface>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTime>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWait = 10000;
+const QByteArray kAccepted = "{\"accepted\":true}\r\n";
+
+// A port that was free a moment ago (bound on every address, then released).
+quint16 free_port() {
+    QTcpServer s;
+    if (!s.listen(QHostAddress::Any, 0))
+        return 0;
+    return s.serverPort();
+}
+
+std::unique_ptr<QTcpSocket> connect_to(quint16 port, const QHostAddress& address = QHostAddress::LocalHost) {
+    auto s = std::make_unique<QTcpSocket>();
+    s->connectToHost(address, port);
+    if (!s->waitForConnected(kWait))
+        return nullptr;
+    return s;
+}
+
+QByteArray read_bytes(QTcpSocket& s, qsizetype bytes) {
+    QByteArray got = s.readAll();
+    while (got.size() < bytes && (s.bytesAvailable() > 0 || s.waitForReadyRead(kWait)))
+        got += s.readAll();
+    return got;
+}
+
+// One telnet reply: everything up to and including the empty line that ends it.
+QByteArray read_reply(QTcpSocket& s) {
+    QByteArray got = s.readAll();
+    while (!got.contains("\r\n\r\n") && (s.bytesAvailable() > 0 || s.waitForReadyRead(kWait)))
+        got += s.readAll();
+    return got;
+}
+
+QByteArray command(QTcpSocket& s, const QByteArray& line) {
+    s.write(line + "\r\n");
+    return read_reply(s);
+}
+
+bool closed_by_server(QTcpSocket& s) {
+    return s.state() == QAbstractSocket::UnconnectedState || s.waitForDisconnected(kWait) ||
+           s.state() == QAbstractSocket::UnconnectedState;
+}
+
+// Log lines end in "hh:mm:ss:zzz text"; the time of the first line that is exactly `text`.
+QTime time_of(const QStringList& lines, const QString& text) {
+    for (const QString& l : lines)
+        if (l.mid(13) == text)
+            return QTime::fromString(l.left(12), QStringLiteral("hh:mm:ss:zzz"));
+    return {};
+}
+
+QStringList texts(const QStringList& lines) {
+    QStringList out;
+    for (const QString& l : lines)
+        out << l.mid(13);
+    return out;
+}
+
+QString konfig(quint16 telnet_port, quint16 ipc_port, const QString& extra = {}) {
+    QString k = QStringLiteral("[httpserver]\naktiv=0\n[telnet]\nshow=1\n");
+    k += telnet_port ? QStringLiteral("aktiv=1\nport=%1\n").arg(telnet_port) : QStringLiteral("aktiv=0\n");
+    k += QStringLiteral("[ipc]\n");
+    k += ipc_port ? QStringLiteral("aktiv=1\nport=%1\n").arg(ipc_port) : QStringLiteral("aktiv=0\n");
+    return k + extra;
+}
+
+} // namespace
+
+TEST(ConsoleService, IpcLinesAreAcceptedAndHandledOnePerDispatcherTick) {
+    const quint16 port = free_port();
+    ASSERT_NE(port, 0);
+    ServiceProcess svc;
+    ASSERT_TRUE(svc.start(konfig(0, port)));
+    ASSERT_TRUE(svc.waitForLog(QStringLiteral("IPC-Server aktiv, Port:[%1]").arg(port)))
+        << svc.stderrText().toStdString();
+
+    auto c = connect_to(port);
+    ASSERT_TRUE(c);
+    const QString sms = R"({"actions":[{"action":"send_sms","dnr":"0123","text":"Test"}]})";
+    c->write(sms.toUtf8() + "\r\nno json\r\n\r\n"); // three lines in one write
+    EXPECT_EQ(read_bytes(*c, 3 * kAccepted.size()), kAccepted.repeated(3));
+    ASSERT_TRUE(svc.waitForLog("queue IPC []"));
+
+    // Nothing listens on another address of this computer.
+    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+        if (a.isLoopback() || a.protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        QTcpSocket outside;
+        outside.connectToHost(a, port);
+        EXPECT_FALSE(outside.waitForConnected(kWait)) << a.toString().toStdString();
+    }
+    c.reset();
+    EXPECT_EQ(svc.stop(), 0);
+
+    const QStringList lines = svc.logLines();
+    QStringList ipc = texts(lines).filter(QRegularExpression("^queue IPC"));
+    EXPECT_EQ(ipc, QStringList({"queue IPC [" + sms + "]", "queue IPC action=send_sms", "queue IPC dnr=0123",
+                                "queue IPC text=Test", "queue IPC [no json]", "queue IPC !! KEI JSON ",
+                                "queue IPC []", "queue IPC !! KEI JSON "}));
+    // one line per tick of the 100 ms dispatcher timer
+    const QTime t1 = time_of(lines, "queue IPC [" + sms + "]");
+    const QTime t2 = time_of(lines, "queue IPC [no json]");
+    const QTime t3 = time_of(lines, "queue IPC []");
+    ASSERT_TRUE(t1.isValid() && t2.isValid() && t3.isValid());
+    EXPECT_GE(t1.msecsTo(t2), 50);
+    EXPECT_GE(t2.msecsTo(t3), 50);
+    EXPECT_TRUE(texts(lines).contains("beende ICPServer"));
+}
+
+TEST(ConsoleService, TelnetConsoleCommands) {
+    const quint16 port = free_port();
+    ASSERT_NE(port, 0);
+    ServiceProcess svc;
+    { // the trigger identifiers, in a database made as the service makes it
+        TMigrationSwitches shows;
+        shows.telnet = true;
+        run_service_migration(svc.programDir() + "bvwins.mdb", shows, [](const QString&) {});
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+            db.setDatabaseName(svc.programDir() + "bvwins.mdb");
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            for (const char* id : {"gamma", "Alpha", "Beta"})
+                ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO telnet (IDENTIFIER, AKTIV) VALUES ('%1', %2)")
+                                       .arg(id)
+                                       .arg(id[0] == 'B' ? 0 : 1)));
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    ASSERT_TRUE(svc.start(konfig(port, 0)));
+    ASSERT_TRUE(svc.waitForLog(QStringLiteral("TELNET-Server aktiv, Port:[%1]").arg(port)))
+        << svc.stderrText().toStdString();
+
+    auto c = connect_to(port);
+    ASSERT_TRUE(c);
+    const QByteArray banner = read_reply(*c);
+    EXPECT_TRUE(QRegularExpression(R"(^BVWinS Version \[\d+\.\d+\.\d+\.\d+\]\r\n\r\n$)")
+                    .match(QString::fromLatin1(banner))
+                    .hasMatch())
+        << banner.constData();
+
+    EXPECT_EQ(command(*c, "status"), "ERROR\r\n\r\n");
+    EXPECT_EQ(command(*c, "debug set 5"), "DEBUG LEVEL 5\r\n\r\n");
+    EXPECT_TRUE(svc.waitForLog("setze DEBUG-Level auf 5"));
+    EXPECT_EQ(command(*c, "sendsms 0123"), "sendsms, falsche Anzahl Parameter [0123]\r\n\r\n");
+    EXPECT_EQ(command(*c, "sendsms 0123 Probe Alarm"), "kein GSM-Modem aktiv\r\n\r\n");
+    EXPECT_EQ(command(*c, "show keywords"), "0: Alpha\r\n1: Beta\r\n2: gamma\r\n\r\n");
+    EXPECT_EQ(command(*c, "trigger Alpha Brand"), "OK Trigger [Alpha Brand]\r\n\r\n");
+    EXPECT_EQ(command(*c, "hello"), "ERROR\r\n\r\n");
+
+    // reload reads the file again: its level replaces the one set above, its switches show
+    svc.writeKonfig(konfig(port, 0, "[debug]\nlevel=2\n[timer]\naktiv=1\n"));
+    EXPECT_EQ(command(*c, "RELOAD"), "OK RELOAD\r\n\r\n");
+    EXPECT_EQ(command(*c, "debug"), "DEBUG LEVEL 2\r\n\r\n");
+    EXPECT_EQ(command(*c, "status"), "TIMER active\r\n\r\n");
+
+    // at most five connections
+    std::vector<std::unique_ptr<QTcpSocket>> more;
+    for (int i = 0; i < 4; ++i) {
+        more.push_back(connect_to(port));
+        ASSERT_TRUE(more.back());
+        ASSERT_EQ(read_reply(*more.back()), banner) << i;
+    }
+    if (auto sixth = connect_to(port)) {
+        EXPECT_TRUE(closed_by_server(*sixth));
+        EXPECT_TRUE(sixth->readAll().isEmpty());
+    }
+
+    c->write("quit\r\n");
+    EXPECT_TRUE(closed_by_server(*c));
+    EXPECT_TRUE(c->readAll().isEmpty());
+
+    EXPECT_EQ(svc.stop(), 0);
+    for (auto& m : more) // the stop ended the other connections
+        EXPECT_TRUE(closed_by_server(*m));
+    const QStringList lines = texts(svc.logLines());
+    EXPECT_TRUE(lines.contains("beende TELNETServer"));
+    EXPECT_TRUE(lines.filter("TelnetServerExecute").isEmpty()) << lines.join('\n').toStdString();
+}
+
+TEST(ConsoleService, APortInUseCostsOnlyItsServer) {
+    struct Case {
+        bool telnet_taken;
+        const char* exception;
+    };
+    for (const Case& c :
+         {Case{true, "!!! TelnetServer-Exception ["}, Case{false, "!!! IPCServer-Exception ["}}) {
+        QTcpServer blocker;
+        ASSERT_TRUE(blocker.listen(QHostAddress::Any, 0));
+        const quint16 taken = blocker.serverPort();
+        const quint16 other = free_port();
+        ASSERT_NE(other, 0);
+        const quint16 telnet = c.telnet_taken ? taken : other;
+        const quint16 ipc = c.telnet_taken ? other : taken;
+
+        ServiceProcess svc;
+        ASSERT_TRUE(svc.start(konfig(telnet, ipc)));
+        ASSERT_TRUE(svc.waitForLog(c.exception)) << c.exception;
+        ASSERT_TRUE(svc.waitForLog(QStringLiteral("IPC-Server aktiv, Port:[%1]").arg(ipc)));
+        // the server that could start answers
+        auto s = connect_to(other);
+        ASSERT_TRUE(s) << c.exception;
+        if (c.telnet_taken) {
+            s->write("{}\n");
+            EXPECT_EQ(read_bytes(*s, kAccepted.size()), kAccepted);
+        } else {
+            EXPECT_TRUE(read_reply(*s).startsWith("BVWinS Version ["));
+            EXPECT_EQ(command(*s, "debug"), "DEBUG LEVEL 0\r\n\r\n");
+        }
+        s.reset();
+        EXPECT_EQ(svc.stop(), 0);
+        const QStringList lines = texts(svc.logLines());
+        EXPECT_EQ(lines.filter(c.exception).size(), 1);
+        EXPECT_TRUE(lines.contains("beende TELNETServer"));
+        EXPECT_TRUE(lines.contains("beende ICPServer"));
+        EXPECT_TRUE(lines.contains("alles beendet"));
+    }
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
