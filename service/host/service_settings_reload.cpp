@@ -12,6 +12,7 @@ TBVWinService::TBVWinService(const QString& program_dir, QObject* parent)
     for (QTimer* timer : {&tmr_wartung, &tmr_checkevent, &tmr_audio_files_push, &tmr_queue, &tmr_queue_http})
         timer->setSingleShot(false);
     connect(&tmr_queue, &QTimer::timeout, this, &TBVWinService::tmr_queueTimer);
+    connect(&tmr_queue_http, &QTimer::timeout, this, &TBVWinService::tmr_queue_httpTimer);
 }
 
 TBVWinService::~TBVWinService() {
