@@ -35,3 +35,10 @@ FUZZ_SECONDS ?= 300
 .PHONY: fuzz
 fuzz: deps
 	BUILD=$(BUILD) bash tests/fuzz/run_fuzz.sh $(FUZZ_SECONDS)
+
+# Forwarding benchmark: the real service between a stand-in POC32 decoder and a stand-in alarm
+# API; prints latency, CPU per alarm, peak memory and idle CPU (asserts nothing).
+BENCH_ARGS ?=
+.PHONY: bench
+bench: build
+	python3 bench/run_bench.py --build $(BUILD) $(BENCH_ARGS)

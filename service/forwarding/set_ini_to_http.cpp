@@ -1,18 +1,53 @@
-// The traffic and proxy settings of the alarm-API client.
+// The traffic and proxy settings of the alarm-API client, copied once at start; later changes
+// of konfig.ini reach the client only with a restart.
 #include "common/alarmapi/tbv_http_thread.h"
 #include "service/host/bvwinservice.h"
 
-TBVHTTP_Settings TBVWinService::set_ini_to_http() const {
+#include <curl/curl.h>
+
+// TLS is possible when the libcurl the service runs with was built with a TLS backend.
+bool TBVWinService::check_ssl_libraries() {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    if (info && (info->features & CURL_VERSION_SSL) != 0)
+        return true;
+    writelog(QStringLiteral("!! fehlende TLS-Unterstützung [libcurl %1]")
+                 .arg(info && info->version ? QString::fromLatin1(info->version) : QString()));
+    return false;
+}
+
+// Each line goes through the client's log route ("BVHTTP: ").
+TBVHTTP_Settings TBVWinService::set_ini_to_http() {
     const auto s = settings();
     TBVHTTP_Settings http;
-    http.url = s->ini_http_url.trimmed();
-    http.use_ssl = !s->ini_http_nossl;
+    const auto log = [this](const QString& text) { workData_BVHTTP_logging(text); };
+
+    if (!s->ini_http_url.isEmpty()) {
+        log(QStringLiteral("URL:[%1]").arg(s->ini_http_url));
+        http.url = s->ini_http_url.trimmed();
+    }
+    http.use_ssl = check_ssl_libraries();
+    if (!http.use_ssl)
+        log(QStringLiteral("! SSL nicht möglich"));
+    if (s->ini_http_nossl) {
+        log(QStringLiteral("! SSL deaktiviert"));
+        http.use_ssl = false;
+    }
+    if (!s->ini_proxy_server.isEmpty()) {
+        log(QStringLiteral("Proxy-Server:[%1][%2]").arg(s->ini_proxy_server).arg(s->ini_proxy_port));
+        http.proxy_server = s->ini_proxy_server;
+        http.proxy_port = s->ini_proxy_port;
+        if (!s->ini_proxy_username.isEmpty()) {
+            http.proxy_username = s->ini_proxy_username;
+            log(QStringLiteral("Proxy-Username:[%1]").arg(s->ini_proxy_username));
+        }
+        if (!s->ini_proxy_password.isEmpty()) {
+            http.proxy_password = s->ini_proxy_password;
+            log(QStringLiteral("Proxy-Password set!"));
+        }
+    }
+    // [traffic] delay needs no copy: every request carries its own delay.
     http.retries = s->http_retries();
     http.retry_seconds = s->http_retry_seconds();
-    http.proxy_server = s->ini_proxy_server;
-    http.proxy_port = s->ini_proxy_port;
-    http.proxy_username = s->ini_proxy_username;
-    http.proxy_password = s->ini_proxy_password;
     http.debug_level = debug_level();
     return http;
 }

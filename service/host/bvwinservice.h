@@ -152,16 +152,16 @@ public:
 
     // --- POCSAG intake and search (service/intake/pocsag_*.cpp) ---
     // The intake, in the delivering thread: clean-up, RIC filling, double test, POCSAG queue item.
-    void alarm_pocsag_add(const QString& ric, const QString& sub, const QString& text, const QDateTime& uhrzeit,
-                          TRequestApp requestapp);
+    void alarm_pocsag_add(const QString& ric, const QString& sub, const QString& text,
+                          const QDateTime& uhrzeit, TRequestApp requestapp);
     // True when the telegram is a double of an alarm recorded within [alarm] doppel_timeout
     // seconds before now (uhrzeit, the telegram's own time, is not used). Never waits.
     bool alarm_pocsag_is_double(const QString& ric, const QString& sub, const QString& text,
                                 const QDateTime& uhrzeit);
     // The search of one POCSAG queue item, in the main thread; uhrzeit is the item's time. False
     // only when the rows could not be read, so that the dispatcher tries the item again.
-    bool alarm_pocsag_search(const QString& ric, const QString& sub, const QString& text, const QDateTime& uhrzeit,
-                             TRequestApp requestapp);
+    bool alarm_pocsag_search(const QString& ric, const QString& sub, const QString& text,
+                             const QDateTime& uhrzeit, TRequestApp requestapp);
     // The express-alarm memory (main thread only).
     void alarm_pocsag_ea_add(int ricid, const QString& ric, const QString& sub, const QDateTime& uhrzeit,
                              TRequestApp requestapp);
@@ -223,6 +223,21 @@ public:
     // ===== forwarding =====
 
     // --- alarm-API requests and the HTTP send timer (service/forwarding/) ---
+    // Queues one "triggergroupalarm" request per active api_pocsag link of the matched pocsag
+    // row. False only when it failed before queuing anything (the dispatcher may try again).
+    bool alarm_pocsag_to_api(int ricid, const QString& ric, const QString& sub, const QString& text,
+                             TRequestApp requestapp);
+    // Latitude and longitude of a coordinates telegram received within the last 30 seconds.
+    bool check_POCSAG_Koordinaten(QString& lat, QString& lon);
+    // The send timer: hands the head of BVHTTP_Queue to the client when it is idle.
+    void tmr_queue_httpTimer();
+    // True when the client can speak TLS (libcurl built with TLS support).
+    bool check_ssl_libraries();
+    // The client's events, in the main thread.
+    void workData_BVHTTP_error(int errorcode, const QString& apikey);
+    void workSendSMS(const QString& text);
+    // Hands an SMS to the GSM modem; false while no modem thread runs.
+    bool send_sms_via_gsm(const QString& number, const QString& text);
 
     // ===== consoles =====
 
@@ -261,6 +276,7 @@ protected:
     void create_queues();
     // Registers the step of every dispatcher branch that exists.
     void register_dispatch_branches();
+    TQueueDispatcher& dispatcher() { return *dispatcher_; }
     void tmr_queueTimer();
     // Step 21 of the start: every maintenance time to now, the status report due at once.
     void set_maintenance_times(const QDateTime& now);
@@ -281,7 +297,7 @@ protected:
     void create_sqlite_logger();
     void create_actionlist_thread();
     // The traffic and proxy settings that the alarm-API client is created with.
-    TBVHTTP_Settings set_ini_to_http() const;
+    TBVHTTP_Settings set_ini_to_http();
 
     // --- stop steps, in their order (service_stop.cpp) ---
     void stop_disable_timers();

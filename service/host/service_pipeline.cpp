@@ -30,6 +30,9 @@ void TBVWinService::register_dispatch_branches() {
     dispatcher_->set_branch<TPOCSAG_QueueObject>([this](TPOCSAG_QueueObject& o) {
         return alarm_pocsag_search(o.Fric, o.Fsub, o.Ftext, o.Fuhrzeit, o.Frequestapp);
     });
+    dispatcher_->set_branch<TPOCSAG_API_QueueObject>([this](TPOCSAG_API_QueueObject& o) {
+        return alarm_pocsag_to_api(o.Fricid, o.Fric, o.Fsub, o.Ftext, o.Frequestapp);
+    });
 }
 
 void TBVWinService::tmr_queueTimer() {

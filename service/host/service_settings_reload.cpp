@@ -12,9 +12,15 @@ TBVWinService::TBVWinService(const QString& program_dir, QObject* parent)
     for (QTimer* timer : {&tmr_wartung, &tmr_checkevent, &tmr_audio_files_push, &tmr_queue, &tmr_queue_http})
         timer->setSingleShot(false);
     connect(&tmr_queue, &QTimer::timeout, this, &TBVWinService::tmr_queueTimer);
+    connect(&tmr_queue_http, &QTimer::timeout, this, &TBVWinService::tmr_queue_httpTimer);
 }
 
 TBVWinService::~TBVWinService() {
+    // Servers whose connection threads queue into the pipeline go before the pipeline does,
+    // also when the service object ends without a stop.
+    pipeline_open_.store(false);
+    TelnetServer.reset();
+    IPCServer.reset();
     logger_live_.store(nullptr);
     if (logger)
         logger->stop();

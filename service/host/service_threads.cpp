@@ -17,6 +17,8 @@ void TBVWinService::create_http_thread() {
     // the stop's lines.
     connect(BVHTTPThread.get(), &TBV_HTTPThread::Logging, this, &TBVWinService::workData_BVHTTP_logging,
             Qt::DirectConnection);
+    connect(BVHTTPThread.get(), &TBV_HTTPThread::Error, this, &TBVWinService::workData_BVHTTP_error);
+    connect(BVHTTPThread.get(), &TBV_HTTPThread::SendSMS, this, &TBVWinService::workSendSMS);
     BVHTTPThread->start();
 }
 

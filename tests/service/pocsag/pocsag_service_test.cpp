@@ -43,6 +43,8 @@ public:
         ini_read_konfig();
         create_lists();
         create_queues();
+        // The road stops at the alarm-API queue, which these tests read.
+        dispatcher().set_branch<TPOCSAG_API_QueueObject>({});
         create_and_migrate_database();
         open_database();
     }

@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+"""Forwarding benchmark of the alarm service.
+
+Runs the real BVWinS against a stand-in POC32 decoder (tests/peers/decoder_server.py) and the
+stand-in alarm API (tests/peers/alarm_api.py, run inside this process so that every request is
+stamped the moment it arrives), with --rics configured RICs, each linked to one alarm group.
+Sends --count telegrams at --rate per second (each to another RIC, so that none is a double)
+and prints:
+
+  - latency from the decoder's send to the alarm API's receipt: median and 99th percentile
+  - the service's CPU time per alarm (user + system, over the sending window)
+  - the service's peak resident memory
+  - the service's CPU use while idle for --idle seconds
+
+It asserts nothing. Everything runs on 127.0.0.1 with ports chosen by the system.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import signal
+import sqlite3
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+PEERS = os.path.join(SOURCE, "tests", "peers")
+sys.path.insert(0, PEERS)
+import alarm_api  # noqa: E402  (the stand-in, used as a module)
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+class StampedState(alarm_api.State):
+    """The stand-in's state, keeping each request with the time it arrived."""
+
+    def __init__(self):
+        super().__init__("success", json.dumps({"success": True}), "")
+        self.received = []  # (monotonic time, body object)
+        self.cond = threading.Condition()
+
+    def append(self, entry):
+        now = time.monotonic()
+        try:
+            body = json.loads(entry.get("body") or "{}")
+        except ValueError:
+            body = {}
+        with self.cond:
+            self.received.append((now, body))
+            self.cond.notify_all()
+
+
+def start_alarm_api():
+    state = StampedState()
+    server = alarm_api.Server(("127.0.0.1", 0), state, None)
+    thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
+    thread.start()
+    return server, state
+
+
+class Decoder:
+    """tests/peers/decoder_server.py --kind poc32 as a child process."""
+
+    def __init__(self):
+        self.proc = subprocess.Popen(
+            [sys.executable, os.path.join(PEERS, "decoder_server.py"), "--kind", "poc32"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
+        self.port = int(self.proc.stdout.readline().strip())
+        self.events = []
+        self.cond = threading.Condition()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            with self.cond:
+                self.events.append(line.rstrip("\n"))
+                self.cond.notify_all()
+
+    def wait_for(self, word, timeout):
+        end = time.monotonic() + timeout
+        with self.cond:
+            while not any(e.startswith(word) for e in self.events):
+                left = end - time.monotonic()
+                if left <= 0:
+                    return False
+                self.cond.wait(left)
+        return True
+
+    def send(self, text):
+        self.proc.stdin.write("SEND " + text + "\n")
+        self.proc.stdin.flush()
+
+    def close(self):
+        try:
+            self.proc.stdin.write("QUIT\n")
+            self.proc.stdin.flush()
+        except OSError:
+            pass
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+class Service:
+    def __init__(self, binary, program_dir):
+        self.binary = binary
+        self.dir = program_dir
+        self.proc = None
+
+    def start(self):
+        self.proc = subprocess.Popen([self.binary, "--program-dir", self.dir],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def log_text(self):
+        text = ""
+        log_dir = os.path.join(self.dir, "log")
+        if os.path.isdir(log_dir):
+            for name in sorted(os.listdir(log_dir)):
+                if name.startswith("BVWinS-"):
+                    with open(os.path.join(log_dir, name), encoding="utf-8", errors="replace") as f:
+                        text += f.read()
+        return text
+
+    def wait_for_log(self, text, timeout):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if text in self.log_text():
+                return True
+            if self.proc.poll() is not None:
+                return False
+            time.sleep(0.1)
+        return False
+
+    def cpu_seconds(self):
+        with open("/proc/%d/stat" % self.proc.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime, stime
+
+    def status(self, key):
+        with open("/proc/%d/status" % self.proc.pid) as f:
+            for line in f:
+                if line.startswith(key + ":"):
+                    return line.split(":", 1)[1].strip()
+        return "?"
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(30)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def konfig(decoder_port, api_port):
+    return ("[poc32]\naktiv=1\nhost=127.0.0.1\nport=%d\nttl=60\n"
+            "[traffic]\nurl=http://127.0.0.1:%d/api/custom/?\nretries=1\nretry_seconds=1\n"
+            "sendername=Bench\n"
+            "[debug]\nlevel=0\n[ipc]\naktiv=0\n") % (decoder_port, api_port)
+
+
+def fill_database(path, rics):
+    db = sqlite3.connect(path, timeout=30)
+    with db:
+        db.execute("DELETE FROM api_pocsag")
+        db.execute("DELETE FROM pocsag")
+        db.executemany(
+            "INSERT INTO pocsag (ID, BEZEICHNUNG, RIC, SUB, EXPRESSALARM, REGEX, AKTIV) "
+            "VALUES (?, ?, ?, 'a', 0, '', 1)",
+            [(i, "Bench %d" % i, "%07d" % (1000000 + i)) for i in range(1, rics + 1)])
+        db.executemany(
+            "INSERT INTO api_pocsag (APIKEY, GRUPPENKUERZEL, POCSAGID, NACHRICHT, AKTIV, DELAY) "
+            "VALUES (?, ?, ?, '[TEXT]', 1, 0)",
+            [("BENCH%06d-key" % i, "G%d" % i, i) for i in range(1, rics + 1)])
+    db.close()
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    if not ordered:
+        return float("nan")
+    k = max(0, min(len(ordered) - 1, int(round(p / 100.0 * len(ordered) + 0.5)) - 1))
+    return ordered[k]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.path.join(SOURCE, "build"))
+    parser.add_argument("--rics", type=int, default=10000)
+    parser.add_argument("--count", type=int, default=300, help="telegrams to send")
+    parser.add_argument("--rate", type=float, default=5.0, help="telegrams per second")
+    parser.add_argument("--idle", type=float, default=10.0, help="seconds of idle measurement")
+    parser.add_argument("--keep", action="store_true", help="keep the program directory")
+    args = parser.parse_args()
+    args.count = min(args.count, args.rics)
+
+    binary = os.path.join(args.build, "service", "BVWinS")
+    if not os.access(binary, os.X_OK):
+        sys.exit("no service program at %s (make build first)" % binary)
+
+    program_dir = tempfile.mkdtemp(prefix="bvwins-bench-")
+    server, state = start_alarm_api()
+    decoder = Decoder()
+    service = Service(binary, program_dir + "/")
+    try:
+        with open(os.path.join(program_dir, "konfig.ini"), "w", encoding="utf-8") as f:
+            f.write(konfig(decoder.port, server.server_address[1]))
+
+        # First run: the service creates its database; then the RICs and links go in.
+        service.start()
+        if not service.wait_for_log("Datenbank starten", 30):
+            sys.exit("the service did not open its database:\n" + service.log_text()[-3000:])
+        service.stop()
+        fill_database(os.path.join(program_dir, "bvwins.mdb"), args.rics)
+
+        service.start()
+        if not decoder.wait_for("CONNECTED", 30):
+            sys.exit("the service did not connect to the POC32 stand-in:\n" + service.log_text()[-3000:])
+        time.sleep(2.5)  # the POC32 client ignores what arrives in its first second
+
+        sent = {}
+        cpu_before = service.cpu_seconds()
+        interval = 1.0 / args.rate
+        start = time.monotonic()
+        for n in range(args.count):
+            due = start + n * interval
+            delay = due - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
+            ric = "%07d" % (1000000 + 1 + n)
+            text = "Bench %d" % n
+            stamp = time.strftime("%d.%m.%Y %H:%M:%S")
+            sent[text] = time.monotonic()
+            decoder.send("%s\\tb\\tc\\t%s\\te\\ta\\t%s\\r\\n" % (stamp, ric, text))
+
+        # Wait for the requests (each send tick hands over one request).
+        deadline = time.monotonic() + 30 + args.count * 0.2
+        with state.cond:
+            while len(state.received) < args.count and time.monotonic() < deadline:
+                state.cond.wait(0.5)
+        cpu_after = service.cpu_seconds()
+
+        latencies = []
+        for when, body in list(state.received):
+            t0 = sent.get(body.get("text"))
+            if t0 is not None:
+                latencies.append((when - t0) * 1000.0)
+
+        time.sleep(2.0)
+        idle_before = service.cpu_seconds()
+        idle_start = time.monotonic()
+        time.sleep(args.idle)
+        idle_cpu = service.cpu_seconds() - idle_before
+        idle_wall = time.monotonic() - idle_start
+        peak = service.status("VmHWM")
+
+        received = len(latencies)
+        missing = sorted(set(sent) - {body.get("text") for _, body in state.received})
+        print("BVWinS forwarding benchmark")
+        print("  configured RICs (one link each): %d" % args.rics)
+        print("  telegrams sent: %d at %.1f/s; requests received: %d" % (args.count, args.rate, received))
+        if missing:
+            print("  not received: %s" % ", ".join(missing[:10]))
+        if latencies:
+            print("  latency decoder send -> alarm API receipt: median %.1f ms, p99 %.1f ms, max %.1f ms"
+                  % (statistics.median(latencies), percentile(latencies, 99), max(latencies)))
+        if received:
+            print("  service CPU time per alarm: %.2f ms" % ((cpu_after - cpu_before) * 1000.0 / received))
+        print("  service peak memory (VmHWM): %s" % peak)
+        print("  service CPU while idle: %.2f %% over %.1f s (%.0f ms CPU)"
+              % (idle_cpu * 100.0 / idle_wall, idle_wall, idle_cpu * 1000.0))
+    finally:
+        service.stop()
+        decoder.close()
+        server.shutdown()
+        if args.keep:
+            print("  program directory kept: %s" % program_dir)
+        else:
+            shutil.rmtree(program_dir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

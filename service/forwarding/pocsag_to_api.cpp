@@ -1,0 +1,81 @@
+// POCSAG forwarding: one alarm-API request per active link of the matched pocsag row.
+#include "common/alarmapi/api_key_masking.h"
+#include "service/forwarding/pocsag_koordinaten_check.h"
+#include "service/forwarding/pocsag_request_parts.h"
+#include "service/host/bvwinservice.h"
+
+#include <QMutexLocker>
+#include <exception>
+
+bool TBVWinService::alarm_pocsag_to_api(int ricid, const QString& ric, const QString& sub,
+                                        const QString& text, TRequestApp requestapp) {
+    const auto s = settings();
+    const int debug = debug_level();
+    const TLogCallback log = [this](const QString& line) { writelog(line); };
+    if (debug > 0)
+        writelog(QStringLiteral("alarm_pocsag_to_api:[%1][%2][%3][%4]")
+                     .arg(QString::number(ricid), ric, sub, text));
+    int queued = 0;
+    try {
+        // The database lock is held for the query and its whole row loop; queue and list locks
+        // are taken inside it, never the other way round.
+        QMutexLocker db_lock(&DM_service.db_lock());
+        const QList<QVariantMap> rows = DM_service.query(
+            QStringLiteral("SELECT * FROM api_pocsag WHERE POCSAGID=:POCSAGID AND AKTIV=:AKTIV "
+                           "ORDER BY ID"),
+            {{QStringLiteral("POCSAGID"), ricid}, {QStringLiteral("AKTIV"), true}});
+        const TZeilenzuweisung zeilen{s->ini_pocsag_zeilentrenner_bez, s->ini_pocsag_zeile_strasse,
+                                      s->ini_pocsag_zeile_ort, debug};
+        for (const QVariantMap& row : rows) {
+            const QString apikey = row.value(QStringLiteral("APIKEY")).toString();
+            const QString kuerzel = row.value(QStringLiteral("GRUPPENKUERZEL")).toString();
+            const QString nachricht = row.value(QStringLiteral("NACHRICHT")).toString();
+            const QString message = fill_pocsag_message(nachricht, ric, sub, text);
+
+            WebLog.insert_webdata(dsPOCSAG,
+                                  QStringLiteral("Alarm [%1][%2] -> [%3] [%4] [%5]")
+                                      .arg(ric, sub, customer_number(apikey), kuerzel, message),
+                                  false, requestapp);
+
+            auto item = std::make_unique<TBVHTTP_QueueObject>();
+            item->Fdelay = request_delay(row.value(QStringLiteral("DELAY")).toInt(), s->http_delay(), log);
+            if (debug > 0)
+                writelog(
+                    QStringLiteral("Alarm senden:%1|%2|%3").arg(customer_number(apikey), kuerzel, nachricht));
+            item->Faction = apiTriggerGroupAlarm;
+            item->Fapi_key = apikey;
+            item->Fgruppenkuerzel = kuerzel;
+            item->Fnachricht = message;
+            item->Fversion = fileversion;
+            item->Fsendername = s->ini_http_sendername;
+            if (s->ini_pocsag_zeilentrenner_aktiv) {
+                QString ort;
+                QString strasse;
+                check_POCSAG_Zeilenzuweisung(ort, strasse, text, zeilen, log);
+                writelog(QStringLiteral("Zeilenzuweisung Ort:[%1] Strasse:[%2]").arg(ort, strasse));
+                item->Fort = ort;
+                item->Fstrasse = strasse;
+            }
+            QString lat;
+            QString lon;
+            if (check_POCSAG_Koordinaten(lat, lon)) {
+                writelog(QStringLiteral("erweitere um Koordinaten Lat:[%1] Long:[%2]").arg(lat, lon));
+                item->Flat = lat;
+                item->Flong = lon;
+            }
+            queues().BVHTTP_Queue.enqueue(std::move(item));
+            ++queued;
+        }
+    } catch (const std::exception& e) {
+        writelog(QStringLiteral("!!! alarm_pocsag_to_api ") + QString::fromLocal8Bit(e.what()));
+        // Nothing queued yet: the dispatcher may run the step again without doubling a request.
+        return queued > 0;
+    }
+    return true;
+}
+
+bool TBVWinService::check_POCSAG_Koordinaten(QString& lat, QString& lon) {
+    return check_pocsag_koordinaten(
+        PocsagKoordinatenList, QDateTime::currentDateTime(), debug_level(),
+        [this](const QString& line) { writelog(line); }, lat, lon);
+}

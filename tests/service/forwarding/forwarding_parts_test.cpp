@@ -1,0 +1,207 @@
+// The pieces of a POCSAG request and the key clean-up on a real database file.
+#include "common/schema/service_migration.h"
+#include "service/forwarding/apikey_cleanup.h"
+#include "service/forwarding/pocsag_koordinaten_check.h"
+#include "service/forwarding/pocsag_request_parts.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+TEST(FillPocsagMessage, PlaceholdersInAnyCaseEveryTime) {
+    struct Case {
+        const char* nachricht;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[ric]/[Sub]: [TEXT]", "Brand", "0123456/a: Brand"},
+        {"[RIC] [ric]", "x", "0123456 0123456"},
+        {"ohne Platzhalter", "x", "ohne Platzhalter"},
+        // The received text is put in last and never scanned for placeholders.
+        {"[TEXT]", "[RIC] bleibt", "[RIC] bleibt"},
+        {"", "x", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            fill_pocsag_message(QString::fromUtf8(c.nachricht), "0123456", "a", QString::fromUtf8(c.text)),
+            QString::fromUtf8(c.expected))
+            << c.nachricht;
+    // Text put in for [RIC] is scanned by [SUB].
+    EXPECT_EQ(fill_pocsag_message("[RIC]", "[SUB]", "b", "t"), "b");
+}
+
+TEST(RequestDelay, RowDelayAgainstStationDelay) {
+    struct Case {
+        int row;
+        int station;
+        int expected;
+        const char* line; // empty: no line
+    };
+    const Case cases[] = {
+        {5, 10, 0, "ignoriere, da Standardverzögerung größer als Vorgabe:10"},
+        {10, 10, 10, "Alarm Verzögerung:10"},
+        {0, 10, 0, ""},
+        {-3, 0, 0, ""},
+        {7, 0, 7, "Alarm Verzögerung:7"},
+    };
+    for (const Case& c : cases) {
+        QStringList lines;
+        EXPECT_EQ(request_delay(c.row, c.station, [&](const QString& l) { lines << l; }), c.expected)
+            << c.row;
+        if (*c.line)
+            EXPECT_EQ(lines, QStringList{QString::fromUtf8(c.line)});
+        else
+            EXPECT_TRUE(lines.isEmpty());
+    }
+}
+
+TEST(Zeilenzuweisung, LinesByThreeBlanks) {
+    struct Case {
+        const char* trenner;
+        int strasse;
+        int ort;
+        const char* text;
+        const char* expected_strasse;
+        const char* expected_ort;
+    };
+    const Case cases[] = {
+        {"drei Leerzeichen", 1, 2, "B3 Brand   Hauptstr 1   Musterstadt", "Hauptstr 1", "Musterstadt"},
+        {"drei Leerzeichen", 1, 3, "B3 Brand   Hauptstr 1   Musterstadt", "Hauptstr 1", ""},
+        {"drei Leerzeichen", 0, 0, "B3 Brand   Hauptstr 1   Musterstadt", "", ""},
+        // Empty lines count: six blanks end two lines.
+        {"drei Leerzeichen", 2, 1, "a      b", "b", ""},
+        {"Semikolon", 1, 2, "B3 Brand   Hauptstr 1   Musterstadt", "", ""},
+    };
+    for (const Case& c : cases) {
+        QString ort;
+        QString strasse;
+        const TZeilenzuweisung settings{QString::fromUtf8(c.trenner), c.strasse, c.ort, 0};
+        EXPECT_TRUE(check_POCSAG_Zeilenzuweisung(ort, strasse, QString::fromUtf8(c.text), settings, {}));
+        EXPECT_EQ(strasse, QString::fromUtf8(c.expected_strasse)) << c.text << " " << c.strasse;
+        EXPECT_EQ(ort, QString::fromUtf8(c.expected_ort)) << c.text << " " << c.ort;
+    }
+}
+
+struct Koordinaten {
+    QString KoordinatenLAT;
+    QString KoordinatenLONG;
+    QDateTime AlarmZeit;
+};
+
+TEST(PocsagKoordinaten, ThirtySecondsAndFirstEntryWins) {
+    const QDateTime now = QDateTime::currentDateTime();
+    QString lat;
+    QString lon;
+    std::vector<Koordinaten> old{{"1", "2", now.addSecs(-31)}};
+    QStringList lines;
+    EXPECT_FALSE(check_pocsag_koordinaten(
+        old, now, 4, [&](const QString& l) { lines << l; }, lat, lon));
+    EXPECT_EQ(lines.filter("check_POCSAG_Koordinaten Zeit abgelaufen").size(), 1);
+
+    // Entries held by pointer, as the service's list keeps them.
+    std::vector<std::unique_ptr<Koordinaten>> list;
+    list.push_back(std::make_unique<Koordinaten>(Koordinaten{"9", "9", now.addSecs(-31)}));
+    list.push_back(std::make_unique<Koordinaten>(Koordinaten{"50.1", "8.6", now.addSecs(-30)}));
+    list.push_back(std::make_unique<Koordinaten>(Koordinaten{"51.0", "7.0", now}));
+    EXPECT_TRUE(check_pocsag_koordinaten(list, now, 0, {}, lat, lon));
+    EXPECT_EQ(lat, "50.1");
+    EXPECT_EQ(lon, "8.6");
+}
+
+class ApiKeyCleanup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        file = dir.filePath("bvwins.mdb");
+        run_service_migration(file, {}, [](const QString&) {});
+        db.open(file, {});
+    }
+    void fill(const QString& key) {
+        QMutexLocker lock(&db.db_lock());
+        db.exec("INSERT INTO api_zvei (APIKEY, GRUPPENKUERZEL, ZVEIID, NACHRICHT) VALUES (:K, 'G1', 1, 'n')",
+                {{"K", key}});
+        db.exec(
+            "INSERT INTO api_pocsag (APIKEY, GRUPPENKUERZEL, POCSAGID, NACHRICHT) VALUES (:K, 'G1', 1, 'n')",
+            {{"K", key}});
+        db.exec("INSERT INTO api_httptrigger (APIKEY, GRUPPENKUERZEL, HTTPTRIGGERID, NACHRICHT) VALUES (:K, "
+                "'G1', 1, 'n')",
+                {{"K", key}});
+        db.exec("INSERT INTO api_kuerzel (APIKEY, GRUPPENKUERZEL) VALUES (:K, 'G1')", {{"K", key}});
+        db.exec("INSERT INTO api_keys (APIKEY, KDNR) VALUES (:K, '')", {{"K", key}});
+    }
+    int rows(const QString& table, const QString& key) {
+        return db
+            .query(QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE APIKEY=:K").arg(table), {{"K", key}})
+            .value(0)
+            .value("N")
+            .toInt();
+    }
+    QTemporaryDir dir;
+    QString file;
+    TDM_service db;
+};
+
+TEST_F(ApiKeyCleanup, LinksOfTheKeyGoTheKeyAndItsDevicesStay) {
+    const QString key = "ABCD123456-gone";
+    const QString other = "WXYZ654321-stays";
+    fill(key);
+    fill(other);
+    QStringList lines;
+    delete_db_all_apikey(db, key, [&](const QString& l) { lines << l; });
+
+    EXPECT_EQ(rows("api_zvei", key), 0);
+    EXPECT_EQ(rows("api_pocsag", key), 0);
+    EXPECT_EQ(rows("api_kuerzel", key), 0);
+    EXPECT_EQ(rows("api_httptrigger", key), 1);
+    EXPECT_EQ(rows("api_keys", key), 1);
+    for (const char* table : {"api_zvei", "api_pocsag", "api_httptrigger", "api_kuerzel", "api_keys"})
+        EXPECT_EQ(rows(table, other), 1) << table;
+
+    EXPECT_EQ(lines.filter(QRegularExpression("^Anzahl: \\[")).size(), 11);
+    EXPECT_EQ(lines.first(), "lösche ZVEI");
+    EXPECT_EQ(lines.at(1), "delete_db_zvei_apikey:[123456]");
+    EXPECT_EQ(lines.at(2), "Anzahl: [1]");
+    EXPECT_TRUE(lines.contains("lösche KEYS"));
+    for (const QString& l : lines)
+        EXPECT_FALSE(l.contains(key)) << l.toStdString();
+}
+
+TEST_F(ApiKeyCleanup, MissingTableCountsNoneFailureCountsMinusOne) {
+    const QString key = "ABCD123456-gone";
+    fill(key);
+    {
+        QMutexLocker lock(&db.db_lock());
+        db.exec("DROP TABLE IF EXISTS api_telnet"); // an optional group this station never created
+    }
+    QStringList lines;
+    delete_db_all_apikey(db, key, [&](const QString& l) { lines << l; });
+    const int telnet = lines.indexOf("lösche TELNET");
+    ASSERT_GE(telnet, 0);
+    EXPECT_EQ(lines.at(telnet + 2), "Anzahl: [0]");
+    EXPECT_TRUE(lines.filter("!!!").isEmpty());
+
+    // Every routine fails on a closed database; each still runs and reports -1.
+    db.close();
+    lines.clear();
+    delete_db_all_apikey(db, key, [&](const QString& l) { lines << l; });
+    EXPECT_EQ(lines.filter("Anzahl: [-1]").size(), 11);
+    EXPECT_EQ(lines.filter("!!! delete_db_apikey [").size(), 1);
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
