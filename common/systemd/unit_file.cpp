@@ -46,17 +46,18 @@ QString exec_quote(const QString& word) {
     return needs_quotes ? QLatin1Char('"') + body + QLatin1Char('"') : body;
 }
 
-QString unit_file_text(const TUnitSpec& spec) {
-    QStringList exec{exec_quote(spec.program_path), QStringLiteral("--program-dir"),
-                     exec_quote(spec.program_dir)};
-    for (const QString& arg : spec.extra_args) {
+QString unit_file_text(const TUnitSpec& unit_spec) {
+    QStringList exec{exec_quote(unit_spec.program_path), QStringLiteral("--program-dir"),
+                     exec_quote(unit_spec.program_dir)};
+    for (const QString& arg : unit_spec.extra_args) {
         exec << exec_quote(arg);
     }
 
     QString text;
-    text += QStringLiteral("# Written by %1 --install; removed by --uninstall.\n").arg(spec.program_path);
+    text +=
+        QStringLiteral("# Written by %1 --install; removed by --uninstall.\n").arg(unit_spec.program_path);
     text += QStringLiteral("[Unit]\n");
-    text += QStringLiteral("Description=%1\n").arg(escape_specifiers(spec.display_name));
+    text += QStringLiteral("Description=%1\n").arg(escape_specifiers(unit_spec.display_name));
     text += QStringLiteral("Wants=network-online.target\n");
     text += QStringLiteral("After=network-online.target\n");
     // Never give up restarting: an alarm service that stays down is worse than one that keeps trying.
@@ -65,16 +66,16 @@ QString unit_file_text(const TUnitSpec& spec) {
     text += QStringLiteral("Type=notify\n");
     text += QStringLiteral("NotifyAccess=main\n");
     text += QStringLiteral("ExecStart=%1\n").arg(exec.join(QLatin1Char(' ')));
-    text += QStringLiteral("WorkingDirectory=%1\n").arg(escape_specifiers(spec.program_dir));
+    text += QStringLiteral("WorkingDirectory=%1\n").arg(escape_specifiers(unit_spec.program_dir));
     // Restart whenever the service ends without being stopped through systemd (crash, abort, exit).
     text += QStringLiteral("Restart=always\n");
-    text += QStringLiteral("RestartSec=%1\n").arg(spec.restart_sec);
-    text += QStringLiteral("TimeoutStartSec=%1\n").arg(spec.start_timeout_sec);
+    text += QStringLiteral("RestartSec=%1\n").arg(unit_spec.restart_sec);
+    text += QStringLiteral("TimeoutStartSec=%1\n").arg(unit_spec.start_timeout_sec);
     // The stop reports progress with EXTEND_TIMEOUT_USEC while its threads end.
     text += QStringLiteral("TimeoutStopSec=90\n");
     text += QStringLiteral("KillMode=mixed\n");
-    if (!spec.user.isEmpty()) {
-        text += QStringLiteral("User=%1\n").arg(escape_specifiers(spec.user));
+    if (!unit_spec.user.isEmpty()) {
+        text += QStringLiteral("User=%1\n").arg(escape_specifiers(unit_spec.user));
         // The status page and the HTTP trigger listen on ports below 1024.
         text += QStringLiteral("AmbientCapabilities=CAP_NET_BIND_SERVICE\n");
         text += QStringLiteral("CapabilityBoundingSet=CAP_NET_BIND_SERVICE\n");

@@ -29,6 +29,6 @@ QString escape_specifiers(const QString& value);
 bool unit_value_ok(const QString& value);
 
 // The text of the unit file. Requires absolute program_path and program_dir.
-QString unit_file_text(const TUnitSpec& spec);
+QString unit_file_text(const TUnitSpec& unit_spec);
 
 } // namespace bv::systemd

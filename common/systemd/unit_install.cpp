@@ -75,24 +75,25 @@ int run_step(const QStringList& args, const QString& what, const TInstallOutput&
     return INSTALL_OK;
 }
 
-int check_spec(const TUnitSpec& spec, const TInstallOutput& output) {
-    if (!valid_service_name(spec.service_name)) {
-        say(output.error, QStringLiteral("invalid service name \"%1\"").arg(spec.service_name));
+int check_unit_spec(const TUnitSpec& unit_spec, const TInstallOutput& output) {
+    if (!valid_service_name(unit_spec.service_name)) {
+        say(output.error, QStringLiteral("invalid service name \"%1\"").arg(unit_spec.service_name));
         return INSTALL_USAGE;
     }
-    for (const QString& value : {spec.program_path, spec.program_dir, spec.display_name, spec.user}) {
+    for (const QString& value :
+         {unit_spec.program_path, unit_spec.program_dir, unit_spec.display_name, unit_spec.user}) {
         if (!unit_value_ok(value)) {
             say(output.error, QStringLiteral("a line break cannot stand in a unit file: \"%1\"").arg(value));
             return INSTALL_USAGE;
         }
     }
-    for (const QString& arg : spec.extra_args) {
+    for (const QString& arg : unit_spec.extra_args) {
         if (!unit_value_ok(arg)) {
             say(output.error, QStringLiteral("a line break cannot stand in a unit file: \"%1\"").arg(arg));
             return INSTALL_USAGE;
         }
     }
-    if (!QDir::isAbsolutePath(spec.program_path) || !QDir::isAbsolutePath(spec.program_dir)) {
+    if (!QDir::isAbsolutePath(unit_spec.program_path) || !QDir::isAbsolutePath(unit_spec.program_dir)) {
         say(output.error, QStringLiteral("program path and program directory must be absolute"));
         return INSTALL_USAGE;
     }
@@ -129,13 +130,14 @@ TInstallSwitches parse_install_switches(const QStringList& args) {
     return switches;
 }
 
-int handle_install_switches(const QStringList& args, const TUnitSpec& spec) {
+int handle_install_switches(const QStringList& args, const TUnitSpec& unit_spec) {
     const TInstallSwitches switches = parse_install_switches(args);
-    return handle_install_switches(args, spec,
+    return handle_install_switches(args, unit_spec,
                                    switches.silent ? TInstallOutput::silent() : TInstallOutput::console());
 }
 
-int handle_install_switches(const QStringList& args, const TUnitSpec& spec, const TInstallOutput& output) {
+int handle_install_switches(const QStringList& args, const TUnitSpec& unit_spec,
+                            const TInstallOutput& output) {
     const TInstallSwitches switches = parse_install_switches(args);
     if (!switches.install && !switches.uninstall) {
         return -1;
@@ -145,11 +147,11 @@ int handle_install_switches(const QStringList& args, const TUnitSpec& spec, cons
         say(out.error, QStringLiteral("give either --install or --uninstall, not both"));
         return INSTALL_USAGE;
     }
-    return switches.install ? install_unit(spec, out) : uninstall_unit(spec, out);
+    return switches.install ? install_unit(unit_spec, out) : uninstall_unit(unit_spec, out);
 }
 
-int install_unit(const TUnitSpec& spec, const TInstallOutput& output) {
-    if (const int rc = check_spec(spec, output); rc != INSTALL_OK) {
+int install_unit(const TUnitSpec& unit_spec, const TInstallOutput& output) {
+    if (const int rc = check_unit_spec(unit_spec, output); rc != INSTALL_OK) {
         return rc;
     }
     if (const int rc = check_systemd(output); rc != INSTALL_OK) {
@@ -159,9 +161,10 @@ int install_unit(const TUnitSpec& spec, const TInstallOutput& output) {
     if (const int rc = check_unit_directory(dir, output); rc != INSTALL_OK) {
         return rc;
     }
-    const QString path = QDir(dir).filePath(spec.unit_name());
+    const QString path = QDir(dir).filePath(unit_spec.unit_name());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(unit_file_text(spec).toUtf8()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(unit_file_text(unit_spec).toUtf8()) < 0 ||
+        !file.commit()) {
         say(output.error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         return INSTALL_CANTCREAT;
     }
@@ -174,30 +177,30 @@ int install_unit(const TUnitSpec& spec, const TInstallOutput& output) {
         return rc;
     }
     if (const int rc =
-            run_step({QStringLiteral("--no-ask-password"), QStringLiteral("enable"), spec.unit_name()},
-                     QStringLiteral("enable ") + spec.unit_name(), output);
+            run_step({QStringLiteral("--no-ask-password"), QStringLiteral("enable"), unit_spec.unit_name()},
+                     QStringLiteral("enable ") + unit_spec.unit_name(), output);
         rc != INSTALL_OK) {
         return rc;
     }
     say(output.info,
         QStringLiteral("service %1 (%2) installed and enabled; start it with: systemctl start %3")
-            .arg(spec.service_name, spec.display_name, spec.unit_name()));
+            .arg(unit_spec.service_name, unit_spec.display_name, unit_spec.unit_name()));
     return INSTALL_OK;
 }
 
-int uninstall_unit(const TUnitSpec& spec, const TInstallOutput& output) {
-    if (!valid_service_name(spec.service_name)) {
-        say(output.error, QStringLiteral("invalid service name \"%1\"").arg(spec.service_name));
+int uninstall_unit(const TUnitSpec& unit_spec, const TInstallOutput& output) {
+    if (!valid_service_name(unit_spec.service_name)) {
+        say(output.error, QStringLiteral("invalid service name \"%1\"").arg(unit_spec.service_name));
         return INSTALL_USAGE;
     }
     if (const int rc = check_systemd(output); rc != INSTALL_OK) {
         return rc;
     }
     const QString dir = unit_directory();
-    const QString path = find_unit_file(dir, spec.unit_name());
+    const QString path = find_unit_file(dir, unit_spec.unit_name());
     if (path.isEmpty()) {
-        say(output.info,
-            QStringLiteral("service %1 is not installed in %2: nothing to do").arg(spec.service_name, dir));
+        say(output.info, QStringLiteral("service %1 is not installed in %2: nothing to do")
+                             .arg(unit_spec.service_name, dir));
         return INSTALL_OK;
     }
     if (const int rc = check_unit_directory(dir, output); rc != INSTALL_OK) {
@@ -209,15 +212,15 @@ int uninstall_unit(const TUnitSpec& spec, const TInstallOutput& output) {
         rc != INSTALL_OK) {
         return rc;
     }
-    if (const int rc = ServiceAfterUninstall(spec, output); rc != INSTALL_OK) {
+    if (const int rc = ServiceAfterUninstall(unit_spec, output); rc != INSTALL_OK) {
         return rc;
     }
-    say(output.info, QStringLiteral("service %1 uninstalled").arg(spec.service_name));
+    say(output.info, QStringLiteral("service %1 uninstalled").arg(unit_spec.service_name));
     return INSTALL_OK;
 }
 
-int ServiceAfterUninstall(const TUnitSpec& spec, const TInstallOutput& output) {
-    const QString path = find_unit_file(unit_directory(), spec.unit_name());
+int ServiceAfterUninstall(const TUnitSpec& unit_spec, const TInstallOutput& output) {
+    const QString path = find_unit_file(unit_directory(), unit_spec.unit_name());
     if (!path.isEmpty()) {
         QFile file(path);
         if (!file.remove()) {

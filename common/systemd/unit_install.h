@@ -43,12 +43,13 @@ TInstallSwitches parse_install_switches(const QStringList& args);
 
 // Runs the install or uninstall that the arguments ask for. Returns -1 when neither switch was given
 // (the program goes on with its normal run), otherwise the exit code for the program.
-int handle_install_switches(const QStringList& args, const TUnitSpec& spec);
-int handle_install_switches(const QStringList& args, const TUnitSpec& spec, const TInstallOutput& output);
+int handle_install_switches(const QStringList& args, const TUnitSpec& unit_spec);
+int handle_install_switches(const QStringList& args, const TUnitSpec& unit_spec,
+                            const TInstallOutput& output);
 
-int install_unit(const TUnitSpec& spec, const TInstallOutput& output);
-int uninstall_unit(const TUnitSpec& spec, const TInstallOutput& output);
+int install_unit(const TUnitSpec& unit_spec, const TInstallOutput& output);
+int uninstall_unit(const TUnitSpec& unit_spec, const TInstallOutput& output);
 
 // The clean-up after the unit was disabled: removes its unit file (found without regard to case) and
 // reloads systemd. Returns an exit code.
-int ServiceAfterUninstall(const TUnitSpec& spec, const TInstallOutput& output);
+int ServiceAfterUninstall(const TUnitSpec& unit_spec, const TInstallOutput& output);

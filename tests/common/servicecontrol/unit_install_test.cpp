@@ -26,10 +26,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(standin.valid());
         ASSERT_TRUE(program_dir.isValid());
-        spec.service_name = QStringLiteral("BVWinService");
-        spec.display_name = QStringLiteral("Brevant-WinS");
-        spec.program_dir = program_dir.filePath(QStringLiteral("Wache 1"));
-        spec.program_path = spec.program_dir + QStringLiteral("/BVWinS");
+        unit_spec.service_name = QStringLiteral("BVWinService");
+        unit_spec.display_name = QStringLiteral("Brevant-WinS");
+        unit_spec.program_dir = program_dir.filePath(QStringLiteral("Wache 1"));
+        unit_spec.program_path = unit_spec.program_dir + QStringLiteral("/BVWinS");
     }
     QString unit_path() const { return standin.unit_dir() + QStringLiteral("/BVWinService.service"); }
     QString unit_text() const {
@@ -39,20 +39,20 @@ protected:
 
     TSystemctlStandIn standin;
     QTemporaryDir program_dir;
-    TUnitSpec spec;
+    TUnitSpec unit_spec;
     Recorder out;
 };
 
 TEST_F(UnitInstallTest, InstallWritesTheUnitThenReloadsAndEnables) {
-    EXPECT_EQ(
-        handle_install_switches({QStringLiteral("BVWinS"), QStringLiteral("/install")}, spec, out.output()),
-        INSTALL_OK);
+    EXPECT_EQ(handle_install_switches({QStringLiteral("BVWinS"), QStringLiteral("/install")}, unit_spec,
+                                      out.output()),
+              INSTALL_OK);
     EXPECT_TRUE(out.error.isEmpty()) << out.error.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(out.info.isEmpty());
 
     const QStringList lines = unit_text().split(QLatin1Char('\n'));
-    const QString exec =
-        QStringLiteral("ExecStart=\"%1\" --program-dir \"%2\"").arg(spec.program_path, spec.program_dir);
+    const QString exec = QStringLiteral("ExecStart=\"%1\" --program-dir \"%2\"")
+                             .arg(unit_spec.program_path, unit_spec.program_dir);
     for (const QString& expected :
          {QStringLiteral("Description=Brevant-WinS"), QStringLiteral("Type=notify"), exec,
           QStringLiteral("AmbientCapabilities=CAP_NET_BIND_SERVICE"), QStringLiteral("Restart=always"),
@@ -65,8 +65,8 @@ TEST_F(UnitInstallTest, InstallWritesTheUnitThenReloadsAndEnables) {
 }
 
 TEST_F(UnitInstallTest, UnitWithAServiceUserBoundsItsCapabilities) {
-    spec.user = QStringLiteral("bvwins");
-    ASSERT_EQ(install_unit(spec, out.output()), INSTALL_OK);
+    unit_spec.user = QStringLiteral("bvwins");
+    ASSERT_EQ(install_unit(unit_spec, out.output()), INSTALL_OK);
     const QStringList lines = unit_text().split(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("User=bvwins")));
     EXPECT_TRUE(lines.contains(QStringLiteral("AmbientCapabilities=CAP_NET_BIND_SERVICE")));
@@ -74,9 +74,9 @@ TEST_F(UnitInstallTest, UnitWithAServiceUserBoundsItsCapabilities) {
 }
 
 TEST_F(UnitInstallTest, UninstallDisablesRemovesAndReloads) {
-    ASSERT_EQ(install_unit(spec, out.output()), INSTALL_OK);
+    ASSERT_EQ(install_unit(unit_spec, out.output()), INSTALL_OK);
     ASSERT_TRUE(QFile::exists(unit_path()));
-    EXPECT_EQ(handle_install_switches({QStringLiteral("--uninstall"), QStringLiteral("--silent")}, spec),
+    EXPECT_EQ(handle_install_switches({QStringLiteral("--uninstall"), QStringLiteral("--silent")}, unit_spec),
               INSTALL_OK);
     EXPECT_FALSE(QFile::exists(unit_path()));
     EXPECT_EQ(standin.calls().mid(2),
@@ -88,30 +88,30 @@ TEST_F(UnitInstallTest, UninstallFindsTheUnitFileWithoutRegardToCase) {
     QFile other(standin.unit_dir() + QStringLiteral("/bvwinservice.service"));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
-    EXPECT_EQ(uninstall_unit(spec, out.output()), INSTALL_OK);
+    EXPECT_EQ(uninstall_unit(unit_spec, out.output()), INSTALL_OK);
     EXPECT_FALSE(other.exists());
     EXPECT_EQ(standin.calls_of(QStringLiteral("disable")),
               QStringList{QStringLiteral("--no-ask-password disable bvwinservice.service")});
 }
 
 TEST_F(UnitInstallTest, UninstallOfAServiceThatIsNotInstalledDoesNothing) {
-    EXPECT_EQ(uninstall_unit(spec, out.output()), INSTALL_OK);
+    EXPECT_EQ(uninstall_unit(unit_spec, out.output()), INSTALL_OK);
     EXPECT_TRUE(standin.calls().isEmpty());
 }
 
 TEST_F(UnitInstallTest, SwitchesDecideWhetherToRunAndWhatToSay) {
     EXPECT_EQ(handle_install_switches(
-                  {QStringLiteral("BVWinS"), QStringLiteral("--program-dir"), QStringLiteral("x")}, spec,
+                  {QStringLiteral("BVWinS"), QStringLiteral("--program-dir"), QStringLiteral("x")}, unit_spec,
                   out.output()),
               -1);
-    EXPECT_EQ(handle_install_switches({QStringLiteral("/install"), QStringLiteral("/uninstall")}, spec,
+    EXPECT_EQ(handle_install_switches({QStringLiteral("/install"), QStringLiteral("/uninstall")}, unit_spec,
                                       out.output()),
               INSTALL_USAGE);
     EXPECT_FALSE(out.error.isEmpty());
     EXPECT_TRUE(standin.calls().isEmpty());
 
     Recorder quiet;
-    EXPECT_EQ(handle_install_switches({QStringLiteral("/INSTALL"), QStringLiteral("/Silent")}, spec,
+    EXPECT_EQ(handle_install_switches({QStringLiteral("/INSTALL"), QStringLiteral("/Silent")}, unit_spec,
                                       quiet.output()),
               INSTALL_OK);
     EXPECT_TRUE(QFile::exists(unit_path()));
@@ -155,7 +155,7 @@ TEST_F(UnitInstallTest, FailuresGiveTheirExitCodes) {
         SCOPED_TRACE(c.name);
         TSystemctlStandIn local;
         ASSERT_TRUE(local.valid());
-        TUnitSpec sp = spec;
+        TUnitSpec sp = unit_spec;
         c.arrange(local, sp);
         Recorder rec;
         EXPECT_EQ(install_unit(sp, rec.output()), c.expected);
@@ -169,7 +169,7 @@ TEST_F(UnitInstallTest, UnwritableUnitDirectoryAsksForRoot) {
         GTEST_SKIP() << "root may write anywhere";
     }
     ASSERT_TRUE(QFile::setPermissions(standin.unit_dir(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    EXPECT_EQ(install_unit(spec, out.output()), INSTALL_NOPERM);
+    EXPECT_EQ(install_unit(unit_spec, out.output()), INSTALL_NOPERM);
     ASSERT_EQ(out.error.size(), 1);
     EXPECT_TRUE(out.error.first().contains(QStringLiteral("root")));
     QFile::setPermissions(standin.unit_dir(),
