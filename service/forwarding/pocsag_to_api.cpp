@@ -18,12 +18,11 @@ bool TBVWinService::alarm_pocsag_to_api(int ricid, const QString& ric, const QSt
     int queued = 0;
     try {
         // The database lock is held for the query and its whole row loop; queue and list locks
-        // are taken inside it, never the other way round.
+        // are taken inside it, never the other way round. Any non-zero AKTIV counts as active.
         QMutexLocker db_lock(&DM_service.db_lock());
         const QList<QVariantMap> rows = DM_service.query(
-            QStringLiteral("SELECT * FROM api_pocsag WHERE POCSAGID=:POCSAGID AND AKTIV=:AKTIV "
-                           "ORDER BY ID"),
-            {{QStringLiteral("POCSAGID"), ricid}, {QStringLiteral("AKTIV"), true}});
+            QStringLiteral("SELECT * FROM api_pocsag WHERE POCSAGID=:POCSAGID AND AKTIV<>0 ORDER BY ID"),
+            {{QStringLiteral("POCSAGID"), ricid}});
         const TZeilenzuweisung zeilen{s->ini_pocsag_zeilentrenner_bez, s->ini_pocsag_zeile_strasse,
                                       s->ini_pocsag_zeile_ort, debug};
         for (const QVariantMap& row : rows) {

@@ -21,10 +21,26 @@ void TBVWinService::consoles_telnet_tcptest() {}
 // matches.
 void TBVWinService::consoles_update_websocket_identifier(const QString&) {}
 
-// HOOK(status of the receivers): whether the feature's thread or server runs, from the thread
-// fields (FMS32Thread, POC32Thread, MONITORDThread, IOWThread, HTTPServerThread,
-// RecordingThread_0..3) once they exist. None is built yet: a switched-on feature shows as not
-// active.
-bool TBVWinService::consoles_feature_runs(TConsoleFeature) const {
-    return false;
+// Whether the feature's thread or server runs. The decoder clients' fields belong to the main
+// thread, so they are read there. HOOK(status of the receivers): IOWThread, HTTPServerThread and
+// RecordingThread_0..3 once they exist; until then a switched-on one shows as not active.
+bool TBVWinService::consoles_feature_runs(TConsoleFeature feature) const {
+    bool runs = false;
+    const auto read_in_main_thread = [this, &runs](const std::function<bool()>& test) {
+        const_cast<TBVWinService*>(this)->run_in_main_thread([&runs, &test] { runs = test(); });
+    };
+    switch (feature) {
+    case TConsoleFeature::FMS32:
+        read_in_main_thread([this] { return FMS32Thread != nullptr; });
+        break;
+    case TConsoleFeature::POC32:
+        read_in_main_thread([this] { return POC32Thread != nullptr; });
+        break;
+    case TConsoleFeature::Monitord:
+        read_in_main_thread([this] { return MONITORDThread != nullptr; });
+        break;
+    default:
+        break;
+    }
+    return runs;
 }

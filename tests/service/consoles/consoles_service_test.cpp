@@ -198,6 +198,37 @@ TEST(ConsoleService, TelnetConsoleCommands) {
     EXPECT_TRUE(lines.filter("TelnetServerExecute").isEmpty()) << lines.join('\n').toStdString();
 }
 
+// The status lines show the decoder clients of the start as running; a client switched on by a
+// later reload has no thread and shows as not active.
+TEST(ConsoleService, StatusShowsTheDecoderClientsOfTheStart) {
+    const quint16 port = free_port();
+    const quint16 fms32 = free_port();
+    const quint16 poc32 = free_port();
+    ASSERT_TRUE(port && fms32 && poc32);
+    const QString decoders = QStringLiteral("[fms32]\naktiv=1\nhost=127.0.0.1\nport=%1\n"
+                                            "[poc32]\naktiv=1\nhost=127.0.0.1\nport=%2\n")
+                                 .arg(fms32)
+                                 .arg(poc32);
+    ServiceProcess svc;
+    ASSERT_TRUE(svc.start(konfig(port, 0, decoders)));
+    ASSERT_TRUE(svc.waitForLog(QStringLiteral("TELNET-Server aktiv, Port:[%1]").arg(port)))
+        << svc.stderrText().toStdString();
+    auto c = connect_to(port);
+    ASSERT_TRUE(c);
+    read_reply(*c);
+    EXPECT_EQ(command(*c, "show status"), QStringLiteral("FMS32 active [127.0.0.1:%1]\r\nPOC32 active "
+                                                         "[127.0.0.1:%2]\r\n\r\n")
+                                              .arg(fms32)
+                                              .arg(poc32)
+                                              .toUtf8());
+
+    svc.writeKonfig(konfig(port, 0, decoders + "[monitord]\naktiv=1\n"));
+    EXPECT_EQ(command(*c, "reload"), "OK RELOAD\r\n\r\n");
+    EXPECT_TRUE(command(*c, "status").endsWith("\r\nmonitord NOT active\r\n\r\n"));
+    c.reset();
+    EXPECT_EQ(svc.stop(), 0);
+}
+
 TEST(ConsoleService, APortInUseCostsOnlyItsServer) {
     struct Case {
         bool telnet_taken;

@@ -70,7 +70,7 @@ TEST_F(Forwarding, EachActiveLinkBecomesOneGroupAlarmWithFilledTemplate) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
     link(key_a, "GRP1", 5, "Alarm [RIC]/[sub]: [Text]");
-    link(key_b, "GRP2", 5, "Fester Text");
+    link(key_b, "GRP2", 5, "Fester Text", -1); // any non-zero AKTIV is active
     link(key_c, "GRP3", 5, "inaktiv", 0);
     link(key_a, "GRP9", 6, "[TEXT]");
     ASSERT_TRUE(svc.start(konfig(api, "[pocsag]\nzeilentrenner_aktiv=1\nzeilentrenner_bezeichnung=drei "
