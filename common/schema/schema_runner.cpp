@@ -218,6 +218,7 @@ TSchemaRunner::StepResult TSchemaRunner::run_step(const QString& table, int step
         if (schemaStep.rebuild && failed > 0) {
             if (m_log)
                 m_log(QStringLiteral("!! Tabellenumbau [%1] Schritt %2 zurückgenommen").arg(table).arg(step));
+            result = StepResult::RolledBack;
             return false;
         }
         // Enters the version row once step 1 has created the table; a failed create leaves none.
@@ -232,7 +233,7 @@ void TSchemaRunner::run_table(const QString& table) {
     ensure_open();
     const int steps = m_scripts.step_count(table);
     for (int step = 1; step <= steps; ++step) {
-        if (run_step(table, step) == StepResult::TableMissing)
+        if (run_step(table, step) != StepResult::Done)
             return;
     }
 }

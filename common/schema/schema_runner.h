@@ -62,7 +62,9 @@ public:
     bool create_action_table_versions();
 
 private:
-    enum class StepResult { Done, TableMissing };
+    // TableMissing and RolledBack end the table's run: its later steps would build on a step that
+    // is not there.
+    enum class StepResult { Done, TableMissing, RolledBack };
 
     // Splits a script at its "[EXEC]" markers: the text after the last marker is not a statement.
     static QStringList split_script(const QString& script);

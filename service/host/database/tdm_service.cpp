@@ -26,12 +26,17 @@ namespace {
 // before a waiter on the thread is released, and at the latest when the thread's storage goes.
 class TThreadConnections {
 public:
-    ~TThreadConnections() { remove_all(); }
+    // A QThread object can be started again: its next run must not reach this run's storage.
+    ~TThreadConnections() {
+        QObject::disconnect(m_watch);
+        remove_all();
+    }
     void add(const std::shared_ptr<TDM_service::State>& state, const QString& name) {
         if (!m_watching) {
             m_watching = true;
-            QObject::connect(QThread::currentThread(), &QThread::finished, QThread::currentThread(),
-                             [this] { remove_all(); }, Qt::DirectConnection);
+            m_watch = QObject::connect(
+                QThread::currentThread(), &QThread::finished, QThread::currentThread(),
+                [this] { remove_all(); }, Qt::DirectConnection);
         }
         m_entries.push_back(Entry{state, name});
     }
@@ -59,6 +64,7 @@ private:
     };
     std::vector<Entry> m_entries;
     bool m_watching = false;
+    QMetaObject::Connection m_watch;
 };
 
 thread_local TThreadConnections t_connections;

@@ -139,6 +139,8 @@ void TGEOClass::geoline2koordinaten() {
     if (tvpn >= 0) {
         detail_log(QStringLiteral("TVPN gefunden"));
         const qsizetype from = tvpn + 3; // the "N" of "TVPN"
+        // The block ends at the first blank behind it: a blank before "TVPN" (the usual words of
+        // an alarm text ahead of the block) would leave nothing to read.
         const qsizetype blank = Ftext.indexOf(QLatin1Char(' '), from);
         QString work;
         if (blank >= 0) {

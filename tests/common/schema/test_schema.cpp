@@ -296,6 +296,27 @@ TEST_F(SchemaTest, RebuildKeepsRowsAndCounterAndRollsBackAsAWhole) {
     EXPECT_EQ(one(db, "SELECT ID || SERVICE FROM sds WHERE BEZEICHNUNG = 'd'"), "4*"); // ID 3 is never reused
 }
 
+TEST_F(SchemaTest, RolledBackRebuildHoldsTheLaterStepsOfItsTable) {
+    TScriptSet set;
+    set.append_step("tabellenversion", service_script_set().step("tabellenversion", 1));
+    set.append_step("t", {"CREATE TABLE t ( A INTEGER );[EXEC]"});
+    set.append_step("t", {"CREATE TABLE t_rebuild ( A INTEGER DEFAULT 1 );[EXEC]"
+                          "INSERT INTO t_rebuild (A) SELECT NOSUCH FROM t;[EXEC]"
+                          "DROP TABLE t;[EXEC]ALTER TABLE t_rebuild RENAME TO t;[EXEC]" +
+                              version_update_statement("t", 2),
+                          true});
+    set.append_step("t", {"ALTER TABLE t ADD COLUMN C INTEGER;[EXEC]" + version_update_statement("t", 3)});
+    TSchemaRunner::create_mdb_file(db);
+    QStringList log;
+    TSchemaRunner runner(db, set, [&log](const QString& line) { log << line; });
+    runner.open_connection();
+    runner.create_all_table_versions_ado();
+    runner.run_table("t");
+    EXPECT_EQ(versions(db).value("t"), 1);
+    EXPECT_EQ(columns(db, "t"), QStringList{"A"});
+    EXPECT_EQ(log, QStringList{QStringLiteral("!! Tabellenumbau [t] Schritt 2 zurückgenommen")});
+}
+
 TEST_F(SchemaTest, SqliteTrapsAreClosed) {
     migrate_table_to("iow", 1);
     exec(db, "INSERT INTO iow (BEZEICHNUNG, SERIALNUMBER, PORT) VALUES ('x', '0001', '1')");

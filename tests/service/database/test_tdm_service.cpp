@@ -174,6 +174,40 @@ TEST_F(TDMServiceTest, EachThreadHasItsOwnConnectionUntilItEnds) {
     EXPECT_THROW(dm.connection(), TDatabaseError);
 }
 
+// A thread object that is started again gets a fresh connection for each run, and each run's
+// connection goes when that run ends.
+TEST_F(TDMServiceTest, RestartedThreadOpensAndRemovesItsConnectionPerRun) {
+    class Worker : public QThread {
+    public:
+        explicit Worker(TDM_service& dm) : m_dm(dm) {}
+        QString name;
+
+    protected:
+        void run() override {
+            QMutexLocker lock(&m_dm.db_lock());
+            name = m_dm.connection().connectionName();
+            m_dm.exec("INSERT INTO remote_fms (APIKEY, KENNUNG) VALUES ('r', :n)", {{":n", name}});
+        }
+
+    private:
+        TDM_service& m_dm;
+    };
+
+    TDM_service dm;
+    dm.open(file, logger);
+    const QString mainName = dm.connection().connectionName();
+    Worker worker(dm);
+    QStringList runs;
+    for (int run = 0; run < 3; ++run) {
+        worker.start();
+        ASSERT_TRUE(worker.wait(30000));
+        runs << worker.name;
+        EXPECT_EQ(service_connections(), QStringList{mainName}) << run;
+    }
+    EXPECT_EQ(QSet<QString>(runs.begin(), runs.end()).size(), 3);
+    EXPECT_EQ(dm.query("SELECT count(*) AS N FROM remote_fms WHERE APIKEY = 'r'").first()["N"].toInt(), 3);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -296,6 +296,14 @@ TEST_F(SdsDecodeTest, EndMarkDeliversJoinedTextOnlyWhenItEndsWithTheMark) {
     ASSERT_EQ(deliveries.size(), 1u);
     EXPECT_EQ(deliveries[0].text, "a\nbcEnde\n");
     EXPECT_TRUE(logged("SDS Enderkennung String:[#10]"));
+    // A carriage return is a line break too.
+    decoder.set_input_data(kHeader, udh_part(0, 0,
+                                             "\x02"
+                                             "a\rb\x05"
+                                             "c\x03"
+                                             "Ende\n"));
+    ASSERT_EQ(deliveries.size(), 2u);
+    EXPECT_EQ(deliveries[1].text, "a\rbcEnde\n");
 }
 
 TEST_F(SdsDecodeTest, WholeMessageIsDeliveredWhileAnEndMarkIsSet) {
