@@ -26,12 +26,13 @@ bool check_regex(const QString& text, const QString& regex) {
 }
 
 int HexToInt(const QString& text, const TAlarmHelperLog& log) {
+    // The value must fit 32 bits; leading zeros do not count against that.
     quint64 value = 0;
-    bool ok = !text.isEmpty() && text.size() <= 8;
+    bool ok = !text.isEmpty();
     for (qsizetype i = 0; ok && i < text.size(); ++i) {
         const int digit = hex_digit(text.at(i));
-        ok = digit >= 0;
         value = value * 16 + quint64(digit < 0 ? 0 : digit);
+        ok = digit >= 0 && value <= 0xFFFFFFFFu;
     }
     if (!ok) {
         if (log)

@@ -16,9 +16,9 @@ struct HexIntCase {
 
 TEST(HexToInt, ConvertsOrLogsAndGivesZero) {
     const HexIntCase cases[] = {
-        {"A", 10, false},        {"ff", 255, false}, {"0", 0, false}, {"7FFFFFFF", 0x7FFFFFFF, false},
-        {"FFFFFFFF", -1, false}, {"", 0, true},      {"G", 0, true},  {"1 ", 0, true},
-        {"123456789", 0, true},  {"-1", 0, true}};
+        {"A", 10, false},        {"ff", 255, false}, {"0", 0, false},         {"7FFFFFFF", 0x7FFFFFFF, false},
+        {"FFFFFFFF", -1, false}, {"", 0, true},      {"G", 0, true},          {"1 ", 0, true},
+        {"123456789", 0, true},  {"-1", 0, true},    {"0000000001", 1, false}};
     for (const HexIntCase& c : cases) {
         QStringList lines;
         EXPECT_EQ(HexToInt(c.text, [&](const QString& l) { lines << l; }), c.value) << c.text.toStdString();
