@@ -86,8 +86,10 @@ void TBVWinService::poc32_dataevent(const QStringList& Feld) {
             writelog(QStringLiteral("poc32: ") + f.join(u'|'));
         const QString& zeit = f[0];
         // A telegram that is dropped leaves one line, so that a decoder whose clock is wrong is
-        // noticed.
+        // noticed; a line that carries no RIC (the password prompt, an empty line) is no telegram.
         if (!poc32_time_shape(zeit)) {
+            if (f[3].trimmed().isEmpty())
+                return;
             writelog(QStringLiteral("!! poc32: Zeit [%1] ungültig, Telegramm verworfen [%2|%3]")
                          .arg(zeit, f[3], f[5].left(1)));
             return;

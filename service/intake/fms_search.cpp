@@ -198,8 +198,8 @@ bool TBVWinService::alarm_fms_search_kennung(const QString& kennung, const QStri
     return run_fms_search(*this, search,
                           QStringLiteral("SELECT * FROM fms\n"
                                          "WHERE [KENNUNG]=:KENNUNG\n"
-                                         "AND AKTIV=:AKTIV"),
-                          {{QStringLiteral("KENNUNG"), kennung}, {QStringLiteral("AKTIV"), true}});
+                                         "AND AKTIV<>0"),
+                          {{QStringLiteral("KENNUNG"), kennung}});
 }
 
 bool TBVWinService::alarm_fms_search_issi(const QString& issi, const QString& status,
@@ -213,6 +213,6 @@ bool TBVWinService::alarm_fms_search_issi(const QString& issi, const QString& st
                           QStringLiteral("SELECT * FROM fms\n"
                                          "WHERE ( [ISSI]=:ISSI\n"
                                          "OR [ISSI]='*' )\n"
-                                         "AND AKTIV=:AKTIV"),
-                          {{QStringLiteral("ISSI"), issi}, {QStringLiteral("AKTIV"), true}});
+                                         "AND AKTIV<>0"),
+                          {{QStringLiteral("ISSI"), issi}});
 }

@@ -16,10 +16,8 @@ bool TBVWinService::alarm_zvei_search(const QString& zvei, const QString& sirene
                                                "WHERE [ZVEI]=:ZVEI\n"
                                                "AND ([ZVEI_SIRENE]=:SIRENE\n"
                                                "OR [ZVEI_SIRENE]='*') \n"
-                                               "AND AKTIV=:AKTIV"),
-                                {{QStringLiteral("ZVEI"), zvei},
-                                 {QStringLiteral("SIRENE"), sirene},
-                                 {QStringLiteral("AKTIV"), true}});
+                                               "AND AKTIV<>0"),
+                                {{QStringLiteral("ZVEI"), zvei}, {QStringLiteral("SIRENE"), sirene}});
     } catch (const std::exception& e) {
         writelog(QStringLiteral("!!! alarm_zvei_search [%1]").arg(QString::fromUtf8(e.what())));
         return false;

@@ -25,7 +25,7 @@ int insert_row(TestService& svc, const QString& sql, const QVariantMap& params) 
 }
 
 int zvei_row(TestService& svc, const QString& zvei, const QString& sirene, int checkinterval = 0,
-             bool aktiv = true) {
+             int aktiv = 1) {
     return insert_row(svc,
                       "INSERT INTO zvei (ZVEI, ZVEI_SIRENE, CHECKINTERVAL, AKTIV) VALUES (:Z, :S, :C, :A)",
                       {{"Z", zvei}, {"S", sirene}, {"C", checkinterval}, {"A", aktiv}});
@@ -118,7 +118,8 @@ TEST(Zvei, SearchBySirenWildcardCheckIntervalAndActiveFlag) {
     const int any = zvei_row(svc, "12345", "*");
     const int two = zvei_row(svc, "12345", "2");
     zvei_row(svc, "12345", "3", 3600);
-    zvei_row(svc, "54321", "*", 0, false);
+    zvei_row(svc, "54321", "*", 0, 0);
+    const int minus_one = zvei_row(svc, "11111", "*", 0, -1); // any non-zero value is active
 
     struct Case {
         const char* zvei;
@@ -127,9 +128,10 @@ TEST(Zvei, SearchBySirenWildcardCheckIntervalAndActiveFlag) {
         int updates;
     };
     const Case cases[] = {
-        {"12345", "2", {any, two}, 0}, {"12345", "3", {any}, 1},
-        {"12345", "9", {any}, 0},      {"54321", "1", {}, 0}, // inactive row
-        {"99999", "1", {}, 0},                                // unknown code
+        {"12345", "2", {any, two}, 0},  {"12345", "3", {any}, 1},
+        {"12345", "9", {any}, 0},       {"54321", "1", {}, 0}, // inactive row
+        {"99999", "1", {}, 0},                                 // unknown code
+        {"11111", "1", {minus_one}, 0},
     };
     for (const Case& c : cases) {
         svc.clear_log();
@@ -148,7 +150,7 @@ TEST(Zvei, SearchBySirenWildcardCheckIntervalAndActiveFlag) {
         EXPECT_EQ(svc.lines_equal("normaler Alarm"), static_cast<int>(c.alarmed.size()));
     }
     // every search leaves an entry for the status page
-    EXPECT_EQ(svc.WebLog.WebLogList().count(), 5);
+    EXPECT_EQ(svc.WebLog.WebLogList().count(), 6);
 }
 
 TEST(Zvei, ProxyCopyOfEveryTelegramWhileTheProxyRuns) {
