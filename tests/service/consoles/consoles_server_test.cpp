@@ -3,43 +3,21 @@
 #include "service/host/consoles/telnet_server.h"
 #include "tests/service/consoles/fake_console_host.h"
 
+#include "tests/service/consoles/socket_helpers.h"
 #include <QCoreApplication>
 #include <QMutex>
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kWait = 10000;
-
-std::unique_ptr<QTcpSocket> connect_to(quint16 port, const QHostAddress& address = QHostAddress::LocalHost) {
-    auto s = std::make_unique<QTcpSocket>();
-    s->connectToHost(address, port);
-    if (!s->waitForConnected(kWait))
-        return nullptr;
-    return s;
-}
-
-// Reads until `bytes` have arrived in all (or the peer closes / the wait ends).
-QByteArray read_bytes(QTcpSocket& s, qsizetype bytes) {
-    QByteArray got = s.readAll();
-    while (got.size() < bytes && (s.bytesAvailable() > 0 || s.waitForReadyRead(kWait)))
-        got += s.readAll();
-    return got;
-}
-
-// Reads until the text holds an empty line (the end of a telnet reply).
-QByteArray read_reply(QTcpSocket& s) {
-    QByteArray got = s.readAll();
-    while (!got.endsWith("\r\n\r\n") && (s.bytesAvailable() > 0 || s.waitForReadyRead(kWait)))
-        got += s.readAll();
-    return got;
-}
+using namespace console_test;
 
 // True once the server has closed the connection.
 bool closed_by_server(QTcpSocket& s) {

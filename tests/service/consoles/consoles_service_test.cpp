@@ -2,6 +2,7 @@
 #include "common/schema/service_migration.h"
 #include "tests/support/service_process.h"
 
+#include "tests/service/consoles/socket_helpers.h"
 #include <QCoreApplication>
 #include <QNetworkInterface>
 #include <QSqlDatabase>
@@ -10,13 +11,14 @@
 #include <QTcpSocket>
 #include <QTime>
 #include <QUuid>
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kWait = 10000;
+using namespace console_test;
 const QByteArray kAccepted = "{\"accepted\":true}\r\n";
 
 // A port that was free a moment ago (bound on every address, then released).
@@ -25,29 +27,6 @@ quint16 free_port() {
     if (!s.listen(QHostAddress::Any, 0))
         return 0;
     return s.serverPort();
-}
-
-std::unique_ptr<QTcpSocket> connect_to(quint16 port, const QHostAddress& address = QHostAddress::LocalHost) {
-    auto s = std::make_unique<QTcpSocket>();
-    s->connectToHost(address, port);
-    if (!s->waitForConnected(kWait))
-        return nullptr;
-    return s;
-}
-
-QByteArray read_bytes(QTcpSocket& s, qsizetype bytes) {
-    QByteArray got = s.readAll();
-    while (got.size() < bytes && (s.bytesAvailable() > 0 || s.waitForReadyRead(kWait)))
-        got += s.readAll();
-    return got;
-}
-
-// One telnet reply: everything up to and including the empty line that ends it.
-QByteArray read_reply(QTcpSocket& s) {
-    QByteArray got = s.readAll();
-    while (!got.contains("\r\n\r\n") && (s.bytesAvailable() > 0 || s.waitForReadyRead(kWait)))
-        got += s.readAll();
-    return got;
 }
 
 QByteArray command(QTcpSocket& s, const QByteArray& line) {
