@@ -8,10 +8,7 @@
 #include <QTemporaryDir>
 #include <ostream>
 
-// Readable texts in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "tests/support/qt_print.h"
 
 class AlarmApiStandIn {
 public:

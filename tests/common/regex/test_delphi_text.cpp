@@ -1,7 +1,7 @@
 // Text helpers: trimming of control characters, line lists and field lists.
 
 #include "common/text/delphi_text.h"
-#include "tests/common/regex/gtest_qt_print.h"
+#include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
 

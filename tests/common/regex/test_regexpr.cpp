@@ -2,7 +2,7 @@
 // profile, run against real texts.
 
 #include "common/regex/regexpr.h"
-#include "tests/common/regex/gtest_qt_print.h"
+#include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
 

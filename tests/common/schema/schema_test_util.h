@@ -14,10 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-// Readable failure output for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "tests/support/qt_print.h"
 
 namespace schema_test {
 

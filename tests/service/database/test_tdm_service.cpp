@@ -2,6 +2,7 @@
 // database lock, value conventions. Real SQLite files in temporary directories.
 
 #include "service/host/database/tdm_service.h"
+#include "tests/support/qt_print.h"
 
 #include "common/adminlog/writelogdir.h"
 #include "common/schema/database_error.h"
@@ -17,10 +18,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "common/regex/regexpr_error.h"
 #include "service/intake/alarm_helpers.h"
-#include "tests/common/regex/gtest_qt_print.h"
+#include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "service/receivers/decoders/fms32_telnet_thread.h"
 #include "service/receivers/decoders/monitord_telnet_thread.h"
 #include "service/receivers/decoders/poc32_telnet_thread.h"
-#include "tests/common/regex/gtest_qt_print.h"
 #include "tests/service/decoders/decoder_server_process.h"
+#include "tests/support/qt_print.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>

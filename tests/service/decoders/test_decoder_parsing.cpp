@@ -4,7 +4,7 @@
 #include "service/receivers/decoders/fms32_telnet_thread.h"
 #include "service/receivers/decoders/monitord_telnet_thread.h"
 #include "service/receivers/decoders/poc32_telnet_thread.h"
-#include "tests/common/regex/gtest_qt_print.h"
+#include "tests/support/qt_print.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "service/forwarding/apikey_cleanup.h"
 #include "service/forwarding/pocsag_koordinaten_check.h"
 #include "service/forwarding/pocsag_request_parts.h"
+#include "tests/support/qt_print.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -14,10 +15,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 TEST(FillPocsagMessage, PlaceholdersInAnyCaseEveryTime) {
     struct Case {

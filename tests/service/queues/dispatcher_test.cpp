@@ -5,7 +5,7 @@
 #include "service/host/dispatch/queue_dispatcher.h"
 #include "service/host/dispatch/timer_guard.h"
 
-#include "qt_print.h"
+#include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
 

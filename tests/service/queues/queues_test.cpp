@@ -2,7 +2,7 @@
 
 #include "service/host/queues/service_queues.h"
 
-#include "qt_print.h"
+#include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "service/host/weblog/weblog.h"
 
-#include "qt_print.h"
+#include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,10 @@
 #include "service/intake/status_filter.h"
 #include "service/intake/tetra_status.h"
 #include "tests/service/zveifms/test_service.h"
+#include "tests/support/qt_print.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

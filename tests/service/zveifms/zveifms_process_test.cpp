@@ -4,6 +4,7 @@
 #include "common/schema/service_migration.h"
 #include "service/host/database/tdm_service.h"
 #include "tests/service/decoders/decoder_server_process.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/service_process.h"
 
 #include <QCoreApplication>
@@ -15,10 +16,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

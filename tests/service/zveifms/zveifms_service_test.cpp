@@ -2,6 +2,7 @@
 // over a real configuration database, the stored vehicle status and the learned vehicle codes.
 
 #include "tests/service/zveifms/test_service.h"
+#include "tests/support/qt_print.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -9,10 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Readable GoogleTest output for Qt texts.
+// Readable GoogleTest output for Qt texts and text lists.
 
 #include <QString>
 #include <QStringList>
