@@ -95,6 +95,20 @@ bool ServiceProcess::waitForLog(const QString& text, int timeoutMs) const {
     return waitForLog(QRegularExpression(QRegularExpression::escape(text)), timeoutMs);
 }
 
+int ServiceProcess::countLog(const QString& text) const {
+    return static_cast<int>(logLines().filter(text).size());
+}
+
+bool ServiceProcess::waitForLogCount(const QString& text, int n, int timeoutMs) const {
+    QDeadlineTimer deadline(timeoutMs);
+    while (countLog(text) < n) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
 int ServiceProcess::waitForExit(int timeoutMs) {
     if (!proc_)
         return -1;

@@ -48,6 +48,9 @@ public:
     // Waits up to timeoutMs for a log line containing text / matching re; true when found.
     bool waitForLog(const QString& text, int timeoutMs = 10000) const;
     bool waitForLog(const QRegularExpression& re, int timeoutMs = 10000) const;
+    // How many log lines contain text; waits up to timeoutMs until at least n do.
+    int countLog(const QString& text) const;
+    bool waitForLogCount(const QString& text, int n, int timeoutMs = 10000) const;
     // Waits up to timeoutMs for the program to end on its own; its exit code, or -1.
     int waitForExit(int timeoutMs = 10000);
 

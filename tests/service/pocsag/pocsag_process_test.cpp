@@ -27,20 +27,6 @@ void create_database(const QString& program_dir, const QList<QStringList>& rows)
     db.close();
 }
 
-int count_lines(const ServiceProcess& svc, const QString& text) {
-    return int(svc.logLines().filter(text).size());
-}
-
-bool wait_for_count(const ServiceProcess& svc, const QString& text, int n, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (count_lines(svc, text) < n) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
-}
-
 QString poc32_send(const QString& ric, const QString& sub, const QString& text) {
     const QString time = QDateTime::currentDateTime().toString("dd.MM.yyyy hh:mm:ss");
     return QStringLiteral("SEND %1\\t0\\t0\\t%2\\tA\\t%3\\t%4\\r\\n").arg(time, ric, sub, text);
@@ -69,7 +55,7 @@ TEST(PocsagProcess, Poc32TelegramsAlarmOnceAndTheClientReconnects) {
     ASSERT_TRUE(svc.waitForLog("RIC Doppelalarm (ignoriert):[1234567|c][Feuer Wohnhaus]"));
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(poc32.command(poc32_send("42", "a", "Test")));
-    EXPECT_TRUE(wait_for_count(svc, "RIC [0000042|a] nicht im System gefunden", 2, 10000));
+    EXPECT_TRUE(svc.waitForLogCount("RIC [0000042|a] nicht im System gefunden", 2, 10000));
     // a row whose expression misses
     ASSERT_TRUE(poc32.command(poc32_send("7777", "a", "Übung")));
     EXPECT_TRUE(svc.waitForLog("regex nicht erfolgreich"));
@@ -77,7 +63,7 @@ TEST(PocsagProcess, Poc32TelegramsAlarmOnceAndTheClientReconnects) {
     // the decoder closes the connection: the client comes back within the check period
     ASSERT_TRUE(poc32.command("CLOSE"));
     ASSERT_TRUE(svc.waitForLog("POCS32: OnDisconnected"));
-    EXPECT_TRUE(wait_for_count(svc, "POCS32: OnConnect", 2, 20000));
+    EXPECT_TRUE(svc.waitForLogCount("POCS32: OnConnect", 2, 20000));
 
     EXPECT_EQ(svc.stop(), 0);
     const QStringList lines = svc.logLines();

@@ -66,20 +66,6 @@ private:
     TDM_service db_;
 };
 
-int count_lines(const ServiceProcess& svc, const QString& text) {
-    return int(svc.logLines().filter(text).size());
-}
-
-bool wait_for_count(const ServiceProcess& svc, const QString& text, int n, int timeoutMs = 10000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (count_lines(svc, text) < n) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
-}
-
 QString unix_now() {
     return QString::number(QDateTime::currentSecsSinceEpoch());
 }
@@ -313,7 +299,7 @@ TEST(FmsProcess, StatusIsStoredAndUnknownCodesAreLearnedOnce) {
         ASSERT_TRUE(decoder.command(&decoder == &rig.fms32 ? fms32_status(unknown, status, "0")
                                                            : monitord_fms(unknown, status, "0")));
         ++taken;
-        ASSERT_TRUE(wait_for_count(rig.svc, QStringLiteral("OK Alarm: [%1]").arg(unknown), taken));
+        ASSERT_TRUE(rig.svc.waitForLogCount(QStringLiteral("OK Alarm: [%1]").arg(unknown), taken));
     }
     // the status 2 again, now from the other decoder: a double, no new row either
     ASSERT_TRUE(rig.fms32.command(fms32_status(unknown, "2", "0")));
@@ -324,7 +310,7 @@ TEST(FmsProcess, StatusIsStoredAndUnknownCodesAreLearnedOnce) {
     // a vehicle with two configured rows is known: no row is added, both rows hold its status
     for (const char* status : {"1", "2", "4"})
         ASSERT_TRUE(rig.monitord.command(monitord_fms("40002222", status, "0")));
-    ASSERT_TRUE(wait_for_count(rig.svc, "OK Alarm: [40002222]", 3));
+    ASSERT_TRUE(rig.svc.waitForLogCount("OK Alarm: [40002222]", 3));
     EXPECT_EQ(db.wait_current_status("40002222", "4"), (QStringList{"4", "4"}));
 
     EXPECT_EQ(rig.svc.stop(), 0);
