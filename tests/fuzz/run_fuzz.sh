@@ -22,6 +22,9 @@ mkdir -p "$out/corpus-sds"
     "$root/service/receivers/sds/sds_decode.cpp" \
     "$root/service/receivers/sds/delimited_text.cpp" \
     "$root/common/text/delphi_text.cpp" \
+    "$root/common/regex/regexpr.cpp" \
+    "$root/common/regex/regexpr_syntax.cpp" \
+    "$root/common/regex/regexpr_template.cpp" \
     "$root/service/intake/geo/geo_class.cpp" \
     $(pkg-config --libs Qt6Core) -o "$out/sds_fuzzer"
 

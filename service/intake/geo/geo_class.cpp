@@ -1,14 +1,11 @@
 #include "service/intake/geo/geo_class.h"
 
-#include <QRegularExpression>
+#include "common/regex/regexpr.h"
+
 #include <cmath>
 #include <limits>
 
 namespace {
-
-// Stored-expression profile: dot matches line ends, Unicode character classes.
-constexpr QRegularExpression::PatternOptions kExpressionOptions =
-    QRegularExpression::DotMatchesEverythingOption | QRegularExpression::UseUnicodePropertiesOption;
 
 constexpr long double kRho = 57.2957795130823L; // degrees per radian
 
@@ -61,11 +58,28 @@ void TGEOClass::detail_log(const QString& text) const {
 }
 
 bool TGEOClass::regex_exec(const QString& expression, const QString& text, qsizetype* match_start) {
-    const QRegularExpression re(expression, kExpressionOptions);
-    const QRegularExpressionMatch match = re.match(text);
+    const QRegularExpressionMatch match = TRegExpr(expression).match(text);
     if (match.hasMatch() && match_start)
         *match_start = match.capturedStart();
     return match.hasMatch();
+}
+
+QString TGEOClass::last_match(const QString& expression, const QString& text, const QString& label) const {
+    QString found;
+    for (const QRegularExpressionMatch& match : TRegExpr(expression).findAll(text)) {
+        found = match.captured(0);
+        detail_log(QStringLiteral("%1 [%2]").arg(label, found));
+    }
+    return found;
+}
+
+void TGEOClass::convert_pair(const QString& routine, const QString& found, QChar separator) {
+    const qsizetype at = found.indexOf(separator);
+    const QString data_x = found.left(at < 0 ? found.size() : at);
+    const QString data_y = at < 0 ? QString() : found.mid(at + 1);
+    detail_log(QStringLiteral("%1 data_x [%2]").arg(routine, data_x));
+    detail_log(QStringLiteral("%1 data_y [%2]").arg(routine, data_y));
+    gk_convert(data_x, data_y);
 }
 
 QString TGEOClass::float_to_text(double value) {
@@ -245,41 +259,18 @@ void TGEOClass::koordinaten_tvp2wgs84(const QString& text, qsizetype block) {
 
 void TGEOClass::koordinaten_slash2wgs84(const QString& text) {
     detail_log(QStringLiteral("koordinaten_slash2wgs84 [%1]").arg(text));
-    QString found;
-    const QRegularExpression decimals(QStringLiteral("\\d*\\.\\d*\\/\\d*\\.\\d*"), kExpressionOptions);
-    for (auto it = decimals.globalMatch(text); it.hasNext();) {
-        found = it.next().captured(0);
-        detail_log(QStringLiteral("=> gefunden [%1]").arg(found));
-    }
-    if (found.isEmpty()) {
-        const QRegularExpression whole(QStringLiteral("\\d{7}\\/\\d{7}"), kExpressionOptions);
-        for (auto it = whole.globalMatch(text); it.hasNext();) {
-            found = it.next().captured(0);
-            detail_log(QStringLiteral("=> gefunden2 [%1]").arg(found));
-        }
-    }
-    const qsizetype slash = found.indexOf(QLatin1Char('/'));
-    const QString data_x = found.left(slash < 0 ? found.size() : slash);
-    const QString data_y = slash < 0 ? QString() : found.mid(slash + 1);
-    detail_log(QStringLiteral("koordinaten_slash2wgs84 data_x [%1]").arg(data_x));
-    detail_log(QStringLiteral("koordinaten_slash2wgs84 data_y [%1]").arg(data_y));
-    gk_convert(data_x, data_y);
+    QString found =
+        last_match(QStringLiteral("\\d*\\.\\d*\\/\\d*\\.\\d*"), text, QStringLiteral("=> gefunden"));
+    if (found.isEmpty())
+        found = last_match(QStringLiteral("\\d{7}\\/\\d{7}"), text, QStringLiteral("=> gefunden2"));
+    convert_pair(QStringLiteral("koordinaten_slash2wgs84"), found, QLatin1Char('/'));
 }
 
 void TGEOClass::koordinaten_dot2wgs84(const QString& text) {
     detail_log(QStringLiteral("koordinaten_dot2wgs84 [%1]").arg(text));
-    QString found;
-    const QRegularExpression pair(QStringLiteral("\\d*\\.\\d*\\ \\d*\\.\\d*"), kExpressionOptions);
-    for (auto it = pair.globalMatch(text); it.hasNext();) {
-        found = it.next().captured(0);
-        detail_log(QStringLiteral("=> gefunden [%1]").arg(found));
-    }
-    const qsizetype blank = found.indexOf(QLatin1Char(' '));
-    const QString data_x = found.left(blank < 0 ? found.size() : blank);
-    const QString data_y = blank < 0 ? QString() : found.mid(blank + 1);
-    detail_log(QStringLiteral("koordinaten_dot2wgs84 data_x [%1]").arg(data_x));
-    detail_log(QStringLiteral("koordinaten_dot2wgs84 data_y [%1]").arg(data_y));
-    gk_convert(data_x, data_y);
+    const QString found =
+        last_match(QStringLiteral("\\d*\\.\\d*\\ \\d*\\.\\d*"), text, QStringLiteral("=> gefunden"));
+    convert_pair(QStringLiteral("koordinaten_dot2wgs84"), found, QLatin1Char(' '));
 }
 
 void TGEOClass::gk_convert(const QString& x, const QString& y) {

@@ -45,6 +45,10 @@ private:
     void koordinaten_slash2wgs84(const QString& text);
     void koordinaten_dot2wgs84(const QString& text);
     void gk_convert(const QString& x, const QString& y);
+    // The last match of a stored expression in text, each match logged after label.
+    QString last_match(const QString& expression, const QString& text, const QString& label) const;
+    // Splits found at separator into right and high value and converts them.
+    void convert_pair(const QString& routine, const QString& found, QChar separator);
     void gk_to_geographic(long double rw, long double hw, long double& latitude,
                           long double& longitude) const;
     int HexToInteger(const QString& hex) const;
