@@ -1,5 +1,7 @@
 #include "common/adminlog/writelogdir.h"
 
+#include "common/logfile/log_format.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -56,12 +58,10 @@ void writelogdir(const QString& line) {
         const QString dir = log_dir_locked();
         if (!QDir().mkpath(dir))
             return;
-        QFile file(dir + QStringLiteral("admin-") + now.toString(QStringLiteral("yyyy-MM-dd")) +
-                   QStringLiteral(".log"));
+        QFile file(daily_log_file(dir, QStringLiteral("admin"), now.date()));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
             return;
-        const QString text =
-            now.toString(QStringLiteral("hh:mm:ss:zzz")) + QLatin1Char(' ') + line + QLatin1Char('\n');
+        const QString text = log_line(now, line) + QLatin1Char('\n');
         file.write(text.toUtf8());
         file.close();
     } catch (...) {

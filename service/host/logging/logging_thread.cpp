@@ -1,5 +1,6 @@
 #include "service/host/logging/logging_thread.h"
 
+#include "common/logfile/log_format.h"
 #include "service/host/logging/delete_old_files.h"
 
 #include <QDir>
@@ -45,14 +46,11 @@ void TLoggingThread::stop() {
 }
 
 QString TLoggingThread::log_file_name(const QDate& day) const {
-    const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
-    if (Floggingfile.isEmpty())
-        return Floggingdir + date + QStringLiteral(".log");
-    return Floggingdir + Floggingfile + u'-' + date + QStringLiteral(".log");
+    return daily_log_file(Floggingdir, Floggingfile, day);
 }
 
 QString TLoggingThread::format_line(const QDateTime& time, const QString& text) {
-    return time.toString(QStringLiteral("HH:mm:ss:zzz")) + u' ' + text;
+    return log_line(time, text);
 }
 
 void TLoggingThread::run() {
