@@ -74,7 +74,8 @@ public:
     const QString& program_dir() const { return program_dir_; }
     QString konfig_file() const { return program_dir_ + QStringLiteral("konfig.ini"); }
 
-    // Runs fn in the main thread and waits for it (at once when already there).
+    // Runs fn in the main thread and waits for it (at once when already there); a failure of fn
+    // is raised in the calling thread.
     void run_in_main_thread(const std::function<void()>& fn);
 
     // --- fields ---

@@ -4,6 +4,7 @@
 #include "service/host/settings/ini_read_konfig.h"
 
 #include <QThread>
+#include <exception>
 
 TBVWinService::TBVWinService(const QString& program_dir, QObject* parent)
     : TServiceLogRoutes(parent), WebLog([this](const QString& text) { writelog(text); }),
@@ -51,8 +52,23 @@ std::shared_ptr<const TServiceSettings> TBVWinService::settings() const {
 }
 
 void TBVWinService::run_in_main_thread(const std::function<void()>& fn) {
-    if (QThread::currentThread() == thread())
+    if (QThread::currentThread() == thread()) {
         fn();
-    else
-        QMetaObject::invokeMethod(this, fn, Qt::BlockingQueuedConnection);
+        return;
+    }
+    // A failure in the main thread is raised again here, in the caller's thread, so that the
+    // caller's guard sees it (a thread that cannot be created ends its start stretch).
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            try {
+                fn();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
 }

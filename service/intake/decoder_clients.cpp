@@ -2,30 +2,9 @@
 // created, started, stopped and freed in the main thread, where their data events are handled.
 #include "service/host/bvwinservice.h"
 
-#include <exception>
-
-namespace {
-
-// Runs fn through run_in_main_thread and raises its failure in the calling thread, so that a
-// client that cannot be created ends the start stretch like any other thread.
-void in_main_thread_rethrow(TBVWinService& service, const std::function<void()>& fn) {
-    std::exception_ptr failure;
-    service.run_in_main_thread([&] {
-        try {
-            fn();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-} // namespace
-
 void TBVWinService::start_decoder_client(TTelnetSender which) {
     const auto s = settings();
-    in_main_thread_rethrow(*this, [this, s, which] {
+    run_in_main_thread([this, s, which] {
         switch (which) {
         case FMS32:
             FMS32Thread = std::make_unique<TFMS32TelnetThread>(s->ini_fms32_host, s->fms32_port(), 0);
