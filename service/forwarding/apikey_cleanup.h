@@ -3,8 +3,8 @@
 // go from every link table of a source and from its group list; the key itself, its device,
 // battery, HTTP-trigger, MQTT, output and action-list links stay.
 
-#include "service/host/database/tdm_service.h"
-#include "service/host/dispatch/log_callback.h"
+#include "service/core/database/tdm_service.h"
+#include "service/core/log_callback.h"
 
 #include <QString>
 #include <array>

@@ -2,8 +2,8 @@
 // The main thread never waits for a request; the next request is handed over once the client
 // has finished the last one (with all its attempts and pauses).
 #include "common/alarmapi/api_key_masking.h"
+#include "service/core/timer_guard.h"
 #include "service/host/bvwinservice.h"
-#include "service/host/dispatch/timer_guard.h"
 
 #include <exception>
 

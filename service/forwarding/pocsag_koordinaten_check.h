@@ -4,7 +4,7 @@
 // direction) gives latitude and longitude. Entries are records with `AlarmZeit`,
 // `KoordinatenLAT` and `KoordinatenLONG`, held by value or by (smart) pointer.
 
-#include "service/host/dispatch/log_callback.h"
+#include "service/core/log_callback.h"
 
 #include <QDateTime>
 #include <QLocale>

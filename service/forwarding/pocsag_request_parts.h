@@ -2,7 +2,7 @@
 // The pieces of a POCSAG alarm-API request: the filled message template, the delay rule and the
 // line assignment of street and town.
 
-#include "service/host/dispatch/log_callback.h"
+#include "service/core/log_callback.h"
 
 #include <QString>
 

@@ -8,17 +8,18 @@
 #include "common/alarmapi/bvhttp_settings.h"
 #include "common/alarmapi/tbv_http_thread.h"
 #include "common/constants/service_status.h"
+#include "service/core/alarms/alarm_list.h"
+#include "service/core/database/tdm_service.h"
+#include "service/core/pipeline_context.h"
+#include "service/core/queues/service_queues.h"
+#include "service/core/settings/service_settings.h"
+#include "service/core/weblog/weblog.h"
 #include "service/host/consoles/ipc_server.h"
 #include "service/host/consoles/telnet_server.h"
-#include "service/host/database/tdm_service.h"
 #include "service/host/dispatch/queue_dispatcher.h"
 #include "service/host/log_routes.h"
 #include "service/host/logging/logging_thread.h"
 #include "service/host/maintenance/timer_handlers.h"
-#include "service/host/queues/service_queues.h"
-#include "service/host/settings/service_settings.h"
-#include "service/host/weblog/weblog.h"
-#include "service/intake/alarm_list.h"
 #include "service/intake/express_alarm.h"
 #include "service/intake/pocsag_koordinaten.h"
 #include "service/receivers/decoders/fms32_telnet_thread.h"
@@ -37,7 +38,7 @@
 
 class TServiceApplication;
 
-class TBVWinService : public TServiceLogRoutes {
+class TBVWinService : public TServiceLogRoutes, public TPipelineContext {
     Q_OBJECT
 public:
     static constexpr const char* service_name = "BVWinService";
@@ -62,7 +63,7 @@ public:
     // Log lines also go to standard error (the foreground run).
     void set_echo_stderr(bool on) { echo_stderr_ = on; }
     // The level of the optional lines: [debug] level, changed at run time by "debug set".
-    int debug_level() const { return debug_level_.load(); }
+    int debug_level() const override { return debug_level_.load(); }
     void set_debug_level(int level) { debug_level_.store(level); }
 
     // --- settings (service_settings_reload.cpp) ---
@@ -70,7 +71,7 @@ public:
     // resets the debug level to the file's. Returns the "!! " warnings it logged.
     QStringList ini_read_konfig();
     // The current settings; a snapshot that a later reload does not change.
-    std::shared_ptr<const TServiceSettings> settings() const;
+    std::shared_ptr<const TServiceSettings> settings() const override;
     const QString& program_dir() const { return program_dir_; }
     QString konfig_file() const { return program_dir_ + QStringLiteral("konfig.ini"); }
 
@@ -89,10 +90,17 @@ public:
     TWebLog WebLog;
 
     // --- the hand-over queues (service_pipeline.cpp) ---
-    TServiceQueues& queues() { return *queues_; }
+    TServiceQueues& queues() override { return *queues_; }
     // False before the start has created the queues and once the stop has begun: producers
     // drop what they would queue.
-    bool pipeline_open() const { return pipeline_open_.load(); }
+    bool pipeline_open() const override { return pipeline_open_.load(); }
+
+    // --- the rest of the pipeline context ---
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    TDM_service& database() override { return DM_service; }
+    TAlarmList& alarm_list() override { return AlarmList; }
+    TWebLog& web_log() override { return WebLog; }
+    QString file_version() const override { return fileversion; }
 
     // --- configuration database (service_database.cpp) ---
     TDM_service DM_service;

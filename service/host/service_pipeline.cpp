@@ -1,7 +1,7 @@
 // The pipeline's containers, the dispatcher and the service's timers.
+#include "service/core/timer_guard.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/dispatch/branch_steps.h"
-#include "service/host/dispatch/timer_guard.h"
 
 void TBVWinService::create_lists() {
     AlarmList.clear();

@@ -1,7 +1,7 @@
 // Reading and publishing the service's settings.
 #include "common/ini/ini_file.h"
+#include "service/core/settings/ini_read_konfig.h"
 #include "service/host/bvwinservice.h"
-#include "service/host/settings/ini_read_konfig.h"
 
 #include <QThread>
 #include <exception>

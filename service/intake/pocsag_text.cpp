@@ -1,6 +1,6 @@
 #include "service/intake/pocsag_text.h"
 
-#include "service/host/settings/service_settings.h"
+#include "service/core/settings/service_settings.h"
 
 TPocsagCleanFlags TPocsagCleanFlags::from(const TServiceSettings& s) {
     TPocsagCleanFlags f;

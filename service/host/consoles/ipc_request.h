@@ -3,7 +3,7 @@
 // itself, "queue IPC [...]", is logged by the dispatcher). The only request acted on is
 // "send_sms": each such element of "actions" is logged and handed to the GSM modem.
 
-#include "service/host/dispatch/log_callback.h"
+#include "service/core/log_callback.h"
 
 #include <QString>
 #include <functional>

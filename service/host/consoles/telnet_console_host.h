@@ -3,7 +3,7 @@
 // (TServiceConsoleHost); tests give their own. Every call comes from a console connection's
 // thread, so each must be safe there.
 
-#include "service/host/settings/service_settings.h"
+#include "service/core/settings/service_settings.h"
 
 #include <QString>
 #include <QStringList>

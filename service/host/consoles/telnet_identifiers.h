@@ -1,8 +1,8 @@
 #pragma once
 // The identifiers of the telnet trigger sources, for the console's "show keywords".
 
-#include "service/host/database/tdm_service.h"
-#include "service/host/dispatch/log_callback.h"
+#include "service/core/database/tdm_service.h"
+#include "service/core/log_callback.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 // Branch steps of the dispatcher that choose between two pipeline steps by the item's content.
 // Each returns a step for `TQueueDispatcher::set_branch`; it succeeds when the chosen steps do.
 
-#include "service/host/dispatch/log_callback.h"
-#include "service/host/queues/queue_objects.h"
+#include "service/core/log_callback.h"
+#include "service/core/queues/queue_objects.h"
 
 #include <functional>
 

@@ -18,8 +18,8 @@
 //
 // The dispatcher owns nothing; the queues must outlive it.
 
-#include "service/host/dispatch/log_callback.h"
-#include "service/host/queues/service_queues.h"
+#include "service/core/log_callback.h"
+#include "service/core/queues/service_queues.h"
 
 #include <QDateTime>
 #include <atomic>

@@ -3,7 +3,7 @@
 // one thread stamps nothing itself, appends the queued lines to the day's file
 // <dir><prefix>-<yyyy-mm-dd>.log and deletes old log files every hour.
 
-#include "service/host/queues/blocking_queue.h"
+#include "service/core/queues/blocking_queue.h"
 
 #include <QDateTime>
 #include <QString>

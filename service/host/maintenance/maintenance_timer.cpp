@@ -1,8 +1,8 @@
 // The maintenance timer: every 5000 ms in the main thread, each task runs when its own period
 // has passed since its last run, then its time stamp is set to now.
 #include "common/platform/process_memory.h"
+#include "service/core/timer_guard.h"
 #include "service/host/bvwinservice.h"
-#include "service/host/dispatch/timer_guard.h"
 #include "service/host/maintenance/maintenance_schedule.h"
 
 namespace {

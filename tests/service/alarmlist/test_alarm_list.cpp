@@ -1,4 +1,4 @@
-#include "service/intake/alarm_list.h"
+#include "service/core/alarms/alarm_list.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

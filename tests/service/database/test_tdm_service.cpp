@@ -1,7 +1,7 @@
 // The service's database access: opening an existing file, per-thread connections under the one
 // database lock, value conventions. Real SQLite files in temporary directories.
 
-#include "service/host/database/tdm_service.h"
+#include "service/core/database/tdm_service.h"
 #include "tests/support/qt_print.h"
 
 #include "common/adminlog/writelogdir.h"

@@ -3,7 +3,7 @@
 // alarm per linked group.
 #include "../../common/alarmapi/alarm_api_standin.h"
 #include "common/schema/service_migration.h"
-#include "service/host/database/tdm_service.h"
+#include "service/core/database/tdm_service.h"
 #include "tests/service/decoders/decoder_server_process.h"
 #include "tests/support/service_process.h"
 

@@ -1,4 +1,4 @@
-#include "service/host/settings/ini_read_konfig.h"
+#include "service/core/settings/ini_read_konfig.h"
 
 #include <gtest/gtest.h>
 

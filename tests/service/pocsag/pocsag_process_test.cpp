@@ -2,7 +2,7 @@
 // matches them against pocsag rows of a real database file and logs each step; the decoder
 // clients reconnect to a decoder that went away or was not there at the start.
 #include "common/schema/service_migration.h"
-#include "service/host/database/tdm_service.h"
+#include "service/core/database/tdm_service.h"
 #include "tests/service/decoders/decoder_server_process.h"
 #include "tests/support/service_process.h"
 

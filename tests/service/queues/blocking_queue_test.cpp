@@ -1,6 +1,6 @@
 // The bounded queue that feeds the worker threads.
 
-#include "service/host/queues/blocking_queue.h"
+#include "service/core/queues/blocking_queue.h"
 
 #include <gtest/gtest.h>
 

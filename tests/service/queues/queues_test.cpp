@@ -1,6 +1,6 @@
 // Hand-over queues, the delayed list, the service's containers and the proxy item's short fields.
 
-#include "service/host/queues/service_queues.h"
+#include "service/core/queues/service_queues.h"
 
 #include "tests/support/qt_print.h"
 

@@ -1,6 +1,6 @@
 // Web-log entries: recording from several threads, the new-entry signal and pruning by age.
 
-#include "service/host/weblog/weblog.h"
+#include "service/core/weblog/weblog.h"
 
 #include "tests/support/qt_print.h"
 

@@ -2,7 +2,7 @@
 // the service's decoder clients hand them to the data events, the intakes and searches work on a
 // real configuration database file, which the test reads back.
 #include "common/schema/service_migration.h"
-#include "service/host/database/tdm_service.h"
+#include "service/core/database/tdm_service.h"
 #include "tests/service/decoders/decoder_server_process.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/service_process.h"

@@ -4,8 +4,8 @@
 // that open pages update at once. Callers run in many threads; the signal is emitted in the
 // caller's thread after the list's lock has been released.
 
-#include "service/host/dispatch/log_callback.h"
-#include "service/host/weblog/weblog_list.h"
+#include "service/core/log_callback.h"
+#include "service/core/weblog/weblog_list.h"
 
 #include <QObject>
 

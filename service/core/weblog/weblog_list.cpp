@@ -1,4 +1,4 @@
-#include "service/host/weblog/weblog_list.h"
+#include "service/core/weblog/weblog_list.h"
 
 void TWebLogList::append(std::unique_ptr<TWebLogData> entry) {
     if (!entry)

@@ -1,4 +1,4 @@
-#include "service/host/queues/proxy_queue_object.h"
+#include "service/core/queues/proxy_queue_object.h"
 
 #include <QList>
 

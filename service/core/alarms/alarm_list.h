@@ -3,7 +3,7 @@
 // A double test and the recording of the alarm it lets through happen under one lock, so two
 // deliveries of the same telegram (two threads, two receivers) raise one alarm.
 
-#include "service/intake/alarm_data.h"
+#include "service/core/alarms/alarm_data.h"
 
 #include <QDateTime>
 #include <QMutex>

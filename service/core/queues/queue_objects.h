@@ -5,7 +5,7 @@
 // object never decides alone when a record is released.
 
 #include "common/constants/data_source.h"
-#include "service/intake/alarm_data.h"
+#include "service/core/alarms/alarm_data.h"
 
 #include <QDateTime>
 #include <QString>

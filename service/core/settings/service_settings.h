@@ -3,7 +3,7 @@
 // TServiceSettings is never changed afterwards: the service publishes it as an immutable
 // snapshot, so that a reload never shows a reader a half-replaced value.
 
-#include "service/host/settings/settings_records.h"
+#include "service/core/settings/settings_records.h"
 
 #include <QString>
 #include <QStringList>

@@ -9,10 +9,10 @@
 // no definition of it: the container is instantiated (and freed) only where the full type is
 // known, and tests may instantiate it with a stand-in.
 
-#include "service/host/queues/locked_list.h"
-#include "service/host/queues/locked_queue.h"
-#include "service/host/queues/proxy_queue_object.h"
-#include "service/host/queues/queue_objects.h"
+#include "service/core/queues/locked_list.h"
+#include "service/core/queues/locked_queue.h"
+#include "service/core/queues/proxy_queue_object.h"
+#include "service/core/queues/queue_objects.h"
 
 class TBVHTTP_QueueObject;
 

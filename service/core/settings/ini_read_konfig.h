@@ -2,7 +2,7 @@
 // Fills the service's settings from konfig.ini.
 
 #include "common/ini/ini_file.h"
-#include "service/host/settings/service_settings.h"
+#include "service/core/settings/service_settings.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "service/host/database/tdm_service.h"
+#include "service/core/database/tdm_service.h"
 
 #include "common/schema/database_error.h"
 #include "common/schema/db_values.h"

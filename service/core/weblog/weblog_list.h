@@ -3,7 +3,7 @@
 // frees it. Every access holds the lock: appends from any thread, the status page's reads, the
 // maintenance clean-up and the freeing at stop.
 
-#include "service/host/weblog/weblog_data.h"
+#include "service/core/weblog/weblog_data.h"
 
 #include <QList>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "service/host/weblog/weblog.h"
+#include "service/core/weblog/weblog.h"
 
 #include <exception>
 

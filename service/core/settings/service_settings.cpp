@@ -1,4 +1,4 @@
-#include "service/host/settings/service_settings.h"
+#include "service/core/settings/service_settings.h"
 
 #include "common/ini/ini_file.h"
 
