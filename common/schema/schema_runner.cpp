@@ -180,6 +180,34 @@ int TSchemaRunner::run_statements(const QString& script) {
     return failed;
 }
 
+void TSchemaRunner::create_lookup_indexes() {
+    // Table and column of each lookup: the group links by the matched row's ID, and the FMS rows
+    // by ISSI.
+    static const std::pair<const char*, const char*> lookups[] = {
+        {"api_zvei", "ZVEIID"},     {"api_pocsag", "POCSAGID"}, {"api_fms", "FMSID"},
+        {"api_sds", "SDSID"},       {"api_mqtt", "MQTTID"},     {"api_httptrigger", "HTTPTRIGGERID"},
+        {"api_telnet", "TELNETID"}, {"api_melder", "MELDERID"}, {"fms", "ISSI"},
+    };
+    ensure_open();
+    for (const auto& [table, column] : lookups) {
+        const QString name = QString::fromLatin1(table);
+        if (!table_exists(name))
+            continue;
+        QSqlQuery columns(QSqlDatabase::database(m_connection, false));
+        if (!columns.exec(QStringLiteral("PRAGMA table_info(%1)").arg(name))) {
+            log_failed_statement(sql_error_text(columns.lastError()));
+            continue;
+        }
+        bool found = false;
+        while (!found && columns.next())
+            found = columns.value(1).toString().compare(QLatin1String(column), Qt::CaseInsensitive) == 0;
+        if (!found)
+            continue;
+        run_statements(QStringLiteral("CREATE INDEX IF NOT EXISTS bv_ix_%1_%2 ON %1 (%3)")
+                           .arg(name, QString::fromLatin1(column).toLower(), QString::fromLatin1(column)));
+    }
+}
+
 bool TSchemaRunner::create_table(const QString& script) {
     run_statements(script);
     return true;

@@ -61,6 +61,12 @@ public:
     bool create_timer_table_versions();
     bool create_action_table_versions();
 
+    // Indexes of our own (bv_ix_<table>_<column>) for the lookups on the alarm path that no index
+    // of the tables' own steps serves, for example the group links of a matched row. Created after
+    // the migration, outside the version steps, on every table and column that exists; a failure
+    // goes to the administration log like any failed statement.
+    void create_lookup_indexes();
+
 private:
     // TableMissing and RolledBack end the table's run: its later steps would build on a step that
     // is not there.

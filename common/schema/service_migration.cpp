@@ -47,6 +47,7 @@ void run_service_migration(const QString& dbFile, const TMigrationSwitches& show
     }
     write(QStringLiteral("Datenbankversionsprüfung Aktionen"));
     runner.create_action_table_versions();
+    runner.create_lookup_indexes();
 
     runner.close_connection();
 }

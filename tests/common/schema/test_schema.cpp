@@ -197,6 +197,22 @@ TEST_F(SchemaTest, FinalShapeOfTheTablesWithEdgeCases) {
     }
 }
 
+TEST_F(SchemaTest, AlarmPathLookupsUseIndexesOfOurOwn) {
+    migrate(all_on());
+    migrate(all_on()); // a second run finds them there
+    const QStringList ours = rows(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND "
+                                                     "name LIKE 'bv_ix_%' ORDER BY name"));
+    EXPECT_EQ(ours, (QStringList{"bv_ix_api_fms_fmsid", "bv_ix_api_httptrigger_httptriggerid",
+                                 "bv_ix_api_mqtt_mqttid", "bv_ix_api_pocsag_pocsagid", "bv_ix_api_sds_sdsid",
+                                 "bv_ix_api_telnet_telnetid", "bv_ix_api_zvei_zveiid", "bv_ix_fms_issi"}));
+    // The group links of a matched pager row are found through the index, not by a table scan.
+    const QString plan = rows(db, QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM api_pocsag WHERE "
+                                                 "POCSAGID=1 AND AKTIV<>0 ORDER BY ID"))
+                             .join(u'\n');
+    EXPECT_TRUE(plan.contains(QStringLiteral("bv_ix_api_pocsag_pocsagid"))) << plan.toStdString();
+    EXPECT_TRUE(admin_log_lines(dir.path()).isEmpty());
+}
+
 TEST_F(SchemaTest, HandMadeTableWithoutVersionRowGetsItsLaterSteps) {
     TSchemaRunner::create_mdb_file(db);
     exec(db, QString(service_script_set().step("zvei", 1).script).remove("[EXEC]"));
