@@ -4,20 +4,27 @@
 Runs the real BVWinS against a stand-in POC32 decoder (tests/peers/decoder_server.py) and the
 stand-in alarm API (tests/peers/alarm_api.py, run inside this process so that every request is
 stamped the moment it arrives), with --rics configured RICs, each linked to one alarm group.
-Sends --count telegrams at --rate per second (each to another RIC, so that none is a double)
-and prints:
+Two phases, each telegram to another RIC so that none is a double:
 
-  - latency from the decoder's send to the alarm API's receipt: median and 99th percentile
-  - the service's CPU time per alarm (user + system, over the sending window)
-  - the service's peak resident memory
-  - the service's CPU use while idle for --idle seconds
+  steady: --count telegrams as a Poisson stream of --rate per second. The arrival times fall at
+    random phases of the service's 100 ms timers; a sender that kept to exact multiples of the
+    tick would meet the same phase every time and measure the phase, not the service.
+    Prints the latency from the decoder's send to the alarm API's receipt (median, 95th and 99th
+    percentile, maximum) beside the floor the design sets, and the service's CPU time per alarm.
+  burst: --burst telegrams within one second. Prints whether every one reached the alarm API
+    exactly once, the time until the last arrived, the largest backlog seen (sent, not yet at
+    the alarm API) and the service's peak memory.
+
+Last, the service's CPU use while idle for --idle seconds.
 
 It asserts nothing. Everything runs on 127.0.0.1 with ports chosen by the system.
 """
 
 import argparse
+import collections
 import json
 import os
+import random
 import shutil
 import signal
 import sqlite3
@@ -191,16 +198,45 @@ def percentile(values, p):
     return ordered[k]
 
 
+# The dispatcher moves a telegram on at its 100 ms tick: a telegram waits for the next one, on
+# average half a tick.
+TICK_MS = 100.0
+FLOOR_MEDIAN_MS = TICK_MS / 2
+
+
+def send_telegram(decoder, sent, n, text):
+    ric = "%07d" % (1000000 + 1 + n)
+    stamp = time.strftime("%d.%m.%Y %H:%M:%S")
+    sent[text] = time.monotonic()
+    decoder.send("%s\\tb\\tc\\t%s\\te\\ta\\t%s\\r\\n" % (stamp, ric, text))
+
+
+def wait_received(state, texts, deadline, on_wait=None):
+    """Waits until every text in texts has arrived or the deadline passes."""
+    with state.cond:
+        while time.monotonic() < deadline:
+            got = {body.get("text") for _, body in state.received}
+            if texts <= got:
+                return
+            if on_wait:
+                on_wait(len(texts - got))
+            state.cond.wait(0.2)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(SOURCE, "build"))
     parser.add_argument("--rics", type=int, default=10000)
     parser.add_argument("--count", type=int, default=300, help="telegrams to send")
-    parser.add_argument("--rate", type=float, default=5.0, help="telegrams per second")
-    parser.add_argument("--idle", type=float, default=10.0, help="seconds of idle measurement")
+    parser.add_argument("--rate", type=float, default=5.0, help="telegrams per second (mean)")
+    parser.add_argument("--burst", type=int, default=1000, help="telegrams of the burst, sent within 1 s")
+    parser.add_argument("--idle", type=float, default=30.0, help="seconds of idle measurement")
+    parser.add_argument("--seed", type=int, default=None, help="seed of the arrival times")
     parser.add_argument("--keep", action="store_true", help="keep the program directory")
     args = parser.parse_args()
     args.count = min(args.count, args.rics)
+    args.burst = min(args.burst, args.rics - args.count)
+    rng = random.Random(args.seed)
 
     binary = os.path.join(args.build, "service", "BVWinS")
     if not os.access(binary, os.X_OK):
@@ -228,31 +264,77 @@ def main():
 
         sent = {}
         cpu_before = service.cpu_seconds()
-        interval = 1.0 / args.rate
-        start = time.monotonic()
+        due = time.monotonic()
+        steady = set()
         for n in range(args.count):
-            due = start + n * interval
+            due += rng.expovariate(args.rate)
             delay = due - time.monotonic()
             if delay > 0:
                 time.sleep(delay)
-            ric = "%07d" % (1000000 + 1 + n)
             text = "Bench %d" % n
-            stamp = time.strftime("%d.%m.%Y %H:%M:%S")
-            sent[text] = time.monotonic()
-            decoder.send("%s\\tb\\tc\\t%s\\te\\ta\\t%s\\r\\n" % (stamp, ric, text))
+            steady.add(text)
+            send_telegram(decoder, sent, n, text)
 
-        # Wait for the requests (each send tick hands over one request).
-        deadline = time.monotonic() + 30 + args.count * 0.2
-        with state.cond:
-            while len(state.received) < args.count and time.monotonic() < deadline:
-                state.cond.wait(0.5)
+        # Each send tick hands over one request.
+        wait_received(state, steady, time.monotonic() + 30 + args.count * 0.2)
         cpu_after = service.cpu_seconds()
 
         latencies = []
+        seen = collections.Counter(body.get("text") for _, body in state.received)
         for when, body in list(state.received):
             t0 = sent.get(body.get("text"))
-            if t0 is not None:
+            if t0 is not None and body.get("text") in steady:
                 latencies.append((when - t0) * 1000.0)
+        received = len(latencies)
+        missing = sorted(steady - set(seen))
+
+        print("BVWinS forwarding benchmark")
+        print("  configured RICs (one link each): %d" % args.rics)
+        print("  steady: %d telegrams, Poisson arrivals at %.1f/s; requests received: %d"
+              % (args.count, args.rate, received))
+        if missing:
+            print("    never arrived: %s" % ", ".join(missing[:10]))
+        if latencies:
+            print("    latency decoder send -> alarm API receipt: median %.1f ms, p95 %.1f ms, p99 %.1f ms, "
+                  "max %.1f ms" % (statistics.median(latencies), percentile(latencies, 95),
+                                   percentile(latencies, 99), max(latencies)))
+            print("    design floor: median %.0f ms (half of the %.0f ms dispatcher tick)"
+                  % (FLOOR_MEDIAN_MS, TICK_MS))
+        if received:
+            print("    service CPU time per alarm: %.2f ms" % ((cpu_after - cpu_before) * 1000.0 / received))
+
+        if args.burst > 0:
+            burst = set()
+            backlog = [0]
+            start = time.monotonic()
+            for i in range(args.burst):
+                n = args.count + i
+                due = start + i * (1.0 / args.burst)
+                delay = due - time.monotonic()
+                if delay > 0:
+                    time.sleep(delay)
+                text = "Burst %d" % n
+                burst.add(text)
+                send_telegram(decoder, sent, n, text)
+            sent_at = time.monotonic() - start
+
+            def note(left):
+                backlog[0] = max(backlog[0], left)
+
+            # One request per 100 ms send tick: a burst drains at ten a second.
+            wait_received(state, burst, time.monotonic() + 60 + args.burst * 0.3, note)
+            arrivals = [when for when, body in state.received if body.get("text") in burst]
+            counts = collections.Counter(body.get("text") for _, body in state.received
+                                         if body.get("text") in burst)
+            once = sum(1 for t in burst if counts.get(t) == 1)
+            doubled = sum(1 for t in burst if counts.get(t, 0) > 1)
+            print("  burst: %d telegrams sent within %.2f s" % (args.burst, sent_at))
+            print("    reached the alarm API exactly once: %d of %d (missing %d, more than once %d)"
+                  % (once, args.burst, args.burst - once - doubled, doubled))
+            if arrivals:
+                print("    time until the last arrived: %.1f s" % (max(arrivals) - start))
+            print("    largest backlog seen (sent, not yet at the alarm API): %d" % backlog[0])
+            print("    service peak memory (VmHWM): %s" % service.status("VmHWM"))
 
         time.sleep(2.0)
         idle_before = service.cpu_seconds()
@@ -262,19 +344,7 @@ def main():
         idle_wall = time.monotonic() - idle_start
         peak = service.status("VmHWM")
 
-        received = len(latencies)
-        missing = sorted(set(sent) - {body.get("text") for _, body in state.received})
-        print("BVWinS forwarding benchmark")
-        print("  configured RICs (one link each): %d" % args.rics)
-        print("  telegrams sent: %d at %.1f/s; requests received: %d" % (args.count, args.rate, received))
-        if missing:
-            print("  not received: %s" % ", ".join(missing[:10]))
-        if latencies:
-            print("  latency decoder send -> alarm API receipt: median %.1f ms, p99 %.1f ms, max %.1f ms"
-                  % (statistics.median(latencies), percentile(latencies, 99), max(latencies)))
-        if received:
-            print("  service CPU time per alarm: %.2f ms" % ((cpu_after - cpu_before) * 1000.0 / received))
-        print("  service peak memory (VmHWM): %s" % peak)
+        print("  service peak memory (VmHWM) over the whole run: %s" % peak)
         print("  service CPU while idle: %.2f %% over %.1f s (%.0f ms CPU)"
               % (idle_cpu * 100.0 / idle_wall, idle_wall, idle_cpu * 1000.0))
     finally:
