@@ -1,8 +1,8 @@
 // The pieces of a POCSAG request and the key clean-up on a real database file.
 #include "common/schema/service_migration.h"
 #include "service/forwarding/apikey_cleanup.h"
-#include "service/forwarding/pocsag_koordinaten_check.h"
-#include "service/forwarding/pocsag_request_parts.h"
+#include "service/forwarding/pocsag/pocsag_koordinaten_check.h"
+#include "service/forwarding/pocsag/pocsag_request_parts.h"
 #include "tests/support/qt_print.h"
 
 #include <QCoreApplication>
