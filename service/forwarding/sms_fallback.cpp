@@ -1,15 +1,11 @@
-// The SMS fallback of a group alarm that could not be delivered.
-#include "service/host/bvwinservice.h"
+#include "service/forwarding/sms_fallback.h"
 
-void TBVWinService::workSendSMS(const QString& text) {
-    const auto s = settings();
-    writelog(QStringLiteral("sende SMS [%1][%2]").arg(s->ini_gsm_modem_dnr, text));
-    if (s->ini_gsm_modem_aktiv)
-        send_sms_via_gsm(s->ini_gsm_modem_dnr, text);
-    writelog(QStringLiteral("sende SMS fertig"));
-}
+#include "service/core/pipeline_context.h"
 
-// The hand-over to the GSM modem thread. No modem thread exists yet: nothing is sent.
-bool TBVWinService::send_sms_via_gsm(const QString&, const QString&) {
-    return false;
+void TSmsFallback::workSendSMS(const QString& text) {
+    const auto s = ctx_.settings();
+    ctx_.writelog(QStringLiteral("sende SMS [%1][%2]").arg(s->ini_gsm_modem_dnr, text));
+    if (s->ini_gsm_modem_aktiv && send_)
+        send_(s->ini_gsm_modem_dnr, text);
+    ctx_.writelog(QStringLiteral("sende SMS fertig"));
 }

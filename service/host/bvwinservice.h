@@ -14,14 +14,16 @@
 #include "service/core/queues/service_queues.h"
 #include "service/core/settings/service_settings.h"
 #include "service/core/weblog/weblog.h"
+#include "service/forwarding/bvhttp_error.h"
+#include "service/forwarding/pocsag/pocsag_forwarding.h"
+#include "service/forwarding/sms_fallback.h"
 #include "service/host/consoles/ipc_server.h"
 #include "service/host/consoles/telnet_server.h"
 #include "service/host/dispatch/queue_dispatcher.h"
 #include "service/host/log_routes.h"
 #include "service/host/logging/logging_thread.h"
 #include "service/host/maintenance/timer_handlers.h"
-#include "service/intake/express_alarm.h"
-#include "service/intake/pocsag_koordinaten.h"
+#include "service/intake/pocsag/pocsag_intake.h"
 #include "service/receivers/decoders/fms32_telnet_thread.h"
 #include "service/receivers/decoders/monitord_telnet_thread.h"
 #include "service/receivers/decoders/poc32_telnet_thread.h"
@@ -159,36 +161,12 @@ public:
     // The stop step of one client: its "beende ..." line, end of its connection, freed.
     void stop_decoder_client(TTelnetSender which);
 
-    // --- POCSAG intake and search (service/intake/pocsag_*.cpp) ---
-    // The intake, in the delivering thread: clean-up, RIC filling, double test, POCSAG queue item.
-    void alarm_pocsag_add(const QString& ric, const QString& sub, const QString& text,
-                          const QDateTime& uhrzeit, TRequestApp requestapp);
-    // True when the telegram is a double of an alarm recorded within [alarm] doppel_timeout
-    // seconds before now (uhrzeit, the telegram's own time, is not used). Never waits.
-    bool alarm_pocsag_is_double(const QString& ric, const QString& sub, const QString& text,
-                                const QDateTime& uhrzeit);
-    // The search of one POCSAG queue item, in the main thread; uhrzeit is the item's time. False
-    // only when the rows could not be read, so that the dispatcher tries the item again.
-    bool alarm_pocsag_search(const QString& ric, const QString& sub, const QString& text,
-                             const QDateTime& uhrzeit, TRequestApp requestapp);
-    // The express-alarm memory (main thread only).
-    void alarm_pocsag_ea_add(int ricid, const QString& ric, const QString& sub, const QDateTime& uhrzeit,
-                             TRequestApp requestapp);
-    void ea_check_old_data();
-    void EmptyExpressAlarmlist();
-    // Queues one alarm-API item with `text` per remembered group; false, with a "! " line, when
-    // none is left.
-    bool alarm_pocsag_ea_to_api(const QString& text, TRequestApp requestapp);
-    TExpressAlarmList ExpressAlarmList{[this](const QString& line) { writelog(line); }};
+    // --- POCSAG intake and search (service/intake/pocsag/) ---
+    // The coordinates that the search appends and the forwarding reads (maintenance prunes them).
     TPocsagKoordinatenList PocsagKoordinatenList;
-    // The stop's release of the two lists above (before checkpoint 15).
+    TPocsagIntake& pocsag_intake() { return PocsagIntake; }
+    // The stop's release of the coordinates and the express-alarm memory (before checkpoint 15).
     void stop_free_pocsag_lists();
-    // Number of POCSAG alarms recorded within the double-alarm time before `at` that make this
-    // telegram a double.
-    int pocsag_double_hits(const QString& ric, const QString& sub, const QString& text, const QDateTime& at);
-    // One active pocsag row of a search: its mode, coordinates, output and action-list items.
-    // Returns true when the row handed an express text alarm over.
-    bool alarm_pocsag_search_row(const QVariantMap& row, const TPOCSAG_QueueObject& telegram);
 
     // --- ZVEI intake and search (service/intake/zvei_*.cpp) ---
     // Intake in the delivering thread: double test and alarm record under one lock, then the
@@ -231,13 +209,9 @@ public:
 
     // ===== forwarding =====
 
-    // --- alarm-API requests and the HTTP send timer (service/forwarding/) ---
-    // Queues one "triggergroupalarm" request per active api_pocsag link of the matched pocsag
-    // row. False only when it failed before queuing anything (the dispatcher may try again).
-    bool alarm_pocsag_to_api(int ricid, const QString& ric, const QString& sub, const QString& text,
-                             TRequestApp requestapp);
-    // Latitude and longitude of a coordinates telegram received within the last 30 seconds.
-    bool check_POCSAG_Koordinaten(QString& lat, QString& lon);
+    // --- alarm-API requests (service/forwarding/) and the link to the alarm-API client
+    // (service/host/alarm_api_link.cpp) ---
+    TPocsagForwarding& pocsag_forwarding() { return PocsagForwarding; }
     // The send timer: hands the head of BVHTTP_Queue to the client when it is idle.
     void tmr_queue_httpTimer();
     // True when the client can speak TLS (libcurl built with TLS support).
@@ -361,4 +335,12 @@ private:
     // through logger_live_, which is set while the logger accepts lines.
     std::unique_ptr<TLoggingThread> logger;
     std::atomic<TLoggingThread*> logger_live_{nullptr};
+
+    // The pipeline steps of POCSAG and of the alarm-API client's events; they use the service
+    // through its pipeline context.
+    TPocsagIntake PocsagIntake{*this, PocsagKoordinatenList};
+    TPocsagForwarding PocsagForwarding{*this, PocsagKoordinatenList};
+    TBVHTTPErrorHandler BVHTTPErrorHandler{*this};
+    TSmsFallback SmsFallback{
+        *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); }};
 };

@@ -28,10 +28,10 @@ void TBVWinService::register_dispatch_branches() {
             return alarm_fms_search_kennung(o.Fkennung, o.Fstatus, o.Ftext, o.Frichtung);
         }));
     dispatcher_->set_branch<TPOCSAG_QueueObject>([this](TPOCSAG_QueueObject& o) {
-        return alarm_pocsag_search(o.Fric, o.Fsub, o.Ftext, o.Fuhrzeit, o.Frequestapp);
+        return PocsagIntake.alarm_pocsag_search(o.Fric, o.Fsub, o.Ftext, o.Fuhrzeit, o.Frequestapp);
     });
     dispatcher_->set_branch<TPOCSAG_API_QueueObject>([this](TPOCSAG_API_QueueObject& o) {
-        return alarm_pocsag_to_api(o.Fricid, o.Fric, o.Fsub, o.Ftext, o.Frequestapp);
+        return PocsagForwarding.alarm_pocsag_to_api(o.Fricid, o.Fric, o.Fsub, o.Ftext, o.Frequestapp);
     });
 }
 

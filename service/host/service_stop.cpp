@@ -115,6 +115,15 @@ void TBVWinService::wait_timer_handlers_idle() {
     timer_handlers_.wait_idle(1500, [this] { report_stop_progress(); });
 }
 
+// The coordinates and the express-alarm memory of the POCSAG steps (in the main thread, where
+// they are used).
+void TBVWinService::stop_free_pocsag_lists() {
+    run_in_main_thread([this] {
+        PocsagKoordinatenList.clear();
+        PocsagIntake.ExpressAlarmList.empty(0);
+    });
+}
+
 // PocsagKoordinatenList, ExpressAlarmList (15), AlarmList (16), CheckEventList,
 // TexterkennungDoubleList (17), WebLogList (18), AudioFileList, AudioPushList, WebSocketList,
 // WebSocketAPIList, TimerList (19), IOWList (20).

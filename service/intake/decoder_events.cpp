@@ -68,7 +68,7 @@ void TBVWinService::fms32_dataevent(TFMS32Kommando Kommando, const QStringList& 
             if (function.size() == 1 && function.at(0) >= u'1' && function.at(0) <= u'4')
                 sub = QString(QChar(function.at(0).unicode() - 1));
             writelog(QStringLiteral("fms32:POC (korrigiert):%1|%2|%3").arg(f[0], sub, f[2]));
-            alarm_pocsag_add(f[0], sub, f[2], QDateTime::currentDateTime(), asFMS32);
+            pocsag_intake().alarm_pocsag_add(f[0], sub, f[2], QDateTime::currentDateTime(), asFMS32);
             break;
         }
         }
@@ -106,7 +106,7 @@ void TBVWinService::poc32_dataevent(const QStringList& Feld) {
                     .arg(zeit, QString::number(age), QString::number(ttl), f[3], f[5].left(1)));
             return;
         }
-        alarm_pocsag_add(f[3], f[5].left(1), f[6], uhrzeit, asPOC32);
+        pocsag_intake().alarm_pocsag_add(f[3], f[5].left(1), f[6], uhrzeit, asPOC32);
     } catch (const std::exception& e) {
         writelog(QStringLiteral("!!! Error poc32_dataevent: [%1]").arg(what_of(e)));
     } catch (...) {
@@ -142,7 +142,7 @@ void TBVWinService::monitord_dataevent(const QStringList& Feld) {
         } else if (kind == u"320") {
             QString text = HexToString(f[5], log);
             text.remove(QStringLiteral("unklare Ausloesung"));
-            alarm_pocsag_add(f[3], f[4], text, uhrzeit, asMONITORD);
+            pocsag_intake().alarm_pocsag_add(f[3], f[4], text, uhrzeit, asMONITORD);
         }
     } catch (const std::exception& e) {
         writelog(QStringLiteral("!!! Error monitord_dataevent: [%1]").arg(what_of(e)));

@@ -1,8 +1,10 @@
-// The pieces of a POCSAG request and the key clean-up on a real database file.
+// The pieces of a POCSAG request, the key clean-up on a real database file and the SMS fallback.
 #include "common/schema/service_migration.h"
 #include "service/forwarding/apikey_cleanup.h"
-#include "service/forwarding/pocsag_koordinaten_check.h"
-#include "service/forwarding/pocsag_request_parts.h"
+#include "service/forwarding/pocsag/pocsag_koordinaten_check.h"
+#include "service/forwarding/pocsag/pocsag_request_parts.h"
+#include "service/forwarding/sms_fallback.h"
+#include "tests/support/fake_pipeline_context.h"
 #include "tests/support/qt_print.h"
 
 #include <QCoreApplication>
@@ -195,6 +197,31 @@ TEST_F(ApiKeyCleanup, MissingTableCountsNoneFailureCountsMinusOne) {
     delete_db_all_apikey(db, key, [&](const QString& l) { lines << l; });
     EXPECT_EQ(lines.filter("Anzahl: [-1]").size(), 11);
     EXPECT_EQ(lines.filter("!!! delete_db_apikey [").size(), 1);
+}
+
+TEST(SmsFallback, GoesToTheModemOnlyWhenItIsSwitchedOn) {
+    struct Case {
+        const char* konfig;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"[gsm]\ndnr=+491701234567\naktiv=1\n", true},
+        {"[gsm]\ndnr=+491701234567\naktiv=0\n", false},
+    };
+    for (const Case& c : cases) {
+        FakePipelineContext ctx(QString::fromUtf8(c.konfig));
+        QStringList sent;
+        TSmsFallback fallback(ctx, [&](const QString& number, const QString& text) {
+            sent << number + "|" + text;
+            return true;
+        });
+        fallback.workSendSMS("GRP1 textAlarm Brand");
+        EXPECT_EQ(sent, c.sent ? QStringList{"+491701234567|GRP1 textAlarm Brand"} : QStringList{})
+            << c.konfig;
+        EXPECT_EQ(ctx.log(),
+                  (QStringList{"sende SMS [+491701234567][GRP1 textAlarm Brand]", "sende SMS fertig"}))
+            << c.konfig;
+    }
 }
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // Clean-up of POCSAG texts, RIC filling and the express-alarm memory.
-#include "service/intake/express_alarm.h"
 #include "service/intake/alarm_helpers.h"
-#include "service/intake/pocsag_text.h"
+#include "service/intake/pocsag/express_alarm.h"
+#include "service/intake/pocsag/pocsag_text.h"
 
 #include <gtest/gtest.h>
 

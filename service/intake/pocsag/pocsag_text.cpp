@@ -1,4 +1,4 @@
-#include "service/intake/pocsag_text.h"
+#include "service/intake/pocsag/pocsag_text.h"
 
 #include "service/core/settings/service_settings.h"
 

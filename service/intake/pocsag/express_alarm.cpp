@@ -1,4 +1,4 @@
-#include "service/intake/express_alarm.h"
+#include "service/intake/pocsag/express_alarm.h"
 
 void TExpressAlarmList::add(int ricid, const QString& ric, const QString& sub, const QDateTime& uhrzeit,
                             int ttl_seconds, const QDateTime& now, int debuglevel) {

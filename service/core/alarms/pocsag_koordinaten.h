@@ -1,6 +1,7 @@
 #pragma once
-// Coordinates found in POCSAG texts (pocsag rows with coordinate extraction), kept for the POCSAG
-// forwarding and pruned by maintenance. Used in the main thread only.
+// Coordinates found in POCSAG texts (pocsag rows with coordinate extraction): the POCSAG search
+// appends them, the POCSAG forwarding reads them and maintenance prunes them. The service owns
+// the list; used in the main thread only.
 
 #include <QDateTime>
 #include <QList>

@@ -7,9 +7,13 @@
 // fails is logged ("!!! alarm_pocsag_search ...") and the other rows of the telegram are still
 // matched. Within a row, a failing expression counts as a miss, and a failing coordinate search
 // as no coordinates: the row's output and action-list items are queued all the same.
-#include "service/host/bvwinservice.h"
+#include "service/core/alarms/alarm_list.h"
+#include "service/core/database/tdm_service.h"
+#include "service/core/pipeline_context.h"
+#include "service/core/queues/service_queues.h"
 #include "service/intake/alarm_helpers.h"
 #include "service/intake/geo/geo_class.h"
+#include "service/intake/pocsag/pocsag_intake.h"
 
 #include <exception>
 
@@ -43,30 +47,31 @@ PAlarmData pocsag_record(const TPOCSAG_QueueObject& t) {
 
 } // namespace
 
-bool TBVWinService::alarm_pocsag_search(const QString& ric, const QString& sub, const QString& text,
+bool TPocsagIntake::alarm_pocsag_search(const QString& ric, const QString& sub, const QString& text,
                                         const QDateTime& uhrzeit, TRequestApp requestapp) {
     const auto log_failure = [this](std::exception_ptr e) {
-        writelog(QStringLiteral("!!! alarm_pocsag_search ") + error_text(e));
+        ctx_.writelog(QStringLiteral("!!! alarm_pocsag_search ") + error_text(e));
     };
     const TPOCSAG_QueueObject telegram(ric, sub, text, uhrzeit, requestapp);
-    if (debug_level() > 0)
-        writelog(QStringLiteral("alarm_pocsag_search:[%1|%2]").arg(ric, sub));
+    if (ctx_.debug_level() > 0)
+        ctx_.writelog(QStringLiteral("alarm_pocsag_search:[%1|%2]").arg(ric, sub));
 
     // A twin that was queued before the alarm of its first delivery was recorded.
     if (pocsag_double_hits(ric, sub, text, uhrzeit) > 0) {
-        writelog(QStringLiteral("RIC Doppelalarm (ignoriert):[%1|%2][%3]").arg(ric, sub, text));
+        ctx_.writelog(QStringLiteral("RIC Doppelalarm (ignoriert):[%1|%2][%3]").arg(ric, sub, text));
         return true;
     }
 
     QList<QVariantMap> rows;
     try {
-        rows = DM_service.query(kPocsagRows, {{QStringLiteral("RIC"), ric}, {QStringLiteral("SUB"), sub}});
+        rows =
+            ctx_.database().query(kPocsagRows, {{QStringLiteral("RIC"), ric}, {QStringLiteral("SUB"), sub}});
     } catch (...) {
         log_failure(std::current_exception());
         return false; // nothing done yet: the dispatcher tries the item again
     }
     if (rows.isEmpty()) {
-        writelog(QStringLiteral("RIC [%1|%2] nicht im System gefunden").arg(ric, sub));
+        ctx_.writelog(QStringLiteral("RIC [%1|%2] nicht im System gefunden").arg(ric, sub));
         return true;
     }
 
@@ -83,17 +88,17 @@ bool TBVWinService::alarm_pocsag_search(const QString& ric, const QString& sub, 
     return true;
 }
 
-bool TBVWinService::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSAG_QueueObject& t) {
-    const auto s = settings();
+bool TPocsagIntake::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSAG_QueueObject& t) {
+    const auto s = ctx_.settings();
     const int id = row.value(QStringLiteral("ID")).toInt();
     const QString ric_sub = QStringLiteral("[%1|%2]").arg(t.Fric, t.Fsub);
     const auto log_failure = [this](std::exception_ptr e) {
-        writelog(QStringLiteral("!!! alarm_pocsag_search ") + error_text(e));
+        ctx_.writelog(QStringLiteral("!!! alarm_pocsag_search ") + error_text(e));
     };
 
     // A supervised test address only reports that it is alive.
     if (row.value(QStringLiteral("CHECKINTERVAL")).toInt() >= 1) {
-        writelog(QStringLiteral("kein Alarm, nur Update"));
+        ctx_.writelog(QStringLiteral("kein Alarm, nur Update"));
         // The test-alarm supervision's update (dsPOCSAG, row ID) joins here once it exists.
         return false;
     }
@@ -105,54 +110,56 @@ bool TBVWinService::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
     const auto regex_passes = [&] {
         if (regex.trimmed().isEmpty())
             return true;
-        writelog(QStringLiteral("regex:[%1]").arg(regex));
+        ctx_.writelog(QStringLiteral("regex:[%1]").arg(regex));
         bool matched = false;
         try {
             matched = check_regex(t.Ftext, regex);
         } catch (...) {
             log_failure(std::current_exception());
         }
-        writelog(matched ? QStringLiteral("regex erfolgreich") : QStringLiteral("regex nicht erfolgreich"));
+        ctx_.writelog(matched ? QStringLiteral("regex erfolgreich")
+                              : QStringLiteral("regex nicht erfolgreich"));
         return matched;
     };
 
     bool handed_over = false;
     switch (row.value(QStringLiteral("EXPRESSALARM")).toInt()) {
     case 0:
-        writelog(QStringLiteral("RIC normaler Alarm ") + ric_sub);
+        ctx_.writelog(QStringLiteral("RIC normaler Alarm ") + ric_sub);
         if (regex_passes()) {
-            AlarmList.add(pocsag_record(t));
-            if (pipeline_open())
-                queues().POCSAG_API_Queue.emplace(id, t.Fric, t.Fsub, t.Ftext, t.Frequestapp);
+            ctx_.alarm_list().add(pocsag_record(t));
+            if (ctx_.pipeline_open())
+                ctx_.queues().POCSAG_API_Queue.emplace(id, t.Fric, t.Fsub, t.Ftext, t.Frequestapp);
         }
         break;
     case 1:
-        writelog(QStringLiteral("EA RIC-Gruppe ") + ric_sub);
+        ctx_.writelog(QStringLiteral("EA RIC-Gruppe ") + ric_sub);
         alarm_pocsag_ea_add(id, t.Fric, t.Fsub, t.Fuhrzeit, t.Frequestapp);
         break;
     case 2:
-        writelog(QStringLiteral("EA RIC-Text ") + ric_sub);
+        ctx_.writelog(QStringLiteral("EA RIC-Text ") + ric_sub);
         if (regex_passes() && alarm_pocsag_ea_to_api(t.Ftext, asUnknown)) {
-            writelog(QStringLiteral("Übergabe erfolgreich"));
+            ctx_.writelog(QStringLiteral("Übergabe erfolgreich"));
             handed_over = true;
-            AlarmList.add(pocsag_record(t));
+            ctx_.alarm_list().add(pocsag_record(t));
         }
         break;
     default:
-        writelog(QStringLiteral("!!! undefiniert"));
+        ctx_.writelog(QStringLiteral("!!! undefiniert"));
         break;
     }
 
     switch (row.value(QStringLiteral("SONDERFALL")).toInt()) {
     case 0:
-        writelog(QStringLiteral("RIC normaler Alarm ") + ric_sub);
+        ctx_.writelog(QStringLiteral("RIC normaler Alarm ") + ric_sub);
         break;
     case 1:
-        writelog(QStringLiteral("RIC Koordinaten verarbeiten Alarm [%1|%2|%3]").arg(t.Fric, t.Fsub, t.Ftext));
+        ctx_.writelog(
+            QStringLiteral("RIC Koordinaten verarbeiten Alarm [%1|%2|%3]").arg(t.Fric, t.Fsub, t.Ftext));
         try {
             TGEOClass geo;
-            geo.setLogging([this](const QString& line) { writelog(line); });
-            geo.setLogging_Level(debug_level());
+            geo.setLogging([this](const QString& line) { ctx_.writelog(line); });
+            geo.setLogging_Level(ctx_.debug_level());
             if (geo.set_text(t.Ftext)) {
                 TPocsagKoordinaten k;
                 k.KoordinatenRIC = t.Fric;
@@ -160,14 +167,14 @@ bool TBVWinService::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
                 k.KoordinatenTEXT = t.Ftext;
                 k.KoordinatenLAT = geo.get_latitude();
                 k.KoordinatenLONG = geo.get_longitude();
-                k.AlarmZeit = QDateTime::currentDateTime();
-                PocsagKoordinatenList.append(k);
+                k.AlarmZeit = ctx_.now();
+                koordinaten_.append(k);
                 record->Latitude = k.KoordinatenLAT;
                 record->Longitude = k.KoordinatenLONG;
-                writelog(QStringLiteral("RIC Koordinaten Latitude:[%1] Longitude:[%2]")
-                             .arg(k.KoordinatenLAT, k.KoordinatenLONG));
+                ctx_.writelog(QStringLiteral("RIC Koordinaten Latitude:[%1] Longitude:[%2]")
+                                  .arg(k.KoordinatenLAT, k.KoordinatenLONG));
             } else {
-                writelog(QStringLiteral("!! Keine Koordinaten gefunden in [%1]").arg(t.Ftext));
+                ctx_.writelog(QStringLiteral("!! Keine Koordinaten gefunden in [%1]").arg(t.Ftext));
             }
         } catch (...) {
             log_failure(std::current_exception());
@@ -177,43 +184,10 @@ bool TBVWinService::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
         break;
     }
 
-    if (pipeline_open()) {
+    if (ctx_.pipeline_open()) {
         if (s->ini_iow_aktiv)
-            queues().IOW_Out_Queue.emplace(QStringLiteral("POCSAG"), id);
-        queues().ACTIONLIST_Queue.emplace(QStringLiteral("POCSAG"), id, t.Ftext, record);
+            ctx_.queues().IOW_Out_Queue.emplace(QStringLiteral("POCSAG"), id);
+        ctx_.queues().ACTIONLIST_Queue.emplace(QStringLiteral("POCSAG"), id, t.Ftext, record);
     }
     return handed_over;
-}
-
-void TBVWinService::alarm_pocsag_ea_add(int ricid, const QString& ric, const QString& sub,
-                                        const QDateTime& uhrzeit, TRequestApp /*requestapp: not kept*/) {
-    ExpressAlarmList.add(ricid, ric, sub, uhrzeit, settings()->ini_ea_ttl, QDateTime::currentDateTime(),
-                         debug_level());
-}
-
-void TBVWinService::ea_check_old_data() {
-    ExpressAlarmList.check_old_data(settings()->ini_ea_ttl, QDateTime::currentDateTime(), debug_level());
-}
-
-void TBVWinService::EmptyExpressAlarmlist() {
-    ExpressAlarmList.empty(debug_level());
-}
-
-bool TBVWinService::alarm_pocsag_ea_to_api(const QString& text, TRequestApp /*requestapp*/) {
-    ea_check_old_data();
-    if (ExpressAlarmList.count() == 0) {
-        writelog(QStringLiteral("! Fehler, keine Gruppen zu alarmieren"));
-        return false;
-    }
-    if (pipeline_open())
-        for (const TExpressAlarmObject& e : ExpressAlarmList.entries())
-            queues().POCSAG_API_Queue.emplace(e.ricid, e.ric, e.sub, text, asUnknown);
-    return true;
-}
-
-void TBVWinService::stop_free_pocsag_lists() {
-    run_in_main_thread([this] {
-        PocsagKoordinatenList.clear();
-        ExpressAlarmList.empty(0);
-    });
 }

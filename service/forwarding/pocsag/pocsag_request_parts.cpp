@@ -1,4 +1,4 @@
-#include "service/forwarding/pocsag_request_parts.h"
+#include "service/forwarding/pocsag/pocsag_request_parts.h"
 
 #include <QStringList>
 
