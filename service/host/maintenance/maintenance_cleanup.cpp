@@ -1,5 +1,6 @@
 // The clean-ups of the maintenance timer for what exists in the service: the log files, the
-// recordings, the web-log entries and the alarm records. Each guards itself.
+// recordings, the web-log entries, the alarm records and the coordinates of pager alarms. Each
+// guards itself.
 #include "service/host/bvwinservice.h"
 #include "service/host/logging/delete_old_files.h"
 
@@ -59,5 +60,25 @@ void TBVWinService::Delete_Old_AlarmData(const QDateTime& now) {
         AlarmList.remove_expired(ttl, now);
     } catch (const std::exception& e) {
         writelog(QStringLiteral("!!! Error Delete_Old_AlarmData: [%1]").arg(message_of(e)));
+    }
+}
+
+// Coordinates older than 10 minutes, walked from the last entry to the first. The list is used in
+// the main thread only (search, forwarding and this clean-up).
+void TBVWinService::Delete_Old_Koordinaten(const QDateTime& now) {
+    constexpr qint64 max_age_ms = 10 * 60 * 1000;
+    const int level = debug_level();
+    if (level > 2)
+        writelog(QStringLiteral("Delete_Old_Koordinaten"));
+    try {
+        for (qsizetype i = PocsagKoordinatenList.size() - 1; i >= 0; --i) {
+            if (!(PocsagKoordinatenList.at(i).AlarmZeit.addMSecs(max_age_ms) < now))
+                continue;
+            if (level > 1)
+                writelog(QStringLiteral("lösche Koordinaten [%1]").arg(i));
+            PocsagKoordinatenList.removeAt(i);
+        }
+    } catch (const std::exception& e) {
+        writelog(QStringLiteral("!!! Error Delete_Old_Koordinaten: [%1]").arg(message_of(e)));
     }
 }

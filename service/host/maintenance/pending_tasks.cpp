@@ -1,12 +1,9 @@
 // Maintenance tasks whose lists or steps come with later features. Their timing and their
 // "-Check" lines run already (maintenance_timer.cpp); each feature replaces its definition here
 // with its own in its own files:
-// - the coordinates of pager alarms (list PocsagKoordinatenList, 10 minutes),
 // - the doubles of text recognition (list TexterkennungDoubleList, 30 seconds),
 // - the operating report of the test-alarm supervision.
 #include "service/host/bvwinservice.h"
-
-void TBVWinService::Delete_Old_Koordinaten(const QDateTime& /*now*/) {}
 
 void TBVWinService::Delete_Old_TE_Double(const QDateTime& /*now*/) {}
 

@@ -107,8 +107,18 @@ TEST(Maintenance, EachTaskRunsWhenItsPeriodHasPassedAndRemovesWhatIsTooOld) {
     young->Time = later.addSecs(-10 * 60);
     svc->WebLog.WebLogList().append(std::move(young));
     const int entries_before = svc->WebLog.WebLogList().count(); // with the start's own entry
+    // Coordinates: 10 minutes and one second old goes, exactly 10 minutes old stays.
+    for (const int age : {10 * 60 + 1, 10 * 60, 30}) {
+        TPocsagKoordinaten k;
+        k.KoordinatenRIC = QString::number(age);
+        k.AlarmZeit = later.addSecs(-age);
+        svc->PocsagKoordinatenList.append(k);
+    }
 
     svc->maintenance_tick(later);
+    ASSERT_EQ(svc->PocsagKoordinatenList.size(), 2);
+    EXPECT_EQ(svc->PocsagKoordinatenList[0].KoordinatenRIC, "600");
+    EXPECT_EQ(svc->PocsagKoordinatenList[1].KoordinatenRIC, "30");
     const std::vector<PAlarmData> records = svc->AlarmList.snapshot();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->POCSAG_RIC, "young");
@@ -137,6 +147,9 @@ TEST(Maintenance, EachTaskRunsWhenItsPeriodHasPassedAndRemovesWhatIsTooOld) {
     EXPECT_FALSE(texts.contains("lösche AlarmData [1]"));
     EXPECT_TRUE(texts.contains("Delete_Old_AlarmData"));
     EXPECT_TRUE(texts.contains("Delete_Old_WebLogData"));
+    EXPECT_TRUE(texts.contains("Delete_Old_Koordinaten"));
+    EXPECT_TRUE(texts.contains("lösche Koordinaten [0]"));
+    EXPECT_FALSE(texts.contains("lösche Koordinaten [1]"));
 }
 
 TEST(Maintenance, OldNonEmptyLogFilesAndRecordingsGoEmptyOnesStay) {
