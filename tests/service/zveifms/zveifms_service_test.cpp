@@ -233,6 +233,7 @@ TEST(Fms, StatusTelegramStoresCurrentStatusAndReportsFittingRows) {
     EXPECT_EQ(actions[0]->FAlarmData->FMS_STATUS, "2");
     EXPECT_EQ(actions[0]->FAlarmData->FMS_RICHTUNG, "0");
     EXPECT_EQ(actions[0]->FAlarmData->DataSource, dsFMS);
+    EXPECT_EQ(actions[0]->FAlarmData->AlarmZeit, ctx.now()); // the pipeline's clock
 
     // the same telegram again within the double-alarm time
     f.fms.alarm_fms_add("12345678", "2", "", "0");
