@@ -23,7 +23,9 @@
 #include "service/host/log_routes.h"
 #include "service/host/logging/logging_thread.h"
 #include "service/host/maintenance/timer_handlers.h"
+#include "service/intake/fms/fms_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
+#include "service/intake/zvei/zvei_intake.h"
 #include "service/receivers/decoders/fms32_telnet_thread.h"
 #include "service/receivers/decoders/monitord_telnet_thread.h"
 #include "service/receivers/decoders/poc32_telnet_thread.h"
@@ -168,45 +170,19 @@ public:
     // The stop's release of the coordinates and the express-alarm memory (before checkpoint 15).
     void stop_free_pocsag_lists();
 
-    // --- ZVEI intake and search (service/intake/zvei_*.cpp) ---
-    // Intake in the delivering thread: double test and alarm record under one lock, then the
-    // ZVEI queue item (and the proxy copy while the proxy runs).
-    void alarm_zvei_add(const QString& zvei, const QString& sirene, const QString& channel,
-                        TRequestApp requestapp);
-    // The dispatcher's step for one ZVEI item (main thread): the active `zvei` rows of the code
-    // and siren field (or "*"). False when the rows could not be read (the dispatcher retries).
-    bool alarm_zvei_search(const QString& zvei, const QString& sirene, TRequestApp requestapp);
+    // --- ZVEI intake and search (service/intake/zvei/) ---
+    // The ZVEI steps; the decoder events and the dispatcher's ZVEI branch call them.
+    TZveiIntake& zvei_intake() { return zvei_intake_; }
 
-    // --- FMS intake, search and code learning (service/intake/fms_*.cpp) ---
-    // Intakes in the delivering thread: double test and alarm record under one lock, code
-    // learning ([fms] autolearn), the FMS queue item (and the proxy copy while the proxy runs).
-    void alarm_fms_add(const QString& kennung, const QString& status, const QString& text,
-                       const QString& richtung);
-    void alarm_fms_issi_add(const QString& issi, const QString& status);
-    // The dispatcher's steps for one FMS item (main thread). False when the rows could not be
-    // read (the dispatcher retries); a failing row is logged and the other rows still run.
-    bool alarm_fms_search_kennung(const QString& kennung, const QString& status, const QString& text,
-                                  const QString& richtung);
-    bool alarm_fms_search_issi(const QString& issi, const QString& status, const QString& richtung);
-    // Database threads of their own, waited for by the calling thread under the database lock.
-    // The check answers true when at least one `fms` row carries the code; the insert adds a row
-    // with only the code; the status storage writes CURRENTSTATUS of the vehicle's rows (by
-    // ISSI: the rows of that ISSI, and rows whose code is that ISSI). A failure is logged and
-    // answers false.
-    bool alarm_fms_kennung_check(const QString& kennung);
-    // Learning of one code: check and insert under one hold of the database lock, so two
-    // deliveries of a new code add one row; a code whose check failed is not inserted.
-    void alarm_fms_kennung_learn(const QString& kennung);
-    bool alarm_fms_kennung_insert(const QString& kennung);
-    bool alarm_fms_status_set(const QString& kennung, const QString& status, bool by_issi = false);
-    // Forwarding of a matched row to the alarm API: the group alarm and the vehicle status.
-    bool alarm_fms_to_api(int fmsid, const QString& kennung, const QString& text);
-    bool alarm_fms_status_to_api(int fmsid, const QString& kennung, const QString& status,
-                                 const QString& richtung);
-    // A TETRA status value as an FMS status digit by the switches of [tetra]; empty when none.
-    // Logged to the TETRA channel.
-    QString tetrastatus2FMSstatus(const QString& value);
+    // --- FMS intake, search and code learning (service/intake/fms/) ---
+    // The FMS steps; the decoder events and the dispatcher's FMS branch call them.
+    TFmsIntake& fms_intake() { return fms_intake_; }
 
+private:
+    TZveiIntake zvei_intake_{*this};
+    TFmsIntake fms_intake_{*this};
+
+public:
     // ===== forwarding =====
 
     // --- alarm-API requests (service/forwarding/) and the link to the alarm-API client

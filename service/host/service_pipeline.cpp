@@ -19,13 +19,16 @@ void TBVWinService::create_queues() {
 // Each step that exists registers its branch here; a queue without a step keeps its items.
 void TBVWinService::register_dispatch_branches() {
     dispatcher_->set_branch<TIPC_QueueObject>([this](TIPC_QueueObject& o) { return ipc_queue_step(o); });
-    dispatcher_->set_branch<TZVEI_QueueObject>(
-        [this](TZVEI_QueueObject& o) { return alarm_zvei_search(o.Fzvei, o.Fsirene, o.Frequestapp); });
+    dispatcher_->set_branch<TZVEI_QueueObject>([this](TZVEI_QueueObject& o) {
+        return zvei_intake_.alarm_zvei_search(o.Fzvei, o.Fsirene, o.Frequestapp);
+    });
     dispatcher_->set_branch<TFMS_QueueObject>(fms_branch(
         [this](const QString& text) { writelog(text); },
-        [this](const TFMS_QueueObject& o) { return alarm_fms_search_issi(o.Fissi, o.Fstatus, o.Frichtung); },
         [this](const TFMS_QueueObject& o) {
-            return alarm_fms_search_kennung(o.Fkennung, o.Fstatus, o.Ftext, o.Frichtung);
+            return fms_intake_.alarm_fms_search_issi(o.Fissi, o.Fstatus, o.Frichtung);
+        },
+        [this](const TFMS_QueueObject& o) {
+            return fms_intake_.alarm_fms_search_kennung(o.Fkennung, o.Fstatus, o.Ftext, o.Frichtung);
         }));
     dispatcher_->set_branch<TPOCSAG_QueueObject>([this](TPOCSAG_QueueObject& o) {
         return PocsagIntake.alarm_pocsag_search(o.Fric, o.Fsub, o.Ftext, o.Fuhrzeit, o.Frequestapp);

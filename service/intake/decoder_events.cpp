@@ -45,20 +45,20 @@ void TBVWinService::fms32_dataevent(TFMS32Kommando Kommando, const QStringList& 
             writelog(QStringLiteral("fms32:FMSTlg:%1|%2|%3|%4").arg(kennung, status, text, richtung));
             if (richtung == u"0") {
                 if (status_passes(status, s->ini_fms_status_fzg))
-                    alarm_fms_add(kennung, status, text, richtung);
+                    fms_intake().alarm_fms_add(kennung, status, text, richtung);
             } else if (richtung == u"1") {
                 bool ok = false;
                 const int value = status.toInt(&ok);
                 if (!ok)
                     throw std::runtime_error(
                         QStringLiteral("'%1' is not a valid integer value").arg(status).toStdString());
-                alarm_fms_add(kennung, QString::number(value, 16).toUpper(), text, richtung);
+                fms_intake().alarm_fms_add(kennung, QString::number(value, 16).toUpper(), text, richtung);
             }
             break;
         }
         case ZVEI:
             writelog(QStringLiteral("fms32:ZVEI:%1|%2|%3").arg(f[0], f[1], f[2]));
-            alarm_zvei_add(f[0], QStringLiteral("0"), f[1] + u'-' + f[2], asFMS32);
+            zvei_intake().alarm_zvei_add(f[0], QStringLiteral("0"), f[1] + u'-' + f[2], asFMS32);
             break;
         case POC: {
             writelog(QStringLiteral("fms32:POC:%1|%2|%3").arg(f[0], f[1], f[2]));
@@ -130,14 +130,15 @@ void TBVWinService::monitord_dataevent(const QStringList& Feld) {
         }
         const QString& kind = f[0];
         if (kind == u"300") {
-            alarm_zvei_add(f[3], f[4], f[2], asMONITORD);
+            zvei_intake().alarm_zvei_add(f[3], f[4], f[2], asMONITORD);
         } else if (kind == u"310") {
             const QString& richtung = f[6];
             if (richtung == u"0") {
                 if (status_passes(f[4], settings()->ini_fms_status_fzg))
-                    alarm_fms_add(f[3], QString::number(HexToInt(f[4], log)), QString(), richtung);
+                    fms_intake().alarm_fms_add(f[3], QString::number(HexToInt(f[4], log)), QString(),
+                                               richtung);
             } else if (richtung == u"1") {
-                alarm_fms_add(f[3], f[4], HexToString(f[8], log), richtung);
+                fms_intake().alarm_fms_add(f[3], f[4], HexToString(f[8], log), richtung);
             }
         } else if (kind == u"320") {
             QString text = HexToString(f[5], log);

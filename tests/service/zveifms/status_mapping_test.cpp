@@ -1,9 +1,10 @@
 // Vehicle status values: the TETRA status mapping and the vehicle-status filter, each driven by
 // the switches of konfig.ini.
 
+#include "service/intake/fms/fms_intake.h"
+#include "service/intake/fms/tetra_status.h"
 #include "service/intake/status_filter.h"
-#include "service/intake/tetra_status.h"
-#include "tests/service/zveifms/test_service.h"
+#include "tests/support/fake_pipeline_context.h"
 #include "tests/support/qt_print.h"
 
 #include <QCoreApplication>
@@ -15,17 +16,6 @@ std::array<bool, 16> all_on() {
     std::array<bool, 16> fzg{};
     fzg.fill(true);
     return fzg;
-}
-
-// The settings of a service object whose konfig.ini holds `konfig`.
-std::unique_ptr<TestService> service_with(QTemporaryDir& dir, const QString& konfig) {
-    QFile ini(dir.path() + QStringLiteral("/konfig.ini"));
-    EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(konfig.toUtf8());
-    ini.close();
-    auto svc = std::make_unique<TestService>(dir.path() + QLatin1Char('/'));
-    svc->ini_read_konfig();
-    return svc;
 }
 
 TEST(TetraStatus, EveryValueOfTheTableWithAllSwitchesOn) {
@@ -86,21 +76,19 @@ TEST(TetraStatus, ADigitWhoseSwitchIsOffGivesNothing) {
 }
 
 TEST(TetraStatus, ServiceUsesTheFirstRadiosSwitchesAndLogsToTheTetraChannel) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     // Defaults: 0, 5 and 9 off; the first radio's section turns 5 on and 1 off.
-    auto svc = service_with(dir, "[tetra]\nfzg_5=1\nfzg_1=0\n");
-    EXPECT_EQ(svc->tetrastatus2FMSstatus("8007"), "5");
-    EXPECT_EQ(svc->tetrastatus2FMSstatus("8003"), "");
-    EXPECT_EQ(svc->tetrastatus2FMSstatus("32770"), ""); // fzg_0 off by default
-    EXPECT_EQ(svc->tetrastatus2FMSstatus("8004"), "2");
-    EXPECT_EQ(svc->lines_equal("TETRA: tetrastatus2FMSstatus [8007]=>[5]"), 1);
-    EXPECT_EQ(svc->lines_equal("TETRA: tetrastatus2FMSstatus [8003]=>[]"), 1);
+    FakePipelineContext ctx("[tetra]\nfzg_5=1\nfzg_1=0\n");
+    TFmsIntake fms(ctx);
+    EXPECT_EQ(fms.tetrastatus2FMSstatus("8007"), "5");
+    EXPECT_EQ(fms.tetrastatus2FMSstatus("8003"), "");
+    EXPECT_EQ(fms.tetrastatus2FMSstatus("32770"), ""); // fzg_0 off by default
+    EXPECT_EQ(fms.tetrastatus2FMSstatus("8004"), "2");
+    EXPECT_EQ(ctx.lines_equal("TETRA: tetrastatus2FMSstatus [8007]=>[5]"), 1);
+    EXPECT_EQ(ctx.lines_equal("TETRA: tetrastatus2FMSstatus [8003]=>[]"), 1);
 }
 
 TEST(StatusFilter, PassesExactlyTheSwitchedDigits) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    FakePipelineContext ctx;
     struct Case {
         const char* konfig;
         const char* status;
@@ -133,8 +121,8 @@ TEST(StatusFilter, PassesExactlyTheSwitchedDigits) {
         {"[tetra]\nfzg_5=1\n", "5", false},
     };
     for (const Case& c : cases) {
-        auto svc = service_with(dir, QString::fromLatin1(c.konfig));
-        EXPECT_EQ(status_passes(QString::fromLatin1(c.status), svc->settings()->ini_fms_status_fzg), c.passes)
+        ctx.set_konfig(QString::fromLatin1(c.konfig));
+        EXPECT_EQ(status_passes(QString::fromLatin1(c.status), ctx.settings()->ini_fms_status_fzg), c.passes)
             << "status [" << c.status << "] konfig [" << c.konfig << "]";
     }
 }

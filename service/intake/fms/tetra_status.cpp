@@ -1,6 +1,7 @@
-#include "service/intake/tetra_status.h"
+#include "service/intake/fms/tetra_status.h"
 
-#include "service/host/bvwinservice.h"
+#include "service/core/pipeline_context.h"
+#include "service/intake/fms/fms_intake.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ QString tetrastatus2FMSstatus(const QString& value, const std::array<bool, 16>& 
     return result;
 }
 
-QString TBVWinService::tetrastatus2FMSstatus(const QString& value) {
-    const QString result = ::tetrastatus2FMSstatus(value, settings()->ini_tetra[0].status_fzg);
-    writelog_TETRA(QStringLiteral("tetrastatus2FMSstatus [%1]=>[%2]").arg(value, result));
+QString TFmsIntake::tetrastatus2FMSstatus(const QString& value) {
+    const QString result = ::tetrastatus2FMSstatus(value, ctx_.settings()->ini_tetra[0].status_fzg);
+    // The TETRA channel of the service log.
+    ctx_.writelog(QStringLiteral("TETRA: tetrastatus2FMSstatus [%1]=>[%2]").arg(value, result));
     return result;
 }

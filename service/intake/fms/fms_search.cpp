@@ -1,10 +1,15 @@
 // FMS searches, by vehicle code and by ISSI: the configured `fms` rows of one telegram, run by
 // the dispatcher in the main thread. Each row is a status to store and report (type 0), a text
 // alarm (type 1) or a status alarm (type 2).
-#include "service/host/bvwinservice.h"
-#include "service/intake/alarm_helpers.h"
+#include "service/intake/fms/fms_intake.h"
 
-#include <exception>
+#include "service/core/alarms/alarm_list.h"
+#include "service/core/database/tdm_service.h"
+#include "service/core/pipeline_context.h"
+#include "service/core/queues/service_queues.h"
+#include "service/core/weblog/weblog.h"
+#include "service/intake/alarm_helpers.h"
+#include "service/intake/fms/fms_error_text.h"
 
 namespace {
 
@@ -18,20 +23,10 @@ struct TFmsSearch {
     QString failure; // the prefix of the failure line
 };
 
-QString error_text(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unbekannter Fehler");
-    }
-}
-
 class TFmsRowMatcher {
 public:
-    TFmsRowMatcher(TBVWinService& service, const TFmsSearch& search)
-        : svc_(service), q_(search), iow_(service.settings()->ini_iow_aktiv) {}
+    TFmsRowMatcher(TPipelineContext& ctx, TFmsIntake& fms, const TFmsSearch& search)
+        : ctx_(ctx), fms_(fms), q_(search), iow_(ctx.settings()->ini_iow_aktiv) {}
 
     void match(const QVariantMap& row) {
         const int id = row.value(QStringLiteral("ID")).toInt();
@@ -58,7 +53,7 @@ public:
     }
 
 private:
-    void log(const QString& line) { svc_.writelog(line); }
+    void log(const QString& line) { ctx_.writelog(line); }
 
     bool from_vehicle() const { return q_.richtung == QLatin1String("0"); }
     bool to_vehicle() const { return q_.richtung == QLatin1String("1"); }
@@ -66,25 +61,25 @@ private:
     // A status "3" sent to the vehicle (the centre asks for a call): report it.
     void call_request(int id) {
         log(QStringLiteral("FMS-Status Update remote [C Anforderung]"));
-        svc_.alarm_fms_status_to_api(id, q_.ident, q_.status, q_.richtung);
+        fms_.alarm_fms_status_to_api(id, q_.ident, q_.status, q_.richtung);
     }
 
     void status_row(int id, const QString& row_status, bool fits) {
         if (from_vehicle()) {
             log(QStringLiteral("FMS-Alarmierung Fzg->Lst"));
             log(QStringLiteral("FMS-Status Auto-Update lokal"));
-            svc_.alarm_fms_status_set(q_.ident, q_.status, q_.by_issi);
+            fms_.alarm_fms_status_set(q_.ident, q_.status, q_.by_issi);
             if (fits) {
                 log(QStringLiteral("FMS-Status Update remote"));
-                svc_.alarm_fms_status_to_api(id, q_.ident, q_.status, q_.richtung);
+                fms_.alarm_fms_status_to_api(id, q_.ident, q_.status, q_.richtung);
                 output(id);
                 auto record = std::make_shared<TAlarmData>();
                 record->FMS_RICHTUNG = q_.richtung;
                 (q_.by_issi ? record->FMS_ISSI : record->FMS_KENNUNG) = q_.ident;
                 record->FMS_STATUS = q_.status;
-                record->AlarmZeit = QDateTime::currentDateTime();
+                record->AlarmZeit = ctx_.now();
                 record->DataSource = dsFMS;
-                svc_.queues().ACTIONLIST_Queue.emplace(QStringLiteral("FMS"), id, QString(),
+                ctx_.queues().ACTIONLIST_Queue.emplace(QStringLiteral("FMS"), id, QString(),
                                                        std::move(record));
             } else {
                 log(QStringLiteral("FMS-Status Aktion nicht vorhanden"));
@@ -139,10 +134,10 @@ private:
         (q_.by_issi ? record->FMS_ISSI : record->FMS_KENNUNG) = q_.ident;
         record->FMS_STATUS = q_.status;
         record->FMS_TEXT = q_.text;
-        record->AlarmZeit = QDateTime::currentDateTime();
+        record->AlarmZeit = ctx_.now();
         record->DataSource = dsFMS;
-        svc_.AlarmList.add(std::move(record));
-        svc_.alarm_fms_to_api(id, q_.ident, q_.text);
+        ctx_.alarm_list().add(std::move(record));
+        fms_.alarm_fms_to_api(id, q_.ident, q_.text);
         output(id);
     }
 
@@ -150,37 +145,39 @@ private:
         if (!iow_)
             return;
         log(QStringLiteral("FMS-Status -> IOW"));
-        svc_.queues().IOW_Out_Queue.emplace(QStringLiteral("FMS"), id);
+        ctx_.queues().IOW_Out_Queue.emplace(QStringLiteral("FMS"), id);
     }
 
-    TBVWinService& svc_;
+    TPipelineContext& ctx_;
+    TFmsIntake& fms_;
     const TFmsSearch& q_;
     const bool iow_;
 };
 
 // The rows of the query, each matched on its own: a failing row (an invalid expression) is
 // logged and the others still run. False when the rows could not be read.
-bool run_fms_search(TBVWinService& svc, const TFmsSearch& search, const QString& sql,
+bool run_fms_search(TPipelineContext& ctx, TFmsIntake& fms, const TFmsSearch& search, const QString& sql,
                     const QVariantMap& params) {
     // The database lock is held for the query and its row loop (before any queue or list lock);
-    // the status storage's database thread runs under it.
-    QMutexLocker db(&svc.DM_service.db_lock());
+    // the status storage runs under it.
+    TDM_service& dm = ctx.database();
+    QMutexLocker db(&dm.db_lock());
     QList<QVariantMap> rows;
     try {
-        rows = svc.DM_service.query(sql, params);
+        rows = dm.query(sql, params);
     } catch (...) {
-        svc.writelog(search.failure + error_text(std::current_exception()));
+        ctx.writelog(search.failure + fms_error_text(std::current_exception()));
         return false;
     }
-    if (search.by_issi && svc.debug_level() > 0)
-        svc.writelog(QStringLiteral("alarm_fms_search_issi gefunden:[%1]").arg(rows.size()));
+    if (search.by_issi && ctx.debug_level() > 0)
+        ctx.writelog(QStringLiteral("alarm_fms_search_issi gefunden:[%1]").arg(rows.size()));
 
-    TFmsRowMatcher matcher(svc, search);
+    TFmsRowMatcher matcher(ctx, fms, search);
     for (const QVariantMap& row : std::as_const(rows)) {
         try {
             matcher.match(row);
         } catch (...) {
-            svc.writelog(search.failure + error_text(std::current_exception()));
+            ctx.writelog(search.failure + fms_error_text(std::current_exception()));
         }
     }
     return true;
@@ -188,28 +185,29 @@ bool run_fms_search(TBVWinService& svc, const TFmsSearch& search, const QString&
 
 } // namespace
 
-bool TBVWinService::alarm_fms_search_kennung(const QString& kennung, const QString& status,
-                                             const QString& text, const QString& richtung) {
-    writelog(
+bool TFmsIntake::alarm_fms_search_kennung(const QString& kennung, const QString& status, const QString& text,
+                                          const QString& richtung) {
+    ctx_.writelog(
         QStringLiteral("OK alarm_fms_search_kennung: [%1][%2][%3][%4]").arg(kennung, status, richtung, text));
-    WebLog.insert_webdata(dsFMS, QStringLiteral("FMS [%1][%2]").arg(kennung, status), false, asUnknown);
+    ctx_.web_log().insert_webdata(dsFMS, QStringLiteral("FMS [%1][%2]").arg(kennung, status), false,
+                                  asUnknown);
     const TFmsSearch search{false, kennung,  status,
                             text,  richtung, QStringLiteral("!!! alarm_fms_search_kennung ")};
-    return run_fms_search(*this, search,
+    return run_fms_search(ctx_, *this, search,
                           QStringLiteral("SELECT * FROM fms\n"
                                          "WHERE [KENNUNG]=:KENNUNG\n"
                                          "AND AKTIV<>0"),
                           {{QStringLiteral("KENNUNG"), kennung}});
 }
 
-bool TBVWinService::alarm_fms_search_issi(const QString& issi, const QString& status,
-                                          const QString& richtung) {
-    writelog(QStringLiteral("OK alarm_fms_search_issi: issi:[%1] status:[%2] richtung:[%3]")
-                 .arg(issi, status, richtung));
-    WebLog.insert_webdata(dsFMS, QStringLiteral("FMS ISSI:[%1][%2]").arg(issi, status), false, asUnknown);
+bool TFmsIntake::alarm_fms_search_issi(const QString& issi, const QString& status, const QString& richtung) {
+    ctx_.writelog(QStringLiteral("OK alarm_fms_search_issi: issi:[%1] status:[%2] richtung:[%3]")
+                      .arg(issi, status, richtung));
+    ctx_.web_log().insert_webdata(dsFMS, QStringLiteral("FMS ISSI:[%1][%2]").arg(issi, status), false,
+                                  asUnknown);
     const TFmsSearch search{true,      issi,     status,
                             QString(), richtung, QStringLiteral("!!! alarm_fms_search_issi ")};
-    return run_fms_search(*this, search,
+    return run_fms_search(ctx_, *this, search,
                           QStringLiteral("SELECT * FROM fms\n"
                                          "WHERE ( [ISSI]=:ISSI\n"
                                          "OR [ISSI]='*' )\n"

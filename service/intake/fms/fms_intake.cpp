@@ -1,0 +1,63 @@
+// FMS intakes, by vehicle code and by ISSI, in the delivering thread.
+#include "service/intake/fms/fms_intake.h"
+
+#include "service/core/alarms/alarm_list.h"
+#include "service/core/pipeline_context.h"
+#include "service/core/queues/service_queues.h"
+#include "service/intake/alarm_helpers.h"
+
+void TFmsIntake::alarm_fms_add(const QString& kennung, const QString& status, const QString& text,
+                               const QString& richtung) {
+    const auto s = ctx_.settings();
+    if (ctx_.debug_level() > 2) {
+        ctx_.writelog(QStringLiteral("alarm_fms_add [%1][%2][%3][%4]").arg(kennung, status, richtung, text));
+        ctx_.writelog(QStringLiteral("alarm_fms_is_double: [%1][%2][%3]").arg(kennung, status, richtung));
+    }
+
+    const QDateTime now = ctx_.now();
+    auto record = std::make_shared<TAlarmData>();
+    record->FMS_KENNUNG = kennung;
+    record->FMS_STATUS = status;
+    record->FMS_RICHTUNG = richtung;
+    record->FMS_TEXT = text;
+    record->AlarmZeit = now;
+    record->DataSource = dsFMS;
+    const TDoubleTest test{TDoubleKind::FMS_KENNUNG, s->alarm_doppel_timeout(), false};
+    if (ctx_.alarm_list().add_unless_double(test, record, now) > 0) {
+        ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert) [%1][%2]").arg(kennung, status));
+    } else {
+        ctx_.writelog(QStringLiteral("OK Alarm: [%1][%2][%3][%4]").arg(kennung, status, richtung, text));
+        if (s->ini_fms_kennung_autolearn)
+            alarm_fms_kennung_learn(kennung);
+        if (ctx_.pipeline_open())
+            ctx_.queues().FMS_Queue.emplace(kennung, QString(), status, text, richtung);
+    }
+
+    // The proxy re-sends every telegram, doubles included; without a running proxy the copy
+    // would only pile up.
+    if (s->ini_message_proxy_monitord_aktiv && ctx_.pipeline_open())
+        ctx_.queues().PROXY_Queue.emplace(dsFMS, QString(), QString(), QString(), QString(), QString(),
+                                          kennung, status, QString(), richtung, QString(), text_to_hex(text));
+}
+
+void TFmsIntake::alarm_fms_issi_add(const QString& issi, const QString& status) {
+    const auto s = ctx_.settings();
+    ctx_.writelog(QStringLiteral("alarm_fms_issi_add [%1][%2]").arg(issi, status));
+    if (ctx_.debug_level() > 2)
+        ctx_.writelog(QStringLiteral("alarm_fms_issi_is_double: [%1][%2]").arg(issi, status));
+
+    const QDateTime now = ctx_.now();
+    auto record = std::make_shared<TAlarmData>();
+    record->FMS_ISSI = issi;
+    record->FMS_STATUS = status;
+    record->AlarmZeit = now;
+    record->DataSource = dsFMS;
+    const TDoubleTest test{TDoubleKind::FMS_ISSI, s->alarm_doppel_timeout(), false};
+    if (ctx_.alarm_list().add_unless_double(test, record, now) > 0) {
+        ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert) [%1][%2]").arg(issi, status));
+        return;
+    }
+    ctx_.writelog(QStringLiteral("OK Alarm: [%1][%2]").arg(issi, status));
+    if (ctx_.pipeline_open())
+        ctx_.queues().FMS_Queue.emplace(QString(), issi, status, QString(), QStringLiteral("0"));
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The FMS steps of the alarm pipeline: the intakes by vehicle code and by ISSI in the delivering
+// thread, the dispatcher's searches of one FMS queue item, the learning of vehicle codes and the
+// stored current status. The object keeps no state of its own; every call may come from any
+// thread.
+
+#include <QString>
+
+class TPipelineContext;
+
+class TFmsIntake {
+public:
+    explicit TFmsIntake(TPipelineContext& ctx) : ctx_(ctx) {}
+
+    // Intakes in the delivering thread: double test and alarm record under one lock, code
+    // learning ([fms] autolearn), the FMS queue item (and the proxy copy while the proxy runs).
+    void alarm_fms_add(const QString& kennung, const QString& status, const QString& text,
+                       const QString& richtung);
+    void alarm_fms_issi_add(const QString& issi, const QString& status);
+    // The dispatcher's steps for one FMS item (main thread). False when the rows could not be
+    // read (the dispatcher retries); a failing row is logged and the other rows still run.
+    bool alarm_fms_search_kennung(const QString& kennung, const QString& status, const QString& text,
+                                  const QString& richtung);
+    bool alarm_fms_search_issi(const QString& issi, const QString& status, const QString& richtung);
+
+    // Statements on the calling thread's connection under the database lock. The check answers
+    // true when at least one `fms` row carries the code; the insert adds a row with only the
+    // code; the status storage writes CURRENTSTATUS of the vehicle's rows (by ISSI: the rows of
+    // that ISSI, and rows whose code is that ISSI). A failure is logged and answers false.
+    bool alarm_fms_kennung_check(const QString& kennung);
+    // Learning of one code: check and insert under one hold of the database lock, so two
+    // deliveries of a new code add one row; a code whose check failed is not inserted.
+    void alarm_fms_kennung_learn(const QString& kennung);
+    bool alarm_fms_kennung_insert(const QString& kennung);
+    bool alarm_fms_status_set(const QString& kennung, const QString& status, bool by_issi = false);
+
+    // Forwarding of a matched row to the alarm API: the group alarm and the vehicle status.
+    // Until the requests are built, the calls are traced with their entry lines and nothing is
+    // sent.
+    bool alarm_fms_to_api(int fmsid, const QString& kennung, const QString& text);
+    bool alarm_fms_status_to_api(int fmsid, const QString& kennung, const QString& status,
+                                 const QString& richtung);
+
+    // A TETRA status value as an FMS status digit by the switches of [tetra]; empty when none.
+    // Logged to the TETRA channel.
+    QString tetrastatus2FMSstatus(const QString& value);
+
+private:
+    TPipelineContext& ctx_;
+};

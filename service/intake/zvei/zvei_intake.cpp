@@ -1,0 +1,37 @@
+// ZVEI intake: double test, alarm record and queue item, in the delivering thread.
+#include "service/intake/zvei/zvei_intake.h"
+
+#include "service/core/alarms/alarm_list.h"
+#include "service/core/pipeline_context.h"
+#include "service/core/queues/service_queues.h"
+
+void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, const QString& channel,
+                                 TRequestApp requestapp) {
+    const auto s = ctx_.settings();
+    const int level = ctx_.debug_level();
+    if (level > 2) {
+        ctx_.writelog(QStringLiteral("alarm_zvei_add:[%1][%2][%3]").arg(zvei, sirene, channel));
+        ctx_.writelog(QStringLiteral("alarm_zvei_is_double:[%1][%2]").arg(zvei, sirene));
+    }
+
+    const QDateTime now = ctx_.now();
+    auto record = std::make_shared<TAlarmData>();
+    record->ZVEI = zvei;
+    record->ZVEI_SIRENE = sirene;
+    record->AlarmZeit = now;
+    record->DataSource = dsZVEI;
+    const TDoubleTest test{TDoubleKind::ZVEI, s->alarm_doppel_timeout(), false};
+    if (ctx_.alarm_list().add_unless_double(test, record, now) > 0) {
+        ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert):[%1]").arg(zvei));
+    } else {
+        ctx_.writelog(QStringLiteral("OK Alarm:[%1]").arg(zvei));
+        if (ctx_.pipeline_open())
+            ctx_.queues().ZVEI_Queue.emplace(zvei, sirene, requestapp);
+    }
+
+    // The proxy re-sends every telegram, doubles included; without a running proxy the copy
+    // would only pile up.
+    if (s->ini_message_proxy_monitord_aktiv && ctx_.pipeline_open())
+        ctx_.queues().PROXY_Queue.emplace(dsZVEI, zvei, sirene, QString(), QString(), QString(), QString(),
+                                          QString(), QString(), QString(), QString(), QString());
+}

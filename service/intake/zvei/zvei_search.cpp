@@ -1,0 +1,48 @@
+// ZVEI search: the configured `zvei` rows of one telegram, run by the dispatcher in the main thread.
+#include "service/intake/zvei/zvei_intake.h"
+
+#include "service/core/database/tdm_service.h"
+#include "service/core/pipeline_context.h"
+#include "service/core/queues/service_queues.h"
+#include "service/core/weblog/weblog.h"
+
+#include <exception>
+
+bool TZveiIntake::alarm_zvei_search(const QString& zvei, const QString& sirene, TRequestApp requestapp) {
+    ctx_.writelog(QStringLiteral("alarm_zvei_search:[%1][%2]").arg(zvei, sirene));
+    ctx_.web_log().insert_webdata(dsZVEI, QStringLiteral("ZVEI [%1][%2]").arg(zvei, sirene), false,
+                                  asUnknown);
+
+    const bool iow = ctx_.settings()->ini_iow_aktiv;
+    TDM_service& dm = ctx_.database();
+    // The database lock is held for the query and its row loop (before any queue lock).
+    QMutexLocker db(&dm.db_lock());
+    QList<QVariantMap> rows;
+    try {
+        rows = dm.query(QStringLiteral("SELECT * FROM zvei\n"
+                                       "WHERE [ZVEI]=:ZVEI\n"
+                                       "AND ([ZVEI_SIRENE]=:SIRENE\n"
+                                       "OR [ZVEI_SIRENE]='*') \n"
+                                       "AND AKTIV<>0"),
+                        {{QStringLiteral("ZVEI"), zvei}, {QStringLiteral("SIRENE"), sirene}});
+    } catch (const std::exception& e) {
+        ctx_.writelog(QStringLiteral("!!! alarm_zvei_search [%1]").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+
+    TServiceQueues& queues = ctx_.queues();
+    for (const QVariantMap& row : std::as_const(rows)) {
+        const int id = row.value(QStringLiteral("ID")).toInt();
+        if (row.value(QStringLiteral("CHECKINTERVAL")).toInt() >= 1) {
+            // A supervised test code: it raises no alarm, it only shows that the code arrives.
+            ctx_.writelog(QStringLiteral("kein Alarm, nur Update"));
+            continue;
+        }
+        ctx_.writelog(QStringLiteral("normaler Alarm"));
+        queues.ZVEI_API_Queue.emplace(id, requestapp);
+        if (iow)
+            queues.IOW_Out_Queue.emplace(QStringLiteral("ZVEI"), id);
+        queues.ACTIONLIST_Queue.emplace(QStringLiteral("ZVEI"), id, QString(), PAlarmData());
+    }
+    return true;
+}
