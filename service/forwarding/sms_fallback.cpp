@@ -3,9 +3,9 @@
 
 void TBVWinService::workSendSMS(const QString& text) {
     const auto s = settings();
-    writelog(QStringLiteral("sende SMS [%1][%2]").arg(s->ini_gsm_modem_dnr, text));
-    if (s->ini_gsm_modem_aktiv)
-        send_sms_via_gsm(s->ini_gsm_modem_dnr, text);
+    writelog(QStringLiteral("sende SMS [%1][%2]").arg(s->gsm.dnr, text));
+    if (s->gsm.aktiv)
+        send_sms_via_gsm(s->gsm.dnr, text);
     writelog(QStringLiteral("sende SMS fertig"));
 }
 

@@ -31,7 +31,7 @@ QString error_text(const std::exception_ptr& error) {
 class TFmsRowMatcher {
 public:
     TFmsRowMatcher(TBVWinService& service, const TFmsSearch& search)
-        : svc_(service), q_(search), iow_(service.settings()->ini_iow_aktiv) {}
+        : svc_(service), q_(search), iow_(service.settings()->iow.aktiv) {}
 
     void match(const QVariantMap& row) {
         const int id = row.value(QStringLiteral("ID")).toInt();

@@ -178,7 +178,7 @@ bool TBVWinService::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
     }
 
     if (pipeline_open()) {
-        if (s->ini_iow_aktiv)
+        if (s->iow.aktiv)
             queues().IOW_Out_Queue.emplace(QStringLiteral("POCSAG"), id);
         queues().ACTIONLIST_Queue.emplace(QStringLiteral("POCSAG"), id, t.Ftext, record);
     }
@@ -187,12 +187,13 @@ bool TBVWinService::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
 
 void TBVWinService::alarm_pocsag_ea_add(int ricid, const QString& ric, const QString& sub,
                                         const QDateTime& uhrzeit, TRequestApp /*requestapp: not kept*/) {
-    ExpressAlarmList.add(ricid, ric, sub, uhrzeit, settings()->ini_ea_ttl, QDateTime::currentDateTime(),
+    ExpressAlarmList.add(ricid, ric, sub, uhrzeit, settings()->expressalarm.ttl, QDateTime::currentDateTime(),
                          debug_level());
 }
 
 void TBVWinService::ea_check_old_data() {
-    ExpressAlarmList.check_old_data(settings()->ini_ea_ttl, QDateTime::currentDateTime(), debug_level());
+    ExpressAlarmList.check_old_data(settings()->expressalarm.ttl, QDateTime::currentDateTime(),
+                                    debug_level());
 }
 
 void TBVWinService::EmptyExpressAlarmlist() {

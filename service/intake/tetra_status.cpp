@@ -33,7 +33,7 @@ QString tetrastatus2FMSstatus(const QString& value, const std::array<bool, 16>& 
 }
 
 QString TBVWinService::tetrastatus2FMSstatus(const QString& value) {
-    const QString result = ::tetrastatus2FMSstatus(value, settings()->ini_tetra[0].status_fzg);
+    const QString result = ::tetrastatus2FMSstatus(value, settings()->tetra.radios[0].status_fzg);
     writelog_TETRA(QStringLiteral("tetrastatus2FMSstatus [%1]=>[%2]").arg(value, result));
     return result;
 }

@@ -27,7 +27,7 @@ void TBVWinService::alarm_zvei_add(const QString& zvei, const QString& sirene, c
 
     // The proxy re-sends every telegram, doubles included; without a running proxy the copy
     // would only pile up.
-    if (s->ini_message_proxy_monitord_aktiv && pipeline_open())
+    if (s->message_proxy_monitord.aktiv && pipeline_open())
         queues().PROXY_Queue.emplace(dsZVEI, zvei, sirene, QString(), QString(), QString(), QString(),
                                      QString(), QString(), QString(), QString(), QString());
 }

@@ -7,7 +7,7 @@ bool TBVWinService::alarm_zvei_search(const QString& zvei, const QString& sirene
     writelog(QStringLiteral("alarm_zvei_search:[%1][%2]").arg(zvei, sirene));
     WebLog.insert_webdata(dsZVEI, QStringLiteral("ZVEI [%1][%2]").arg(zvei, sirene), false, asUnknown);
 
-    const bool iow = settings()->ini_iow_aktiv;
+    const bool iow = settings()->iow.aktiv;
     // The database lock is held for the query and its row loop (before any queue lock).
     QMutexLocker db(&DM_service.db_lock());
     QList<QVariantMap> rows;

@@ -134,7 +134,7 @@ TEST(StatusFilter, PassesExactlyTheSwitchedDigits) {
     };
     for (const Case& c : cases) {
         auto svc = service_with(dir, QString::fromLatin1(c.konfig));
-        EXPECT_EQ(status_passes(QString::fromLatin1(c.status), svc->settings()->ini_fms_status_fzg), c.passes)
+        EXPECT_EQ(status_passes(QString::fromLatin1(c.status), svc->settings()->fms.status_fzg), c.passes)
             << "status [" << c.status << "] konfig [" << c.konfig << "]";
     }
 }
