@@ -4,8 +4,8 @@
 
 void TSmsFallback::workSendSMS(const QString& text) {
     const auto s = ctx_.settings();
-    ctx_.writelog(QStringLiteral("sende SMS [%1][%2]").arg(s->ini_gsm_modem_dnr, text));
-    if (s->ini_gsm_modem_aktiv && send_)
-        send_(s->ini_gsm_modem_dnr, text);
+    ctx_.writelog(QStringLiteral("sende SMS [%1][%2]").arg(s->gsm.dnr, text));
+    if (s->gsm.aktiv && send_)
+        send_(s->gsm.dnr, text);
     ctx_.writelog(QStringLiteral("sende SMS fertig"));
 }

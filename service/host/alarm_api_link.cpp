@@ -72,27 +72,27 @@ TBVHTTP_Settings TBVWinService::set_ini_to_http() {
     TBVHTTP_Settings http;
     const auto log = [this](const QString& text) { workData_BVHTTP_logging(text); };
 
-    if (!s->ini_http_url.isEmpty()) {
-        log(QStringLiteral("URL:[%1]").arg(s->ini_http_url));
-        http.url = s->ini_http_url.trimmed();
+    if (!s->traffic.url.isEmpty()) {
+        log(QStringLiteral("URL:[%1]").arg(s->traffic.url));
+        http.url = s->traffic.url.trimmed();
     }
     http.use_ssl = check_ssl_libraries();
     if (!http.use_ssl)
         log(QStringLiteral("! SSL nicht möglich"));
-    if (s->ini_http_nossl) {
+    if (s->traffic.nossl) {
         log(QStringLiteral("! SSL deaktiviert"));
         http.use_ssl = false;
     }
-    if (!s->ini_proxy_server.isEmpty()) {
-        log(QStringLiteral("Proxy-Server:[%1][%2]").arg(s->ini_proxy_server).arg(s->ini_proxy_port));
-        http.proxy_server = s->ini_proxy_server;
-        http.proxy_port = s->ini_proxy_port;
-        if (!s->ini_proxy_username.isEmpty()) {
-            http.proxy_username = s->ini_proxy_username;
-            log(QStringLiteral("Proxy-Username:[%1]").arg(s->ini_proxy_username));
+    if (!s->proxy.server.isEmpty()) {
+        log(QStringLiteral("Proxy-Server:[%1][%2]").arg(s->proxy.server).arg(s->proxy.port));
+        http.proxy_server = s->proxy.server;
+        http.proxy_port = s->proxy.port;
+        if (!s->proxy.username.isEmpty()) {
+            http.proxy_username = s->proxy.username;
+            log(QStringLiteral("Proxy-Username:[%1]").arg(s->proxy.username));
         }
-        if (!s->ini_proxy_password.isEmpty()) {
-            http.proxy_password = s->ini_proxy_password;
+        if (!s->proxy.password.isEmpty()) {
+            http.proxy_password = s->proxy.password;
             log(QStringLiteral("Proxy-Password set!"));
         }
     }

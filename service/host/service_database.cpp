@@ -5,11 +5,11 @@
 void TBVWinService::create_and_migrate_database() {
     const auto s = settings();
     TMigrationSwitches shows;
-    shows.qualify = s->ini_qualify_show;
-    shows.iow = s->ini_iow_show;
-    shows.telnet = s->ini_telnet_show;
-    shows.websocket = s->ini_websocket_show;
-    shows.timer = s->ini_timer_show;
+    shows.qualify = s->qualify.show;
+    shows.iow = s->iow.show;
+    shows.telnet = s->telnet.show;
+    shows.websocket = s->websocket.show;
+    shows.timer = s->timer.show;
     run_service_migration(s->db_file(), shows, [this](const QString& text) { writelog(text); });
 }
 

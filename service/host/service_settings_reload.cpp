@@ -40,7 +40,7 @@ QStringList TBVWinService::ini_read_konfig() {
         std::lock_guard lock(settings_mutex_);
         settings_ = next;
     }
-    debug_level_.store(next->ini_debug_level);
+    debug_level_.store(next->debug.level);
     for (const QString& w : std::as_const(warnings))
         writelog(w);
     return warnings;

@@ -22,7 +22,7 @@ void TBVWinService::start_stretch_1() {
     konfig_warnings_ = ini_read_konfig(); // the logger does not run yet: kept for below
     // Rows 1 and 2 of the thread start-up: the logger, then the reception logger.
     start_logger();
-    if (settings()->ini_logging_sqlite)
+    if (settings()->logging.sqlite)
         create_sqlite_logger();
     log_start_lines();
     start_memory_used = memory_used();
@@ -54,7 +54,7 @@ void TBVWinService::start_stretch_3() {
 void TBVWinService::start_logger() {
     const auto s = settings();
     logger = std::make_unique<TLoggingThread>();
-    logger->set_filedir(s->ini_logging_dir);
+    logger->set_filedir(s->logging.dir);
     logger->set_filename(QStringLiteral("BVWinS"));
     logger->set_echo_stderr(echo_stderr_);
     logger->start();

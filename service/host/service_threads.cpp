@@ -34,40 +34,39 @@ void TBVWinService::start_threads() {
 
     const Row rows[] = {
         // 6 to 8: the decoder clients FMS32, monitord, POC32.
-        {6, [](const Settings& s) { return s.ini_fms32_aktiv; },
+        {6, [](const Settings& s) { return s.fms32.aktiv; },
          [this](const Settings&) { start_decoder_client(FMS32); }},
-        {7, [](const Settings& s) { return s.ini_monitord_aktiv; },
+        {7, [](const Settings& s) { return s.monitord.aktiv; },
          [this](const Settings&) { start_decoder_client(MONITORD); }},
-        {8, [](const Settings& s) { return s.ini_poc32_aktiv; },
+        {8, [](const Settings& s) { return s.poc32.aktiv; },
          [this](const Settings&) { start_decoder_client(POC32); }},
         // 9.5: the status flag 5 of the first radio, at level 6 and above.
         {9.5, [this](const Settings&) { return debug_level() > 5; },
          [this](const Settings& s) {
-             writelog(s.ini_tetra[0].status_fzg[5] ? QStringLiteral("sstatus_fzg[5] TRUE")
-                                                   : QStringLiteral("sstatus_fzg[5] FALSE"));
+             writelog(s.tetra.radios[0].status_fzg[5] ? QStringLiteral("sstatus_fzg[5] TRUE")
+                                                      : QStringLiteral("sstatus_fzg[5] FALSE"));
          }},
         // 12: timer sources; their own start comes with that feature, the supervision timer now.
-        {12, [](const Settings& s) { return s.ini_timer_aktiv; },
+        {12, [](const Settings& s) { return s.timer.aktiv; },
          [&](const Settings&) {
              writelog(QStringLiteral("Timer aktiv"));
              enable_checkevent();
          }},
         // 13: test-alarm supervision; its loaders come with that feature, the timer now.
-        {13, [](const Settings& s) { return s.ini_event_qualify_aktiv; },
+        {13, [](const Settings& s) { return s.eventqualify.aktiv; },
          [&](const Settings&) {
              writelog(QStringLiteral("Event-Check aktiv"));
              enable_checkevent();
          }},
         // 19: the telnet console; 20: the IPC server (each activated in a guard of its own).
-        {19, [](const Settings& s) { return s.ini_telnet_aktiv; },
+        {19, [](const Settings& s) { return s.telnet.aktiv; },
          [this](const Settings&) { start_telnet_server(); }},
-        {20, [](const Settings& s) { return s.ini_ipc_aktiv; },
-         [this](const Settings&) { start_ipc_server(); }},
+        {20, [](const Settings& s) { return s.ipc.aktiv; }, [this](const Settings&) { start_ipc_server(); }},
         // 26.5: the recordings' folder, whether or not a recorder is switched on.
         {26.5, always,
          [](const Settings& s) {
-             if (!s.ini_soundcard_record_dir.isEmpty() && !QDir(s.ini_soundcard_record_dir).exists())
-                 QDir().mkpath(s.ini_soundcard_record_dir);
+             if (!s.soundcards.dir.isEmpty() && !QDir(s.soundcards.dir).exists())
+                 QDir().mkpath(s.soundcards.dir);
          }},
         // 30: the action-list executor, always.
         {30, always,

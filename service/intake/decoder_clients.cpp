@@ -7,7 +7,7 @@ void TBVWinService::start_decoder_client(TTelnetSender which) {
     run_in_main_thread([this, s, which] {
         switch (which) {
         case FMS32:
-            FMS32Thread = std::make_unique<TFMS32TelnetThread>(s->ini_fms32_host, s->fms32_port(), 0);
+            FMS32Thread = std::make_unique<TFMS32TelnetThread>(s->fms32.host, s->fms32_port(), 0);
             connect(FMS32Thread.get(), &TTelnetThread::ErrorData, this,
                     &TBVWinService::workData_FMS32_logging);
             connect(FMS32Thread.get(), &TFMS32TelnetThread::FMS32ExportData, this,
@@ -16,8 +16,8 @@ void TBVWinService::start_decoder_client(TTelnetSender which) {
             FMS32Thread->Start();
             break;
         case MONITORD:
-            MONITORDThread = std::make_unique<TMonitordTelnetThread>(s->ini_monitord_host, s->monitord_port(),
-                                                                     0, QString(), QString());
+            MONITORDThread = std::make_unique<TMonitordTelnetThread>(s->monitord.host, s->monitord_port(), 0,
+                                                                     QString(), QString());
             connect(MONITORDThread.get(), &TTelnetThread::ErrorData, this,
                     &TBVWinService::workData_MONITORD_logging);
             connect(MONITORDThread.get(), &TMonitordTelnetThread::MonitordExportData, this,
@@ -26,8 +26,8 @@ void TBVWinService::start_decoder_client(TTelnetSender which) {
             MONITORDThread->Start();
             break;
         case POC32:
-            POC32Thread = std::make_unique<TPOC32TelnetThread>(s->ini_poc32_host, s->poc32_port(), 0,
-                                                               s->ini_poc32_passwort);
+            POC32Thread =
+                std::make_unique<TPOC32TelnetThread>(s->poc32.host, s->poc32_port(), 0, s->poc32.passwort);
             connect(POC32Thread.get(), &TTelnetThread::ErrorData, this,
                     &TBVWinService::workData_POC32_logging);
             connect(POC32Thread.get(), &TPOC32TelnetThread::POC32ExportData, this,

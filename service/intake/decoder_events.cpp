@@ -44,7 +44,7 @@ void TBVWinService::fms32_dataevent(TFMS32Kommando Kommando, const QStringList& 
             const QString& text = f[12];
             writelog(QStringLiteral("fms32:FMSTlg:%1|%2|%3|%4").arg(kennung, status, text, richtung));
             if (richtung == u"0") {
-                if (status_passes(status, s->ini_fms_status_fzg))
+                if (status_passes(status, s->fms.status_fzg))
                     fms_intake().alarm_fms_add(kennung, status, text, richtung);
             } else if (richtung == u"1") {
                 bool ok = false;
@@ -98,7 +98,7 @@ void TBVWinService::poc32_dataevent(const QStringList& Feld) {
         if (!uhrzeit.isValid())
             throw std::runtime_error(
                 QStringLiteral("'%1' is not a valid date and time").arg(zeit).toStdString());
-        const int ttl = settings()->ini_poc32_ttl;
+        const int ttl = settings()->poc32.ttl;
         const qint64 age = std::abs(uhrzeit.secsTo(QDateTime::currentDateTime()));
         if (age > ttl) {
             writelog(
@@ -134,7 +134,7 @@ void TBVWinService::monitord_dataevent(const QStringList& Feld) {
         } else if (kind == u"310") {
             const QString& richtung = f[6];
             if (richtung == u"0") {
-                if (status_passes(f[4], settings()->ini_fms_status_fzg))
+                if (status_passes(f[4], settings()->fms.status_fzg))
                     fms_intake().alarm_fms_add(f[3], QString::number(HexToInt(f[4], log)), QString(),
                                                richtung);
             } else if (richtung == u"1") {

@@ -35,7 +35,7 @@ void FakePipelineContext::set_konfig(const QString& konfig_extra) {
     ini.close();
     auto next = std::make_shared<TServiceSettings>();
     ini_read_konfig(*next, IniFile::fromFile(ini.fileName()), program_dir());
-    debug_level_.store(next->ini_debug_level);
+    debug_level_.store(next->debug.level);
     QMutexLocker lock(&mutex_);
     settings_ = std::move(next);
 }

@@ -1,316 +1,235 @@
 #include "service/core/settings/ini_read_konfig.h"
 
+#include "common/settings/konfig_reader.h"
+
 namespace {
 
-class Reader {
-public:
-    Reader(const IniFile& ini, QStringList* warnings) : ini_(ini), warnings_(warnings) {}
-
-    QString str(const char* section, const QString& key, const QString& def) const {
-        return ini_.readString(QLatin1String(section), key, def);
-    }
-    int integer(const char* section, const QString& key, int def) const {
-        bool ok = true;
-        const int v = ini_.readInteger(QLatin1String(section), key, def, &ok);
-        if (!ok)
-            warn(section, key, QString::number(def));
-        return v;
-    }
-    bool boolean(const char* section, const QString& key, bool def) const {
-        bool ok = true;
-        const bool v = ini_.readBool(QLatin1String(section), key, def, &ok);
-        if (!ok)
-            warn(section, key, def ? QStringLiteral("1") : QStringLiteral("0"));
-        return v;
-    }
-    // A number held as text: kept as it stands; a text that is no number is reported here once,
-    // its user then takes the fallback.
-    QString numeric_text(const char* section, const QString& key, const QString& def, int fallback) const {
-        const QString v = str(section, key, def);
-        if (!ini_str_to_int(v))
-            warn(section, key, QString::number(fallback));
-        return v;
-    }
-
-private:
-    void warn(const char* section, const QString& key, const QString& used) const {
-        if (warnings_)
-            *warnings_ << QStringLiteral("!! konfig.ini [%1] %2: Wert [%3] ist keine Zahl, verwende %4")
-                              .arg(QLatin1String(section), key,
-                                   ini_.readString(QLatin1String(section), key, QString()), used);
-    }
-    const IniFile& ini_;
-    QStringList* warnings_;
-};
-
-QString hexdigit(int i) {
-    return QString::number(i, 16);
+consteval const TKonfigKey& k(std::string_view section, std::string_view key) {
+    return konfig_key(section, key);
 }
 
-void read_tetra_radio(const Reader& r, TTetraData& t, int radio) {
-    const char* sec = "tetra";
-    const QString n = radio == 1 ? QString() : QString::number(radio);
-    t.aktiv = r.boolean(sec, "aktiv" + n, false);
-    t.port = r.str(sec, "port" + n, QStringLiteral("com3"));
-    t.speed = r.integer(sec, "speed" + n, 9600);
-    t.alarmart = r.str(sec, "art" + n, QStringLiteral("SDS"));
-    t.modus = r.str(sec, "modus" + n, QStringLiteral("aktiv"));
-    t.hwflow_dtr = r.boolean(sec, "hwflow_dtr" + n, true);
-    t.hwflow_rts = r.boolean(sec, "hwflow_rts" + n, true);
-    t.hwflow_dsr = r.boolean(sec, "hwflow_dsr" + n, false);
-    t.hwflow_cts = r.boolean(sec, "hwflow_cts" + n, false);
-    t.swflow = r.boolean(sec, "swflow" + n, false);
-    t.udh_end_string = r.str(sec, "udh_end_string" + n, QString());
-    t.ils = r.str(sec, "ils" + n, QString());
-    t.ctsp_interval = r.integer(sec, "ctsp_interval" + n, 0);
+void read_tetra_radio(const TKonfigReader& r, TTetraData& t, int radio) {
+    t.aktiv = r.boolean(k("tetra", "aktiv{n}"), radio);
+    t.port = r.text(k("tetra", "port{n}"), radio);
+    t.speed = r.integer(k("tetra", "speed{n}"), radio);
+    t.alarmart = r.text(k("tetra", "art{n}"), radio);
+    t.modus = r.text(k("tetra", "modus{n}"), radio);
+    t.hwflow_dtr = r.boolean(k("tetra", "hwflow_dtr{n}"), radio);
+    t.hwflow_rts = r.boolean(k("tetra", "hwflow_rts{n}"), radio);
+    t.hwflow_dsr = r.boolean(k("tetra", "hwflow_dsr{n}"), radio);
+    t.hwflow_cts = r.boolean(k("tetra", "hwflow_cts{n}"), radio);
+    t.swflow = r.boolean(k("tetra", "swflow{n}"), radio);
+    t.udh_end_string = r.text(k("tetra", "udh_end_string{n}"), radio);
+    t.ils = r.text(k("tetra", "ils{n}"), radio);
+    t.ctsp_interval = r.integer(k("tetra", "ctsp_interval{n}"), radio);
     for (int i = 0; i < 20; ++i)
-        t.ctsp[i] = r.str(sec, QStringLiteral("ctsp%1_%2").arg(n).arg(i), QString());
+        t.ctsp[i] = r.text(k("tetra", "ctsp{n}_{i}"), radio, i);
     for (int i = 0; i < 16; ++i)
-        t.status_fzg[i] =
-            r.boolean(sec, QStringLiteral("fzg%1_%2").arg(n, hexdigit(i)), status_flag_default(i));
+        t.status_fzg[i] = r.boolean(k("tetra", "fzg{n}_{x}"), radio, i);
 }
 
 } // namespace
 
 bool status_flag_default(int digit) {
-    switch (digit) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 6:
-    case 7:
-    case 8:
-    case 0xA:
-        return true;
-    default:
-        return false;
-    }
+    return konfig_default(k("fms", "fzg_{x}"), TKonfigProgram::Service, 1, digit) == QStringLiteral("1");
 }
 
 void ini_read_konfig(TServiceSettings& s, const IniFile& ini, const QString& program_dir,
                      QStringList* warnings) {
-    const Reader r(ini, warnings);
-    const QString pd = program_dir;
+    const TKonfigReader r(ini, TKonfigProgram::Service, program_dir, warnings);
 
-    s.ini_db_name = r.str("db", "name", QStringLiteral("bvwins.mdb"));
-    s.ini_db_dir = r.str("db", "dir", pd);
+    s.db.name = r.text(k("db", "name"));
+    s.db.dir = r.text(k("db", "dir"));
 
-    s.ini_logging_dir = r.str("logging", "dir", pd + QStringLiteral("log/"));
-    s.ini_logging_days = r.integer("logging", "days", 30);
-    s.ini_logging_sqlite = r.boolean("logging", "sqlite", false);
+    s.logging.dir = r.text(k("logging", "dir"));
+    s.logging.days = r.integer(k("logging", "days"));
+    s.logging.sqlite = r.boolean(k("logging", "sqlite"));
 
-    s.ini_autoupdate_aktiv = r.boolean("update", "aktiv", false);
+    s.update.aktiv = r.boolean(k("update", "aktiv"));
 
-    s.ini_httpserver_port = r.numeric_text("httpserver", "port", "81", settings_fallback::httpserver_port);
-    s.ini_httpserver_aktiv = r.boolean("httpserver", "aktiv", true);
-    s.ini_httpserver_logging_hours = r.integer("httpserver", "logging_hours", 48);
+    s.httpserver.port = r.number_text(k("httpserver", "port"));
+    s.httpserver.aktiv = r.boolean(k("httpserver", "aktiv"));
+    s.httpserver.logging_hours = r.integer(k("httpserver", "logging_hours"));
 
-    s.ini_http_delay = r.numeric_text("traffic", "delay", "0", settings_fallback::http_delay);
-    s.ini_http_retries = r.numeric_text("traffic", "retries", "4", settings_fallback::http_retries);
-    s.ini_http_retry_seconds =
-        r.numeric_text("traffic", "retry_seconds", "10", settings_fallback::http_retry_seconds);
-    s.ini_http_sendername = r.str("traffic", "sendername", QString());
-    s.ini_http_nossl = r.boolean("traffic", "nossl", false);
-    s.ini_http_url = r.str("traffic", "url", QString());
+    s.traffic.delay = r.number_text(k("traffic", "delay"));
+    s.traffic.retries = r.number_text(k("traffic", "retries"));
+    s.traffic.retry_seconds = r.number_text(k("traffic", "retry_seconds"));
+    s.traffic.sendername = r.text(k("traffic", "sendername"));
+    s.traffic.nossl = r.boolean(k("traffic", "nossl"));
+    s.traffic.url = r.text(k("traffic", "url"));
 
-    s.ini_alarm_doppel_timeout =
-        r.numeric_text("alarm", "doppel_timeout", "20", settings_fallback::alarm_doppel_timeout);
-    s.ini_alarm_doppel_poc_ignore_text = r.boolean("alarm", "doppel_ignore_text", false);
-    s.ini_alarm_audio_record = r.boolean("alarm", "record", false);
-    s.ini_alarm_audio_record_time_min = r.integer("alarm", "record_time_min", 15);
-    s.ini_alarm_audio_record_time_max = r.integer("alarm", "record_time_max", 120);
+    s.alarm.doppel_timeout = r.number_text(k("alarm", "doppel_timeout"));
+    s.alarm.doppel_ignore_text = r.boolean(k("alarm", "doppel_ignore_text"));
+    s.alarm.record = r.boolean(k("alarm", "record"));
+    s.alarm.record_time_min = r.integer(k("alarm", "record_time_min"));
+    s.alarm.record_time_max = r.integer(k("alarm", "record_time_max"));
 
-    s.ini_proxy_server = r.str("proxy", "server", QString());
-    s.ini_proxy_port = r.integer("proxy", "port", 80);
-    s.ini_proxy_username = r.str("proxy", "username", QString());
-    s.ini_proxy_password = r.str("proxy", "password", QString());
+    s.proxy.server = r.text(k("proxy", "server"));
+    s.proxy.port = r.integer(k("proxy", "port"));
+    s.proxy.username = r.text(k("proxy", "username"));
+    s.proxy.password = r.text(k("proxy", "password"));
 
-    s.ini_fms32_host = r.str("fms32", "host", QStringLiteral("localhost"));
-    s.ini_fms32_port = r.numeric_text("fms32", "port", "9300", settings_fallback::fms32_port);
-    s.ini_fms32_aktiv = r.boolean("fms32", "aktiv", false);
-    s.ini_monitord_host = r.str("monitord", "host", QStringLiteral("localhost"));
-    s.ini_monitord_port = r.numeric_text("monitord", "port", "9333", settings_fallback::monitord_port);
-    s.ini_monitord_aktiv = r.boolean("monitord", "aktiv", false);
-    s.ini_poc32_host = r.str("poc32", "host", QStringLiteral("localhost"));
-    s.ini_poc32_port = r.numeric_text("poc32", "port", "8000", settings_fallback::poc32_port);
-    s.ini_poc32_passwort = r.str("poc32", "passwort", QString());
-    s.ini_poc32_aktiv = r.boolean("poc32", "aktiv", false);
-    s.ini_poc32_ttl = r.integer("poc32", "ttl", 30);
+    s.fms32.host = r.text(k("fms32", "host"));
+    s.fms32.port = r.number_text(k("fms32", "port"));
+    s.fms32.aktiv = r.boolean(k("fms32", "aktiv"));
+    s.monitord.host = r.text(k("monitord", "host"));
+    s.monitord.port = r.number_text(k("monitord", "port"));
+    s.monitord.aktiv = r.boolean(k("monitord", "aktiv"));
+    s.poc32.host = r.text(k("poc32", "host"));
+    s.poc32.port = r.number_text(k("poc32", "port"));
+    s.poc32.passwort = r.text(k("poc32", "passwort"));
+    s.poc32.aktiv = r.boolean(k("poc32", "aktiv"));
+    s.poc32.ttl = r.integer(k("poc32", "ttl"));
 
-    s.ini_cult_ip = r.str("cult", "ip", QStringLiteral("localhost"));
-    s.ini_cult_port = r.numeric_text("cult", "port", "6000", settings_fallback::cult_port);
-    s.ini_cult_aktiv = r.boolean("cult", "aktiv", false);
-    s.ini_cult_ip2 = r.str("cult", "ip2", QStringLiteral("localhost"));
-    s.ini_cult_port2 = r.numeric_text("cult", "port2", "6000", settings_fallback::cult_port);
-    s.ini_cult_aktiv2 = r.boolean("cult", "aktiv2", false);
-    s.ini_cult_ip3 = r.str("cult", "ip3", QStringLiteral("localhost"));
-    s.ini_cult_port3 = r.numeric_text("cult", "port3", "6000", settings_fallback::cult_port);
-    s.ini_cult_aktiv3 = r.boolean("cult", "aktiv3", false);
+    for (int n = 1; n <= 3; ++n) {
+        TCultSettings& c = s.cult[n - 1];
+        c.ip = r.text(k("cult", "ip{n}"), n);
+        c.port = r.number_text(k("cult", "port{n}"), n);
+        c.aktiv = r.boolean(k("cult", "aktiv{n}"), n);
+    }
 
-    s.ini_tetra_service_13_status = r.boolean("tetra", "service_13_status", false);
-    s.ini_tetra_service_109_status = r.boolean("tetra", "service_109_status", false);
+    s.tetra.service_13_status = r.boolean(k("tetra", "service_13_status"));
+    s.tetra.service_109_status = r.boolean(k("tetra", "service_109_status"));
     for (int radio = 1; radio <= 6; ++radio)
-        read_tetra_radio(r, s.ini_tetra[radio - 1], radio);
+        read_tetra_radio(r, s.tetra.radios[radio - 1], radio);
 
-    s.ini_ea_ttl = r.integer("expressalarm", "ttl", 60);
+    s.expressalarm.ttl = r.integer(k("expressalarm", "ttl"));
 
-    s.ini_qualify_show = r.boolean("qualify", "show", false);
-    s.ini_qualify_aktiv = r.boolean("qualify", "aktiv", false);
-    s.ini_qualify_repeat = r.integer("qualify", "repeat", 60);
-    s.ini_event_qualify_show = r.boolean("eventqualify", "show", false);
-    s.ini_event_qualify_aktiv = r.boolean("eventqualify", "aktiv", false);
-    s.ini_iow_show = r.boolean("iow", "show", false);
-    s.ini_iow_aktiv = r.boolean("iow", "aktiv", false);
-    s.ini_telnet_show = r.boolean("telnet", "show", false);
-    s.ini_telnet_aktiv = r.boolean("telnet", "aktiv", false);
-    s.ini_telnet_port = r.numeric_text("telnet", "port", "9000", settings_fallback::telnet_port);
-    s.ini_ipc_aktiv = r.boolean("ipc", "aktiv", true);
-    s.ini_ipc_port = r.integer("ipc", "port", 8999);
+    s.qualify.show = r.boolean(k("qualify", "show"));
+    s.qualify.aktiv = r.boolean(k("qualify", "aktiv"));
+    s.qualify.repeat = r.integer(k("qualify", "repeat"));
+    s.eventqualify.show = r.boolean(k("eventqualify", "show"));
+    s.eventqualify.aktiv = r.boolean(k("eventqualify", "aktiv"));
+    s.iow.show = r.boolean(k("iow", "show"));
+    s.iow.aktiv = r.boolean(k("iow", "aktiv"));
+    s.telnet.show = r.boolean(k("telnet", "show"));
+    s.telnet.aktiv = r.boolean(k("telnet", "aktiv"));
+    s.telnet.port = r.number_text(k("telnet", "port"));
+    s.ipc.aktiv = r.boolean(k("ipc", "aktiv"));
+    s.ipc.port = r.integer(k("ipc", "port"));
 
-    s.ini_gsm_modem_aktiv = r.boolean("gsm", "aktiv", false);
-    s.ini_gsm_modem_show = r.boolean("gsm", "show", false);
-    s.ini_gsm_modem_speed = r.integer("gsm", "speed", 19200);
-    s.ini_gsm_modem_port = r.str("gsm", "port", QStringLiteral("com3"));
-    s.ini_gsm_modem_chip = r.str("gsm", "chip", QStringLiteral("egs3"));
-    s.ini_gsm_modem_dnr = r.str("gsm", "dnr", QStringLiteral("+490000000000"));
-    s.ini_gsm_modem_use_escape_char = r.boolean("gsm", "use_escape_char", false);
+    s.gsm.aktiv = r.boolean(k("gsm", "aktiv"));
+    s.gsm.show = r.boolean(k("gsm", "show"));
+    s.gsm.speed = r.integer(k("gsm", "speed"));
+    s.gsm.port = r.text(k("gsm", "port"));
+    s.gsm.chip = r.text(k("gsm", "chip"));
+    s.gsm.dnr = r.text(k("gsm", "dnr"));
+    s.gsm.use_escape_char = r.boolean(k("gsm", "use_escape_char"));
 
-    s.ini_pocsag_delete_ack = r.boolean("pocsag", "ack_delete", true);
-    s.ini_pocsag_delete_null = r.boolean("pocsag", "null_delete", true);
-    s.ini_pocsag_delete_eot = r.boolean("pocsag", "eot_delete", true);
-    s.ini_pocsag_delete_crlf = r.boolean("pocsag", "crlf_delete", true);
-    s.ini_pocsag_replace_crlf = r.boolean("pocsag", "crlf_replace", false);
-    s.ini_pocsag_replace_proz3c = r.boolean("pocsag", "proz3c_replace", true);
-    s.ini_pocsag_replace_proz3e = r.boolean("pocsag", "proz3e_replace", true);
-    s.ini_pocsag_zeilentrenner_aktiv = r.boolean("pocsag", "zeilentrenner_aktiv", false);
-    s.ini_pocsag_zeilentrenner_bez = r.str("pocsag", "zeilentrenner_bezeichnung", QString());
-    s.ini_pocsag_zeile_strasse = r.integer("pocsag", "zeile_strasse", 0);
-    s.ini_pocsag_zeile_ort = r.integer("pocsag", "zeile_ort", 0);
+    s.pocsag.ack_delete = r.boolean(k("pocsag", "ack_delete"));
+    s.pocsag.null_delete = r.boolean(k("pocsag", "null_delete"));
+    s.pocsag.eot_delete = r.boolean(k("pocsag", "eot_delete"));
+    s.pocsag.crlf_delete = r.boolean(k("pocsag", "crlf_delete"));
+    s.pocsag.crlf_replace = r.boolean(k("pocsag", "crlf_replace"));
+    s.pocsag.proz3c_replace = r.boolean(k("pocsag", "proz3c_replace"));
+    s.pocsag.proz3e_replace = r.boolean(k("pocsag", "proz3e_replace"));
+    s.pocsag.zeilentrenner_aktiv = r.boolean(k("pocsag", "zeilentrenner_aktiv"));
+    s.pocsag.zeilentrenner_bezeichnung = r.text(k("pocsag", "zeilentrenner_bezeichnung"));
+    s.pocsag.zeile_strasse = r.integer(k("pocsag", "zeile_strasse"));
+    s.pocsag.zeile_ort = r.integer(k("pocsag", "zeile_ort"));
 
     for (int i = 0; i < 16; ++i)
-        s.ini_fms_status_fzg[i] = r.boolean("fms", "fzg_" + hexdigit(i), status_flag_default(i));
-    s.ini_fms_kennung_autolearn = r.boolean("fms", "autolearn", false);
-    s.ini_fms_status_autoupdate = r.boolean("fms", "status_autoupdate", false);
+        s.fms.status_fzg[i] = r.boolean(k("fms", "fzg_{x}"), 1, i);
+    s.fms.autolearn = r.boolean(k("fms", "autolearn"));
+    s.fms.status_autoupdate = r.boolean(k("fms", "status_autoupdate"));
 
-    s.ini_filter_aktiv = r.boolean("filter", "aktiv", false);
+    s.filter.aktiv = r.boolean(k("filter", "aktiv"));
 
-    s.ini_melder_0_show = r.boolean("melder", "show", false);
-    for (int i = 0; i < 6; ++i) {
-        const QByteArray sec = i == 0 ? QByteArray("melder") : "melder" + QByteArray::number(i + 1);
-        TMelderData& m = s.ini_melder[i];
-        m.aktiv = r.boolean(sec.constData(), "aktiv", false);
-        m.port = r.str(sec.constData(), "port", QStringLiteral("com3"));
-        m.speed = r.integer(sec.constData(), "speed", 9600);
-        m.identifier = r.str(sec.constData(), "identifier", QString::number(i + 1));
+    s.melder.show = r.boolean(k("melder", "show"));
+    for (int n = 1; n <= 6; ++n) {
+        TMelderData& m = s.melder.receivers[n - 1];
+        m.aktiv = r.boolean(k("melder{n}", "aktiv"), n);
+        m.port = r.text(k("melder{n}", "port"), n);
+        m.speed = r.integer(k("melder{n}", "speed"), n);
+        m.identifier = r.text(k("melder{n}", "identifier"), n);
     }
-    for (int i = 0; i < 6; ++i) {
-        const QByteArray sec = i == 0 ? QByteArray("melderip") : "melderip" + QByteArray::number(i + 1);
-        TMelderIPData& m = s.ini_melderip[i];
-        m.aktiv = r.boolean(sec.constData(), "aktiv", false);
-        m.host = r.str(sec.constData(), "host", QStringLiteral("127.0.0.1"));
-        m.port = r.integer(sec.constData(), "port", 5006);
-        m.identifier = r.str(sec.constData(), "identifier", QString::number(i + 1));
+    for (int n = 1; n <= 6; ++n) {
+        TMelderIPData& m = s.melderip[n - 1];
+        m.aktiv = r.boolean(k("melderip{n}", "aktiv"), n);
+        m.host = r.text(k("melderip{n}", "host"), n);
+        m.port = r.integer(k("melderip{n}", "port"), n);
+        m.identifier = r.text(k("melderip{n}", "identifier"), n);
     }
-    for (int i = 0; i < 2; ++i) {
-        const char* sec = i == 0 ? "lardis" : "lardis2";
-        TLardisIniData& l = s.ini_lardis[i];
-        l.aktiv = r.boolean(sec, "aktiv", false);
-        l.host = r.str(sec, "host", QStringLiteral("127.0.0.1"));
-        l.port = r.integer(sec, "port", i == 0 ? 2001 : 2002);
-        l.history_aktiv = r.boolean(sec, "history_aktiv", true);
-        l.mail_aktiv = r.boolean(sec, "mail_aktiv", false);
-        l.radiostatus_aktiv = r.boolean(sec, "radiostatus_aktiv", true);
-        for (int k = 0; k < 10; ++k)
-            l.ignore_line_startstring[k] =
-                r.str(sec, QStringLiteral("ignore_line_startstring_%1").arg(k), QString());
+    for (int n = 1; n <= 2; ++n) {
+        TLardisIniData& l = s.lardis[n - 1];
+        l.aktiv = r.boolean(k("lardis{n}", "aktiv"), n);
+        l.host = r.text(k("lardis{n}", "host"), n);
+        l.port = r.integer(k("lardis{n}", "port"), n);
+        l.history_aktiv = r.boolean(k("lardis{n}", "history_aktiv"), n);
+        l.mail_aktiv = r.boolean(k("lardis{n}", "mail_aktiv"), n);
+        l.radiostatus_aktiv = r.boolean(k("lardis{n}", "radiostatus_aktiv"), n);
+        for (int i = 0; i < 10; ++i)
+            l.ignore_line_startstring[i] = r.text(k("lardis{n}", "ignore_line_startstring_{i}"), n, i);
     }
 
-    s.ini_tetracontrol_aktiv = r.boolean("tetracontrol", "aktiv", false);
-    s.ini_tetracontrol_host = r.str("tetracontrol", "host", QStringLiteral("127.0.0.1"));
-    s.ini_tetracontrol_port = r.integer("tetracontrol", "port", 8081);
-    s.ini_tetracontrol_token = r.str("tetracontrol", "token", QString());
+    s.tetracontrol.aktiv = r.boolean(k("tetracontrol", "aktiv"));
+    s.tetracontrol.host = r.text(k("tetracontrol", "host"));
+    s.tetracontrol.port = r.integer(k("tetracontrol", "port"));
+    s.tetracontrol.token = r.text(k("tetracontrol", "token"));
 
-    s.ini_mqtt.aktiv = r.boolean("mqtt", "aktiv", false);
-    s.ini_mqtt.host = r.str("mqtt", "host", QStringLiteral("127.0.0.1"));
-    s.ini_mqtt.port = r.integer("mqtt", "port", 1883);
-    s.ini_mqtt.user = r.str("mqtt", "user", QString());
-    s.ini_mqtt.password = r.str("mqtt", "password", QString());
-    s.ini_mqtt.keepalive_aktiv = r.boolean("mqtt", "keepalive_aktiv", false);
-    s.ini_mqtt.subscribe = r.str("mqtt", "subscribe", QString());
-    s.ini_mqtt.subscribe2 = r.str("mqtt", "subscribe2", QString());
-    s.ini_mqtt.subscribe3 = r.str("mqtt", "subscribe3", QString());
+    s.mqtt.aktiv = r.boolean(k("mqtt", "aktiv"));
+    s.mqtt.host = r.text(k("mqtt", "host"));
+    s.mqtt.port = r.integer(k("mqtt", "port"));
+    s.mqtt.user = r.text(k("mqtt", "user"));
+    s.mqtt.password = r.text(k("mqtt", "password"));
+    s.mqtt.keepalive_aktiv = r.boolean(k("mqtt", "keepalive_aktiv"));
+    s.mqtt.subscribe = r.text(k("mqtt", "subscribe{n}"), 1);
+    s.mqtt.subscribe2 = r.text(k("mqtt", "subscribe{n}"), 2);
+    s.mqtt.subscribe3 = r.text(k("mqtt", "subscribe{n}"), 3);
 
-    s.ini_multicastreceiver_aktiv = r.boolean("multicast", "aktiv", false);
-    s.ini_multicastreceiver_host = r.str("multicast", "host", QStringLiteral("224.0.0.1"));
-    s.ini_multicastreceiver_port = r.integer("multicast", "port", 10000);
-    s.ini_multicastreceiver_ils = r.str("multicast", "ils", QString());
-    s.ini_multicastreceiver_filter = r.str("multicast", "filter", QString());
+    s.multicast.aktiv = r.boolean(k("multicast", "aktiv"));
+    s.multicast.host = r.text(k("multicast", "host"));
+    s.multicast.port = r.integer(k("multicast", "port"));
+    s.multicast.ils = r.text(k("multicast", "ils"));
+    s.multicast.filter = r.text(k("multicast", "filter"));
 
-    s.ini_httptriggerserver_aktiv = r.boolean("httptrigger", "aktiv", false);
-    s.ini_httptriggerserver_port = r.integer("httptrigger", "port", 83);
+    s.httptrigger.aktiv = r.boolean(k("httptrigger", "aktiv"));
+    s.httptrigger.port = r.integer(k("httptrigger", "port"));
 
-    s.ini_folderwatch_aktiv = r.boolean("folderwatch", "aktiv", false);
-    s.ini_folderwatch_backup = r.boolean("folderwatch", "backup", false);
-    s.ini_folderwatch_dir = r.str("folderwatch", "dir", pd + QStringLiteral("folderwatch/"));
-    s.ini_folderwatch_backupdir = r.str("folderwatch", "backupdir", pd + QStringLiteral("backup/"));
+    s.folderwatch.aktiv = r.boolean(k("folderwatch", "aktiv"));
+    s.folderwatch.backup = r.boolean(k("folderwatch", "backup"));
+    s.folderwatch.dir = r.text(k("folderwatch", "dir"));
+    s.folderwatch.backupdir = r.text(k("folderwatch", "backupdir"));
 
-    s.ini_wartung_intervall = r.integer("wartung", "intervall", 60);
-    s.ini_wartung_logfilecheck = r.integer("wartung", "logfile_check_intervall", 1);
-    s.ini_wartung_alarmdata_ttl = r.integer("wartung", "alarmdata_ttl", 3600);
+    s.wartung.intervall = r.integer(k("wartung", "intervall"));
+    s.wartung.logfile_check_intervall = r.integer(k("wartung", "logfile_check_intervall"));
+    s.wartung.alarmdata_ttl = r.integer(k("wartung", "alarmdata_ttl"));
 
-    s.ini_soundcard_record_dir = r.str("soundcards", "dir", pd + QStringLiteral("aufnahme/"));
-    s.ini_soundcard_record_days = r.integer("soundcards", "days", 10);
-    s.ini_soundcard_record_freespace = r.integer("soundcards", "freespace", 5);
-    struct Card {
-        bool& record;
-        int& id;
-        QString& prefix;
-        int& gain;
-    };
-    const Card cards[4] = {
-        {s.ini_soundcard_0_record, s.ini_soundcard_0_id, s.ini_soundcard_0_prefix_name,
-         s.ini_soundcard_0_gain},
-        {s.ini_soundcard_1_record, s.ini_soundcard_1_id, s.ini_soundcard_1_prefix_name,
-         s.ini_soundcard_1_gain},
-        {s.ini_soundcard_2_record, s.ini_soundcard_2_id, s.ini_soundcard_2_prefix_name,
-         s.ini_soundcard_2_gain},
-        {s.ini_soundcard_3_record, s.ini_soundcard_3_id, s.ini_soundcard_3_prefix_name,
-         s.ini_soundcard_3_gain},
-    };
-    for (int k = 0; k < 4; ++k) {
-        const QString card = QStringLiteral("card%1_").arg(k);
-        cards[k].record = r.boolean("soundcards", card + "record", false);
-        cards[k].id = r.integer("soundcards", card + "id", 0);
-        cards[k].prefix = r.str("soundcards", card + "prefix", QStringLiteral("Soundkarte%1").arg(k + 1));
-        cards[k].gain = r.integer("soundcards", card + "gain", 40);
+    s.soundcards.dir = r.text(k("soundcards", "dir"));
+    s.soundcards.days = r.integer(k("soundcards", "days"));
+    s.soundcards.freespace = r.integer(k("soundcards", "freespace"));
+    for (int i = 0; i < 4; ++i) {
+        TSoundcardData& card = s.soundcards.cards[i];
+        card.record = r.boolean(k("soundcards", "card{i}_record"), 1, i);
+        card.id = r.integer(k("soundcards", "card{i}_id"), 1, i);
+        card.prefix = r.text(k("soundcards", "card{i}_prefix"), 1, i);
+        card.gain = r.integer(k("soundcards", "card{i}_gain"), 1, i);
     }
 
-    s.ini_websocket_show = r.boolean("websocket", "show", false);
-    s.ini_websocket_aktiv = r.boolean("websocket", "aktiv", false);
-    s.ini_websocket_identifier = r.str("websocket", "identifier", QStringLiteral("00:00:00:00:00:00"));
-    s.ini_timer_show = r.boolean("timer", "show", false);
-    s.ini_timer_aktiv = r.boolean("timer", "aktiv", false);
-    s.ini_texterkennung_show = r.boolean("texterkennung", "show", false);
-    s.ini_texterkennung_aktiv = r.boolean("texterkennung", "aktiv", true);
-    s.ini_rts_aktiv = r.boolean("rts", "aktiv", false);
-    s.ini_rts_show = r.boolean("rts", "show", false);
-    s.ini_rts_port = r.str("rts", "port", QStringLiteral("com1"));
+    s.websocket.show = r.boolean(k("websocket", "show"));
+    s.websocket.aktiv = r.boolean(k("websocket", "aktiv"));
+    s.websocket.identifier = r.text(k("websocket", "identifier"));
+    s.timer.show = r.boolean(k("timer", "show"));
+    s.timer.aktiv = r.boolean(k("timer", "aktiv"));
+    s.texterkennung.show = r.boolean(k("texterkennung", "show"));
+    s.texterkennung.aktiv = r.boolean(k("texterkennung", "aktiv"));
+    s.rts.aktiv = r.boolean(k("rts", "aktiv"));
+    s.rts.show = r.boolean(k("rts", "show"));
+    s.rts.port = r.text(k("rts", "port"));
 
-    s.ini_decodercheck_aktiv = r.boolean("decodercheck", "aktiv", false);
-    s.ini_decodercheck_audio_out_device_number = r.integer("decodercheck", "devicenumber", 0);
-    s.ini_decodercheck_sound_filename = r.str("decodercheck", "sound_file", pd + QStringLiteral("CA90C.wav"));
-    s.ini_decodercheck_max_no_signal_seconds = r.integer("decodercheck", "max_no_signal_seconds", 900);
-    s.ini_decodercheck_min_between_playsound_seconds =
-        r.integer("decodercheck", "min_between_playsound_seconds", 15);
-    s.ini_decodercheck_max_waiting_signal_after_sound =
-        r.integer("decodercheck", "max_waiting_signal_after_sound", 30);
-    s.ini_decodercheck_reboot_system = r.boolean("decodercheck", "reboot_system", false);
+    s.decodercheck.aktiv = r.boolean(k("decodercheck", "aktiv"));
+    s.decodercheck.devicenumber = r.integer(k("decodercheck", "devicenumber"));
+    s.decodercheck.sound_file = r.text(k("decodercheck", "sound_file"));
+    s.decodercheck.max_no_signal_seconds = r.integer(k("decodercheck", "max_no_signal_seconds"));
+    s.decodercheck.min_between_playsound_seconds =
+        r.integer(k("decodercheck", "min_between_playsound_seconds"));
+    s.decodercheck.max_waiting_signal_after_sound =
+        r.integer(k("decodercheck", "max_waiting_signal_after_sound"));
+    s.decodercheck.reboot_system = r.boolean(k("decodercheck", "reboot_system"));
 
-    s.ini_send_error_reports = r.boolean("send_error_reports", "aktiv", false);
-    s.ini_message_proxy_monitord_aktiv = r.boolean("message_proxy_monitord", "aktiv", false);
-    s.ini_message_proxy_monitord_port = r.numeric_text("message_proxy_monitord", "port", "9333",
-                                                       settings_fallback::message_proxy_monitord_port);
-    s.ini_wus_check_aktiv = r.boolean("wus_check", "aktiv", true);
-    s.ini_debug_level = r.integer("debug", "level", 0);
+    s.send_error_reports.aktiv = r.boolean(k("send_error_reports", "aktiv"));
+    s.message_proxy_monitord.aktiv = r.boolean(k("message_proxy_monitord", "aktiv"));
+    s.message_proxy_monitord.port = r.number_text(k("message_proxy_monitord", "port"));
+    s.wus_check.aktiv = r.boolean(k("wus_check", "aktiv"));
+    s.debug.level = r.integer(k("debug", "level"));
 }

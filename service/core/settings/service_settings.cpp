@@ -1,40 +1,47 @@
 #include "service/core/settings/service_settings.h"
 
 #include "common/ini/ini_file.h"
+#include "common/settings/konfig_keys.h"
 
-namespace fb = settings_fallback;
+namespace {
+
+int number(const QString& text, const TKonfigKey& key) {
+    return ini_str_to_int_def(text, key.fallback);
+}
+
+} // namespace
 
 int TServiceSettings::http_delay() const {
-    return ini_str_to_int_def(ini_http_delay, fb::http_delay);
+    return number(traffic.delay, konfig_key("traffic", "delay"));
 }
 int TServiceSettings::http_retries() const {
-    return ini_str_to_int_def(ini_http_retries, fb::http_retries);
+    return number(traffic.retries, konfig_key("traffic", "retries"));
 }
 int TServiceSettings::http_retry_seconds() const {
-    return ini_str_to_int_def(ini_http_retry_seconds, fb::http_retry_seconds);
+    return number(traffic.retry_seconds, konfig_key("traffic", "retry_seconds"));
 }
 int TServiceSettings::alarm_doppel_timeout() const {
-    return ini_str_to_int_def(ini_alarm_doppel_timeout, fb::alarm_doppel_timeout);
+    return number(alarm.doppel_timeout, konfig_key("alarm", "doppel_timeout"));
 }
 int TServiceSettings::httpserver_port() const {
-    return ini_str_to_int_def(ini_httpserver_port, fb::httpserver_port);
+    return number(httpserver.port, konfig_key("httpserver", "port"));
 }
 int TServiceSettings::fms32_port() const {
-    return ini_str_to_int_def(ini_fms32_port, fb::fms32_port);
+    return number(fms32.port, konfig_key("fms32", "port"));
 }
 int TServiceSettings::monitord_port() const {
-    return ini_str_to_int_def(ini_monitord_port, fb::monitord_port);
+    return number(monitord.port, konfig_key("monitord", "port"));
 }
 int TServiceSettings::poc32_port() const {
-    return ini_str_to_int_def(ini_poc32_port, fb::poc32_port);
+    return number(poc32.port, konfig_key("poc32", "port"));
 }
 int TServiceSettings::cult_port(int n) const {
-    const QString& text = n == 3 ? ini_cult_port3 : n == 2 ? ini_cult_port2 : ini_cult_port;
-    return ini_str_to_int_def(text, fb::cult_port);
+    const size_t link = n == 2 || n == 3 ? static_cast<size_t>(n - 1) : 0;
+    return number(cult[link].port, konfig_key("cult", "port{n}"));
 }
 int TServiceSettings::telnet_port() const {
-    return ini_str_to_int_def(ini_telnet_port, fb::telnet_port);
+    return number(telnet.port, konfig_key("telnet", "port"));
 }
 int TServiceSettings::message_proxy_monitord_port() const {
-    return ini_str_to_int_def(ini_message_proxy_monitord_port, fb::message_proxy_monitord_port);
+    return number(message_proxy_monitord.port, konfig_key("message_proxy_monitord", "port"));
 }

@@ -29,8 +29,8 @@ bool TPocsagForwarding::alarm_pocsag_to_api(int ricid, const QString& ric, const
         const QList<QVariantMap> rows = ctx_.database().query(
             QStringLiteral("SELECT * FROM api_pocsag WHERE POCSAGID=:POCSAGID AND AKTIV<>0 ORDER BY ID"),
             {{QStringLiteral("POCSAGID"), ricid}});
-        const TZeilenzuweisung zeilen{s->ini_pocsag_zeilentrenner_bez, s->ini_pocsag_zeile_strasse,
-                                      s->ini_pocsag_zeile_ort, debug};
+        const TZeilenzuweisung zeilen{s->pocsag.zeilentrenner_bezeichnung, s->pocsag.zeile_strasse,
+                                      s->pocsag.zeile_ort, debug};
         for (const QVariantMap& row : rows) {
             const QString apikey = row.value(QStringLiteral("APIKEY")).toString();
             const QString kuerzel = row.value(QStringLiteral("GRUPPENKUERZEL")).toString();
@@ -52,8 +52,8 @@ bool TPocsagForwarding::alarm_pocsag_to_api(int ricid, const QString& ric, const
             item->Fgruppenkuerzel = kuerzel;
             item->Fnachricht = message;
             item->Fversion = ctx_.file_version();
-            item->Fsendername = s->ini_http_sendername;
-            if (s->ini_pocsag_zeilentrenner_aktiv) {
+            item->Fsendername = s->traffic.sendername;
+            if (s->pocsag.zeilentrenner_aktiv) {
                 QString ort;
                 QString strasse;
                 check_POCSAG_Zeilenzuweisung(ort, strasse, text, zeilen, log);

@@ -7,7 +7,7 @@
 // Start row 19: the telnet console (the row runs when [telnet] aktiv).
 void TBVWinService::start_telnet_server() {
     const auto s = settings();
-    writelog(QStringLiteral("TELNET-Server aktiv, Port:[%1]").arg(s->ini_telnet_port));
+    writelog(QStringLiteral("TELNET-Server aktiv, Port:[%1]").arg(s->telnet.port));
     // The status page sets FTelnetStatusChange (and its telnet flag) before this row when it runs.
     TelnetServer = std::make_unique<TTelnetServer>(static_cast<quint16>(s->telnet_port() & 0xFFFF),
                                                    QStringLiteral("BVWinS Version [%1]").arg(fileversion),
@@ -23,7 +23,7 @@ void TBVWinService::start_telnet_server() {
 // has begun are answered but not queued.
 void TBVWinService::start_ipc_server() {
     const auto s = settings();
-    writelog(QStringLiteral("IPC-Server aktiv, Port:[%1]").arg(s->ini_ipc_port));
+    writelog(QStringLiteral("IPC-Server aktiv, Port:[%1]").arg(s->ipc.port));
     TIPCServer::Events events;
     events.log = [this](const QString& text) { writelog(text); };
     events.debug_level = [this] { return debug_level(); };
@@ -31,8 +31,7 @@ void TBVWinService::start_ipc_server() {
         if (pipeline_open())
             queues().IPC_Queue.emplace(line);
     };
-    IPCServer =
-        std::make_unique<TIPCServer>(static_cast<quint16>(s->ini_ipc_port & 0xFFFF), std::move(events));
+    IPCServer = std::make_unique<TIPCServer>(static_cast<quint16>(s->ipc.port & 0xFFFF), std::move(events));
     guarded(QStringLiteral("!!! IPCServer-Exception [%1]"), [this] { IPCServer->Activate(); });
 }
 

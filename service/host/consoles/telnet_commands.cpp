@@ -107,31 +107,31 @@ QStringList TTelnetCommands::status_lines() const {
         else
             lines << QStringLiteral("%1 NOT active").arg(QLatin1String(name));
     };
-    client(s->ini_fms32_aktiv, TConsoleFeature::FMS32, "FMS32", s->ini_fms32_host, s->ini_fms32_port);
-    client(s->ini_poc32_aktiv, TConsoleFeature::POC32, "POC32", s->ini_poc32_host, s->ini_poc32_port);
-    client(s->ini_monitord_aktiv, TConsoleFeature::Monitord, "monitord", s->ini_monitord_host,
-           s->ini_monitord_port);
-    if (s->ini_iow_aktiv)
+    client(s->fms32.aktiv, TConsoleFeature::FMS32, "FMS32", s->fms32.host, s->fms32.port);
+    client(s->poc32.aktiv, TConsoleFeature::POC32, "POC32", s->poc32.host, s->poc32.port);
+    client(s->monitord.aktiv, TConsoleFeature::Monitord, "monitord", s->monitord.host, s->monitord.port);
+    if (s->iow.aktiv)
         lines << (host_.runs(TConsoleFeature::IOW) ? QStringLiteral("IOW active")
                                                    : QStringLiteral("IOW NOT active"));
-    if (s->ini_httpserver_aktiv)
+    if (s->httpserver.aktiv)
         lines << (host_.runs(TConsoleFeature::HTTPServer)
-                      ? QStringLiteral("HTTP active [*:%1]").arg(s->ini_httpserver_port)
+                      ? QStringLiteral("HTTP active [*:%1]").arg(s->httpserver.port)
                       : QStringLiteral("HTTP NOT active"));
-    if (s->ini_timer_aktiv)
+    if (s->timer.aktiv)
         lines << QStringLiteral("TIMER active");
-    if (s->ini_gsm_modem_aktiv)
-        lines << QStringLiteral("GSM active [%1]").arg(s->ini_gsm_modem_port);
-    if (s->ini_event_qualify_aktiv)
+    if (s->gsm.aktiv)
+        lines << QStringLiteral("GSM active [%1]").arg(s->gsm.port);
+    if (s->eventqualify.aktiv)
         lines << QStringLiteral("Event Qualify active");
-    if (s->ini_qualify_aktiv)
+    if (s->qualify.aktiv)
         lines << QStringLiteral("Qualify active");
-    if (s->ini_tetra[0].aktiv)
-        lines << QStringLiteral("TETRA active [%1][%2]").arg(s->ini_tetra[0].port, s->ini_tetra[0].alarmart);
-    if (s->ini_websocket_aktiv)
+    if (s->tetra.radios[0].aktiv)
+        lines << QStringLiteral("TETRA active [%1][%2]")
+                     .arg(s->tetra.radios[0].port, s->tetra.radios[0].alarmart);
+    if (s->websocket.aktiv)
         lines << QStringLiteral("WebSocket active");
-    const std::array<bool, 4> record{s->ini_soundcard_0_record, s->ini_soundcard_1_record,
-                                     s->ini_soundcard_2_record, s->ini_soundcard_3_record};
+    const std::array<bool, 4> record{s->soundcards.cards[0].record, s->soundcards.cards[1].record,
+                                     s->soundcards.cards[2].record, s->soundcards.cards[3].record};
     const std::array<TConsoleFeature, 4> cards{TConsoleFeature::Soundcard0, TConsoleFeature::Soundcard1,
                                                TConsoleFeature::Soundcard2, TConsoleFeature::Soundcard3};
     for (int i = 0; i < 4; ++i) {

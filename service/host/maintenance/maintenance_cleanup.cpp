@@ -18,7 +18,7 @@ void TBVWinService::Delete_Old_Logfiles(const QDateTime& now) {
     const auto s = settings();
     if (debug_level() > 2)
         writelog(QStringLiteral("Delete_Old_Logfiles"));
-    delete_old_files(s->ini_logging_dir, QStringLiteral("*.log"), s->ini_logging_days, now,
+    delete_old_files(s->logging.dir, QStringLiteral("*.log"), s->logging.days, now,
                      [this](const QString& message) {
                          writelog(QStringLiteral("!!! Error Delete_Old_Logfiles: [%1]").arg(message));
                      });
@@ -29,7 +29,7 @@ void TBVWinService::Delete_Old_Recordings(const QDateTime& now) {
     const auto s = settings();
     if (debug_level() > 2)
         writelog(QStringLiteral("Delete_Old_Recordings"));
-    delete_old_files(s->ini_soundcard_record_dir, QStringLiteral("*.wav"), s->ini_soundcard_record_days, now,
+    delete_old_files(s->soundcards.dir, QStringLiteral("*.wav"), s->soundcards.days, now,
                      [this](const QString& message) {
                          writelog(QStringLiteral("!!! Error Delete_Old_Recordings: [%1]").arg(message));
                      });
@@ -39,7 +39,7 @@ void TBVWinService::Delete_Old_Recordings(const QDateTime& now) {
 void TBVWinService::Delete_Old_WebLogData(const QDateTime& now) {
     if (debug_level() > 2)
         writelog(QStringLiteral("Delete_Old_WebLogData"));
-    WebLog.WebLogList().delete_older_than(now, settings()->ini_httpserver_logging_hours);
+    WebLog.WebLogList().delete_older_than(now, settings()->httpserver.logging_hours);
 }
 
 // Alarm records whose AlarmZeit lies more than [wartung] alarmdata_ttl seconds before now. Only
@@ -50,7 +50,7 @@ void TBVWinService::Delete_Old_AlarmData(const QDateTime& now) {
     if (level > 2)
         writelog(QStringLiteral("Delete_Old_AlarmData"));
     try {
-        const int ttl = settings()->ini_wartung_alarmdata_ttl;
+        const int ttl = settings()->wartung.alarmdata_ttl;
         if (level > 1) {
             const std::vector<PAlarmData> records = AlarmList.snapshot();
             for (int i = static_cast<int>(records.size()) - 1; i >= 0; --i)

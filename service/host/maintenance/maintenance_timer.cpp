@@ -37,18 +37,18 @@ void TBVWinService::maintenance_tick(const QDateTime& now) {
         const qint64 used = memory_used();
         writelog(QStringLiteral("memory used:[%1] overhead:[%2]").arg(used).arg(used - start_memory_used));
     }
-    if (s->ini_qualify_aktiv &&
-        task(last_qualify_send, s->ini_qualify_repeat, "Qualify-Check", [this] { qualify_search(); }))
+    if (s->qualify.aktiv &&
+        task(last_qualify_send, s->qualify.repeat, "Qualify-Check", [this] { qualify_search(); }))
         last_qualify_send = now;
-    if (task(last_logfile_check, s->ini_wartung_logfilecheck * hour_seconds, "LogFile-Check",
+    if (task(last_logfile_check, s->wartung.logfile_check_intervall * hour_seconds, "LogFile-Check",
              [&] { Delete_Old_Logfiles(now); }))
         last_logfile_check = now;
     if (task(last_weblogdata_check, minutes_60, "WebLog-Data-Check", [&] { Delete_Old_WebLogData(now); }))
         last_weblogdata_check = now;
-    if (task(last_alarmdata_check, s->ini_wartung_alarmdata_ttl, "AlarmData-Check",
+    if (task(last_alarmdata_check, s->wartung.alarmdata_ttl, "AlarmData-Check",
              [&] { Delete_Old_AlarmData(now); }))
         last_alarmdata_check = now;
-    if (task(last_recordings_check, s->ini_wartung_logfilecheck * hour_seconds, "Aufnahmen-Check",
+    if (task(last_recordings_check, s->wartung.logfile_check_intervall * hour_seconds, "Aufnahmen-Check",
              [&] { Delete_Old_Recordings(now); }))
         last_recordings_check = now;
     if (task(last_koordinaten_check, minutes_60, "Koordinaten-Check", [&] { Delete_Old_Koordinaten(now); }))

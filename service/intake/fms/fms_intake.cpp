@@ -27,7 +27,7 @@ void TFmsIntake::alarm_fms_add(const QString& kennung, const QString& status, co
         ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert) [%1][%2]").arg(kennung, status));
     } else {
         ctx_.writelog(QStringLiteral("OK Alarm: [%1][%2][%3][%4]").arg(kennung, status, richtung, text));
-        if (s->ini_fms_kennung_autolearn)
+        if (s->fms.autolearn)
             alarm_fms_kennung_learn(kennung);
         if (ctx_.pipeline_open())
             ctx_.queues().FMS_Queue.emplace(kennung, QString(), status, text, richtung);
@@ -35,7 +35,7 @@ void TFmsIntake::alarm_fms_add(const QString& kennung, const QString& status, co
 
     // The proxy re-sends every telegram, doubles included; without a running proxy the copy
     // would only pile up.
-    if (s->ini_message_proxy_monitord_aktiv && ctx_.pipeline_open())
+    if (s->message_proxy_monitord.aktiv && ctx_.pipeline_open())
         ctx_.queues().PROXY_Queue.emplace(dsFMS, QString(), QString(), QString(), QString(), QString(),
                                           kennung, status, QString(), richtung, QString(), text_to_hex(text));
 }

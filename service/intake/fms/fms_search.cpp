@@ -26,7 +26,7 @@ struct TFmsSearch {
 class TFmsRowMatcher {
 public:
     TFmsRowMatcher(TPipelineContext& ctx, TFmsIntake& fms, const TFmsSearch& search)
-        : ctx_(ctx), fms_(fms), q_(search), iow_(ctx.settings()->ini_iow_aktiv) {}
+        : ctx_(ctx), fms_(fms), q_(search), iow_(ctx.settings()->iow.aktiv) {}
 
     void match(const QVariantMap& row) {
         const int id = row.value(QStringLiteral("ID")).toInt();

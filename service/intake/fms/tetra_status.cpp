@@ -34,7 +34,7 @@ QString tetrastatus2FMSstatus(const QString& value, const std::array<bool, 16>& 
 }
 
 QString TFmsIntake::tetrastatus2FMSstatus(const QString& value) {
-    const QString result = ::tetrastatus2FMSstatus(value, ctx_.settings()->ini_tetra[0].status_fzg);
+    const QString result = ::tetrastatus2FMSstatus(value, ctx_.settings()->tetra.radios[0].status_fzg);
     // The TETRA channel of the service log.
     ctx_.writelog(QStringLiteral("TETRA: tetrastatus2FMSstatus [%1]=>[%2]").arg(value, result));
     return result;

@@ -6,12 +6,12 @@
 
 void TPocsagIntake::alarm_pocsag_ea_add(int ricid, const QString& ric, const QString& sub,
                                         const QDateTime& uhrzeit, TRequestApp /*requestapp: not kept*/) {
-    ExpressAlarmList.add(ricid, ric, sub, uhrzeit, ctx_.settings()->ini_ea_ttl, ctx_.now(),
+    ExpressAlarmList.add(ricid, ric, sub, uhrzeit, ctx_.settings()->expressalarm.ttl, ctx_.now(),
                          ctx_.debug_level());
 }
 
 void TPocsagIntake::ea_check_old_data() {
-    ExpressAlarmList.check_old_data(ctx_.settings()->ini_ea_ttl, ctx_.now(), ctx_.debug_level());
+    ExpressAlarmList.check_old_data(ctx_.settings()->expressalarm.ttl, ctx_.now(), ctx_.debug_level());
 }
 
 void TPocsagIntake::EmptyExpressAlarmlist() {

@@ -33,7 +33,7 @@ void TPocsagIntake::alarm_pocsag_add(const QString& ric, const QString& sub, con
     if (ctx_.debug_level() > 3)
         ctx_.writelog(QStringLiteral("RIC-Text orig:[%1][%2][%3]").arg(text, ric, sub));
 
-    if (s->ini_message_proxy_monitord_aktiv && ctx_.pipeline_open())
+    if (s->message_proxy_monitord.aktiv && ctx_.pipeline_open())
         ctx_.queues().PROXY_Queue.emplace(dsPOCSAG, QString(), QString(), ric, sub, text_to_hex(text),
                                           QString(), QString(), QString(), QString(), QString(), QString());
 
@@ -63,7 +63,7 @@ int TPocsagIntake::pocsag_double_hits(const QString& ric, const QString& sub, co
     TDoubleTest test;
     test.kind = TDoubleKind::POCSAG;
     test.timeout_seconds = s->alarm_doppel_timeout();
-    test.ignore_text = s->ini_alarm_doppel_poc_ignore_text;
+    test.ignore_text = s->alarm.doppel_ignore_text;
     TAlarmData probe;
     probe.POCSAG_RIC = ric;
     probe.POCSAG_SUB = sub;

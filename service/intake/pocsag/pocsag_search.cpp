@@ -185,7 +185,7 @@ bool TPocsagIntake::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
     }
 
     if (ctx_.pipeline_open()) {
-        if (s->ini_iow_aktiv)
+        if (s->iow.aktiv)
             ctx_.queues().IOW_Out_Queue.emplace(QStringLiteral("POCSAG"), id);
         ctx_.queues().ACTIONLIST_Queue.emplace(QStringLiteral("POCSAG"), id, t.Ftext, record);
     }

@@ -4,13 +4,13 @@
 
 TPocsagCleanFlags TPocsagCleanFlags::from(const TServiceSettings& s) {
     TPocsagCleanFlags f;
-    f.null_delete = s.ini_pocsag_delete_null;
-    f.ack_delete = s.ini_pocsag_delete_ack;
-    f.eot_delete = s.ini_pocsag_delete_eot;
-    f.crlf_delete = s.ini_pocsag_delete_crlf;
-    f.crlf_replace = s.ini_pocsag_replace_crlf;
-    f.proz3c_replace = s.ini_pocsag_replace_proz3c;
-    f.proz3e_replace = s.ini_pocsag_replace_proz3e;
+    f.null_delete = s.pocsag.null_delete;
+    f.ack_delete = s.pocsag.ack_delete;
+    f.eot_delete = s.pocsag.eot_delete;
+    f.crlf_delete = s.pocsag.crlf_delete;
+    f.crlf_replace = s.pocsag.crlf_replace;
+    f.proz3c_replace = s.pocsag.proz3c_replace;
+    f.proz3e_replace = s.pocsag.proz3e_replace;
     return f;
 }
 

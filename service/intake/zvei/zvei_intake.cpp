@@ -31,7 +31,7 @@ void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, con
 
     // The proxy re-sends every telegram, doubles included; without a running proxy the copy
     // would only pile up.
-    if (s->ini_message_proxy_monitord_aktiv && ctx_.pipeline_open())
+    if (s->message_proxy_monitord.aktiv && ctx_.pipeline_open())
         ctx_.queues().PROXY_Queue.emplace(dsZVEI, zvei, sirene, QString(), QString(), QString(), QString(),
                                           QString(), QString(), QString(), QString(), QString());
 }

@@ -13,7 +13,7 @@ bool TZveiIntake::alarm_zvei_search(const QString& zvei, const QString& sirene, 
     ctx_.web_log().insert_webdata(dsZVEI, QStringLiteral("ZVEI [%1][%2]").arg(zvei, sirene), false,
                                   asUnknown);
 
-    const bool iow = ctx_.settings()->ini_iow_aktiv;
+    const bool iow = ctx_.settings()->iow.aktiv;
     TDM_service& dm = ctx_.database();
     // The database lock is held for the query and its row loop (before any queue lock).
     QMutexLocker db(&dm.db_lock());

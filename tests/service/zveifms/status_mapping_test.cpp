@@ -122,7 +122,7 @@ TEST(StatusFilter, PassesExactlyTheSwitchedDigits) {
     };
     for (const Case& c : cases) {
         ctx.set_konfig(QString::fromLatin1(c.konfig));
-        EXPECT_EQ(status_passes(QString::fromLatin1(c.status), ctx.settings()->ini_fms_status_fzg), c.passes)
+        EXPECT_EQ(status_passes(QString::fromLatin1(c.status), ctx.settings()->fms.status_fzg), c.passes)
             << "status [" << c.status << "] konfig [" << c.konfig << "]";
     }
 }

@@ -1,0 +1,94 @@
+#include "common/settings/konfig_reader.h"
+
+namespace {
+
+QString expand(std::string_view pattern, int instance, int item) {
+    QString s = QString::fromLatin1(pattern.data(), static_cast<qsizetype>(pattern.size()));
+    s.replace(QLatin1String("{n}"), instance == 1 ? QString() : QString::number(instance));
+    s.replace(QLatin1String("{i}"), QString::number(item));
+    s.replace(QLatin1String("{x}"), QString::number(item, 16));
+    return s;
+}
+
+} // namespace
+
+QString konfig_section_name(const TKonfigKey& k, int instance) {
+    return expand(k.section, instance, 0);
+}
+
+QString konfig_key_name(const TKonfigKey& k, int instance, int item) {
+    return expand(k.key, instance, item);
+}
+
+std::optional<QString> konfig_default(const TKonfigKey& k, TKonfigProgram program, int instance, int item,
+                                      const QString& program_dir) {
+    const char* def = k.default_of(program);
+    if (!def)
+        return std::nullopt;
+    QString text = QString::fromUtf8(def);
+    if (text.contains(u'|')) {
+        const QStringList values = text.split(u'|');
+        const int index = k.items > 1 ? item : instance - 1;
+        Q_ASSERT(index >= 0 && index < values.size());
+        text = values.value(index);
+    }
+    text.replace(QLatin1String("{dir}"), program_dir);
+    return text;
+}
+
+TKonfigReader::TKonfigReader(const IniFile& ini, TKonfigProgram program, QString program_dir,
+                             QStringList* warnings)
+    : ini_(ini), program_(program), program_dir_(std::move(program_dir)), warnings_(warnings) {}
+
+QString TKonfigReader::default_text(const TKonfigKey& k, int instance, int item) const {
+    Q_ASSERT(instance >= 1 && instance <= k.instances && item >= 0 && item < k.items);
+    const auto def = konfig_default(k, program_, instance, item, program_dir_);
+    Q_ASSERT_X(def.has_value(), "TKonfigReader", "a key the program does not read");
+    return def.value_or(QString());
+}
+
+QString TKonfigReader::text(const TKonfigKey& k, int instance, int item) const {
+    Q_ASSERT(k.type == TKonfigType::Text);
+    return ini_.readString(konfig_section_name(k, instance), konfig_key_name(k, instance, item),
+                           default_text(k, instance, item));
+}
+
+int TKonfigReader::integer(const TKonfigKey& k, int instance, int item) const {
+    Q_ASSERT(k.type == TKonfigType::Integer);
+    const int def = ini_str_to_int_def(default_text(k, instance, item), 0);
+    const QString section = konfig_section_name(k, instance);
+    const QString key = konfig_key_name(k, instance, item);
+    bool ok = true;
+    const int v = ini_.readInteger(section, key, def, &ok);
+    if (!ok)
+        warn(section, key, QString::number(def));
+    return v;
+}
+
+bool TKonfigReader::boolean(const TKonfigKey& k, int instance, int item) const {
+    Q_ASSERT(k.type == TKonfigType::Boolean);
+    const bool def = ini_str_to_int_def(default_text(k, instance, item), 0) != 0;
+    const QString section = konfig_section_name(k, instance);
+    const QString key = konfig_key_name(k, instance, item);
+    bool ok = true;
+    const bool v = ini_.readBool(section, key, def, &ok);
+    if (!ok)
+        warn(section, key, def ? QStringLiteral("1") : QStringLiteral("0"));
+    return v;
+}
+
+QString TKonfigReader::number_text(const TKonfigKey& k, int instance, int item) const {
+    Q_ASSERT(k.type == TKonfigType::Number);
+    const QString section = konfig_section_name(k, instance);
+    const QString key = konfig_key_name(k, instance, item);
+    const QString v = ini_.readString(section, key, default_text(k, instance, item));
+    if (!ini_str_to_int(v))
+        warn(section, key, QString::number(k.fallback));
+    return v;
+}
+
+void TKonfigReader::warn(const QString& section, const QString& key, const QString& used) const {
+    if (warnings_)
+        *warnings_ << QStringLiteral("!! konfig.ini [%1] %2: Wert [%3] ist keine Zahl, verwende %4")
+                          .arg(section, key, ini_.readString(section, key, QString()), used);
+}

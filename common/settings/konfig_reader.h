@@ -1,0 +1,41 @@
+#pragma once
+// Typed reading of konfig.ini through the key table: each program takes its own defaults.
+
+#include "common/ini/ini_file.h"
+#include "common/settings/konfig_keys.h"
+
+#include <QStringList>
+
+// The names of one instance and item of a row ("{n}", "{i}", "{x}" replaced).
+QString konfig_section_name(const TKonfigKey& k, int instance = 1);
+QString konfig_key_name(const TKonfigKey& k, int instance = 1, int item = 0);
+// The program's default of one instance and item as text, "{dir}" replaced by program_dir; no
+// value when the program does not read the key.
+std::optional<QString> konfig_default(const TKonfigKey& k, TKonfigProgram program, int instance = 1,
+                                      int item = 0, const QString& program_dir = QString());
+
+class TKonfigReader {
+public:
+    // program_dir: the program directory with its trailing '/'. A number that does not convert
+    // adds one "!! " line to warnings (when given).
+    TKonfigReader(const IniFile& ini, TKonfigProgram program, QString program_dir,
+                  QStringList* warnings = nullptr);
+
+    // instance: 1 .. k.instances, item: 0 .. k.items - 1. Reading a key that the program does not
+    // read is a programming error.
+    QString text(const TKonfigKey& k, int instance = 1, int item = 0) const;
+    int integer(const TKonfigKey& k, int instance = 1, int item = 0) const;
+    bool boolean(const TKonfigKey& k, int instance = 1, int item = 0) const;
+    // A number held as text (TKonfigType::Number): the text as it stands; one that is no number is
+    // reported here, its user then takes the row's fallback.
+    QString number_text(const TKonfigKey& k, int instance = 1, int item = 0) const;
+
+private:
+    QString default_text(const TKonfigKey& k, int instance, int item) const;
+    void warn(const QString& section, const QString& key, const QString& used) const;
+
+    const IniFile& ini_;
+    TKonfigProgram program_;
+    QString program_dir_;
+    QStringList* warnings_;
+};

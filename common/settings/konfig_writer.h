@@ -1,0 +1,38 @@
+#pragma once
+// Writing single keys of an INI file (konfig.ini) in place: every other line, comment, blank line,
+// section and line end stays exactly as it stands. Names are matched like IniFile reads them:
+// without regard to case, in the first section of a name, the first key line of a name.
+
+#include "common/settings/konfig_keys.h"
+
+#include <QString>
+#include <QStringList>
+
+class TIniEditor {
+public:
+    TIniEditor() = default;
+    static TIniEditor fromText(const QByteArray& utf8);
+    // A missing file gives an empty editor; a file that exists and cannot be read gives no editor.
+    static std::optional<TIniEditor> fromFile(const QString& path);
+
+    // Sets the value of an existing key line, keeping the key as written. A missing key is added
+    // after the last key line of the section, a missing section at the end of the file. Line
+    // breaks in a value would split the line: they are written as blanks.
+    void set(const QString& section, const QString& key, const QString& value);
+
+    QByteArray text() const;
+    // Replaces the file as a whole (a reader sees the old or the new file, never half of it).
+    bool save(const QString& path) const;
+
+private:
+    QString line_end() const;
+
+    QStringList lines_; // split at '\n'; a '\r' before it stays with its line
+    bool bom_ = false;
+};
+
+// The typed keys of the table: Booleans as "1" or "0", integers in decimal, texts as they are.
+void konfig_set_text(TIniEditor& ini, const TKonfigKey& k, const QString& value, int instance = 1,
+                     int item = 0);
+void konfig_set_integer(TIniEditor& ini, const TKonfigKey& k, int value, int instance = 1, int item = 0);
+void konfig_set_bool(TIniEditor& ini, const TKonfigKey& k, bool value, int instance = 1, int item = 0);
