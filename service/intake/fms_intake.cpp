@@ -26,14 +26,18 @@ void TBVWinService::alarm_fms_add(const QString& kennung, const QString& status,
         if (s->ini_fms_kennung_autolearn)
             alarm_fms_kennung_learn(kennung);
         if (pipeline_open())
-            queues().FMS_Queue.emplace(kennung, QString(), status, text, richtung);
+            queues().FMS_Queue.push(
+                {.Fkennung = kennung, .Fstatus = status, .Ftext = text, .Frichtung = richtung});
     }
 
     // The proxy re-sends every telegram, doubles included; without a running proxy the copy
     // would only pile up.
     if (s->ini_message_proxy_monitord_aktiv && pipeline_open())
-        queues().PROXY_Queue.emplace(dsFMS, QString(), QString(), QString(), QString(), QString(), kennung,
-                                     status, QString(), richtung, QString(), text_to_hex(text));
+        queues().PROXY_Queue.push({.FDataSource = dsFMS,
+                                   .Ffms_kennung = kennung,
+                                   .Ffms_status = status,
+                                   .Ffms_richtung = richtung,
+                                   .Ffms_text = text_to_hex(text)});
 }
 
 void TBVWinService::alarm_fms_issi_add(const QString& issi, const QString& status) {
@@ -55,5 +59,5 @@ void TBVWinService::alarm_fms_issi_add(const QString& issi, const QString& statu
     }
     writelog(QStringLiteral("OK Alarm: [%1][%2]").arg(issi, status));
     if (pipeline_open())
-        queues().FMS_Queue.emplace(QString(), issi, status, QString(), QStringLiteral("0"));
+        queues().FMS_Queue.push({.Fissi = issi, .Fstatus = status, .Frichtung = QStringLiteral("0")});
 }

@@ -84,8 +84,9 @@ private:
                 record->FMS_STATUS = q_.status;
                 record->AlarmZeit = QDateTime::currentDateTime();
                 record->DataSource = dsFMS;
-                svc_.queues().ACTIONLIST_Queue.emplace(QStringLiteral("FMS"), id, QString(),
-                                                       std::move(record));
+                svc_.queues().ACTIONLIST_Queue.push({.Falarmfrom = QStringLiteral("FMS"),
+                                                     .Falarmfromid = id,
+                                                     .FAlarmData = std::move(record)});
             } else {
                 log(QStringLiteral("FMS-Status Aktion nicht vorhanden"));
             }
@@ -150,7 +151,7 @@ private:
         if (!iow_)
             return;
         log(QStringLiteral("FMS-Status -> IOW"));
-        svc_.queues().IOW_Out_Queue.emplace(QStringLiteral("FMS"), id);
+        svc_.queues().IOW_Out_Queue.push({.Falarmfrom = QStringLiteral("FMS"), .Falarmfromid = id});
     }
 
     TBVWinService& svc_;

@@ -26,8 +26,10 @@ void TBVWinService::alarm_pocsag_add(const QString& ric, const QString& sub, con
         writelog(QStringLiteral("RIC-Text orig:[%1][%2][%3]").arg(text, ric, sub));
 
     if (s->ini_message_proxy_monitord_aktiv && pipeline_open())
-        queues().PROXY_Queue.emplace(dsPOCSAG, QString(), QString(), ric, sub, text_to_hex(text), QString(),
-                                     QString(), QString(), QString(), QString(), QString());
+        queues().PROXY_Queue.push({.FDataSource = dsPOCSAG,
+                                   .Fpocsag_ric = ric,
+                                   .Fpocsag_sub = sub,
+                                   .Fpocsag_text = text_to_hex(text)});
 
     const QString cleaned = pocsag_clean_text(text, TPocsagCleanFlags::from(*s));
     if (debug_level() > 3)
@@ -41,7 +43,11 @@ void TBVWinService::alarm_pocsag_add(const QString& ric, const QString& sub, con
     }
     writelog(QStringLiteral("RIC Alarm ok:") + ric_sub_text(ric7, sub, cleaned));
     if (pipeline_open())
-        queues().POCSAG_Queue.emplace(ric7, sub, cleaned, QDateTime::currentDateTime(), requestapp);
+        queues().POCSAG_Queue.push({.Fric = ric7,
+                                    .Fsub = sub,
+                                    .Ftext = cleaned,
+                                    .Fuhrzeit = QDateTime::currentDateTime(),
+                                    .Frequestapp = requestapp});
 }
 
 bool TBVWinService::alarm_pocsag_is_double(const QString& ric, const QString& sub, const QString& text,

@@ -48,7 +48,8 @@ bool TBVWinService::alarm_pocsag_search(const QString& ric, const QString& sub, 
     const auto log_failure = [this](std::exception_ptr e) {
         writelog(QStringLiteral("!!! alarm_pocsag_search ") + error_text(e));
     };
-    const TPOCSAG_QueueObject telegram(ric, sub, text, uhrzeit, requestapp);
+    const TPOCSAG_QueueObject telegram{
+        .Fric = ric, .Fsub = sub, .Ftext = text, .Fuhrzeit = uhrzeit, .Frequestapp = requestapp};
     if (debug_level() > 0)
         writelog(QStringLiteral("alarm_pocsag_search:[%1|%2]").arg(ric, sub));
 
@@ -123,7 +124,11 @@ bool TBVWinService::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
         if (regex_passes()) {
             AlarmList.add(pocsag_record(t));
             if (pipeline_open())
-                queues().POCSAG_API_Queue.emplace(id, t.Fric, t.Fsub, t.Ftext, t.Frequestapp);
+                queues().POCSAG_API_Queue.push({.Fricid = id,
+                                                .Fric = t.Fric,
+                                                .Fsub = t.Fsub,
+                                                .Ftext = t.Ftext,
+                                                .Frequestapp = t.Frequestapp});
         }
         break;
     case 1:
@@ -179,8 +184,11 @@ bool TBVWinService::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
 
     if (pipeline_open()) {
         if (s->ini_iow_aktiv)
-            queues().IOW_Out_Queue.emplace(QStringLiteral("POCSAG"), id);
-        queues().ACTIONLIST_Queue.emplace(QStringLiteral("POCSAG"), id, t.Ftext, record);
+            queues().IOW_Out_Queue.push({.Falarmfrom = QStringLiteral("POCSAG"), .Falarmfromid = id});
+        queues().ACTIONLIST_Queue.push({.Falarmfrom = QStringLiteral("POCSAG"),
+                                        .Falarmfromid = id,
+                                        .Ftext = t.Ftext,
+                                        .FAlarmData = record});
     }
     return handed_over;
 }
@@ -207,7 +215,8 @@ bool TBVWinService::alarm_pocsag_ea_to_api(const QString& text, TRequestApp /*re
     }
     if (pipeline_open())
         for (const TExpressAlarmObject& e : ExpressAlarmList.entries())
-            queues().POCSAG_API_Queue.emplace(e.ricid, e.ric, e.sub, text, asUnknown);
+            queues().POCSAG_API_Queue.push(
+                {.Fricid = e.ricid, .Fric = e.ric, .Fsub = e.sub, .Ftext = text, .Frequestapp = asUnknown});
     return true;
 }
 

@@ -22,12 +22,11 @@ void TBVWinService::alarm_zvei_add(const QString& zvei, const QString& sirene, c
     } else {
         writelog(QStringLiteral("OK Alarm:[%1]").arg(zvei));
         if (pipeline_open())
-            queues().ZVEI_Queue.emplace(zvei, sirene, requestapp);
+            queues().ZVEI_Queue.push({.Fzvei = zvei, .Fsirene = sirene, .Frequestapp = requestapp});
     }
 
     // The proxy re-sends every telegram, doubles included; without a running proxy the copy
     // would only pile up.
     if (s->ini_message_proxy_monitord_aktiv && pipeline_open())
-        queues().PROXY_Queue.emplace(dsZVEI, zvei, sirene, QString(), QString(), QString(), QString(),
-                                     QString(), QString(), QString(), QString(), QString());
+        queues().PROXY_Queue.push({.FDataSource = dsZVEI, .Fzvei = zvei, .Fzvei_sirene = sirene});
 }

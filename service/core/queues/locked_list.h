@@ -26,9 +26,11 @@ public:
         items_.push_back(std::move(item));
     }
 
-    template <class... Args> void emplace(Args&&... args) {
-        append(std::make_unique<T>(std::forward<Args>(args)...));
-    }
+    // Appends the item built by the producer: `list.push({.Ffield = value, ...})`.
+    void push(T&& item) { append(std::make_unique<T>(std::move(item))); }
+
+    // Transitional: builds the item from its fields in declaration order. Use push().
+    template <class... Args> void emplace(Args&&... args) { push(T{std::forward<Args>(args)...}); }
 
     int count() const {
         QMutexLocker lock(&mutex_);
