@@ -17,14 +17,14 @@
 template <class Item> struct THandover;
 
 // `Container` is TLockedQueue (a FIFO queue) or TLockedList (the delayed list walked by index).
-#define BV_HANDOVER(Item, Container, Member, BranchName, CreationRank)                                    \
-    template <> struct THandover<Item> {                                                                  \
-        using container_type = Container<Item>;                                                           \
-        template <class TRequest> struct slot {                                                           \
-            container_type Member;                                                                        \
-            container_type& container() { return Member; }                                                \
-        };                                                                                                \
-        static constexpr const char* member_name = #Member;                                               \
-        static constexpr const char* branch_name = BranchName;                                            \
-        static constexpr int created = CreationRank;                                                      \
+#define BV_HANDOVER(Item, Container, Member, BranchName, CreationRank)                                       \
+    template <> struct THandover<Item> {                                                                     \
+        using container_type = Container<Item>;                                                              \
+        template <class TRequest> struct slot {                                                              \
+            container_type Member;                                                                           \
+            container_type& container() { return Member; }                                                   \
+        };                                                                                                   \
+        static constexpr const char* member_name = #Member;                                                  \
+        static constexpr const char* branch_name = BranchName;                                               \
+        static constexpr int created = CreationRank;                                                         \
     }

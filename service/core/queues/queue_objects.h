@@ -2,9 +2,10 @@
 // Hand-over objects of the alarm pipeline: each carries only the fields of its stage. They are
 // aggregates, built by the producer with designated initialisers and pushed in one step:
 //     queues().POCSAG_Queue.push({.Fric = ric, .Fsub = sub, .Ftext = text, ...});
-// a field left out keeps its default. An object belongs to its queue from the push until it is
-// dequeued. Alarm records are carried as shared pointers: the object never decides alone when a
-// record is released.
+// every field has a default member initialiser, so a field left out keeps its default (and the
+// compiler does not take it for a forgotten one). An object belongs to its queue from the push
+// until it is dequeued. Alarm records are carried as shared pointers: the object never decides
+// alone when a record is released.
 //
 // Each struct is followed by its hand-over declaration (handover.h): the container member of the
 // service's queue set, the dispatcher branch's name and the container's place in the start.

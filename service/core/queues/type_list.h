@@ -8,9 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-template <class... Ts> struct type_list {
-    static constexpr std::size_t size = sizeof...(Ts);
-};
+template <class... Ts> struct type_list { static constexpr std::size_t size = sizeof...(Ts); };
 
 // Calls `f.template operator()<T>()` for each type of the list, in list order.
 template <class... Ts, class F> constexpr void for_each_type(type_list<Ts...>, F&& f) {
@@ -19,18 +17,15 @@ template <class... Ts, class F> constexpr void for_each_type(type_list<Ts...>, F
 
 // The types of `List` for which `Pred<T>::value` holds, in list order.
 template <template <class> class Pred, class List> struct filter_types;
-template <template <class> class Pred> struct filter_types<Pred, type_list<>> {
-    using type = type_list<>;
-};
+template <template <class> class Pred> struct filter_types<Pred, type_list<>> { using type = type_list<>; };
 template <template <class> class Pred, class T, class... Ts> struct filter_types<Pred, type_list<T, Ts...>> {
     template <class L> struct prepend;
-    template <class... Us> struct prepend<type_list<Us...>> {
-        using type = type_list<T, Us...>;
-    };
+    template <class... Us> struct prepend<type_list<Us...>> { using type = type_list<T, Us...>; };
     using rest = typename filter_types<Pred, type_list<Ts...>>::type;
     using type = std::conditional_t<Pred<T>::value, typename prepend<rest>::type, rest>;
 };
-template <template <class> class Pred, class List> using filter_types_t = typename filter_types<Pred, List>::type;
+template <template <class> class Pred, class List>
+using filter_types_t = typename filter_types<Pred, List>::type;
 
 // The types of `List` in ascending order of `Rank<T>::value` (ranks must differ).
 template <template <class> class Rank, class List> struct sort_types;

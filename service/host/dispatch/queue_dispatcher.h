@@ -26,7 +26,19 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <tuple>
+
+// Branches of one name share one guard, so they must follow each other in `TQueueTypes`.
+template <class... Ts> constexpr bool guard_names_adjacent(type_list<Ts...>) {
+    const std::string_view names[] = {THandover<Ts>::branch_name...};
+    for (std::size_t i = 0; i < sizeof...(Ts); ++i)
+        for (std::size_t j = i + 2; j < sizeof...(Ts); ++j)
+            if (names[i] == names[j] && names[j - 1] != names[i])
+                return false;
+    return true;
+}
+static_assert(guard_names_adjacent(TQueueBranchTypes{}), "branches of one name stand apart in TQueueTypes");
 
 class TQueueDispatcher {
 public:
@@ -44,7 +56,9 @@ public:
     // Registers the step for the queue whose items are of type T (every queue has its own item
     // type); an empty function unregisters it. For the delayed IO-Warrior list the step gets each
     // due item and switches its outputs, then raises its alarm.
-    template <class T> void set_branch(Step<T> step) { std::get<Branch<T>>(branches_).step = std::move(step); }
+    template <class T> void set_branch(Step<T> step) {
+        std::get<Branch<T>>(branches_).step = std::move(step);
+    }
 
     void set_debuglevel(int level) { debuglevel_.store(level); }
     int debuglevel() const { return debuglevel_.load(); }
@@ -67,9 +81,7 @@ private:
     };
 
     template <class L> struct BranchTuple;
-    template <class... Ts> struct BranchTuple<type_list<Ts...>> {
-        using type = std::tuple<Branch<Ts>...>;
-    };
+    template <class... Ts> struct BranchTuple<type_list<Ts...>> { using type = std::tuple<Branch<Ts>...>; };
     using Branches = typename BranchTuple<TQueueBranchTypes>::type;
 
     template <class Q, class... Ts> static Branches make_branches(Q& q, type_list<Ts...>) {

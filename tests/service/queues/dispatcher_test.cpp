@@ -457,14 +457,7 @@ TEST(BranchSteps, SdsRunsTextRecognitionAfterTheSearchExceptForAStatus) {
             [&](const QString& l) { lines << l; },
             [&](const TSDS_QueueObject&) { return calls << "search", true; }, [&] { return c.aktiv; },
             [&](const TSDS_QueueObject& item) { return calls << "texterkennung", !item.Ftext.isEmpty(); });
-        TSDS_QueueObject item{.Fservice = c.service,
-                              .Fprotocol = "1",
-                              .Fcalling_identity = "100",
-                              .Fcalling_identity_type = "0",
-                              .Fcalled_identity = "200",
-                              .Fcalled_identity_type = "0",
-                              .Ftext = "Brand",
-                              .Frequestapp = asTETRA};
+        TSDS_QueueObject item{.Fservice = c.service, .Ftext = "Brand", .Frequestapp = asTETRA};
         EXPECT_TRUE(step(item));
         EXPECT_EQ(calls, c.expected_calls) << c.service.toStdString();
         EXPECT_EQ(lines, c.expected_lines);
@@ -476,24 +469,8 @@ TEST(BranchSteps, SdsRequestsGoToStatusOrTextForwardingByRowType) {
     auto step =
         sds_api_branch([&](const TSDS_API_QueueObject& i) { return calls << "status " + i.Fstatus, true; },
                        [&](const TSDS_API_QueueObject& i) { return calls << "text " + i.Ftext, true; });
-    TSDS_API_QueueObject status{.Fsdsid = 1,
-                                .Fservice = "13",
-                                .Fcalling_identity = "100",
-                                .Fcalling_identity_type = "0",
-                                .Fcalled_identity = "200",
-                                .Fcalled_identity_type = "0",
-                                .Ftyp = 1,
-                                .Fstatus = "32768",
-                                .Frequestapp = asTETRA};
-    TSDS_API_QueueObject text{.Fsdsid = 2,
-                              .Fservice = "12",
-                              .Fcalling_identity = "100",
-                              .Fcalling_identity_type = "0",
-                              .Fcalled_identity = "200",
-                              .Fcalled_identity_type = "0",
-                              .Ftext = "Brand",
-                              .Ftyp = 0,
-                              .Frequestapp = asTETRA};
+    TSDS_API_QueueObject status{.Fsdsid = 1, .Fservice = "13", .Ftyp = 1, .Fstatus = "32768"};
+    TSDS_API_QueueObject text{.Fsdsid = 2, .Fservice = "12", .Ftext = "Brand", .Ftyp = 0};
     step(status);
     step(text);
     EXPECT_EQ(calls, QStringList({"status 32768", "text Brand"}));
