@@ -26,9 +26,8 @@ public:
         items_.push_back(std::move(item));
     }
 
-    template <class... Args> void emplace(Args&&... args) {
-        append(std::make_unique<T>(std::forward<Args>(args)...));
-    }
+    // Appends the item built by the producer: `list.push({.Ffield = value, ...})`.
+    void push(T&& item) { append(std::make_unique<T>(std::move(item))); }
 
     int count() const {
         QMutexLocker lock(&mutex_);

@@ -1,10 +1,10 @@
 #pragma once
 // An owning FIFO hand-over queue with a lock of its own.
 //
-// Producers in any thread enqueue; the main thread alone removes. Every single operation holds
-// the lock; no lock is held while a consumer works on the peeked head, which stays valid until
-// that consumer dequeues it, because nobody else removes items. The queue is unbounded: an
-// enqueue never waits for the consumer. Items still queued are freed with the queue.
+// Producers in any thread push (or enqueue); the main thread alone removes. Every single
+// operation holds the lock; no lock is held while a consumer works on the peeked head, which
+// stays valid until that consumer dequeues it, because nobody else removes items. The queue is
+// unbounded: a push never waits for the consumer. Items still queued are freed with the queue.
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -28,10 +28,8 @@ public:
         items_.push_back(std::move(item));
     }
 
-    // Builds the item from the constructor arguments and appends it in one step.
-    template <class... Args> void emplace(Args&&... args) {
-        enqueue(std::make_unique<T>(std::forward<Args>(args)...));
-    }
+    // Appends the item built by the producer: `queue.push({.Ffield = value, ...})`.
+    void push(T&& item) { enqueue(std::make_unique<T>(std::move(item))); }
 
     int count() const {
         QMutexLocker lock(&mutex_);

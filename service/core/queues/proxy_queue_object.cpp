@@ -63,16 +63,3 @@ QString ansi_short_text(const QString& text, int capacity) {
     }
     return result;
 }
-
-TPROXY_QueueObject::TPROXY_QueueObject(TDataSource ADataSource, const QString& Azvei,
-                                       const QString& Azvei_sirene, const QString& Apocsag_ric,
-                                       const QString& Apocsag_sub, const QString& Apocsag_text,
-                                       const QString& Afms_kennung, const QString& Afms_status,
-                                       const QString& Afms_baustufe, const QString& Afms_richtung,
-                                       const QString& Afms_tki, const QString& Afms_text)
-    : Fzvei(ansi_short_text(Azvei, 5)), Fzvei_sirene(ansi_short_text(Azvei_sirene, 1)),
-      Fpocsag_ric(ansi_short_text(Apocsag_ric, 7)), Fpocsag_sub(ansi_short_text(Apocsag_sub, 1)),
-      Fpocsag_text(Apocsag_text), Ffms_kennung(ansi_short_text(Afms_kennung, 8)),
-      Ffms_status(ansi_short_text(Afms_status, 1)), Ffms_baustufe(ansi_short_text(Afms_baustufe, 1)),
-      Ffms_richtung(ansi_short_text(Afms_richtung, 1)), Ffms_tki(ansi_short_text(Afms_tki, 1)),
-      Ffms_text(Afms_text), FDataSource(ADataSource) {}

@@ -1,33 +1,37 @@
 #pragma once
 // A telegram copied to the monitord-format proxy. The short fields are fixed-capacity
-// single-byte texts: each argument is brought into the Windows-1252 repertoire (a character
-// outside it becomes "?") and cut to the field's capacity, so a 6-digit ZVEI code keeps its
-// first 5 digits and a RIC its first 7 characters.
+// single-byte texts (`TShortText`): whatever they are set to is brought into the Windows-1252
+// repertoire (a character outside it becomes "?") and cut to the field's capacity, so a 6-digit
+// ZVEI code keeps its first 5 digits and a RIC its first 7 characters.
 
 #include "common/constants/data_source.h"
+#include "service/core/queues/handover.h"
 
 #include <QString>
 
-class TPROXY_QueueObject {
-public:
-    TPROXY_QueueObject(TDataSource ADataSource, const QString& Azvei, const QString& Azvei_sirene,
-                       const QString& Apocsag_ric, const QString& Apocsag_sub, const QString& Apocsag_text,
-                       const QString& Afms_kennung, const QString& Afms_status, const QString& Afms_baustufe,
-                       const QString& Afms_richtung, const QString& Afms_tki, const QString& Afms_text);
-
-    QString Fzvei;        // at most 5 characters
-    QString Fzvei_sirene; // 1
-    QString Fpocsag_ric;  // 7
-    QString Fpocsag_sub;  // 1
-    QString Fpocsag_text;
-    QString Ffms_kennung;  // 8
-    QString Ffms_status;   // 1
-    QString Ffms_baustufe; // 1
-    QString Ffms_richtung; // 1
-    QString Ffms_tki;      // 1
-    QString Ffms_text;
-    TDataSource FDataSource = dsUnknown;
-};
-
 // `text` in the Windows-1252 repertoire, cut to `capacity` characters (one byte each there).
 QString ansi_short_text(const QString& text, int capacity);
+
+// A text of at most `Capacity` single-byte characters; it reads as the QString it holds.
+template <int Capacity> class TShortText : public QString {
+public:
+    TShortText() = default;
+    TShortText(const QString& text) : QString(ansi_short_text(text, Capacity)) {}
+    TShortText(const char* text) : TShortText(QString::fromUtf8(text)) {}
+};
+
+struct TPROXY_QueueObject {
+    TDataSource FDataSource = dsUnknown;
+    TShortText<5> Fzvei{};
+    TShortText<1> Fzvei_sirene{};
+    TShortText<7> Fpocsag_ric{};
+    TShortText<1> Fpocsag_sub{};
+    QString Fpocsag_text{};
+    TShortText<8> Ffms_kennung{};
+    TShortText<1> Ffms_status{};
+    TShortText<1> Ffms_baustufe{};
+    TShortText<1> Ffms_richtung{};
+    TShortText<1> Ffms_tki{};
+    QString Ffms_text{};
+};
+BV_HANDOVER(TPROXY_QueueObject, TLockedQueue, PROXY_Queue, "PROXY", 16);

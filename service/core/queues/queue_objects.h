@@ -1,210 +1,169 @@
 #pragma once
-// Hand-over objects of the alarm pipeline: each carries only the fields of its stage. The
-// constructor takes its arguments in field order and copies them; an object belongs to its
-// queue from enqueue until it is dequeued. Alarm records are carried as shared pointers: the
-// object never decides alone when a record is released.
+// Hand-over objects of the alarm pipeline: each carries only the fields of its stage. They are
+// aggregates, built by the producer with designated initialisers and pushed in one step:
+//     queues().POCSAG_Queue.push({.Fric = ric, .Fsub = sub, .Ftext = text, ...});
+// every field has a default member initialiser, so a field left out keeps its default (and the
+// compiler does not take it for a forgotten one). An object belongs to its queue from the push
+// until it is dequeued. Alarm records are carried as shared pointers: the object never decides
+// alone when a record is released.
+//
+// Each struct is followed by its hand-over declaration (handover.h): the container member of the
+// service's queue set, the dispatcher branch's name and the container's place in the start.
 
 #include "common/constants/data_source.h"
 #include "service/core/alarms/alarm_data.h"
+#include "service/core/queues/handover.h"
 
 #include <QDateTime>
 #include <QString>
 
 // One line received by the IPC server.
-class TIPC_QueueObject {
-public:
-    explicit TIPC_QueueObject(const QString& Adata) : Fdata(Adata) {}
-    QString Fdata;
+struct TIPC_QueueObject {
+    QString Fdata{};
 };
+BV_HANDOVER(TIPC_QueueObject, TLockedQueue, IPC_Queue, "IPC", 0);
 
 // One message of a cloud WebSocket link.
-class TWebSocketQueueObject {
-public:
-    TWebSocketQueueObject(const QString& Aapikey, const QString& Adata) : Fapikey(Aapikey), Fdata(Adata) {}
-    QString Fapikey;
-    QString Fdata;
+struct TWebSocketQueueObject {
+    QString Fapikey{};
+    QString Fdata{};
 };
+BV_HANDOVER(TWebSocketQueueObject, TLockedQueue, WebSocketMessageQueue, "WebSocketMessageQueue", 1);
 
 // One switched IO-Warrior input.
-class TIOW_In_QueueObject {
-public:
-    TIOW_In_QueueObject(const QString& Aserialnumber, int Aport, int Adevice, bool Astatus_on)
-        : Fserialnumber(Aserialnumber), Fport(Aport), Fdevice(Adevice), Fstatus_on(Astatus_on) {}
-    QString Fserialnumber;
+struct TIOW_In_QueueObject {
+    QString Fserialnumber{};
     int Fport = 0;
     int Fdevice = 0;
     bool Fstatus_on = false;
 };
+BV_HANDOVER(TIOW_In_QueueObject, TLockedQueue, IOW_In_Queue, "IOW", 2);
 
 // Outputs to switch for a matched row (source word as in column ALARMFROM, row ID).
-class TIOW_Out_QueueObject {
-public:
-    TIOW_Out_QueueObject(const QString& Aalarmfrom, int Aalarmfromid)
-        : Falarmfrom(Aalarmfrom), Falarmfromid(Aalarmfromid) {}
-    QString Falarmfrom;
+struct TIOW_Out_QueueObject {
+    QString Falarmfrom{};
     int Falarmfromid = 0;
 };
+BV_HANDOVER(TIOW_Out_QueueObject, TLockedQueue, IOW_Out_Queue, "IOW", 3);
 
-// An IO-Warrior input alarm that becomes due at `Falarmtime`; `Factiontime` is its creation time.
-class TIOW_In_OnDelay_QueueObject {
-public:
-    TIOW_In_OnDelay_QueueObject(const QString& Aalarmfrom, int Aalarmfromid, const QDateTime& Aalarmtime)
-        : Falarmfrom(Aalarmfrom), Falarmfromid(Aalarmfromid), Falarmtime(Aalarmtime),
-          Factiontime(QDateTime::currentDateTime()) {}
-
+// An IO-Warrior input alarm that becomes due at `Falarmtime`; `Factiontime` is its creation
+// time, which the producer sets from its clock.
+struct TIOW_In_OnDelay_QueueObject {
     // Due once its alarm time is not after `now`.
     bool is_due(const QDateTime& now) const { return !(Falarmtime > now); }
 
-    QString Falarmfrom;
+    QString Falarmfrom{};
     int Falarmfromid = 0;
-    QDateTime Falarmtime;
-    QDateTime Factiontime;
+    QDateTime Falarmtime{};
+    QDateTime Factiontime{};
 };
+BV_HANDOVER(TIOW_In_OnDelay_QueueObject, TLockedList, IOW_In_OnDelay_Queue, "IOW", 4);
 
 // Action lists to run for a matched row; the alarm record may be absent.
-class TACTIONLIST_QueueObject {
-public:
-    TACTIONLIST_QueueObject(const QString& Aalarmfrom, int Aalarmfromid, const QString& Atext,
-                            PAlarmData AAlarmData)
-        : Falarmfrom(Aalarmfrom), Falarmfromid(Aalarmfromid), Ftext(Atext),
-          FAlarmData(std::move(AAlarmData)) {}
-    QString Falarmfrom;
+struct TACTIONLIST_QueueObject {
+    QString Falarmfrom{};
     int Falarmfromid = 0;
-    QString Ftext;
-    PAlarmData FAlarmData;
+    QString Ftext{};
+    PAlarmData FAlarmData{};
 };
+BV_HANDOVER(TACTIONLIST_QueueObject, TLockedQueue, ACTIONLIST_Queue, "ACTIONLIST_Queue", 5);
 
-class TZVEI_QueueObject {
-public:
-    TZVEI_QueueObject(const QString& Azvei, const QString& Asirene, TRequestApp Arequestapp)
-        : Fzvei(Azvei), Fsirene(Asirene), Frequestapp(Arequestapp) {}
-    QString Fzvei;
-    QString Fsirene;
+struct TZVEI_QueueObject {
+    QString Fzvei{};
+    QString Fsirene{};
     TRequestApp Frequestapp = asUnknown;
 };
+BV_HANDOVER(TZVEI_QueueObject, TLockedQueue, ZVEI_Queue, "ZVEI_Queue", 6);
 
-class TPOCSAG_QueueObject {
-public:
-    TPOCSAG_QueueObject(const QString& Aric, const QString& Asub, const QString& Atext,
-                        const QDateTime& Auhrzeit, TRequestApp Arequestapp)
-        : Fric(Aric), Fsub(Asub), Ftext(Atext), Fuhrzeit(Auhrzeit), Frequestapp(Arequestapp) {}
-    QString Fric;
-    QString Fsub;
-    QString Ftext;
-    QDateTime Fuhrzeit;
+struct TPOCSAG_QueueObject {
+    QString Fric{};
+    QString Fsub{};
+    QString Ftext{};
+    QDateTime Fuhrzeit{};
     TRequestApp Frequestapp = asUnknown;
 };
+BV_HANDOVER(TPOCSAG_QueueObject, TLockedQueue, POCSAG_Queue, "POCSAG_Queue", 7);
 
-class TFMS_QueueObject {
-public:
-    TFMS_QueueObject(const QString& Akennung, const QString& Aissi, const QString& Astatus,
-                     const QString& Atext, const QString& Arichtung)
-        : Fkennung(Akennung), Fissi(Aissi), Fstatus(Astatus), Ftext(Atext), Frichtung(Arichtung) {}
-    QString Fkennung;
-    QString Fissi;
-    QString Fstatus;
-    QString Ftext;
-    QString Frichtung;
+struct TFMS_QueueObject {
+    QString Fkennung{};
+    QString Fissi{};
+    QString Fstatus{};
+    QString Ftext{};
+    QString Frichtung{};
 };
+BV_HANDOVER(TFMS_QueueObject, TLockedQueue, FMS_Queue, "FMS_Queue", 8);
 
-class TSDS_QueueObject {
-public:
-    TSDS_QueueObject(const QString& Aservice, const QString& Aprotocol, const QString& Acalling_identity,
-                     const QString& Acalling_identity_type, const QString& Acalled_identity,
-                     const QString& Acalled_identity_type, const QString& Atext, TRequestApp Arequestapp,
-                     PAlarmData AAlarmData)
-        : Fservice(Aservice), Fprotocol(Aprotocol), Fcalling_identity(Acalling_identity),
-          Fcalling_identity_type(Acalling_identity_type), Fcalled_identity(Acalled_identity),
-          Fcalled_identity_type(Acalled_identity_type), Ftext(Atext), Frequestapp(Arequestapp),
-          Falarmdata(std::move(AAlarmData)) {}
-    QString Fservice;
-    QString Fprotocol;
-    QString Fcalling_identity;
-    QString Fcalling_identity_type;
-    QString Fcalled_identity;
-    QString Fcalled_identity_type;
-    QString Ftext;
+struct TSDS_QueueObject {
+    QString Fservice{};
+    QString Fprotocol{};
+    QString Fcalling_identity{};
+    QString Fcalling_identity_type{};
+    QString Fcalled_identity{};
+    QString Fcalled_identity_type{};
+    QString Ftext{};
     TRequestApp Frequestapp = asUnknown;
-    PAlarmData Falarmdata;
+    PAlarmData Falarmdata{};
 };
-
-class TMQTT_QueueObject {
-public:
-    TMQTT_QueueObject(const QString& Atopic, const QString& Atext) : Ftopic(Atopic), Ftext(Atext) {}
-    QString Ftopic;
-    QString Ftext;
-};
+BV_HANDOVER(TSDS_QueueObject, TLockedQueue, SDS_Queue, "SDS_Queue", 9);
 
 // A matched `zvei` row to forward.
-class TZVEI_API_QueueObject {
-public:
-    TZVEI_API_QueueObject(int Azveiid, TRequestApp Arequestapp)
-        : Fzveiid(Azveiid), Frequestapp(Arequestapp) {}
+struct TZVEI_API_QueueObject {
     int Fzveiid = 0;
     TRequestApp Frequestapp = asUnknown;
 };
+BV_HANDOVER(TZVEI_API_QueueObject, TLockedQueue, ZVEI_API_Queue, "ZVEI_API_Queue", 10);
 
 // A matched `pocsag` row to forward.
-class TPOCSAG_API_QueueObject {
-public:
-    TPOCSAG_API_QueueObject(int Aricid, const QString& Aric, const QString& Asub, const QString& Atext,
-                            TRequestApp Arequestapp)
-        : Fricid(Aricid), Fric(Aric), Fsub(Asub), Ftext(Atext), Frequestapp(Arequestapp) {}
+struct TPOCSAG_API_QueueObject {
     int Fricid = 0;
-    QString Fric;
-    QString Fsub;
-    QString Ftext;
+    QString Fric{};
+    QString Fsub{};
+    QString Ftext{};
     TRequestApp Frequestapp = asUnknown;
 };
+BV_HANDOVER(TPOCSAG_API_QueueObject, TLockedQueue, POCSAG_API_Queue, "POCSAG_API_Queue", 11);
 
 // A matched `sds` row to forward; `Ftyp` 1 marks a status row.
-class TSDS_API_QueueObject {
-public:
-    TSDS_API_QueueObject(int Asdsid, const QString& Aservice, const QString& Aprotocol,
-                         const QString& Acalling_identity, const QString& Acalling_identity_type,
-                         const QString& Acalled_identity, const QString& Acalled_identity_type,
-                         const QString& Atext, int Atyp, const QString& Astatus, TRequestApp Arequestapp)
-        : Fsdsid(Asdsid), Fservice(Aservice), Fprotocol(Aprotocol), Fcalling_identity(Acalling_identity),
-          Fcalling_identity_type(Acalling_identity_type), Fcalled_identity(Acalled_identity),
-          Fcalled_identity_type(Acalled_identity_type), Ftext(Atext), Ftyp(Atyp), Fstatus(Astatus),
-          Frequestapp(Arequestapp) {}
+struct TSDS_API_QueueObject {
     int Fsdsid = 0;
-    QString Fservice;
-    QString Fprotocol;
-    QString Fcalling_identity;
-    QString Fcalling_identity_type;
-    QString Fcalled_identity;
-    QString Fcalled_identity_type;
-    QString Ftext;
+    QString Fservice{};
+    QString Fprotocol{};
+    QString Fcalling_identity{};
+    QString Fcalling_identity_type{};
+    QString Fcalled_identity{};
+    QString Fcalled_identity_type{};
+    QString Ftext{};
     int Ftyp = 0;
-    QString Fstatus;
+    QString Fstatus{};
     TRequestApp Frequestapp = asUnknown;
 };
+BV_HANDOVER(TSDS_API_QueueObject, TLockedQueue, SDS_API_Queue, "SDS_API_Queue", 12);
 
 // A matched `mqtt` row to forward.
-class TMQTT_API_QueueObject {
-public:
-    TMQTT_API_QueueObject(int Amqttid, const QString& Atopic, const QString& Atext)
-        : Fmqttid(Amqttid), Ftopic(Atopic), Ftext(Atext) {}
+struct TMQTT_API_QueueObject {
     int Fmqttid = 0;
-    QString Ftopic;
-    QString Ftext;
+    QString Ftopic{};
+    QString Ftext{};
 };
+BV_HANDOVER(TMQTT_API_QueueObject, TLockedQueue, MQTT_API_Queue, "MQTT_API_Queue", 13);
 
-// One text-recognition result, filled and emptied within one text-recognition call.
-class TTE_QueueObject {
-public:
-    TTE_QueueObject(int Atypid, const QString& Aapikey, const QString& Agruppenkuerzel,
-                    const QString& Anachricht, TRequestApp Arequestapp, PAlarmData Aalarmdata,
-                    int Atextverarbeitungid)
-        : Ftypid(Atypid), Fapikey(Aapikey), Fgruppenkuerzel(Agruppenkuerzel), Fnachricht(Anachricht),
-          Frequestapp(Arequestapp), Falarmdata(std::move(Aalarmdata)),
-          Ftextverarbeitungid(Atextverarbeitungid) {}
+// (Place 14 of the start belongs to the alarm-API request queue, service_queues.h.)
+
+struct TMQTT_QueueObject {
+    QString Ftopic{};
+    QString Ftext{};
+};
+BV_HANDOVER(TMQTT_QueueObject, TLockedQueue, MQTT_Queue, "MQTT_Queue", 15);
+
+// One text-recognition result, filled and emptied within one text-recognition call (the
+// dispatcher does not take this queue).
+struct TTE_QueueObject {
     int Ftypid = 0;
-    QString Fapikey;
-    QString Fgruppenkuerzel;
-    QString Fnachricht;
+    QString Fapikey{};
+    QString Fgruppenkuerzel{};
+    QString Fnachricht{};
     TRequestApp Frequestapp = asUnknown;
-    PAlarmData Falarmdata;
+    PAlarmData Falarmdata{};
     int Ftextverarbeitungid = 0;
 };
+BV_HANDOVER(TTE_QueueObject, TLockedQueue, TEXTERKENNUNG_Queue, nullptr, 17);

@@ -1,63 +1,67 @@
 #pragma once
 // The service's 18 hand-over containers: seventeen owning FIFO queues and the owning list of
-// delayed IO-Warrior items, each with a lock of its own. Members are created in declaration
-// order, which is the order in which the service start creates them, and freed with every
-// object still in them, unprocessed.
+// delayed IO-Warrior items, each with a lock of its own. They are made from one list,
+// `TQueueTypes`, in the dispatcher's order; each type's hand-over declaration (handover.h) names
+// its member and its place in the start. The containers are created in that start order and
+// freed with every object still in them, unprocessed.
+//
+// Adding a hand-over: its struct with its BV_HANDOVER line, one entry in `TQueueTypes` and its
+// step, registered with the dispatcher's `set_branch`.
 //
 // The alarm-API request object is defined by the alarm-API client; it is named here only by a
 // forward declaration. `TServiceQueuesT` is a template on that type so that this header needs
 // no definition of it: the container is instantiated (and freed) only where the full type is
-// known, and tests may instantiate it with a stand-in.
+// known, and tests may instantiate it with a stand-in. In the list it stands as the tag
+// `TAlarmApiRequestTag`.
 
-#include "service/core/queues/locked_list.h"
-#include "service/core/queues/locked_queue.h"
 #include "service/core/queues/proxy_queue_object.h"
 #include "service/core/queues/queue_objects.h"
+#include "service/core/queues/type_list.h"
 
 class TBVHTTP_QueueObject;
 
-template <class TBVHTTPItem> struct TServiceQueuesT {
-    TLockedQueue<TIPC_QueueObject> IPC_Queue;
-    TLockedQueue<TWebSocketQueueObject> WebSocketMessageQueue;
-    TLockedQueue<TIOW_In_QueueObject> IOW_In_Queue;
-    TLockedQueue<TIOW_Out_QueueObject> IOW_Out_Queue;
-    TLockedList<TIOW_In_OnDelay_QueueObject> IOW_In_OnDelay_Queue;
-    TLockedQueue<TACTIONLIST_QueueObject> ACTIONLIST_Queue;
-    TLockedQueue<TZVEI_QueueObject> ZVEI_Queue;
-    TLockedQueue<TPOCSAG_QueueObject> POCSAG_Queue;
-    TLockedQueue<TFMS_QueueObject> FMS_Queue;
-    TLockedQueue<TSDS_QueueObject> SDS_Queue;
-    TLockedQueue<TZVEI_API_QueueObject> ZVEI_API_Queue;
-    TLockedQueue<TPOCSAG_API_QueueObject> POCSAG_API_Queue;
-    TLockedQueue<TSDS_API_QueueObject> SDS_API_Queue;
-    TLockedQueue<TMQTT_API_QueueObject> MQTT_API_Queue;
-    TLockedQueue<TBVHTTPItem> BVHTTP_Queue;
-    TLockedQueue<TMQTT_QueueObject> MQTT_Queue;
-    TLockedQueue<TPROXY_QueueObject> PROXY_Queue;
-    TLockedQueue<TTE_QueueObject> TEXTERKENNUNG_Queue;
+// Stands for the alarm-API request in `TQueueTypes`; the send timer takes that queue.
+struct TAlarmApiRequestTag {};
+template <> struct THandover<TAlarmApiRequestTag> {
+    template <class TRequest> struct slot {
+        TLockedQueue<TRequest> BVHTTP_Queue;
+        TLockedQueue<TRequest>& container() { return BVHTTP_Queue; }
+    };
+    static constexpr const char* member_name = "BVHTTP_Queue";
+    static constexpr const char* branch_name = nullptr;
+    static constexpr int created = 14;
+};
+
+// Every hand-over, in the order in which the dispatcher takes them; those without a branch name
+// are not taken by the dispatcher.
+using TQueueTypes =
+    type_list<TWebSocketQueueObject, TIOW_In_QueueObject, TIOW_Out_QueueObject, TIOW_In_OnDelay_QueueObject,
+              TACTIONLIST_QueueObject, TZVEI_QueueObject, TPOCSAG_QueueObject, TFMS_QueueObject,
+              TSDS_QueueObject, TMQTT_QueueObject, TZVEI_API_QueueObject, TPOCSAG_API_QueueObject,
+              TSDS_API_QueueObject, TMQTT_API_QueueObject, TPROXY_QueueObject, TIPC_QueueObject,
+              TAlarmApiRequestTag, TTE_QueueObject>;
+
+template <class T> struct handover_created : std::integral_constant<int, THandover<T>::created> {};
+template <class T> struct handover_dispatched : std::bool_constant<THandover<T>::branch_name != nullptr> {};
+
+// The hand-overs in the order in which the service start creates their containers.
+using TQueueCreationOrder = sort_types_t<handover_created, TQueueTypes>;
+// The hand-overs the dispatcher takes, in its order.
+using TQueueBranchTypes = filter_types_t<handover_dispatched, TQueueTypes>;
+
+template <class TRequest, class Created> struct TQueueSet;
+template <class TRequest, class... Ts>
+struct TQueueSet<TRequest, type_list<Ts...>> : THandover<Ts>::template slot<TRequest>... {
+    // The container of the hand-over `T` (TAlarmApiRequestTag: the request queue).
+    template <class T> auto& of() {
+        return static_cast<typename THandover<T>::template slot<TRequest>&>(*this).container();
+    }
 
     // Frees every object still queued (the stop); the containers stay usable.
-    void clear() {
-        IPC_Queue.clear();
-        WebSocketMessageQueue.clear();
-        IOW_In_Queue.clear();
-        IOW_Out_Queue.clear();
-        IOW_In_OnDelay_Queue.clear();
-        ACTIONLIST_Queue.clear();
-        ZVEI_Queue.clear();
-        POCSAG_Queue.clear();
-        FMS_Queue.clear();
-        SDS_Queue.clear();
-        ZVEI_API_Queue.clear();
-        POCSAG_API_Queue.clear();
-        SDS_API_Queue.clear();
-        MQTT_API_Queue.clear();
-        BVHTTP_Queue.clear();
-        MQTT_Queue.clear();
-        PROXY_Queue.clear();
-        TEXTERKENNUNG_Queue.clear();
-    }
+    void clear() { (of<Ts>().clear(), ...); }
 };
+
+template <class TBVHTTPItem> struct TServiceQueuesT : TQueueSet<TBVHTTPItem, TQueueCreationOrder> {};
 
 // The service's containers with the alarm-API request of the alarm-API client.
 using TServiceQueues = TServiceQueuesT<TBVHTTP_QueueObject>;

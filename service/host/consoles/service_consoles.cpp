@@ -29,7 +29,7 @@ void TBVWinService::start_ipc_server() {
     events.debug_level = [this] { return debug_level(); };
     events.enqueue = [this](const QString& line) {
         if (pipeline_open())
-            queues().IPC_Queue.emplace(line);
+            queues().IPC_Queue.push({.Fdata = line});
     };
     IPCServer = std::make_unique<TIPCServer>(static_cast<quint16>(s->ipc.port & 0xFFFF), std::move(events));
     guarded(QStringLiteral("!!! IPCServer-Exception [%1]"), [this] { IPCServer->Activate(); });

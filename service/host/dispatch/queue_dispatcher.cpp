@@ -1,6 +1,8 @@
 #include "service/host/dispatch/queue_dispatcher.h"
 
+#include <cstring>
 #include <exception>
+#include <type_traits>
 
 namespace {
 
@@ -100,6 +102,13 @@ bool TQueueDispatcher::note_failure(const char* name, int& failures, const QStri
 
 template <class T> bool TQueueDispatcher::run_branch(const char* name) {
     Branch<T>& b = std::get<Branch<T>>(branches_);
+    if constexpr (std::is_same_v<typename Branch<T>::Container, TLockedList<T>>)
+        return run_list(b, name);
+    else
+        return run_queue(b, name);
+}
+
+template <class T> bool TQueueDispatcher::run_queue(Branch<T>& b, const char* name) {
     T* head = b.queue->peek();
     if (!head)
         return true;
@@ -122,7 +131,7 @@ template <class T> bool TQueueDispatcher::run_branch(const char* name) {
     try {
         if constexpr (std::is_same_v<T, TIPC_QueueObject>)
             log(trace(*head));
-        else if constexpr (!std::is_same_v<T, TPROXY_QueueObject>) {
+        else if constexpr (requires { trace(*head); }) { // the proxy branch has no trace line
             if (debuglevel() > 0)
                 log(trace(*head));
         }
@@ -147,21 +156,21 @@ template <class T> bool TQueueDispatcher::run_branch(const char* name) {
     return false;
 }
 
-bool TQueueDispatcher::run_ondelay() {
-    if (!ondelay_step_)
+template <class T> bool TQueueDispatcher::run_list(Branch<T>& b, const char* name) {
+    if (!b.step)
         return true;
     const QDateTime now = now_ ? now_() : QDateTime::currentDateTime();
-    for (int i = ondelay_->count() - 1; i >= 0; --i) {
-        TIOW_In_OnDelay_QueueObject* item = ondelay_->item(i);
+    for (int i = b.queue->count() - 1; i >= 0; --i) {
+        T* item = b.queue->item(i);
         if (!item || !item->is_due(now))
             continue;
         QString message;
         try {
             if (debuglevel() > 0)
                 log(trace(*item));
-            if (ondelay_step_(*item)) {
-                ondelay_failures_.erase(item);
-                ondelay_->remove(i);
+            if (b.step(*item)) {
+                b.item_failures.erase(item);
+                b.queue->remove(i);
                 continue;
             }
             message = kStepFailed;
@@ -170,33 +179,25 @@ bool TQueueDispatcher::run_ondelay() {
         } catch (...) {
             message = kUnknownException;
         }
-        if (note_failure("IOW", ondelay_failures_[item], message)) {
-            ondelay_failures_.erase(item);
-            ondelay_->remove(i);
+        if (note_failure(name, b.item_failures[item], message)) {
+            b.item_failures.erase(item);
+            b.queue->remove(i);
         }
-        return false; // the IO-Warrior guard ends the walk; the rest is due again next tick
+        return false; // the guard ends the walk; the rest is due again next tick
     }
     return true;
 }
 
 void TQueueDispatcher::tick() {
     try {
-        run_branch<TWebSocketQueueObject>("WebSocketMessageQueue");
-        // The three IO-Warrior branches share one guard.
-        if (run_branch<TIOW_In_QueueObject>("IOW") && run_branch<TIOW_Out_QueueObject>("IOW"))
-            run_ondelay();
-        run_branch<TACTIONLIST_QueueObject>("ACTIONLIST_Queue");
-        run_branch<TZVEI_QueueObject>("ZVEI_Queue");
-        run_branch<TPOCSAG_QueueObject>("POCSAG_Queue");
-        run_branch<TFMS_QueueObject>("FMS_Queue");
-        run_branch<TSDS_QueueObject>("SDS_Queue");
-        run_branch<TMQTT_QueueObject>("MQTT_Queue");
-        run_branch<TZVEI_API_QueueObject>("ZVEI_API_Queue");
-        run_branch<TPOCSAG_API_QueueObject>("POCSAG_API_Queue");
-        run_branch<TSDS_API_QueueObject>("SDS_API_Queue");
-        run_branch<TMQTT_API_QueueObject>("MQTT_API_Queue");
-        run_branch<TPROXY_QueueObject>("PROXY");
-        run_branch<TIPC_QueueObject>("IPC");
+        const char* failed = nullptr; // the name of the branch that failed last in this tick
+        for_each_type(TQueueBranchTypes{}, [&]<class T>() {
+            const char* name = THandover<T>::branch_name;
+            if (failed && std::strcmp(failed, name) == 0)
+                return; // shares the guard of a branch that failed
+            if (!run_branch<T>(name))
+                failed = name;
+        });
     } catch (const std::exception& e) {
         try {
             log(QStringLiteral("!!! tmr_queueTimer [%1]").arg(exception_message(e)));

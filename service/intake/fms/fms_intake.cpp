@@ -30,14 +30,18 @@ void TFmsIntake::alarm_fms_add(const QString& kennung, const QString& status, co
         if (s->fms.autolearn)
             alarm_fms_kennung_learn(kennung);
         if (ctx_.pipeline_open())
-            ctx_.queues().FMS_Queue.emplace(kennung, QString(), status, text, richtung);
+            ctx_.queues().FMS_Queue.push(
+                {.Fkennung = kennung, .Fstatus = status, .Ftext = text, .Frichtung = richtung});
     }
 
     // The proxy re-sends every telegram, doubles included; without a running proxy the copy
     // would only pile up.
     if (s->message_proxy_monitord.aktiv && ctx_.pipeline_open())
-        ctx_.queues().PROXY_Queue.emplace(dsFMS, QString(), QString(), QString(), QString(), QString(),
-                                          kennung, status, QString(), richtung, QString(), text_to_hex(text));
+        ctx_.queues().PROXY_Queue.push({.FDataSource = dsFMS,
+                                        .Ffms_kennung = kennung,
+                                        .Ffms_status = status,
+                                        .Ffms_richtung = richtung,
+                                        .Ffms_text = text_to_hex(text)});
 }
 
 void TFmsIntake::alarm_fms_issi_add(const QString& issi, const QString& status) {
@@ -59,5 +63,5 @@ void TFmsIntake::alarm_fms_issi_add(const QString& issi, const QString& status) 
     }
     ctx_.writelog(QStringLiteral("OK Alarm: [%1][%2]").arg(issi, status));
     if (ctx_.pipeline_open())
-        ctx_.queues().FMS_Queue.emplace(QString(), issi, status, QString(), QStringLiteral("0"));
+        ctx_.queues().FMS_Queue.push({.Fissi = issi, .Fstatus = status, .Frichtung = QStringLiteral("0")});
 }

@@ -79,8 +79,9 @@ private:
                 record->FMS_STATUS = q_.status;
                 record->AlarmZeit = ctx_.now();
                 record->DataSource = dsFMS;
-                ctx_.queues().ACTIONLIST_Queue.emplace(QStringLiteral("FMS"), id, QString(),
-                                                       std::move(record));
+                ctx_.queues().ACTIONLIST_Queue.push({.Falarmfrom = QStringLiteral("FMS"),
+                                                     .Falarmfromid = id,
+                                                     .FAlarmData = std::move(record)});
             } else {
                 log(QStringLiteral("FMS-Status Aktion nicht vorhanden"));
             }
@@ -145,7 +146,7 @@ private:
         if (!iow_)
             return;
         log(QStringLiteral("FMS-Status -> IOW"));
-        ctx_.queues().IOW_Out_Queue.emplace(QStringLiteral("FMS"), id);
+        ctx_.queues().IOW_Out_Queue.push({.Falarmfrom = QStringLiteral("FMS"), .Falarmfromid = id});
     }
 
     TPipelineContext& ctx_;

@@ -26,6 +26,7 @@ bool TPocsagIntake::alarm_pocsag_ea_to_api(const QString& text, TRequestApp /*re
     }
     if (ctx_.pipeline_open())
         for (const TExpressAlarmObject& e : ExpressAlarmList.entries())
-            ctx_.queues().POCSAG_API_Queue.emplace(e.ricid, e.ric, e.sub, text, asUnknown);
+            ctx_.queues().POCSAG_API_Queue.push(
+                {.Fricid = e.ricid, .Fric = e.ric, .Fsub = e.sub, .Ftext = text, .Frequestapp = asUnknown});
     return true;
 }

@@ -34,8 +34,10 @@ void TPocsagIntake::alarm_pocsag_add(const QString& ric, const QString& sub, con
         ctx_.writelog(QStringLiteral("RIC-Text orig:[%1][%2][%3]").arg(text, ric, sub));
 
     if (s->message_proxy_monitord.aktiv && ctx_.pipeline_open())
-        ctx_.queues().PROXY_Queue.emplace(dsPOCSAG, QString(), QString(), ric, sub, text_to_hex(text),
-                                          QString(), QString(), QString(), QString(), QString(), QString());
+        ctx_.queues().PROXY_Queue.push({.FDataSource = dsPOCSAG,
+                                        .Fpocsag_ric = ric,
+                                        .Fpocsag_sub = sub,
+                                        .Fpocsag_text = text_to_hex(text)});
 
     const QString cleaned = pocsag_clean_text(text, TPocsagCleanFlags::from(*s));
     if (ctx_.debug_level() > 3)
@@ -49,7 +51,8 @@ void TPocsagIntake::alarm_pocsag_add(const QString& ric, const QString& sub, con
     }
     ctx_.writelog(QStringLiteral("RIC Alarm ok:") + ric_sub_text(ric7, sub, cleaned));
     if (ctx_.pipeline_open())
-        ctx_.queues().POCSAG_Queue.emplace(ric7, sub, cleaned, ctx_.now(), requestapp);
+        ctx_.queues().POCSAG_Queue.push(
+            {.Fric = ric7, .Fsub = sub, .Ftext = cleaned, .Fuhrzeit = ctx_.now(), .Frequestapp = requestapp});
 }
 
 bool TPocsagIntake::alarm_pocsag_is_double(const QString& ric, const QString& sub, const QString& text,

@@ -52,7 +52,8 @@ bool TPocsagIntake::alarm_pocsag_search(const QString& ric, const QString& sub, 
     const auto log_failure = [this](std::exception_ptr e) {
         ctx_.writelog(QStringLiteral("!!! alarm_pocsag_search ") + error_text(e));
     };
-    const TPOCSAG_QueueObject telegram(ric, sub, text, uhrzeit, requestapp);
+    const TPOCSAG_QueueObject telegram{
+        .Fric = ric, .Fsub = sub, .Ftext = text, .Fuhrzeit = uhrzeit, .Frequestapp = requestapp};
     if (ctx_.debug_level() > 0)
         ctx_.writelog(QStringLiteral("alarm_pocsag_search:[%1|%2]").arg(ric, sub));
 
@@ -129,7 +130,11 @@ bool TPocsagIntake::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
         if (regex_passes()) {
             ctx_.alarm_list().add(pocsag_record(t));
             if (ctx_.pipeline_open())
-                ctx_.queues().POCSAG_API_Queue.emplace(id, t.Fric, t.Fsub, t.Ftext, t.Frequestapp);
+                ctx_.queues().POCSAG_API_Queue.push({.Fricid = id,
+                                                     .Fric = t.Fric,
+                                                     .Fsub = t.Fsub,
+                                                     .Ftext = t.Ftext,
+                                                     .Frequestapp = t.Frequestapp});
         }
         break;
     case 1:
@@ -186,8 +191,11 @@ bool TPocsagIntake::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
 
     if (ctx_.pipeline_open()) {
         if (s->iow.aktiv)
-            ctx_.queues().IOW_Out_Queue.emplace(QStringLiteral("POCSAG"), id);
-        ctx_.queues().ACTIONLIST_Queue.emplace(QStringLiteral("POCSAG"), id, t.Ftext, record);
+            ctx_.queues().IOW_Out_Queue.push({.Falarmfrom = QStringLiteral("POCSAG"), .Falarmfromid = id});
+        ctx_.queues().ACTIONLIST_Queue.push({.Falarmfrom = QStringLiteral("POCSAG"),
+                                             .Falarmfromid = id,
+                                             .Ftext = t.Ftext,
+                                             .FAlarmData = record});
     }
     return handed_over;
 }

@@ -26,12 +26,11 @@ void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, con
     } else {
         ctx_.writelog(QStringLiteral("OK Alarm:[%1]").arg(zvei));
         if (ctx_.pipeline_open())
-            ctx_.queues().ZVEI_Queue.emplace(zvei, sirene, requestapp);
+            ctx_.queues().ZVEI_Queue.push({.Fzvei = zvei, .Fsirene = sirene, .Frequestapp = requestapp});
     }
 
     // The proxy re-sends every telegram, doubles included; without a running proxy the copy
     // would only pile up.
     if (s->message_proxy_monitord.aktiv && ctx_.pipeline_open())
-        ctx_.queues().PROXY_Queue.emplace(dsZVEI, zvei, sirene, QString(), QString(), QString(), QString(),
-                                          QString(), QString(), QString(), QString(), QString());
+        ctx_.queues().PROXY_Queue.push({.FDataSource = dsZVEI, .Fzvei = zvei, .Fzvei_sirene = sirene});
 }

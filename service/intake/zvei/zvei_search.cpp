@@ -39,10 +39,10 @@ bool TZveiIntake::alarm_zvei_search(const QString& zvei, const QString& sirene, 
             continue;
         }
         ctx_.writelog(QStringLiteral("normaler Alarm"));
-        queues.ZVEI_API_Queue.emplace(id, requestapp);
+        queues.ZVEI_API_Queue.push({.Fzveiid = id, .Frequestapp = requestapp});
         if (iow)
-            queues.IOW_Out_Queue.emplace(QStringLiteral("ZVEI"), id);
-        queues.ACTIONLIST_Queue.emplace(QStringLiteral("ZVEI"), id, QString(), PAlarmData());
+            queues.IOW_Out_Queue.push({.Falarmfrom = QStringLiteral("ZVEI"), .Falarmfromid = id});
+        queues.ACTIONLIST_Queue.push({.Falarmfrom = QStringLiteral("ZVEI"), .Falarmfromid = id});
     }
     return true;
 }

@@ -38,8 +38,11 @@ protected:
                     {{"K", key}, {"G", group}, {"P", pocsagid}, {"N", nachricht}, {"A", aktiv}}));
     }
     void match(int ricid, const QString& text) {
-        svc.service().queues().POCSAG_API_Queue.emplace(ricid, QStringLiteral("0123456"), QStringLiteral("a"),
-                                                        text, asPOC32);
+        svc.service().queues().POCSAG_API_Queue.push({.Fricid = ricid,
+                                                      .Fric = QStringLiteral("0123456"),
+                                                      .Fsub = QStringLiteral("a"),
+                                                      .Ftext = text,
+                                                      .Frequestapp = asPOC32});
     }
     void request(TAPIaction action, const QString& key, const QString& group = QString()) {
         auto item = std::make_unique<TBVHTTP_QueueObject>();

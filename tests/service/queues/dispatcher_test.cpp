@@ -52,23 +52,47 @@ struct Fixture : ::testing::Test {
     }
     void fill_one_of_each() {
         const QDateTime now = QDateTime::currentDateTime();
-        queues.IPC_Queue.emplace(QStringLiteral("{\"action\":\"x\"}"));
-        queues.PROXY_Queue.emplace(dsZVEI, "12345", "1", "", "", "", "", "", "", "", "", "");
-        queues.MQTT_API_Queue.emplace(5, QStringLiteral("fw/alarm"), QStringLiteral("Brand"));
-        queues.SDS_API_Queue.emplace(8, "12", "1", "100", "0", "200", "0", "Text", 0, "", asTETRA);
-        queues.POCSAG_API_Queue.emplace(3, QStringLiteral("1234567"), QStringLiteral("a"),
-                                        QStringLiteral("B3"), asPOC32);
-        queues.ZVEI_API_Queue.emplace(2, asFMS32);
-        queues.MQTT_Queue.emplace(QStringLiteral("fw/alarm"), QStringLiteral("Brand"));
-        queues.SDS_Queue.emplace("12", "1", "100", "0", "200", "0", "Text", asTETRA, nullptr);
-        queues.FMS_Queue.emplace("12345678", "", "3", "", "1");
-        queues.POCSAG_Queue.emplace("1234567", "a", "B3 Feuer", now, asPOC32);
-        queues.ZVEI_Queue.emplace("25123", "0", asFMS32);
-        queues.ACTIONLIST_Queue.emplace("POCSAG", 4, "Alarm", nullptr);
-        queues.IOW_In_OnDelay_Queue.emplace("IOW", 6, now.addSecs(-1));
-        queues.IOW_Out_Queue.emplace("ZVEI", 9);
-        queues.IOW_In_Queue.emplace("SN1", 2, 1, true);
-        queues.WebSocketMessageQueue.emplace("key", "{\"m\":1}");
+        queues.IPC_Queue.push({.Fdata = QStringLiteral("{\"action\":\"x\"}")});
+        queues.PROXY_Queue.push({.FDataSource = dsZVEI, .Fzvei = "12345", .Fzvei_sirene = "1"});
+        queues.MQTT_API_Queue.push(
+            {.Fmqttid = 5, .Ftopic = QStringLiteral("fw/alarm"), .Ftext = QStringLiteral("Brand")});
+        queues.SDS_API_Queue.push({.Fsdsid = 8,
+                                   .Fservice = "12",
+                                   .Fprotocol = "1",
+                                   .Fcalling_identity = "100",
+                                   .Fcalling_identity_type = "0",
+                                   .Fcalled_identity = "200",
+                                   .Fcalled_identity_type = "0",
+                                   .Ftext = "Text",
+                                   .Ftyp = 0,
+                                   .Frequestapp = asTETRA});
+        queues.POCSAG_API_Queue.push({.Fricid = 3,
+                                      .Fric = QStringLiteral("1234567"),
+                                      .Fsub = QStringLiteral("a"),
+                                      .Ftext = QStringLiteral("B3"),
+                                      .Frequestapp = asPOC32});
+        queues.ZVEI_API_Queue.push({.Fzveiid = 2, .Frequestapp = asFMS32});
+        queues.MQTT_Queue.push({.Ftopic = QStringLiteral("fw/alarm"), .Ftext = QStringLiteral("Brand")});
+        queues.SDS_Queue.push({.Fservice = "12",
+                               .Fprotocol = "1",
+                               .Fcalling_identity = "100",
+                               .Fcalling_identity_type = "0",
+                               .Fcalled_identity = "200",
+                               .Fcalled_identity_type = "0",
+                               .Ftext = "Text",
+                               .Frequestapp = asTETRA});
+        queues.FMS_Queue.push({.Fkennung = "12345678", .Fstatus = "3", .Frichtung = "1"});
+        queues.POCSAG_Queue.push(
+            {.Fric = "1234567", .Fsub = "a", .Ftext = "B3 Feuer", .Fuhrzeit = now, .Frequestapp = asPOC32});
+        queues.ZVEI_Queue.push({.Fzvei = "25123", .Fsirene = "0", .Frequestapp = asFMS32});
+        queues.ACTIONLIST_Queue.push({.Falarmfrom = "POCSAG", .Falarmfromid = 4, .Ftext = "Alarm"});
+        queues.IOW_In_OnDelay_Queue.push({.Falarmfrom = "IOW",
+                                          .Falarmfromid = 6,
+                                          .Falarmtime = now.addSecs(-1),
+                                          .Factiontime = QDateTime::currentDateTime()});
+        queues.IOW_Out_Queue.push({.Falarmfrom = "ZVEI", .Falarmfromid = 9});
+        queues.IOW_In_Queue.push({.Fserialnumber = "SN1", .Fport = 2, .Fdevice = 1, .Fstatus_on = true});
+        queues.WebSocketMessageQueue.push({.Fapikey = "key", .Fdata = "{\"m\":1}"});
     }
 };
 
@@ -77,8 +101,16 @@ using Dispatcher = Fixture;
 TEST_F(Dispatcher, TakesOneItemPerQueuePerTickInTheFixedOrder) {
     record_all();
     fill_one_of_each();
-    queues.POCSAG_Queue.emplace("1000002", "b", "second", QDateTime::currentDateTime(), asPOC32);
-    queues.POCSAG_Queue.emplace("1000003", "c", "third", QDateTime::currentDateTime(), asPOC32);
+    queues.POCSAG_Queue.push({.Fric = "1000002",
+                              .Fsub = "b",
+                              .Ftext = "second",
+                              .Fuhrzeit = QDateTime::currentDateTime(),
+                              .Frequestapp = asPOC32});
+    queues.POCSAG_Queue.push({.Fric = "1000003",
+                              .Fsub = "c",
+                              .Ftext = "third",
+                              .Fuhrzeit = QDateTime::currentDateTime(),
+                              .Frequestapp = asPOC32});
 
     dispatcher.tick();
     EXPECT_EQ(calls, QStringList({"websocket", "iow_in", "iow_out", "iow_ondelay", "actionlist", "zvei",
@@ -96,6 +128,33 @@ TEST_F(Dispatcher, TakesOneItemPerQueuePerTickInTheFixedOrder) {
     EXPECT_EQ(queues.POCSAG_Queue.count(), 0);
 }
 
+// The dispatcher's branches are the hand-overs of the list that have a branch name, taken in the
+// order of the list; the others (the alarm-API requests, text recognition) are left alone.
+TEST_F(Dispatcher, TakesTheBranchesOfTheQueueListInItsOrder) {
+    QStringList expected;
+    for_each_type(TQueueBranchTypes{}, [&]<class T>() {
+        const QString name = QString::fromLatin1(THandover<T>::member_name);
+        expected << name;
+        record<T>(name);
+        if constexpr (std::is_same_v<T, TPROXY_QueueObject>)
+            queues.of<T>().push({.FDataSource = dsZVEI});
+        else if constexpr (std::is_same_v<T, TIOW_In_OnDelay_QueueObject>)
+            queues.of<T>().push({.Falarmtime = QDateTime::currentDateTime().addSecs(-1)});
+        else
+            queues.of<T>().push(T{});
+    });
+    queues.BVHTTP_Queue.enqueue(std::make_unique<StandInRequest>());
+    queues.TEXTERKENNUNG_Queue.push({.Ftypid = 1});
+
+    dispatcher.tick();
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(expected.size(), 16);
+    for_each_type(TQueueBranchTypes{},
+                  [&]<class T>() { EXPECT_EQ(queues.of<T>().count(), 0) << THandover<T>::member_name; });
+    EXPECT_EQ(queues.BVHTTP_Queue.count(), 1);
+    EXPECT_EQ(queues.TEXTERKENNUNG_Queue.count(), 1);
+}
+
 TEST_F(Dispatcher, StepsGetTheItemsFieldsIncludingTheReceiver) {
     QString zvei;
     TRequestApp zvei_app = asUnknown;
@@ -111,8 +170,9 @@ TEST_F(Dispatcher, StepsGetTheItemsFieldsIncludingTheReceiver) {
         pocsag_app = item.Frequestapp;
         return true;
     });
-    queues.ZVEI_Queue.emplace("25123", "1", asCULT);
-    queues.POCSAG_API_Queue.emplace(17, "1234567", "d", "text", asMONITORD);
+    queues.ZVEI_Queue.push({.Fzvei = "25123", .Fsirene = "1", .Frequestapp = asCULT});
+    queues.POCSAG_API_Queue.push(
+        {.Fricid = 17, .Fric = "1234567", .Fsub = "d", .Ftext = "text", .Frequestapp = asMONITORD});
     dispatcher.tick();
     EXPECT_EQ(zvei, QStringLiteral("25123"));
     EXPECT_EQ(zvei_app, asCULT);
@@ -152,9 +212,9 @@ TEST_F(Dispatcher, WritesTheTraceLinesAboveLevelZeroAndTheIpcLineAlways) {
 TEST_F(Dispatcher, TraceLinesKeepPercentSignsOfTelegramTexts) {
     record_all();
     dispatcher.set_debuglevel(1);
-    queues.IOW_In_Queue.emplace("S%1N", 2, 1, true);
-    queues.IOW_Out_Queue.emplace("a%1b", 9);
-    queues.ACTIONLIST_Queue.emplace("x%2", 4, "50%1 %3", nullptr);
+    queues.IOW_In_Queue.push({.Fserialnumber = "S%1N", .Fport = 2, .Fdevice = 1, .Fstatus_on = true});
+    queues.IOW_Out_Queue.push({.Falarmfrom = "a%1b", .Falarmfromid = 9});
+    queues.ACTIONLIST_Queue.push({.Falarmfrom = "x%2", .Falarmfromid = 4, .Ftext = "50%1 %3"});
     dispatcher.tick();
     EXPECT_EQ(lines, QStringList({"queue IOW-IN [S%1N][2.1]", "queue IOW-OUT [a%1b][9]",
                                   "queue ACTIONLIST [x%2][4][50%1 %3]"}));
@@ -174,10 +234,14 @@ TEST_F(Dispatcher, FailingStepKeepsItsItemThenDropsItAfterThreeAttemptsWhileOthe
         calls << "pocsag " + item.Fric;
         return true;
     });
-    queues.ZVEI_Queue.emplace("11111", "0", asFMS32);
-    queues.ZVEI_Queue.emplace("22222", "0", asFMS32);
+    queues.ZVEI_Queue.push({.Fzvei = "11111", .Fsirene = "0", .Frequestapp = asFMS32});
+    queues.ZVEI_Queue.push({.Fzvei = "22222", .Fsirene = "0", .Frequestapp = asFMS32});
     for (int i = 1; i <= 4; ++i)
-        queues.POCSAG_Queue.emplace(QString::number(i), "a", "t", QDateTime::currentDateTime(), asPOC32);
+        queues.POCSAG_Queue.push({.Fric = QString::number(i),
+                                  .Fsub = "a",
+                                  .Ftext = "t",
+                                  .Fuhrzeit = QDateTime::currentDateTime(),
+                                  .Frequestapp = asPOC32});
 
     const QString failure = QStringLiteral("!!! tmr_queueTimer ZVEI_Queue [database gone]");
     dispatcher.tick();
@@ -202,8 +266,8 @@ TEST_F(Dispatcher, FailingStepKeepsItsItemThenDropsItAfterThreeAttemptsWhileOthe
 TEST_F(Dispatcher, StepReturningFailureCountsLikeAThrowAndASuccessResetsTheCount) {
     int attempts = 0;
     dispatcher.set_branch<TMQTT_QueueObject>([&](TMQTT_QueueObject&) { return ++attempts % 3 == 2; });
-    queues.MQTT_Queue.emplace("a", "1");
-    queues.MQTT_Queue.emplace("b", "2");
+    queues.MQTT_Queue.push({.Ftopic = "a", .Ftext = "1"});
+    queues.MQTT_Queue.push({.Ftopic = "b", .Ftext = "2"});
     dispatcher.tick(); // attempt 1 fails
     dispatcher.tick(); // attempt 2 succeeds: first item done
     EXPECT_EQ(queues.MQTT_Queue.peek()->Ftopic, QStringLiteral("b"));
@@ -219,10 +283,13 @@ TEST_F(Dispatcher, IowBranchesShareOneGuard) {
     record_all();
     dispatcher.set_branch<TIOW_In_QueueObject>(
         [](TIOW_In_QueueObject&) -> bool { throw std::runtime_error("x"); });
-    queues.IOW_In_Queue.emplace("SN1", 1, 1, true);
-    queues.IOW_Out_Queue.emplace("ZVEI", 1);
-    queues.IOW_In_OnDelay_Queue.emplace("IOW", 1, QDateTime::currentDateTime().addSecs(-5));
-    queues.ZVEI_Queue.emplace("25123", "0", asFMS32);
+    queues.IOW_In_Queue.push({.Fserialnumber = "SN1", .Fport = 1, .Fdevice = 1, .Fstatus_on = true});
+    queues.IOW_Out_Queue.push({.Falarmfrom = "ZVEI", .Falarmfromid = 1});
+    queues.IOW_In_OnDelay_Queue.push({.Falarmfrom = "IOW",
+                                      .Falarmfromid = 1,
+                                      .Falarmtime = QDateTime::currentDateTime().addSecs(-5),
+                                      .Factiontime = QDateTime::currentDateTime()});
+    queues.ZVEI_Queue.push({.Fzvei = "25123", .Fsirene = "0", .Frequestapp = asFMS32});
     dispatcher.tick();
     EXPECT_EQ(calls, QStringList({"zvei"}));
     EXPECT_EQ(lines, QStringList({"!!! tmr_queueTimer IOW [x]"}));
@@ -240,9 +307,18 @@ TEST_F(Dispatcher, TakesAllDueDelayedItemsAndLeavesTheOthers) {
         handled << item.Falarmfromid;
         return true;
     });
-    queues.IOW_In_OnDelay_Queue.emplace("IOW", 1, now.addSecs(-10));
-    queues.IOW_In_OnDelay_Queue.emplace("IOW", 2, now.addSecs(60));
-    queues.IOW_In_OnDelay_Queue.emplace("IOW", 3, now);
+    queues.IOW_In_OnDelay_Queue.push({.Falarmfrom = "IOW",
+                                      .Falarmfromid = 1,
+                                      .Falarmtime = now.addSecs(-10),
+                                      .Factiontime = QDateTime::currentDateTime()});
+    queues.IOW_In_OnDelay_Queue.push({.Falarmfrom = "IOW",
+                                      .Falarmfromid = 2,
+                                      .Falarmtime = now.addSecs(60),
+                                      .Factiontime = QDateTime::currentDateTime()});
+    queues.IOW_In_OnDelay_Queue.push({.Falarmfrom = "IOW",
+                                      .Falarmfromid = 3,
+                                      .Falarmtime = now,
+                                      .Factiontime = QDateTime::currentDateTime()});
     dispatcher.tick();
     EXPECT_EQ(handled, QList<int>({3, 1})); // walked from the last item to the first
     ASSERT_EQ(queues.IOW_In_OnDelay_Queue.count(), 1);
@@ -260,7 +336,10 @@ TEST_F(Dispatcher, FailingDelayedItemIsDueAgainAndDroppedAfterThreeAttempts) {
         ++attempts;
         throw std::runtime_error("no device");
     });
-    queues.IOW_In_OnDelay_Queue.emplace("IOW", 1, QDateTime::currentDateTime().addSecs(-1));
+    queues.IOW_In_OnDelay_Queue.push({.Falarmfrom = "IOW",
+                                      .Falarmfromid = 1,
+                                      .Falarmtime = QDateTime::currentDateTime().addSecs(-1),
+                                      .Factiontime = QDateTime::currentDateTime()});
     for (int i = 0; i < 5; ++i)
         dispatcher.tick();
     EXPECT_EQ(attempts, 3);
@@ -270,10 +349,11 @@ TEST_F(Dispatcher, FailingDelayedItemIsDueAgainAndDroppedAfterThreeAttempts) {
 
 TEST_F(Dispatcher, QueueWithoutStepWaitsAndProxyItemsOfOtherSourcesLeaveWithoutALine) {
     dispatcher.set_debuglevel(9);
-    queues.ZVEI_Queue.emplace("25123", "0", asFMS32);
-    queues.PROXY_Queue.emplace(dsSDS, "", "", "", "", "", "", "", "", "", "", "");
-    queues.PROXY_Queue.emplace(dsPOCSAG, "", "", "1234567", "a", "t", "", "", "", "", "", "");
-    queues.PROXY_Queue.emplace(dsMQTT, "", "", "", "", "", "", "", "", "", "", "");
+    queues.ZVEI_Queue.push({.Fzvei = "25123", .Fsirene = "0", .Frequestapp = asFMS32});
+    queues.PROXY_Queue.push({.FDataSource = dsSDS});
+    queues.PROXY_Queue.push(
+        {.FDataSource = dsPOCSAG, .Fpocsag_ric = "1234567", .Fpocsag_sub = "a", .Fpocsag_text = "t"});
+    queues.PROXY_Queue.push({.FDataSource = dsMQTT});
     dispatcher.tick();
     EXPECT_EQ(queues.ZVEI_Queue.count(), 1);
     EXPECT_EQ(queues.PROXY_Queue.count(), 2); // the SDS item is gone, the POCSAG one waits
@@ -290,7 +370,7 @@ TEST_F(Dispatcher, QueueWithoutStepWaitsAndProxyItemsOfOtherSourcesLeaveWithoutA
 TEST_F(Dispatcher, FailingLogCallbackDoesNotEscapeTheTick) {
     TQueueDispatcher throwing(queues, [](const QString&) { throw std::runtime_error("disk full"); });
     throwing.set_branch<TIPC_QueueObject>([](TIPC_QueueObject&) { return true; });
-    queues.IPC_Queue.emplace("line");
+    queues.IPC_Queue.push({.Fdata = "line"});
     EXPECT_NO_THROW(throwing.tick());
 }
 
@@ -319,7 +399,7 @@ TEST_F(Dispatcher, BurstFromAnotherThreadUnderARunningTimer) {
 
     std::thread producer([this] {
         for (int i = 0; i < burst; ++i) {
-            queues.ZVEI_Queue.emplace(QString::number(i), "0", asCULT);
+            queues.ZVEI_Queue.push({.Fzvei = QString::number(i), .Fsirene = "0", .Frequestapp = asCULT});
             if (i % 7 == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -352,7 +432,7 @@ TEST(BranchSteps, FmsChoosesTheIssiSearchWhenAnIssiIsGiven) {
         auto step = fms_branch([&](const QString& l) { lines << l; },
                                [&](const TFMS_QueueObject&) { return calls << "issi", true; },
                                [&](const TFMS_QueueObject&) { return calls << "kennung", true; });
-        TFMS_QueueObject item("12345678", c.issi, "3", "", "1");
+        TFMS_QueueObject item{.Fkennung = "12345678", .Fissi = c.issi, .Fstatus = "3", .Frichtung = "1"};
         EXPECT_TRUE(step(item));
         EXPECT_EQ(calls, QStringList({c.expected_call})) << c.issi.toStdString();
         EXPECT_EQ(lines, c.expected_lines);
@@ -377,7 +457,7 @@ TEST(BranchSteps, SdsRunsTextRecognitionAfterTheSearchExceptForAStatus) {
             [&](const QString& l) { lines << l; },
             [&](const TSDS_QueueObject&) { return calls << "search", true; }, [&] { return c.aktiv; },
             [&](const TSDS_QueueObject& item) { return calls << "texterkennung", !item.Ftext.isEmpty(); });
-        TSDS_QueueObject item(c.service, "1", "100", "0", "200", "0", "Brand", asTETRA, nullptr);
+        TSDS_QueueObject item{.Fservice = c.service, .Ftext = "Brand", .Frequestapp = asTETRA};
         EXPECT_TRUE(step(item));
         EXPECT_EQ(calls, c.expected_calls) << c.service.toStdString();
         EXPECT_EQ(lines, c.expected_lines);
@@ -389,8 +469,8 @@ TEST(BranchSteps, SdsRequestsGoToStatusOrTextForwardingByRowType) {
     auto step =
         sds_api_branch([&](const TSDS_API_QueueObject& i) { return calls << "status " + i.Fstatus, true; },
                        [&](const TSDS_API_QueueObject& i) { return calls << "text " + i.Ftext, true; });
-    TSDS_API_QueueObject status(1, "13", "", "100", "0", "200", "0", "", 1, "32768", asTETRA);
-    TSDS_API_QueueObject text(2, "12", "", "100", "0", "200", "0", "Brand", 0, "", asTETRA);
+    TSDS_API_QueueObject status{.Fsdsid = 1, .Fservice = "13", .Ftyp = 1, .Fstatus = "32768"};
+    TSDS_API_QueueObject text{.Fsdsid = 2, .Fservice = "12", .Ftext = "Brand", .Ftyp = 0};
     step(status);
     step(text);
     EXPECT_EQ(calls, QStringList({"status 32768", "text Brand"}));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QStringList>
 #include <thread>
 #include <vector>
 
@@ -21,7 +22,7 @@ TEST(LockedQueue, KeepsEachProducersOrderWhenTwoThreadsEnqueueAtOnce) {
     constexpr int per_thread = 2000;
     auto produce = [&](const QString& who) {
         for (int i = 0; i < per_thread; ++i)
-            queue.emplace(who + QString::number(i));
+            queue.push({.Fdata = who + QString::number(i)});
     };
     std::thread a(produce, QStringLiteral("a")), b(produce, QStringLiteral("b"));
     a.join();
@@ -48,11 +49,11 @@ TEST(LockedQueue, KeepsEachProducersOrderWhenTwoThreadsEnqueueAtOnce) {
 
 TEST(LockedQueue, PeekedHeadStaysValidWhileProducersAppend) {
     TLockedQueue<TMQTT_QueueObject> queue;
-    queue.emplace(QStringLiteral("topic"), QStringLiteral("first"));
+    queue.push({.Ftopic = QStringLiteral("topic"), .Ftext = QStringLiteral("first")});
     TMQTT_QueueObject* head = queue.peek();
     std::thread producer([&] {
         for (int i = 0; i < 5000; ++i)
-            queue.emplace(QStringLiteral("t"), QString::number(i));
+            queue.push({.Ftopic = QStringLiteral("t"), .Ftext = QString::number(i)});
     });
     producer.join();
     EXPECT_EQ(queue.peek(), head);
@@ -67,12 +68,24 @@ TEST(LockedQueue, FreesQueuedItemsUnprocessedAndLeavesCarriedAlarmRecordToItsOwn
     std::weak_ptr<TAlarmData> watch = record;
     {
         TServiceQueuesT<StandInRequest> queues;
-        queues.ACTIONLIST_Queue.emplace(QStringLiteral("POCSAG"), 4, QStringLiteral("text"), record);
-        queues.SDS_Queue.emplace(QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("1"),
-                                 QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("0"),
-                                 QStringLiteral("x"), asTETRA, record);
+        queues.ACTIONLIST_Queue.push({.Falarmfrom = QStringLiteral("POCSAG"),
+                                      .Falarmfromid = 4,
+                                      .Ftext = QStringLiteral("text"),
+                                      .FAlarmData = record});
+        queues.SDS_Queue.push({.Fservice = QStringLiteral("9"),
+                               .Fprotocol = QStringLiteral("1"),
+                               .Fcalling_identity = QStringLiteral("1"),
+                               .Fcalling_identity_type = QStringLiteral("0"),
+                               .Fcalled_identity = QStringLiteral("2"),
+                               .Fcalled_identity_type = QStringLiteral("0"),
+                               .Ftext = QStringLiteral("x"),
+                               .Frequestapp = asTETRA,
+                               .Falarmdata = record});
         queues.BVHTTP_Queue.enqueue(std::make_unique<StandInRequest>());
-        queues.IOW_In_OnDelay_Queue.emplace(QStringLiteral("IOW"), 1, QDateTime::currentDateTime());
+        queues.IOW_In_OnDelay_Queue.push({.Falarmfrom = QStringLiteral("IOW"),
+                                          .Falarmfromid = 1,
+                                          .Falarmtime = QDateTime::currentDateTime(),
+                                          .Factiontime = QDateTime::currentDateTime()});
         EXPECT_EQ(record.use_count(), 3);
     }
     EXPECT_EQ(record.use_count(), 1); // the containers released their references, not the record
@@ -80,27 +93,63 @@ TEST(LockedQueue, FreesQueuedItemsUnprocessedAndLeavesCarriedAlarmRecordToItsOwn
     EXPECT_TRUE(watch.expired());
 }
 
+// Every container of the list, reached through the list alone.
+template <class F> void for_each_container(TServiceQueuesT<StandInRequest>& queues, F&& f) {
+    for_each_type(TQueueTypes{}, [&]<class T>() { f(queues.of<T>(), THandover<T>::member_name); });
+}
+
+TEST(ServiceQueues, ClearFreesTheItemsOfEveryListedContainerAndLeavesThemUsable) {
+    TServiceQueuesT<StandInRequest> queues;
+    for_each_type(TQueueTypes{}, [&]<class T>() {
+        if constexpr (std::is_same_v<T, TAlarmApiRequestTag>)
+            queues.of<T>().enqueue(std::make_unique<StandInRequest>());
+        else
+            queues.of<T>().push(T{});
+    });
+    for_each_container(queues, [](auto& c, const char* name) { EXPECT_EQ(c.count(), 1) << name; });
+
+    queues.clear();
+    for_each_container(queues, [](auto& c, const char* name) { EXPECT_EQ(c.count(), 0) << name; });
+
+    queues.POCSAG_Queue.push({.Fric = QStringLiteral("1234567")});
+    EXPECT_EQ(queues.of<TPOCSAG_QueueObject>().peek()->Fric, QStringLiteral("1234567"));
+}
+
+TEST(ServiceQueues, ContainersAreCreatedInTheStartOrderUnderTheirMemberNames) {
+    QStringList created;
+    for_each_type(TQueueCreationOrder{},
+                  [&]<class T>() { created << QString::fromLatin1(THandover<T>::member_name); });
+    EXPECT_EQ(created, QStringList({"IPC_Queue", "WebSocketMessageQueue", "IOW_In_Queue", "IOW_Out_Queue",
+                                    "IOW_In_OnDelay_Queue", "ACTIONLIST_Queue", "ZVEI_Queue", "POCSAG_Queue",
+                                    "FMS_Queue", "SDS_Queue", "ZVEI_API_Queue", "POCSAG_API_Queue",
+                                    "SDS_API_Queue", "MQTT_API_Queue", "BVHTTP_Queue", "MQTT_Queue",
+                                    "PROXY_Queue", "TEXTERKENNUNG_Queue"}));
+}
+
 TEST(LockedList, DeletesByIndexAndAppendsKeepEarlierIndices) {
     TLockedList<TIOW_In_OnDelay_QueueObject> list;
     const QDateTime now = QDateTime::currentDateTime();
     for (int id = 0; id < 3; ++id)
-        list.emplace(QStringLiteral("IOW"), id, now.addSecs(id));
+        list.push({.Falarmfrom = QStringLiteral("IOW"), .Falarmfromid = id, .Falarmtime = now.addSecs(id)});
     TIOW_In_OnDelay_QueueObject* last = list.item(2);
     EXPECT_TRUE(list.remove(1));
     EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(list.item(0)->Falarmfromid, 0);
     EXPECT_EQ(list.item(1), last);
-    list.emplace(QStringLiteral("IOW"), 9, now);
+    list.push({.Falarmfrom = QStringLiteral("IOW"), .Falarmfromid = 9, .Falarmtime = now});
     EXPECT_EQ(list.item(1), last);
     EXPECT_EQ(list.item(3), nullptr);
     EXPECT_EQ(list.item(-1), nullptr);
     EXPECT_FALSE(list.remove(3));
 }
 
-TEST(DelayedItem, StampsCreationTimeAndIsDueOnceItsAlarmTimeIsNotAfterNow) {
+TEST(DelayedItem, CarriesItsCreationTimeAndIsDueOnceItsAlarmTimeIsNotAfterNow) {
     const QDateTime before = QDateTime::currentDateTime();
     const QDateTime alarm = before.addSecs(60);
-    TIOW_In_OnDelay_QueueObject item(QStringLiteral("IOW"), 7, alarm);
+    TIOW_In_OnDelay_QueueObject item{.Falarmfrom = QStringLiteral("IOW"),
+                                     .Falarmfromid = 7,
+                                     .Falarmtime = alarm,
+                                     .Factiontime = QDateTime::currentDateTime()};
     EXPECT_GE(item.Factiontime, before);
     EXPECT_LE(item.Factiontime, QDateTime::currentDateTime());
     EXPECT_FALSE(item.is_due(before));
@@ -110,11 +159,18 @@ TEST(DelayedItem, StampsCreationTimeAndIsDueOnceItsAlarmTimeIsNotAfterNow) {
 }
 
 TEST(ProxyItem, CutsShortFieldsToTheirCapacityInTheSingleByteRepertoire) {
-    TPROXY_QueueObject item(dsPOCSAG, QStringLiteral("123456"), QStringLiteral("ja"),
-                            QStringLiteral("12345678"), QStringLiteral("ABCD"),
-                            QStringLiteral("Langer Text über alles"), QStringLiteral("123456789"),
-                            QStringLiteral("34"), QStringLiteral("12"), QStringLiteral("01"),
-                            QStringLiteral("xy"), QStringLiteral("FMS Text"));
+    TPROXY_QueueObject item{.FDataSource = dsPOCSAG,
+                            .Fzvei = QStringLiteral("123456"),
+                            .Fzvei_sirene = QStringLiteral("ja"),
+                            .Fpocsag_ric = QStringLiteral("12345678"),
+                            .Fpocsag_sub = QStringLiteral("ABCD"),
+                            .Fpocsag_text = QStringLiteral("Langer Text über alles"),
+                            .Ffms_kennung = QStringLiteral("123456789"),
+                            .Ffms_status = QStringLiteral("34"),
+                            .Ffms_baustufe = QStringLiteral("12"),
+                            .Ffms_richtung = QStringLiteral("01"),
+                            .Ffms_tki = QStringLiteral("xy"),
+                            .Ffms_text = QStringLiteral("FMS Text")};
     EXPECT_EQ(item.FDataSource, dsPOCSAG);
     EXPECT_EQ(item.Fzvei, QStringLiteral("12345"));
     EXPECT_EQ(item.Fzvei_sirene, QStringLiteral("j"));
@@ -127,6 +183,20 @@ TEST(ProxyItem, CutsShortFieldsToTheirCapacityInTheSingleByteRepertoire) {
     EXPECT_EQ(item.Ffms_richtung, QStringLiteral("0"));
     EXPECT_EQ(item.Ffms_tki, QStringLiteral("x"));
     EXPECT_EQ(item.Ffms_text, QStringLiteral("FMS Text"));
+}
+
+TEST(ProxyItem, ShortFieldsAreCutWhenSetLaterAndWhenPushed) {
+    TPROXY_QueueObject item;
+    item.Fpocsag_ric = QStringLiteral("12345678");
+    item.Fzvei = "123456";
+    EXPECT_EQ(item.Fpocsag_ric, QStringLiteral("1234567"));
+    EXPECT_EQ(item.Fzvei, QStringLiteral("12345"));
+
+    TLockedQueue<TPROXY_QueueObject> queue;
+    queue.push({.FDataSource = dsFMS, .Ffms_kennung = QStringLiteral("123456789"), .Ffms_status = "34"});
+    EXPECT_EQ(queue.peek()->Ffms_kennung, QStringLiteral("12345678"));
+    EXPECT_EQ(queue.peek()->Ffms_status, QStringLiteral("3"));
+    EXPECT_EQ(queue.peek()->Fzvei, QString());
 }
 
 TEST(ProxyItem, AnsiShortText) {
