@@ -226,7 +226,10 @@ TEST(ConsoleService, APortInUseCostsOnlyItsServer) {
         ServiceProcess svc;
         ASSERT_TRUE(svc.start(konfig(telnet, ipc)));
         ASSERT_TRUE(svc.waitForLog(c.exception)) << c.exception;
-        ASSERT_TRUE(svc.waitForLog(QStringLiteral("IPC-Server aktiv, Port:[%1]").arg(ipc)));
+        // the row after the IPC server's has run; "IPC-Server aktiv" only when it listens
+        ASSERT_TRUE(svc.waitForLog("ACTIONList aktiv"));
+        EXPECT_EQ(svc.countLog(QStringLiteral("IPC-Server aktiv, Port:[%1]").arg(ipc)),
+                  c.telnet_taken ? 1 : 0);
         // the server that could start answers
         auto s = connect_to(other);
         ASSERT_TRUE(s) << c.exception;
