@@ -124,6 +124,7 @@ TEST(ConsoleService, IpcPortUnderHostileInput) {
     EXPECT_EQ(read_bytes(*c, 2 * kAccepted.size()), kAccepted.repeated(2));
     EXPECT_TRUE(svc.waitForLog(R"(queue IPC text=Alarm\x0A00:00:00:000 gefälscht)"));
     EXPECT_TRUE(svc.waitForLog(QRegularExpression(R"(ICP execute \d{17} \[x\\x0Dy\\x1B\[31mz\]$)")));
+    ASSERT_TRUE(svc.waitForLog("queue IPC !! KEI JSON ")); // the queue is empty again
 
     // a flood: the queue takes what fits, the rest is refused and counted once
     constexpr int flood = 1500;
