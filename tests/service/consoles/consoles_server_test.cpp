@@ -341,6 +341,20 @@ public:
         return read_reply(s) == "BVWinS Version [1]\r\n\r\n";
     }
 
+    // Opens as many connections as the server serves at a time; with `check`, each must be served.
+    std::vector<std::unique_ptr<QTcpSocket>> fill(bool check) const {
+        std::vector<std::unique_ptr<QTcpSocket>> clients;
+        for (int i = 0; i < max_connections(); ++i) {
+            auto c = connect_to(port());
+            if (!c || (check && !served(*c))) {
+                ADD_FAILURE() << "connection " << i << " not served";
+                break;
+            }
+            clients.push_back(std::move(c));
+        }
+        return clients;
+    }
+
 private:
     Kind kind_;
     std::unique_ptr<QueuedIpc> ipc_;
@@ -425,11 +439,8 @@ TEST(ConsoleIdleLimit, IdleConnectionsAreClosedAndFreeTheirPlaces) {
     for (const ConsoleRig::Kind kind : {ConsoleRig::Ipc, ConsoleRig::Telnet}) {
         ConsoleRig rig(kind, 300ms);
         SCOPED_TRACE(rig.name());
-        std::vector<std::unique_ptr<QTcpSocket>> idle;
-        for (int i = 0; i < rig.max_connections(); ++i) {
-            idle.push_back(connect_to(rig.port()));
-            ASSERT_TRUE(idle.back());
-        }
+        const auto idle = rig.fill(false);
+        ASSERT_EQ(int(idle.size()), rig.max_connections());
         for (auto& c : idle)
             EXPECT_TRUE(closed_by_server(*c));
         QTRY_COMPARE_WITH_TIMEOUT(rig.logs().count(rig.failure("300 ms ohne Daten, Verbindung geschlossen")),
@@ -447,12 +458,8 @@ TEST(ConsoleConnectionLimit, RefusedConnectionsAreLoggedAndCounted) {
     for (const ConsoleRig::Kind kind : {ConsoleRig::Ipc, ConsoleRig::Telnet}) {
         ConsoleRig rig(kind, 10min);
         SCOPED_TRACE(rig.name());
-        std::vector<std::unique_ptr<QTcpSocket>> clients;
-        for (int i = 0; i < rig.max_connections(); ++i) {
-            clients.push_back(connect_to(rig.port()));
-            ASSERT_TRUE(clients.back());
-            ASSERT_TRUE(rig.served(*clients.back())) << i;
-        }
+        const auto clients = rig.fill(true);
+        ASSERT_EQ(int(clients.size()), rig.max_connections());
         int refused = 0;
         for (int i = 0; i < 3; ++i) {
             auto extra = connect_to(rig.port());
