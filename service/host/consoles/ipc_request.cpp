@@ -1,5 +1,7 @@
 #include "service/host/consoles/ipc_request.h"
 
+#include "common/text/log_safe.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,9 +42,9 @@ void ipc_handle_line(const QString& line, const TLogCallback& log, const TSendSM
         const QString dnr = member_text(action, QStringLiteral("dnr"));
         const QString text = member_text(action, QStringLiteral("text"));
         if (!dnr.isEmpty())
-            log(QStringLiteral("queue IPC dnr=%1").arg(dnr));
+            log(QStringLiteral("queue IPC dnr=%1").arg(log_safe(dnr)));
         if (!text.isEmpty())
-            log(QStringLiteral("queue IPC text=%1").arg(text));
+            log(QStringLiteral("queue IPC text=%1").arg(log_safe(text)));
         if (send_sms)
             send_sms(dnr, text); // false: no modem runs, the request ends here
     }

@@ -2,14 +2,24 @@
 
 #include "service/host/consoles/line_buffer.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// "60 s" for whole seconds, "250 ms" otherwise.
+QString duration_text(std::chrono::milliseconds d) {
+    if (d.count() % 1000 == 0)
+        return QStringLiteral("%1 s").arg(d.count() / 1000);
+    return QStringLiteral("%1 ms").arg(d.count());
+}
 
 // One connection, living in its own thread from construction to deletion. It is deleted when
 // its thread ends (the thread's finished signal), which is where the socket is closed.
@@ -18,7 +28,7 @@ public:
     LineConnection(qintptr fd, std::unique_ptr<TLineSession> session, const TLineServerOptions& options,
                    std::atomic<int>& active)
         : fd_(fd), session_(std::move(session)), buffer_(options.max_line), no_delay_(options.no_delay),
-          active_(active) {}
+          idle_limit_(options.idle_limit), max_unsent_(options.max_unsent), active_(active) {}
 
     ~LineConnection() override {
         closing_ = true;
@@ -42,10 +52,33 @@ public:
         }
         if (no_delay_)
             socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        connect(socket_, &QTcpSocket::readyRead, this, [this] { read(); });
+        // Bytes wait in the system (and the peer is held back) rather than pile up here.
+        socket_->setReadBufferSize(buffer_.max_line() + 2);
+        if (idle_limit_.count() > 0) {
+            idle_ = new QTimer(this);
+            idle_->setSingleShot(true);
+            idle_->setInterval(idle_limit_);
+            connect(idle_, &QTimer::timeout, this, [this] { close_idle(); });
+            idle_->start();
+        }
+        connect(socket_, &QTcpSocket::readyRead, this, [this] {
+            touch();
+            if (!held_)
+                read();
+        });
+        connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
+            if (held_ && socket_->bytesToWrite() <= max_unsent_) {
+                held_ = false;
+                read();
+            }
+        });
         connect(socket_, &QTcpSocket::disconnected, this, [this] {
-            if (!closing_)
-                report_failure(QStringLiteral("connection closed by peer"));
+            if (!closing_) {
+                held_ = false;
+                read(); // lines that were held back still count
+                if (!closing_)
+                    report_failure(QStringLiteral("connection closed by peer"));
+            }
             finish();
         });
         connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
@@ -64,11 +97,36 @@ public:
     }
 
 private:
+    void touch() {
+        if (idle_)
+            idle_->start();
+    }
+
+    void close_idle() {
+        if (closing_ || !socket_)
+            return;
+        report_failure(
+            QStringLiteral("%1 ohne Daten, Verbindung geschlossen").arg(duration_text(idle_limit_)));
+        closing_ = true;
+        finish();         // the place is free before the peer sees the close
+        socket_->abort(); // replies the peer does not read are not waited for
+    }
+
+    // True while more reply bytes wait to be sent than the limit allows: no further line is
+    // handled until the peer has taken some.
+    bool replies_pending() const {
+        return socket_->state() == QAbstractSocket::ConnectedState && socket_->bytesToWrite() > max_unsent_;
+    }
+
     void read() {
         if (closing_ || !socket_)
             return;
         buffer_.append(socket_->readAll());
         while (!closing_) {
+            if (replies_pending()) {
+                held_ = true;
+                return;
+            }
             const std::optional<QByteArray> line = buffer_.take_line();
             if (!line)
                 break;
@@ -97,7 +155,10 @@ private:
             closing_ = true;
             socket_->abort();
             finish();
+            return;
         }
+        if (!closing_)
+            touch(); // the time a line took does not count as idle
     }
 
     void report_failure(const QString& message) {
@@ -118,6 +179,8 @@ private:
         if (finished_)
             return;
         finished_ = true;
+        if (idle_)
+            idle_->stop();
         try {
             session_->disconnected();
         } catch (...) {
@@ -130,10 +193,14 @@ private:
     std::unique_ptr<TLineSession> session_;
     TLineBuffer buffer_;
     bool no_delay_;
+    std::chrono::milliseconds idle_limit_;
+    qint64 max_unsent_;
     std::atomic<int>& active_;
     QTcpSocket* socket_ = nullptr;
-    bool closing_ = false; // this side closes: no further line, no failure for the close
+    QTimer* idle_ = nullptr; // child of this connection; none without a limit
+    bool closing_ = false;   // this side closes: no further line, no failure for the close
     bool finished_ = false;
+    bool held_ = false; // lines wait until the peer has taken enough of the replies
 };
 
 } // namespace
@@ -146,6 +213,8 @@ public:
         if (options_.accept_error)
             connect(this, &QTcpServer::acceptError, this,
                     [this](QAbstractSocket::SocketError) { options_.accept_error(errorString()); });
+        refused_timer_->setSingleShot(true);
+        connect(refused_timer_, &QTimer::timeout, this, [this] { report_refused(); });
     }
 
     ~Listener() override { end_connections(); }
@@ -153,6 +222,8 @@ public:
     // Stops listening and ends every connection, waiting for its thread.
     void close_all() {
         close();
+        if (refused_ > 0)
+            report_refused();
         end_connections();
     }
 
@@ -161,6 +232,7 @@ protected:
         reap();
         if (active_.load() >= options_.max_connections) {
             ::close(static_cast<int>(fd)); // refused: closed before anything is sent
+            note_refused();
             return;
         }
         std::unique_ptr<TLineSession> session;
@@ -184,6 +256,28 @@ protected:
     }
 
 private:
+    // Counts a refused connection; reports at once unless the last report is less than a second
+    // old, else when that second is over.
+    void note_refused() {
+        ++refused_;
+        if (refused_timer_->isActive())
+            return;
+        const qint64 since =
+            last_refused_report_.isValid() ? last_refused_report_.elapsed() : refused_interval;
+        if (since >= refused_interval)
+            report_refused();
+        else
+            refused_timer_->start(int(refused_interval - since));
+    }
+
+    void report_refused() {
+        refused_timer_->stop();
+        const int count = std::exchange(refused_, 0);
+        last_refused_report_.start();
+        if (options_.refused && count > 0)
+            options_.refused(count);
+    }
+
     // Frees the threads of connections that have ended.
     void reap() {
         std::erase_if(threads_, [](const std::unique_ptr<QThread>& t) {
@@ -206,6 +300,10 @@ private:
     SessionFactory factory_;
     std::atomic<int>& active_;
     std::vector<std::unique_ptr<QThread>> threads_;
+    static constexpr qint64 refused_interval = 1000; // ms between two reports of refusals
+    int refused_ = 0;                                // refused since the last report
+    QElapsedTimer last_refused_report_;
+    QTimer* refused_timer_ = new QTimer(this); // moves to the listening thread with this
 };
 
 TLineServer::TLineServer(TLineServerOptions options, SessionFactory factory)

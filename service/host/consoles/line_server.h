@@ -5,13 +5,16 @@
 // received line into a reply.
 //
 // Limits: at most max_connections at a time (a further connection is closed at once, before
-// anything is sent); a line longer than max_line bytes is reported to the session as a failure
-// and the connection is closed.
+// anything is sent, and reported through `refused`); a line longer than max_line bytes, and a
+// connection that has sent nothing for idle_limit, are reported to the session as a failure and
+// the connection is closed. A peer that does not read its replies is not read from either once
+// max_unsent reply bytes wait, so neither side's buffers grow without bound.
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -41,10 +44,15 @@ struct TLineServerOptions {
     quint16 port = 0;
     int max_connections = 16;
     qsizetype max_line = 64 * 1024;
+    std::chrono::milliseconds idle_limit{0}; // 0: no limit
+    qint64 max_unsent = 64 * 1024;
     bool no_delay = false;
     QString name = QStringLiteral("line server"); // names the threads
     // Called (in the listening thread) when accepting a connection fails.
     std::function<void(const QString&)> accept_error;
+    // Called (in the listening thread) with the number of connections refused for the limit since
+    // its last call; at most once a second, a refusal in between is counted into the next call.
+    std::function<void(int)> refused;
 };
 
 class TLineServer {

@@ -19,11 +19,11 @@ void TBVWinService::start_telnet_server() {
     guarded(QStringLiteral("!!! TelnetServer-Exception [%1]"), [this] { TelnetServer->Activate(); });
 }
 
-// Start row 20: the IPC server (the row runs when [ipc] aktiv). Lines received after the stop
-// has begun are answered but not queued.
+// Start row 20: the IPC server (the row runs when [ipc] aktiv); its line is logged once it
+// listens. Lines received after the stop has begun are answered but not queued. The server alone
+// fills IPC_Queue, so its check of the queue's size keeps the queue within its limit.
 void TBVWinService::start_ipc_server() {
     const auto s = settings();
-    writelog(QStringLiteral("IPC-Server aktiv, Port:[%1]").arg(s->ipc.port));
     TIPCServer::Events events;
     events.log = [this](const QString& text) { writelog(text); };
     events.debug_level = [this] { return debug_level(); };
@@ -31,8 +31,12 @@ void TBVWinService::start_ipc_server() {
         if (pipeline_open())
             queues().IPC_Queue.push({.Fdata = line});
     };
+    events.queue_size = [this] { return queues().IPC_Queue.count(); };
     IPCServer = std::make_unique<TIPCServer>(static_cast<quint16>(s->ipc.port & 0xFFFF), std::move(events));
-    guarded(QStringLiteral("!!! IPCServer-Exception [%1]"), [this] { IPCServer->Activate(); });
+    guarded(QStringLiteral("!!! IPCServer-Exception [%1]"), [this, &s] {
+        IPCServer->Activate();
+        writelog(QStringLiteral("IPC-Server aktiv, Port:[%1]").arg(s->ipc.port));
+    });
 }
 
 bool TBVWinService::ipc_queue_step(TIPC_QueueObject& item) {

@@ -1,5 +1,6 @@
 #include "service/host/consoles/telnet_server.h"
 
+#include "common/text/log_safe.h"
 #include "service/host/consoles/telnet_commands.h"
 
 namespace {
@@ -26,11 +27,11 @@ public:
     void disconnected() override { server_.status_change(stNOTHING); }
 
     void failure(const QString& message) override {
-        server_.host().log(QStringLiteral("!!! TelnetServerExecute [%1]").arg(message));
+        server_.host().log(QStringLiteral("!!! TelnetServerExecute [%1]").arg(log_safe(message)));
     }
 
     void socket_error(const QString& message) override {
-        server_.host().log(QStringLiteral("Telnet-Exception:[%1]").arg(message));
+        server_.host().log(QStringLiteral("Telnet-Exception:[%1]").arg(log_safe(message)));
     }
 
 private:
@@ -38,15 +39,22 @@ private:
     TTelnetCommands commands_;
 };
 
-TLineServerOptions telnet_options(quint16 port, TTelnetConsoleHost* host) {
+TLineServerOptions telnet_options(quint16 port, std::chrono::milliseconds idle_limit,
+                                  TTelnetConsoleHost* host) {
     TLineServerOptions o;
     o.address = QHostAddress(QHostAddress::Any);
     o.port = port;
     o.max_connections = TTelnetServer::max_connections;
     o.max_line = TTelnetServer::max_line;
+    o.idle_limit = idle_limit;
     o.name = QStringLiteral("telnet console");
     o.accept_error = [host](const QString& message) {
-        host->log(QStringLiteral("Telnet-Listen-Exception [%1]").arg(message));
+        host->log(QStringLiteral("Telnet-Listen-Exception [%1]").arg(log_safe(message)));
+    };
+    o.refused = [host](int count) {
+        host->log(QStringLiteral("!! Telnet-Server: Verbindungen abgewiesen: %1 (höchstens %2 zugleich)")
+                      .arg(count)
+                      .arg(TTelnetServer::max_connections));
     };
     return o;
 }
@@ -89,9 +97,11 @@ QByteArray strip_telnet_controls(const QByteArray& line) {
 
 TTelnetServer::TTelnetServer(quint16 port, const QString& login_message,
                              std::unique_ptr<TTelnetConsoleHost> host,
-                             std::function<void(TServiceStatus)> status_change)
+                             std::function<void(TServiceStatus)> status_change,
+                             std::chrono::milliseconds idle_limit)
     : login_message_(login_message), host_(std::move(host)), status_change_(std::move(status_change)),
-      server_(telnet_options(port, host_.get()), [this] { return std::make_unique<TelnetSession>(*this); }) {}
+      server_(telnet_options(port, idle_limit, host_.get()),
+              [this] { return std::make_unique<TelnetSession>(*this); }) {}
 
 void TTelnetServer::Activate() {
     server_.listen();

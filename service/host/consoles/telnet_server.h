@@ -3,12 +3,14 @@
 // message and an empty line; each line received after that is one command (TTelnetCommands),
 // answered with its reply lines, each ended by CR LF, and an empty line. At most 5 connections,
 // each served in a thread of its own where its commands run; all local addresses; no
-// authentication (it is off unless the operator switches it on).
+// authentication (it is off unless the operator switches it on). A connection that has sent
+// nothing for the idle limit (10 minutes) is closed.
 
 #include "common/constants/service_status.h"
 #include "service/host/consoles/line_server.h"
 #include "service/host/consoles/telnet_console_host.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -16,11 +18,13 @@ class TTelnetServer {
 public:
     static constexpr int max_connections = 5;
     static constexpr qsizetype max_line = 64 * 1024;
+    static constexpr std::chrono::milliseconds default_idle_limit{10 * 60'000};
 
     // status_change (may be empty) hears stONLINE on every connect and stNOTHING on every
     // disconnect.
     TTelnetServer(quint16 port, const QString& login_message, std::unique_ptr<TTelnetConsoleHost> host,
-                  std::function<void(TServiceStatus)> status_change);
+                  std::function<void(TServiceStatus)> status_change,
+                  std::chrono::milliseconds idle_limit = default_idle_limit);
 
     // Starts listening; throws std::runtime_error with the reason when it cannot.
     void Activate();

@@ -1,4 +1,5 @@
 // The consoles' logic without sockets: line splitting, the telnet commands and the IPC branch.
+#include "common/text/log_safe.h"
 #include "service/host/consoles/ipc_request.h"
 #include "service/host/consoles/line_buffer.h"
 #include "service/host/consoles/telnet_commands.h"
@@ -246,4 +247,39 @@ TEST(ConsoleIpcRequest, OnlySendSmsIsActedOn) {
         EXPECT_EQ(logs, c.logs) << c.line;
         EXPECT_EQ(sms, c.sms) << c.line;
     }
+}
+
+TEST(ConsoleLogSafe, ControlCharactersOtherThanTabAreWrittenOut) {
+    struct Case {
+        QString in;
+        QString out;
+    };
+    const Case cases[] = {
+        {"plain text, Umlaute äöü, C:\\pfad\\x41", "plain text, Umlaute äöü, C:\\pfad\\x41"},
+        {"a\tb", "a\tb"},
+        {"line\n12:00:00:000 forged", R"(line\x0A12:00:00:000 forged)"},
+        {"cr\r lf\n crlf\r\n", R"(cr\x0D lf\x0A crlf\x0D\x0A)"},
+        {QString::fromLatin1("nul\0end", 7), R"(nul\x00end)"},
+        {"\x1b[31mred\x1b[0m", R"(\x1B[31mred\x1B[0m)"},
+        {QString("del\x7f c1") + QChar(0x85) + QChar(0x9f) + QChar(0xa0),
+         QString(R"(del\x7F c1\x85\x9F)") + QChar(0xa0)},
+        {QString("ls") + QChar(0x2028) + "ps" + QChar(0x2029), R"(ls\u2028ps\u2029)"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(log_safe(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(ConsoleIpcRequest, NumberAndTextAreLoggedWithControlCharactersWrittenOut) {
+    QStringList logs, sms;
+    ipc_handle_line(
+        R"({"actions":[{"action":"send_sms","dnr":"01\r23","text":"Alarm\n12:00:00:000 forged"}]})",
+        [&](const QString& t) { logs << t; },
+        [&](const QString& d, const QString& t) {
+            sms << d + "|" + t;
+            return true;
+        });
+    EXPECT_EQ(logs, QStringList({"queue IPC action=send_sms", R"(queue IPC dnr=01\x0D23)",
+                                 R"(queue IPC text=Alarm\x0A12:00:00:000 forged)"}));
+    EXPECT_EQ(sms, QStringList{"01\r23|Alarm\n12:00:00:000 forged"}) << "the SMS itself is unchanged";
 }

@@ -105,6 +105,81 @@ TEST(ConsoleService, IpcLinesAreAcceptedAndHandledOnePerDispatcherTick) {
     EXPECT_TRUE(texts(lines).contains("beende ICPServer"));
 }
 
+// A hostile client on the IPC port: control characters in its lines, a flood beyond the queue's
+// limit, more connections than allowed.
+TEST(ConsoleService, IpcPortUnderHostileInput) {
+    const quint16 port = free_port();
+    ASSERT_NE(port, 0);
+    ServiceProcess svc;
+    ASSERT_TRUE(svc.start(konfig(0, port, "[debug]\nlevel=3\n")));
+    ASSERT_TRUE(svc.waitForLog(QStringLiteral("IPC-Server aktiv, Port:[%1]").arg(port)))
+        << svc.stderrText().toStdString();
+
+    // control characters cannot start a log line of their own
+    auto c = connect_to(port);
+    ASSERT_TRUE(c);
+    const QByteArray sms =
+        R"({"actions":[{"action":"send_sms","dnr":"0123","text":"Alarm\n00:00:00:000 gefälscht"}]})";
+    c->write(sms + "\nx\ry\x1b[31mz\n");
+    EXPECT_EQ(read_bytes(*c, 2 * kAccepted.size()), kAccepted.repeated(2));
+    EXPECT_TRUE(svc.waitForLog(R"(queue IPC text=Alarm\x0A00:00:00:000 gefälscht)"));
+    EXPECT_TRUE(svc.waitForLog(QRegularExpression(R"(ICP execute \d{17} \[x\\x0Dy\\x1B\[31mz\]$)")));
+    ASSERT_TRUE(svc.waitForLog("queue IPC !! KEI JSON ")); // the queue is empty again
+
+    // a flood: the queue takes what fits, the rest is refused and counted once
+    constexpr int flood = 1500;
+    auto f = connect_to(port);
+    ASSERT_TRUE(f);
+    QByteArray lines;
+    for (int i = 0; i < flood; ++i)
+        lines += QStringLiteral("{\"n\":%1}\n").arg(i).toUtf8();
+    f->write(lines);
+    const QList<QByteArray> replies = read_lines(*f, flood);
+    ASSERT_EQ(replies.size(), flood);
+    QStringList accepted;
+    int refused = 0;
+    for (int i = 0; i < flood; ++i) {
+        if (replies[i] + "\r\n" == kAccepted)
+            accepted << QStringLiteral("{\"n\":%1}").arg(i);
+        else if (replies[i] + "\r\n" == "{\"accepted\":false}\r\n")
+            ++refused;
+        else
+            ADD_FAILURE() << i << ": " << replies[i].constData();
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GE(accepted.size(), 1000);
+    f.reset();
+    EXPECT_TRUE(svc.waitForLog(QStringLiteral("!! IPC_Queue voll: %1 Zeilen abgewiesen").arg(refused)));
+    EXPECT_EQ(svc.countLog("!! IPC_Queue voll"), 1);
+    // the queued lines are handled in their order, one per tick
+    ASSERT_TRUE(svc.waitForLog("queue IPC [" + accepted[9] + "]"));
+    QStringList handled;
+    for (const QString& l : texts(svc.logLines()))
+        if (l.startsWith("queue IPC [{\"n\":"))
+            handled << l.mid(11, l.size() - 12);
+    ASSERT_GE(handled.size(), 10);
+    EXPECT_EQ(handled, accepted.mid(0, handled.size()));
+
+    // more connections than allowed: refused, and logged
+    std::vector<std::unique_ptr<QTcpSocket>> more;
+    for (int i = 1; i < 16; ++i) {
+        more.push_back(connect_to(port));
+        ASSERT_TRUE(more.back());
+        more.back()->write("{}\n"); // served: answered, queued or (the queue being full) not
+        ASSERT_TRUE(read_lines(*more.back(), 1).value(0).startsWith("{\"accepted\":")) << i;
+    }
+    if (auto extra = connect_to(port)) {
+        EXPECT_TRUE(closed_by_server(*extra));
+        EXPECT_TRUE(svc.waitForLog("!! IPC-Server: Verbindungen abgewiesen: 1 (höchstens 16 zugleich)"));
+    }
+
+    more.clear();
+    c.reset();
+    EXPECT_EQ(svc.stop(), 0);
+    for (const QString& l : svc.logLines())
+        EXPECT_FALSE(l.startsWith("00:00:00:000 gefälscht")) << "a forged log line";
+}
+
 TEST(ConsoleService, TelnetConsoleCommands) {
     const quint16 port = free_port();
     ASSERT_NE(port, 0);
@@ -226,7 +301,10 @@ TEST(ConsoleService, APortInUseCostsOnlyItsServer) {
         ServiceProcess svc;
         ASSERT_TRUE(svc.start(konfig(telnet, ipc)));
         ASSERT_TRUE(svc.waitForLog(c.exception)) << c.exception;
-        ASSERT_TRUE(svc.waitForLog(QStringLiteral("IPC-Server aktiv, Port:[%1]").arg(ipc)));
+        // the row after the IPC server's has run; "IPC-Server aktiv" only when it listens
+        ASSERT_TRUE(svc.waitForLog("ACTIONList aktiv"));
+        EXPECT_EQ(svc.countLog(QStringLiteral("IPC-Server aktiv, Port:[%1]").arg(ipc)),
+                  c.telnet_taken ? 1 : 0);
         // the server that could start answers
         auto s = connect_to(other);
         ASSERT_TRUE(s) << c.exception;

@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <atomic>
 #include <set>
+#include <stdexcept>
 
 class FakeHost : public TTelnetConsoleHost {
 public:
@@ -26,7 +27,11 @@ public:
     }
     bool runs(TConsoleFeature f) const override { return running.count(f) > 0; }
     QStringList telnet_identifiers() override { return identifiers; }
-    void telnet_trigger(const QString& text) override { record("trigger:" + text); }
+    void telnet_trigger(const QString& text) override {
+        if (trigger_throws)
+            throw std::runtime_error(text.toStdString());
+        record("trigger:" + text);
+    }
     void telnet_tcptest() override { record("tcptest"); }
     bool send_sms(const QString& dnr, const QString& text) override {
         record("sms:" + dnr + "|" + text);
@@ -45,6 +50,7 @@ public:
     std::atomic<int> file_level{0};
     std::atomic<int> reloads{0};
     bool modem = false;
+    std::atomic<bool> trigger_throws{false}; // the trigger fails with its text as the message
     std::set<TConsoleFeature> running;
     QStringList identifiers;
     QStringList logs;  // use log_lines() while a server runs

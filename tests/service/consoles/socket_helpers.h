@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 #include <QTcpSocket>
 #include <memory>
 
@@ -25,6 +26,19 @@ inline QByteArray read_bytes(QTcpSocket& s, qsizetype bytes) {
     while (got.size() < bytes && (s.bytesAvailable() > 0 || s.waitForReadyRead(kWait)))
         got += s.readAll();
     return got;
+}
+
+// Reads until `count` lines ended by CR LF have arrived (or the peer closes / the wait ends);
+// the lines without their ends.
+inline QList<QByteArray> read_lines(QTcpSocket& s, qsizetype count) {
+    QByteArray got = s.readAll();
+    while (got.count("\r\n") < count && (s.bytesAvailable() > 0 || s.waitForReadyRead(kWait)))
+        got += s.readAll();
+    QList<QByteArray> lines = got.split('\n');
+    lines.removeLast(); // what follows the last line end
+    for (QByteArray& l : lines)
+        l.chop(1);
+    return lines;
 }
 
 // Reads until the text ends with an empty line (the end of a telnet reply).
