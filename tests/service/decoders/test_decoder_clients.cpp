@@ -5,8 +5,7 @@
 #include "service/receivers/decoders/monitord_telnet_thread.h"
 #include "service/receivers/decoders/poc32_telnet_thread.h"
 #include "tests/service/decoders/decoder_server_process.h"
-#include "tests/service/decoders/telegram_print.h"
-#include "tests/support/fake_pipeline_context.h"
+#include "tests/service/decoders/telegram_recorder.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -20,31 +19,13 @@ namespace {
 // Longer than one check period of 10 s: reconnection must happen within it.
 constexpr int ReconnectWaitMs = 15000;
 
-// The client's status changes and log lines, its telegrams, and the lines its format logged (the
-// fields of every line handed on) in the context.
-struct Recorder {
-    FakePipelineContext context;
+// The client's status changes besides its telegrams and log lines.
+struct Recorder : TelegramRecorder {
     QList<TServiceStatus> status;
-    QStringList log;
-    QList<TDecoderTelegram> telegrams;
 
     void watch(TTelnetThread* client) {
+        TelegramRecorder::watch(*client);
         QObject::connect(client, &TTelnetThread::StatusChange, [this](TServiceStatus s) { status << s; });
-        QObject::connect(client, &TTelnetThread::ErrorData, [this](const QString& t) { log << t; });
-        QObject::connect(client, &TTelnetThread::ExportPocsag,
-                         [this](const TPocsagTelegram& t) { telegrams << t; });
-        QObject::connect(client, &TTelnetThread::ExportZvei,
-                         [this](const TZveiTelegram& t) { telegrams << t; });
-        QObject::connect(client, &TTelnetThread::ExportFms,
-                         [this](const TFmsTelegram& t) { telegrams << t; });
-    }
-    // The fields of each line handed on, from the logged lines that begin with `prefix`.
-    QList<QStringList> lines(const QString& prefix) const {
-        QList<QStringList> out;
-        for (const QString& line : context.log())
-            if (line.startsWith(prefix))
-                out << line.mid(prefix.size()).split(u'|');
-        return out;
     }
     bool waitForStatus(TServiceStatus s, int count = 1, int timeoutMs = ReconnectWaitMs) {
         QTRY_LOOP_IMPL(status.count(s) >= count, timeoutMs, 50);
@@ -118,7 +99,7 @@ TEST(Poc32Client, AnswersThePasswordPromptOnceAndReceivesTelegrams) {
 
     ASSERT_TRUE(server.command("SEND 01.02.2024 10:11:12\\tb\\tc\\t1234567\\te\\t1\\tEinsatz\\r\\n"));
     ASSERT_TRUE(r.waitForTelegrams(1));
-    const QList<QStringList> lines = r.lines("poc32: ");
+    const QList<QStringList> lines = r.fields("poc32: ");
     ASSERT_EQ(lines.size(), 2); // the prompt line ended by the stand-in's CR LF, then the telegram
     EXPECT_EQ(lines[0].at(0), "Password: ");
     EXPECT_EQ(lines[1], QStringList({"01.02.2024 10:11:12", "b", "c", "1234567", "e", "1", "Einsatz"}));
@@ -141,8 +122,8 @@ TEST(MonitordClient, ReconnectsAfterThePeerClosed) {
     ASSERT_TRUE(server.waitFor("CONNECTED"));
     ASSERT_TRUE(server.command("SEND 320:1700000000:0:1234567:1:48656C6C6F\\r\\n"));
     ASSERT_TRUE(r.waitForTelegrams(1));
-    ASSERT_EQ(r.lines("monitord: ").size(), 1);
-    EXPECT_EQ(r.lines("monitord: ")[0].mid(0, 6),
+    ASSERT_EQ(r.fields("monitord: ").size(), 1);
+    EXPECT_EQ(r.fields("monitord: ")[0].mid(0, 6),
               QStringList({"320", "1700000000", "0", "1234567", "1", "48656C6C6F"}));
 
     // An unfinished line is dropped with the connection, never handed on cut.
@@ -156,7 +137,7 @@ TEST(MonitordClient, ReconnectsAfterThePeerClosed) {
     ASSERT_TRUE(server.waitFor("CONNECTED"));
     ASSERT_TRUE(server.command("SEND 300:1700000002:0:25832:1:\\r\\n"));
     ASSERT_TRUE(r.waitForTelegrams(2));
-    const QList<QStringList> lines = r.lines("monitord: ");
+    const QList<QStringList> lines = r.fields("monitord: ");
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[1].mid(0, 5), QStringList({"300", "1700000002", "0", "25832", "1"}));
     EXPECT_EQ(r.telegrams,

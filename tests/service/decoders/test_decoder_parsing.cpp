@@ -6,8 +6,7 @@
 #include "service/receivers/decoders/fms32_telnet_thread.h"
 #include "service/receivers/decoders/monitord_telnet_thread.h"
 #include "service/receivers/decoders/poc32_telnet_thread.h"
-#include "tests/service/decoders/telegram_print.h"
-#include "tests/support/fake_pipeline_context.h"
+#include "tests/service/decoders/telegram_recorder.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -15,29 +14,10 @@
 
 namespace {
 
-// The context, the telegrams and the client's own log lines of one client.
-struct Recorder {
-    FakePipelineContext context;
-    QList<TDecoderTelegram> telegrams;
-    QStringList log;
-
+struct Recorder : TelegramRecorder {
     void watch(TTelnetThread& client) {
         client.setStart_wait_time(0);
-        QObject::connect(&client, &TTelnetThread::ExportPocsag,
-                         [this](const TPocsagTelegram& t) { telegrams << t; });
-        QObject::connect(&client, &TTelnetThread::ExportZvei,
-                         [this](const TZveiTelegram& t) { telegrams << t; });
-        QObject::connect(&client, &TTelnetThread::ExportFms,
-                         [this](const TFmsTelegram& t) { telegrams << t; });
-        QObject::connect(&client, &TTelnetThread::ErrorData, [this](const QString& t) { log << t; });
-    }
-    // The fields of each line handed on, from the lines that begin with `prefix`.
-    QList<QStringList> fields(const QString& prefix) const {
-        QList<QStringList> out;
-        for (const QString& line : context.log())
-            if (line.startsWith(prefix))
-                out << line.mid(prefix.size()).split(u'|');
-        return out;
+        TelegramRecorder::watch(client);
     }
 };
 
