@@ -146,13 +146,19 @@ public:
 
     // ===== intake (subsystem of the data events; each block is defined in its own files) =====
 
-    // --- decoder data events (service/intake/decoder_events.cpp) ---
-    // The handlers of the decoder clients' lines; they run in the main thread and log their own
-    // failures. Feld holds Feld1 … FeldN in order.
+    // --- decoder data events (service/host/decoder_wiring.cpp) ---
+    // The intake call of one decoder telegram (a status from a vehicle only when it passes the
+    // [fms] status filter); a failure is logged as "!!! Error <event>: [...]". The clients'
+    // telegram signals end here, in the main thread.
+    void decoder_intake(const TDecoderTelegram& telegram, const char* event);
+    // Writes the lines of one decoder line's format, then hands its telegram to decoder_intake.
+    void decoder_line(const TDecoderResult& result, const char* event);
+    // One line's fields (Feld1 … FeldN in order) read with the decoder's format as its client reads
+    // them, and delivered: a line handed in without a connection.
     void fms32_dataevent(TFMS32Kommando Kommando, const QStringList& Feld);
     void poc32_dataevent(const QStringList& Feld);
     void monitord_dataevent(const QStringList& Feld);
-    // The decoder telnet clients (service/intake/decoder_clients.cpp). They live in the main
+    // The decoder telnet clients (service/host/decoder_wiring.cpp). They live in the main
     // thread: created, started and freed there; their fields are touched only there.
     std::unique_ptr<TFMS32TelnetThread> FMS32Thread;
     std::unique_ptr<TMonitordTelnetThread> MONITORDThread;

@@ -1,16 +1,16 @@
 #include "service/receivers/decoders/fms32_telnet_thread.h"
 
-namespace {
+#include "service/core/pipeline_context.h"
+#include "service/receivers/decoders/fms32_format.h"
 
-// True when `field` is a non-empty part of `word` (case-sensitive).
-bool part_of(const QString& field, const QString& word) {
-    return !field.isEmpty() && word.contains(field);
+TFMS32TelnetThread::TFMS32TelnetThread(TPipelineContext& context, const QString& Host, int Port,
+                                       int /*TimeOut*/, QObject* parent)
+    : TTelnetThread(context, FMS32, Host, Port, parent) {}
+
+TDecoderResult TFMS32TelnetThread::telegram(const TPipelineContext& context, TFMS32Kommando Kommando,
+                                            const QStringList& Feld) {
+    return fms32_telegram(Kommando, Feld, context.now());
 }
-
-} // namespace
-
-TFMS32TelnetThread::TFMS32TelnetThread(const QString& Host, int Port, int /*TimeOut*/, QObject* parent)
-    : TTelnetThread(FMS32, Host, Port, parent) {}
 
 void TFMS32TelnetThread::clearFields() {
     for (QString& f : FFeld)
@@ -20,14 +20,8 @@ void TFMS32TelnetThread::clearFields() {
 void TFMS32TelnetThread::assignFields(const QStringList& fields) {
     if (fields.isEmpty())
         return;
-    // Later tests win; a first field that is part of no kind word keeps the kind of the line before.
     const QString& first = fields.first();
-    if (part_of(first, QStringLiteral("FMSTlg")))
-        FKommando = FMSTlg;
-    if (part_of(first, QStringLiteral("POC")))
-        FKommando = POC;
-    if (part_of(first, QStringLiteral("ZVEI")))
-        FKommando = ZVEI;
+    FKommando = fms32_kommando(first, FKommando);
     if (fields.size() == 1) {
         FFeld[0] = first;
         return;
@@ -39,5 +33,5 @@ void TFMS32TelnetThread::assignFields(const QStringList& fields) {
 void TFMS32TelnetThread::ExportLine() {
     if (!startWaitOver())
         return;
-    emit FMS32ExportData(FKommando, QStringList(FFeld.begin(), FFeld.end()));
+    exportResult(telegram(m_context, FKommando, QStringList(FFeld.begin(), FFeld.end())));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Client of the FMS32 decoder program: TAB-separated lines whose first field names the kind
-// ("FMSTlg", "ZVEI", "POC"); Feld1 … Feld15 are the fields after it.
+// ("FMSTlg", "ZVEI", "POC"); Feld1 … Feld15 are the fields after it. fms32_telegram
+// (fms32_format.h) reads them into FMS, ZVEI and POCSAG telegrams.
 
 #include "service/receivers/decoders/telnet_thread.h"
 
@@ -12,11 +13,12 @@ public:
     static constexpr int FieldCount = 15;
 
     // `TimeOut` is not used (the connect time-out is ConnectTimeout).
-    TFMS32TelnetThread(const QString& Host, int Port, int TimeOut, QObject* parent = nullptr);
+    TFMS32TelnetThread(TPipelineContext& context, const QString& Host, int Port, int TimeOut,
+                       QObject* parent = nullptr);
 
-signals:
-    // One accepted line: the kind and Feld1 … Feld15 (Feld.at(0) is Feld1; always 15 entries).
-    void FMS32ExportData(TFMS32Kommando Kommando, const QStringList& Feld);
+    // One line's kind and fields read with the FMS32 format as of the context's clock.
+    static TDecoderResult telegram(const TPipelineContext& context, TFMS32Kommando Kommando,
+                                   const QStringList& Feld);
 
 protected:
     QChar fieldSeparator() const override { return u'\t'; }

@@ -1,9 +1,11 @@
 #include "service/receivers/decoders/monitord_telnet_thread.h"
 
-TMonitordTelnetThread::TMonitordTelnetThread(const QString& Host, int Port, int /*TimeOut*/,
-                                             const QString& Username, const QString& Password,
-                                             QObject* parent)
-    : TTelnetThread(MONITORD, Host, Port, parent), FUsername(Username), FPassword(Password) {}
+#include "service/receivers/decoders/monitord_format.h"
+
+TMonitordTelnetThread::TMonitordTelnetThread(TPipelineContext& context, const QString& Host, int Port,
+                                             int /*TimeOut*/, const QString& Username,
+                                             const QString& Password, QObject* parent)
+    : TTelnetThread(context, MONITORD, Host, Port, parent), FUsername(Username), FPassword(Password) {}
 
 void TMonitordTelnetThread::clearFields() {
     for (QString& f : FFeld)
@@ -18,5 +20,5 @@ void TMonitordTelnetThread::assignFields(const QStringList& fields) {
 void TMonitordTelnetThread::ExportLine() {
     if (!startWaitOver())
         return;
-    emit MonitordExportData(QStringList(FFeld.begin(), FFeld.end()));
+    exportResult(monitord_telegram(QStringList(FFeld.begin(), FFeld.end())));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Client of the monitord decoder program: ":"-separated lines (Feld1 record type "300" ZVEI,
-// "310" FMS, "320" POCSAG; Feld2 Unix time; Feld3 channel; texts in hexadecimal). No login is sent.
+// "310" FMS, "320" POCSAG; Feld2 Unix time; Feld3 channel; texts in hexadecimal), read by
+// monitord_telegram (monitord_format.h). No login is sent.
 
 #include "service/receivers/decoders/telnet_thread.h"
 
@@ -12,12 +13,8 @@ public:
     static constexpr int FieldCount = 9;
 
     // `TimeOut` is not used; user name and password are kept but never sent.
-    TMonitordTelnetThread(const QString& Host, int Port, int TimeOut, const QString& Username,
-                          const QString& Password, QObject* parent = nullptr);
-
-signals:
-    // One accepted line: Feld1 … Feld9 (Feld.at(0) is Feld1; always 9 entries).
-    void MonitordExportData(const QStringList& Feld);
+    TMonitordTelnetThread(TPipelineContext& context, const QString& Host, int Port, int TimeOut,
+                          const QString& Username, const QString& Password, QObject* parent = nullptr);
 
 protected:
     QChar fieldSeparator() const override { return u':'; }

@@ -1,8 +1,15 @@
 #include "service/receivers/decoders/poc32_telnet_thread.h"
 
-TPOC32TelnetThread::TPOC32TelnetThread(const QString& Host, int Port, int /*TimeOut*/,
-                                       const QString& Password, QObject* parent)
-    : TTelnetThread(POC32, Host, Port, parent), FPassword(Password) {}
+#include "service/core/pipeline_context.h"
+#include "service/receivers/decoders/poc32_format.h"
+
+TPOC32TelnetThread::TPOC32TelnetThread(TPipelineContext& context, const QString& Host, int Port,
+                                       int /*TimeOut*/, const QString& Password, QObject* parent)
+    : TTelnetThread(context, POC32, Host, Port, parent), FPassword(Password) {}
+
+TDecoderResult TPOC32TelnetThread::telegram(const TPipelineContext& context, const QStringList& Feld) {
+    return poc32_telegram(Feld, context.now(), context.settings()->poc32.ttl, context.debug_level());
+}
 
 void TPOC32TelnetThread::clearFields() {
     for (QString& f : FFeld)
@@ -17,7 +24,7 @@ void TPOC32TelnetThread::assignFields(const QStringList& fields) {
 void TPOC32TelnetThread::ExportLine() {
     if (!startWaitOver())
         return;
-    emit POC32ExportData(QStringList(FFeld.begin(), FFeld.end()));
+    exportResult(telegram(m_context, QStringList(FFeld.begin(), FFeld.end())));
 }
 
 void TPOC32TelnetThread::blockParsed(const QString& lastLine, bool lastLineContinued) {

@@ -1,8 +1,7 @@
 #pragma once
-// Client of the POC32 decoder program: TAB-separated lines of seven fields (Feld1 the decoder's
-// date and time, Feld4 RIC, Feld6 sub-address, Feld7 text). A line that holds "Password:" at the end
-// of a block is answered with the stored password and CR, once per prompt, also when the prompt
-// has no line end.
+// Client of the POC32 decoder program: TAB-separated lines of seven fields, read by poc32_telegram
+// (poc32_format.h) into POCSAG telegrams. A line that holds "Password:" at the end of a block is
+// answered with the stored password and CR, once per prompt, also when the prompt has no line end.
 
 #include "service/receivers/decoders/telnet_thread.h"
 
@@ -14,12 +13,12 @@ public:
     static constexpr int FieldCount = 7;
 
     // `TimeOut` is not used (the connect time-out is ConnectTimeout).
-    TPOC32TelnetThread(const QString& Host, int Port, int TimeOut, const QString& Password,
-                       QObject* parent = nullptr);
+    TPOC32TelnetThread(TPipelineContext& context, const QString& Host, int Port, int TimeOut,
+                       const QString& Password, QObject* parent = nullptr);
 
-signals:
-    // One accepted line: Feld1 … Feld7 (Feld.at(0) is Feld1; always 7 entries).
-    void POC32ExportData(const QStringList& Feld);
+    // One line's fields read with the POC32 format as of the context's clock, [poc32] ttl and
+    // debug level.
+    static TDecoderResult telegram(const TPipelineContext& context, const QStringList& Feld);
 
 protected:
     QChar fieldSeparator() const override { return u'\t'; }

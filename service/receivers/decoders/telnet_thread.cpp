@@ -1,13 +1,15 @@
 #include "service/receivers/decoders/telnet_thread.h"
 
 #include "common/text/delphi_text.h"
+#include "service/core/pipeline_context.h"
 
 #include <QTcpSocket>
 #include <exception>
 
-TTelnetThread::TTelnetThread(TTelnetSender sender, const QString& host, int port, QObject* parent)
-    : QObject(parent), m_host(host), m_port(static_cast<quint16>(port)), m_telnetServer(sender),
-      m_socket(new QTcpSocket(this)), m_startTime(QDateTime::currentDateTime()) {
+TTelnetThread::TTelnetThread(TPipelineContext& context, TTelnetSender sender, const QString& host, int port,
+                             QObject* parent)
+    : QObject(parent), m_context(context), m_host(host), m_port(static_cast<quint16>(port)),
+      m_telnetServer(sender), m_socket(new QTcpSocket(this)), m_startTime(QDateTime::currentDateTime()) {
     m_sinceStart.start();
     m_scanTimer.setInterval(ScanIntervalMs);
     m_connectTimer.setSingleShot(true);
@@ -166,6 +168,17 @@ bool TTelnetThread::startWaitOver() {
     log(QStringLiteral("Startzeit [%1] noch nicht erreicht!")
             .arg(m_startTime.addSecs(m_startWaitTime).toString(QStringLiteral("hh:mm:ss.zzz"))));
     return false;
+}
+
+void TTelnetThread::exportResult(const TDecoderResult& result) {
+    for (const QString& line : result.log)
+        m_context.writelog(line);
+    if (const auto* t = std::get_if<TPocsagTelegram>(&result.telegram))
+        emit ExportPocsag(*t);
+    else if (const auto* t = std::get_if<TZveiTelegram>(&result.telegram))
+        emit ExportZvei(*t);
+    else if (const auto* t = std::get_if<TFmsTelegram>(&result.telegram))
+        emit ExportFms(*t);
 }
 
 bool TTelnetThread::sendData(const QByteArray& bytes) {

@@ -9,9 +9,12 @@
 // connects with a time-out of 3000 ms, without a limit on attempts.
 //
 // Events are signals: ErrorData (a log line, without source prefix), StatusChange (stCONNECTING,
-// stONLINE, stOFFLINE) and the export signal of each subclass.
+// stONLINE, stOFFLINE) and the typed telegrams (ExportPocsag, ExportZvei, ExportFms). Each subclass
+// reads its decoder's lines with its format (a pure function beside it); the lines a format logs go
+// to the service log of the pipeline context, before the telegram is handed on.
 
 #include "common/constants/service_status.h"
+#include "service/receivers/decoders/decoder_format.h"
 #include "service/receivers/decoders/telnet_line_buffer.h"
 #include "service/receivers/decoders/telnet_option_filter.h"
 #include "service/receivers/decoders/telnet_types.h"
@@ -24,6 +27,7 @@
 #include <QTimer>
 
 class QTcpSocket;
+class TPipelineContext;
 
 class TTelnetThread : public QObject {
     Q_OBJECT
@@ -53,9 +57,13 @@ public:
 signals:
     void ErrorData(const QString& text);
     void StatusChange(TServiceStatus status);
+    void ExportPocsag(const TPocsagTelegram& telegram);
+    void ExportZvei(const TZveiTelegram& telegram);
+    void ExportFms(const TFmsTelegram& telegram);
 
 protected:
-    TTelnetThread(TTelnetSender sender, const QString& host, int port, QObject* parent);
+    TTelnetThread(TPipelineContext& context, TTelnetSender sender, const QString& host, int port,
+                  QObject* parent);
 
     // The field separator of the decoder's lines.
     virtual QChar fieldSeparator() const = 0;
@@ -63,7 +71,8 @@ protected:
     virtual void clearFields() = 0;
     // Takes the fields of one line; fields the line lacks keep their values.
     virtual void assignFields(const QStringList& fields) = 0;
-    // Hands the current fields on (after the start wait).
+    // Reads the current fields with the decoder's format and hands the result on (after the start
+    // wait).
     virtual void ExportLine() = 0;
     // After a block: its last line (the unfinished rest when there is one), and whether that line
     // began in an earlier block.
@@ -74,6 +83,10 @@ protected:
     // Sends data bytes on the connection; false when they cannot be sent.
     bool sendData(const QByteArray& bytes);
     void log(const QString& text) { emit ErrorData(text); }
+    // Writes a format's lines to the service log, then emits its telegram, if any.
+    void exportResult(const TDecoderResult& result);
+
+    TPipelineContext& m_context;
 
 private:
     void check();

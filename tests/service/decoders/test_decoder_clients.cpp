@@ -5,9 +5,10 @@
 #include "service/receivers/decoders/monitord_telnet_thread.h"
 #include "service/receivers/decoders/poc32_telnet_thread.h"
 #include "tests/service/decoders/decoder_server_process.h"
-#include "tests/support/qt_print.h"
+#include "tests/service/decoders/telegram_recorder.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,38 +19,31 @@ namespace {
 // Longer than one check period of 10 s: reconnection must happen within it.
 constexpr int ReconnectWaitMs = 15000;
 
-struct Recorder {
+// The client's status changes besides its telegrams and log lines.
+struct Recorder : TelegramRecorder {
     QList<TServiceStatus> status;
-    QStringList log;
-    QList<QStringList> lines;
-    QList<TFMS32Kommando> kinds;
 
     void watch(TTelnetThread* client) {
+        TelegramRecorder::watch(*client);
         QObject::connect(client, &TTelnetThread::StatusChange, [this](TServiceStatus s) { status << s; });
-        QObject::connect(client, &TTelnetThread::ErrorData, [this](const QString& t) { log << t; });
     }
     bool waitForStatus(TServiceStatus s, int count = 1, int timeoutMs = ReconnectWaitMs) {
         QTRY_LOOP_IMPL(status.count(s) >= count, timeoutMs, 50);
         return status.count(s) >= count;
     }
-    bool waitForLines(int count, int timeoutMs = 10000) {
-        QTRY_LOOP_IMPL(lines.size() >= count, timeoutMs, 50);
-        return lines.size() >= count;
+    bool waitForTelegrams(int count, int timeoutMs = 10000) {
+        QTRY_LOOP_IMPL(telegrams.size() >= count, timeoutMs, 50);
+        return telegrams.size() >= count;
     }
 };
 
 TEST(Fms32Client, ConnectsAndHandsOnTelegrams) {
     DecoderServerProcess server;
     ASSERT_TRUE(server.start({"--kind", "fms32", "--telnet-options"}));
-    TFMS32TelnetThread client("127.0.0.1", server.port(), 0);
-    client.setStart_wait_time(0);
     Recorder r;
+    TFMS32TelnetThread client(r.context, "127.0.0.1", server.port(), 0);
+    client.setStart_wait_time(0);
     r.watch(&client);
-    QObject::connect(&client, &TFMS32TelnetThread::FMS32ExportData,
-                     [&](TFMS32Kommando k, const QStringList& f) {
-                         r.kinds << k;
-                         r.lines << f;
-                     });
     client.Start();
     ASSERT_TRUE(r.waitForStatus(stONLINE));
     EXPECT_EQ(r.status.mid(0, 2), QList<TServiceStatus>({stCONNECTING, stONLINE}));
@@ -63,14 +57,21 @@ TEST(Fms32Client, ConnectsAndHandsOnTelegrams) {
     ASSERT_TRUE(server.command("SEND POC\\t0123456\\t3\\tBrand \\xc4u\\xdferer Weg"));
     QTest::qWait(300);
     ASSERT_TRUE(server.command("SEND \\r\\nZVEI\\t25832\\t1\\t2\\r\\n"));
-    ASSERT_TRUE(r.waitForLines(2));
+    ASSERT_TRUE(r.waitForTelegrams(2));
     QTest::qWait(200);
-    ASSERT_EQ(r.lines.size(), 2);
-    EXPECT_EQ(r.kinds[0], POC);
-    EXPECT_EQ(r.lines[0].mid(0, 4),
-              QStringList({"0123456", "3", QString::fromUtf8("Brand Äußerer Weg"), ""}));
-    EXPECT_EQ(r.kinds[1], ZVEI);
-    EXPECT_EQ(r.lines[1].mid(0, 3), QStringList({"25832", "1", "2"}));
+    // the lines of all fields, not those of the kinds
+    QList<QStringList> lines;
+    for (const QString& line : r.context.log().filter(QRegularExpression("^fms32:(?!(FMSTlg|ZVEI|POC)[: ])")))
+        lines << line.mid(6).split(u'|');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(r.context.log().filter("fms32:POC:").size(), 1);
+    EXPECT_EQ(lines[0].mid(0, 4), QStringList({"0123456", "3", QString::fromUtf8("Brand Äußerer Weg"), ""}));
+    EXPECT_EQ(r.context.log().filter("fms32:ZVEI:").size(), 1);
+    EXPECT_EQ(lines[1].mid(0, 3), QStringList({"25832", "1", "2"}));
+    EXPECT_EQ(r.telegrams,
+              QList<TDecoderTelegram>({TPocsagTelegram{"0123456", "2", QString::fromUtf8("Brand Äußerer Weg"),
+                                                       r.context.now(), asFMS32},
+                                       TZveiTelegram{"25832", "0", "1-2", asFMS32}}));
 
     client.Terminate();
     EXPECT_EQ(r.status.last(), stOFFLINE);
@@ -80,12 +81,12 @@ TEST(Fms32Client, ConnectsAndHandsOnTelegrams) {
 TEST(Poc32Client, AnswersThePasswordPromptOnceAndReceivesTelegrams) {
     DecoderServerProcess server;
     ASSERT_TRUE(server.start({"--kind", "poc32", "--password", "geheim", "--prompt", "Pass"}));
-    TPOC32TelnetThread client("127.0.0.1", server.port(), 0, "geheim");
-    client.setStart_wait_time(0);
     Recorder r;
+    r.context.set_debug_level(2); // the fields of every line are logged
+    r.context.set_now(QDateTime(QDate(2024, 2, 1), QTime(10, 11, 30)));
+    TPOC32TelnetThread client(r.context, "127.0.0.1", server.port(), 0, "geheim");
+    client.setStart_wait_time(0);
     r.watch(&client);
-    QObject::connect(&client, &TPOC32TelnetThread::POC32ExportData,
-                     [&](const QStringList& f) { r.lines << f; });
     client.Start();
     ASSERT_TRUE(server.waitFor("CONNECTED"));
     QTest::qWait(300);
@@ -97,9 +98,14 @@ TEST(Poc32Client, AnswersThePasswordPromptOnceAndReceivesTelegrams) {
     EXPECT_TRUE(server.allLines().filter("LOGIN FAILED").isEmpty());
 
     ASSERT_TRUE(server.command("SEND 01.02.2024 10:11:12\\tb\\tc\\t1234567\\te\\t1\\tEinsatz\\r\\n"));
-    ASSERT_TRUE(r.waitForLines(2)); // the prompt line ended by the stand-in's CR LF, then the telegram
-    EXPECT_EQ(r.lines[0].at(0), "Password: ");
-    EXPECT_EQ(r.lines[1], QStringList({"01.02.2024 10:11:12", "b", "c", "1234567", "e", "1", "Einsatz"}));
+    ASSERT_TRUE(r.waitForTelegrams(1));
+    const QList<QStringList> lines = r.fields("poc32: ");
+    ASSERT_EQ(lines.size(), 2); // the prompt line ended by the stand-in's CR LF, then the telegram
+    EXPECT_EQ(lines[0].at(0), "Password: ");
+    EXPECT_EQ(lines[1], QStringList({"01.02.2024 10:11:12", "b", "c", "1234567", "e", "1", "Einsatz"}));
+    EXPECT_EQ(r.telegrams,
+              QList<TDecoderTelegram>({TPocsagTelegram{
+                  "1234567", "1", "Einsatz", QDateTime(QDate(2024, 2, 1), QTime(10, 11, 12)), asPOC32}}));
     QTest::qWait(300);
     EXPECT_EQ(server.allLines().filter("RECEIVED").size(), 1);
 }
@@ -107,18 +113,18 @@ TEST(Poc32Client, AnswersThePasswordPromptOnceAndReceivesTelegrams) {
 TEST(MonitordClient, ReconnectsAfterThePeerClosed) {
     DecoderServerProcess server;
     ASSERT_TRUE(server.start({"--kind", "monitord"}));
-    TMonitordTelnetThread client("127.0.0.1", server.port(), 0, "", "");
-    client.setStart_wait_time(0);
     Recorder r;
+    TMonitordTelnetThread client(r.context, "127.0.0.1", server.port(), 0, "", "");
+    client.setStart_wait_time(0);
     r.watch(&client);
-    QObject::connect(&client, &TMonitordTelnetThread::MonitordExportData,
-                     [&](const QStringList& f) { r.lines << f; });
     client.Start();
     ASSERT_TRUE(r.waitForStatus(stONLINE));
     ASSERT_TRUE(server.waitFor("CONNECTED"));
     ASSERT_TRUE(server.command("SEND 320:1700000000:0:1234567:1:48656C6C6F\\r\\n"));
-    ASSERT_TRUE(r.waitForLines(1));
-    EXPECT_EQ(r.lines[0].mid(0, 6), QStringList({"320", "1700000000", "0", "1234567", "1", "48656C6C6F"}));
+    ASSERT_TRUE(r.waitForTelegrams(1));
+    ASSERT_EQ(r.fields("monitord: ").size(), 1);
+    EXPECT_EQ(r.fields("monitord: ")[0].mid(0, 6),
+              QStringList({"320", "1700000000", "0", "1234567", "1", "48656C6C6F"}));
 
     // An unfinished line is dropped with the connection, never handed on cut.
     ASSERT_TRUE(server.command("SEND 300:1700000001:0:258"));
@@ -130,9 +136,14 @@ TEST(MonitordClient, ReconnectsAfterThePeerClosed) {
     EXPECT_EQ(r.status, QList<TServiceStatus>({stCONNECTING, stONLINE, stOFFLINE, stCONNECTING, stONLINE}));
     ASSERT_TRUE(server.waitFor("CONNECTED"));
     ASSERT_TRUE(server.command("SEND 300:1700000002:0:25832:1:\\r\\n"));
-    ASSERT_TRUE(r.waitForLines(2));
-    EXPECT_EQ(r.lines[1].mid(0, 5), QStringList({"300", "1700000002", "0", "25832", "1"}));
-    EXPECT_EQ(r.lines.size(), 2);
+    ASSERT_TRUE(r.waitForTelegrams(2));
+    const QList<QStringList> lines = r.fields("monitord: ");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].mid(0, 5), QStringList({"300", "1700000002", "0", "25832", "1"}));
+    EXPECT_EQ(r.telegrams,
+              QList<TDecoderTelegram>({TPocsagTelegram{"1234567", "1", "Hello",
+                                                       QDateTime::fromSecsSinceEpoch(1700000000), asMONITORD},
+                                       TZveiTelegram{"25832", "1", "0", asMONITORD}}));
 }
 
 TEST(Fms32Client, DecoderAbsentAtStartIsConnectedLater) {
@@ -143,9 +154,9 @@ TEST(Fms32Client, DecoderAbsentAtStartIsConnectedLater) {
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         port = probe.serverPort();
     }
-    TFMS32TelnetThread client("127.0.0.1", port, 0);
-    client.setStart_wait_time(0);
     Recorder r;
+    TFMS32TelnetThread client(r.context, "127.0.0.1", port, 0);
+    client.setStart_wait_time(0);
     r.watch(&client);
     client.Start();
     ASSERT_TRUE(r.waitForStatus(stOFFLINE, 1, 5000));
@@ -160,8 +171,8 @@ TEST(Fms32Client, DecoderAbsentAtStartIsConnectedLater) {
 }
 
 TEST(Poc32Client, TerminatedClientDoesNotStartAgain) {
-    TPOC32TelnetThread client("127.0.0.1", 1, 0, "x");
     Recorder r;
+    TPOC32TelnetThread client(r.context, "127.0.0.1", 1, 0, "x");
     r.watch(&client);
     client.Terminate();
     client.Start();

@@ -1,47 +1,64 @@
-// Cutting of received blocks into lines and fields, as the decoder clients hand them on, without a
-// connection: blocks go straight into ParseData.
+// Cutting of received blocks into lines and fields, as the decoder clients read them, without a
+// connection: blocks go straight into ParseData. The fields of every line handed on show in the
+// line its format logs ("fms32:", "poc32: " at debug level 2, "monitord: "); the telegrams arrive
+// on the clients' signals.
 
 #include "service/receivers/decoders/fms32_telnet_thread.h"
 #include "service/receivers/decoders/monitord_telnet_thread.h"
 #include "service/receivers/decoders/poc32_telnet_thread.h"
-#include "tests/support/qt_print.h"
+#include "tests/service/decoders/telegram_recorder.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
+
+struct Recorder : TelegramRecorder {
+    void watch(TTelnetThread& client) {
+        client.setStart_wait_time(0);
+        TelegramRecorder::watch(client);
+    }
+};
 
 struct FmsLine {
     TFMS32Kommando kind;
     QStringList feld;
 };
 
-struct Fms32Probe {
-    TFMS32TelnetThread client{"127.0.0.1", 1, 0};
-    QList<FmsLine> lines;
-    QStringList log;
-    Fms32Probe() {
-        client.setStart_wait_time(0);
-        QObject::connect(&client, &TFMS32TelnetThread::FMS32ExportData,
-                         [this](TFMS32Kommando k, const QStringList& f) {
-                             lines.append({k, f});
-                         });
-        QObject::connect(&client, &TTelnetThread::ErrorData, [this](const QString& t) { log << t; });
-    }
+struct Fms32Probe : Recorder {
+    TFMS32TelnetThread client{context, "127.0.0.1", 1, 0};
+    Fms32Probe() { watch(client); }
     void feed(const QByteArray& block) { client.ParseData(FMS32, block); }
+    // Each line handed on logs its fields, then its kind's line ("fms32:POC:" is followed by its
+    // corrected line).
+    QList<FmsLine> lines() const {
+        const QStringList log = context.log().filter(QRegularExpression("^fms32:"));
+        QList<FmsLine> out;
+        for (qsizetype i = 0; i + 1 < log.size(); i += 2) {
+            const QString& kind = log.at(i + 1);
+            FmsLine line{FMSTlg, log.at(i).mid(6).split(u'|')};
+            if (kind.startsWith("fms32:ZVEI:")) {
+                line.kind = ZVEI;
+            } else if (kind.startsWith("fms32:POC:")) {
+                line.kind = POC;
+                ++i;
+            }
+            out << line;
+        }
+        return out;
+    }
 };
 
-struct Poc32Probe {
+struct Poc32Probe : Recorder {
     TPOC32TelnetThread client;
-    QList<QStringList> lines;
-    QStringList log;
-    explicit Poc32Probe(const QString& password = "ab") : client("127.0.0.1", 1, 0, password) {
-        client.setStart_wait_time(0);
-        QObject::connect(&client, &TPOC32TelnetThread::POC32ExportData,
-                         [this](const QStringList& f) { lines.append(f); });
-        QObject::connect(&client, &TTelnetThread::ErrorData, [this](const QString& t) { log << t; });
+    explicit Poc32Probe(const QString& password = "ab") : client(context, "127.0.0.1", 1, 0, password) {
+        watch(client);
+        context.set_debug_level(2);
+        context.set_now(QDateTime(QDate(2024, 2, 1), QTime(10, 11, 12)));
     }
     void feed(const QByteArray& block) { client.ParseData(POC32, block); }
+    QList<QStringList> lines() const { return fields("poc32: "); }
     QStringList answers() const { return log.filter("ERROR!:"); }
 };
 
@@ -54,9 +71,12 @@ QStringList padded(QStringList fields, int count) {
 TEST(Fms32Lines, OneLineWithCrLfIsOneTelegram) {
     Fms32Probe p;
     p.feed("FMSTlg\t12345678\ta\tb\tc\td\t3\tx\t0\r\n");
-    ASSERT_EQ(p.lines.size(), 1);
-    EXPECT_EQ(p.lines[0].kind, FMSTlg);
-    EXPECT_EQ(p.lines[0].feld, padded({"12345678", "a", "b", "c", "d", "3", "x", "0"}, 15));
+    const QList<FmsLine> lines = p.lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].kind, FMSTlg);
+    EXPECT_EQ(lines[0].feld, padded({"12345678", "a", "b", "c", "d", "3", "x", "0"}, 15));
+    ASSERT_EQ(p.telegrams.size(), 1);
+    EXPECT_EQ(p.telegrams[0], TDecoderTelegram(TFmsTelegram{"12345678", "3", "", "0"}));
 }
 
 TEST(Fms32Lines, KindFromFirstFieldOrFromTheLineBefore) {
@@ -67,17 +87,18 @@ TEST(Fms32Lines, KindFromFirstFieldOrFromTheLineBefore) {
     p.feed("POC\t1234567\t2\tHallo Welt\r\n");
     p.feed("\t1\r\n");    // an empty first field keeps the kind
     p.feed("Tlg\tx\r\n"); // a part of "FMSTlg"
-    ASSERT_EQ(p.lines.size(), 6);
-    EXPECT_EQ(p.lines[0].kind, FMSTlg);
-    EXPECT_EQ(p.lines[0].feld[0], "first");
-    EXPECT_EQ(p.lines[1].kind, ZVEI);
-    EXPECT_EQ(p.lines[1].feld[0], "ZVEI");
-    EXPECT_EQ(p.lines[2].kind, ZVEI);
-    EXPECT_EQ(p.lines[2].feld[0], "25832");
-    EXPECT_EQ(p.lines[3].kind, POC);
-    EXPECT_EQ(p.lines[3].feld.mid(0, 4), QStringList({"1234567", "2", "Hallo Welt", ""}));
-    EXPECT_EQ(p.lines[4].kind, POC);
-    EXPECT_EQ(p.lines[5].kind, FMSTlg);
+    const QList<FmsLine> lines = p.lines();
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0].kind, FMSTlg);
+    EXPECT_EQ(lines[0].feld[0], "first");
+    EXPECT_EQ(lines[1].kind, ZVEI);
+    EXPECT_EQ(lines[1].feld[0], "ZVEI");
+    EXPECT_EQ(lines[2].kind, ZVEI);
+    EXPECT_EQ(lines[2].feld[0], "25832");
+    EXPECT_EQ(lines[3].kind, POC);
+    EXPECT_EQ(lines[3].feld.mid(0, 4), QStringList({"1234567", "2", "Hallo Welt", ""}));
+    EXPECT_EQ(lines[4].kind, POC);
+    EXPECT_EQ(lines[5].kind, FMSTlg);
 }
 
 TEST(Fms32Lines, FieldsBeyondFifteenAreDropped) {
@@ -86,41 +107,47 @@ TEST(Fms32Lines, FieldsBeyondFifteenAreDropped) {
     for (int i = 1; i <= 17; ++i)
         line += "\t" + QByteArray::number(i);
     p.feed(line + "\r");
-    ASSERT_EQ(p.lines.size(), 1);
-    EXPECT_EQ(p.lines[0].feld.size(), 15);
-    EXPECT_EQ(p.lines[0].feld.last(), "15");
+    const QList<FmsLine> lines = p.lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].feld.size(), 15);
+    EXPECT_EQ(lines[0].feld.last(), "15");
 }
 
 TEST(Poc32Lines, ShortLineKeepsFieldsOfTheLineBeforeInTheSameBlock) {
     Poc32Probe p;
     p.feed("01.02.2024 10:11:12\tb\tc\t1234567\te\t1\tText eins\r\n01.02.2024 10:11:13\tB\tC\r\n");
-    ASSERT_EQ(p.lines.size(), 2);
-    EXPECT_EQ(p.lines[1], QStringList({"01.02.2024 10:11:13", "B", "C", "1234567", "e", "1", "Text eins"}));
+    ASSERT_EQ(p.lines().size(), 2);
+    EXPECT_EQ(p.lines()[1], QStringList({"01.02.2024 10:11:13", "B", "C", "1234567", "e", "1", "Text eins"}));
     // The next block starts empty.
     p.feed("x\ty\r\n");
-    ASSERT_EQ(p.lines.size(), 3);
-    EXPECT_EQ(p.lines[2], padded({"x", "y"}, 7));
+    ASSERT_EQ(p.lines().size(), 3);
+    EXPECT_EQ(p.lines()[2], padded({"x", "y"}, 7));
+    // Both telegrams of the first block reach the signal; "x" has neither time nor RIC.
+    const QDateTime first(QDate(2024, 2, 1), QTime(10, 11, 12));
+    EXPECT_EQ(p.telegrams, QList<TDecoderTelegram>(
+                               {TPocsagTelegram{"1234567", "1", "Text eins", first, asPOC32},
+                                TPocsagTelegram{"1234567", "1", "Text eins", first.addSecs(1), asPOC32}}));
 }
 
 TEST(Poc32Lines, LineSplitOverReadsIsOneTelegram) {
     Poc32Probe p;
     p.feed("01.02.2024 10:11:12\tb\tc\t12");
-    EXPECT_TRUE(p.lines.isEmpty());
+    EXPECT_TRUE(p.lines().isEmpty());
     p.feed("34567\te\t1\tFeuer\r");
     p.feed("\n01.02.2024 10:11:13\tb\tc\t7654321\te\t2\tZwei\r\n");
-    ASSERT_EQ(p.lines.size(), 2); // the LF after a CR at the end of a read is no line
-    EXPECT_EQ(p.lines[0].at(3), "1234567");
-    EXPECT_EQ(p.lines[0].at(6), "Feuer");
-    EXPECT_EQ(p.lines[1].at(0), "01.02.2024 10:11:13");
+    ASSERT_EQ(p.lines().size(), 2); // the LF after a CR at the end of a read is no line
+    EXPECT_EQ(p.lines()[0].at(3), "1234567");
+    EXPECT_EQ(p.lines()[0].at(6), "Feuer");
+    EXPECT_EQ(p.lines()[1].at(0), "01.02.2024 10:11:13");
 }
 
 TEST(Poc32Lines, EmptyLinesAndEndsAreHandedOnAsTheyCome) {
     Poc32Probe p;
     p.feed("a\tb\t\tc\r\n\r\nd\ne\r");
-    ASSERT_EQ(p.lines.size(), 3);
-    EXPECT_EQ(p.lines[0], padded({"a", "b", "", "c"}, 7)); // two TABs: an empty field
-    EXPECT_EQ(p.lines[1], p.lines[0]);                     // an empty line has no fields
-    EXPECT_EQ(p.lines[2], padded({"d", "e", "", "c"}, 7)); // a lone LF separates fields
+    ASSERT_EQ(p.lines().size(), 3);
+    EXPECT_EQ(p.lines()[0], padded({"a", "b", "", "c"}, 7)); // two TABs: an empty field
+    EXPECT_EQ(p.lines()[1], p.lines()[0]);                   // an empty line has no fields
+    EXPECT_EQ(p.lines()[2], padded({"d", "e", "", "c"}, 7)); // a lone LF separates fields
 }
 
 TEST(Poc32Lines, BytesAbove127AreLatin1Characters) {
@@ -128,9 +155,9 @@ TEST(Poc32Lines, BytesAbove127AreLatin1Characters) {
     p.feed(QByteArray("\x80\tStra\xDF"
                       "e \xE4\xF6\xFC\xFF\r",
                       14));
-    ASSERT_EQ(p.lines.size(), 1);
-    EXPECT_EQ(p.lines[0].at(0), QString(QChar(0x80)));
-    EXPECT_EQ(p.lines[0].at(1), QString::fromUtf8("Straße äöüÿ"));
+    ASSERT_EQ(p.lines().size(), 1);
+    EXPECT_EQ(p.lines()[0].at(0), QString(QChar(0x80)));
+    EXPECT_EQ(p.lines()[0].at(1), QString::fromUtf8("Straße äöüÿ"));
 }
 
 TEST(Poc32Prompt, AnsweredOnceAtTheEndOfABlock) {
@@ -143,8 +170,8 @@ TEST(Poc32Prompt, AnsweredOnceAtTheEndOfABlock) {
     p.feed(" ");    // the same prompt growing
     p.feed("\r\n"); // and ending
     EXPECT_EQ(p.answers().size(), 3);
-    ASSERT_EQ(p.lines.size(), 2); // the prompt line is handed on like any other
-    EXPECT_EQ(p.lines[1].at(0), "Password:  ");
+    ASSERT_EQ(p.lines().size(), 2); // the prompt line is handed on like any other
+    EXPECT_EQ(p.lines()[1].at(0), "Password:  ");
     p.feed("Password:\r\nnext line\r\n"); // not the last line: nothing sent
     EXPECT_EQ(p.answers().size(), 3);
     p.feed("x\tPassword:\r\n"); // a new prompt as the last line, with TABs
@@ -152,28 +179,33 @@ TEST(Poc32Prompt, AnsweredOnceAtTheEndOfABlock) {
 }
 
 TEST(MonitordLines, ColonSeparatedFields) {
-    TMonitordTelnetThread client("127.0.0.1", 1, 0, "", "");
-    client.setStart_wait_time(0);
-    QList<QStringList> lines;
-    QObject::connect(&client, &TMonitordTelnetThread::MonitordExportData,
-                     [&](const QStringList& f) { lines.append(f); });
+    Recorder r;
+    TMonitordTelnetThread client(r.context, "127.0.0.1", 1, 0, "", "");
+    r.watch(client);
     client.ParseData(MONITORD,
                      "320:1700000000:0:1234567:1:48616C6C6F\r\n310:1700000001:0:12345678:A:1:1:0:4142:\r\n");
+    const QList<QStringList> lines = r.fields("monitord: ");
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], padded({"320", "1700000000", "0", "1234567", "1", "48616C6C6F"}, 9));
     EXPECT_EQ(lines[1], QStringList({"310", "1700000001", "0", "12345678", "A", "1", "1", "0", "4142"}));
+    EXPECT_EQ(r.telegrams,
+              QList<TDecoderTelegram>({TPocsagTelegram{"1234567", "1", "Hallo",
+                                                       QDateTime::fromSecsSinceEpoch(1700000000), asMONITORD},
+                                       TFmsTelegram{"12345678", "A", "AB", "1"}}));
 }
 
 TEST(StartWait, LinesDuringTheWaitAreDroppedWithALogLine) {
     Fms32Probe p;
     p.client.setStart_wait_time(3);
     p.feed("ZVEI\t12345\r\n");
-    EXPECT_TRUE(p.lines.isEmpty());
+    EXPECT_TRUE(p.lines().isEmpty());
+    EXPECT_TRUE(p.telegrams.isEmpty());
     ASSERT_EQ(p.log.filter("Startzeit [").size(), 1);
     EXPECT_TRUE(p.log.filter("Startzeit [").first().endsWith("] noch nicht erreicht!"));
     p.client.setStart_wait_time(0);
     p.feed("ZVEI\t12345\r\n");
-    EXPECT_EQ(p.lines.size(), 1);
+    EXPECT_EQ(p.lines().size(), 1);
+    EXPECT_EQ(p.telegrams, QList<TDecoderTelegram>({TZveiTelegram{"12345", "0", "-", asFMS32}}));
 }
 
 TEST(LineLimit, RestWithoutLineEndIsBoundedAndDropped) {
@@ -181,8 +213,8 @@ TEST(LineLimit, RestWithoutLineEndIsBoundedAndDropped) {
     p.feed(QByteArray(70 * 1024, 'x'));
     EXPECT_EQ(p.log.filter("!! line without line end dropped").size(), 1);
     p.feed("tail\r\n");
-    ASSERT_EQ(p.lines.size(), 1);
-    EXPECT_LT(p.lines[0].at(0).size(), 64 * 1024 + 10);
+    ASSERT_EQ(p.lines().size(), 1);
+    EXPECT_LT(p.lines()[0].at(0).size(), 64 * 1024 + 10);
 }
 
 } // namespace
