@@ -42,11 +42,11 @@ void TBVWinService::tmr_queue_httpTimer() {
 
 // The client's events, in the main thread.
 void TBVWinService::workData_BVHTTP_error(int errorcode, const QString& apikey) {
-    BVHTTPErrorHandler.workData_BVHTTP_error(errorcode, apikey);
+    Steps.BVHTTPErrorHandler.workData_BVHTTP_error(errorcode, apikey);
 }
 
 void TBVWinService::workSendSMS(const QString& text) {
-    SmsFallback.workSendSMS(text);
+    Steps.SmsFallback.workSendSMS(text);
 }
 
 // The hand-over to the GSM modem thread. No modem thread exists yet: nothing is sent.

@@ -1,8 +1,8 @@
 #pragma once
-// The alarm service object: settings, logger, start and stop. It lives in the main thread
-// (its timers run there); ServiceStart and ServiceStop run in the service control thread.
-// Later parts (queues, dispatcher, consoles, receivers) add their fields here and their
-// code in files of their own.
+// The alarm service object: settings, logger, start table, stop order, timers and the wiring of
+// receivers and pipeline steps. It lives in the main thread (its timers run there); ServiceStart
+// and ServiceStop run in the service control thread. Pipeline steps see it only as their
+// TPipelineContext; receivers and steps live in classes of their own (CODING_GUIDELINES.md).
 
 #include "common/alarmapi/bvhttp_queue_object.h"
 #include "common/alarmapi/bvhttp_settings.h"
@@ -14,27 +14,20 @@
 #include "service/core/queues/service_queues.h"
 #include "service/core/settings/service_settings.h"
 #include "service/core/weblog/weblog.h"
-#include "service/forwarding/bvhttp_error.h"
-#include "service/forwarding/pocsag/pocsag_forwarding.h"
-#include "service/forwarding/sms_fallback.h"
 #include "service/host/consoles/ipc_server.h"
 #include "service/host/consoles/telnet_server.h"
 #include "service/host/dispatch/queue_dispatcher.h"
 #include "service/host/log_routes.h"
 #include "service/host/logging/logging_thread.h"
 #include "service/host/maintenance/timer_handlers.h"
-#include "service/intake/fms/fms_intake.h"
-#include "service/intake/pocsag/pocsag_intake.h"
-#include "service/intake/zvei/zvei_intake.h"
-#include "service/receivers/decoders/fms32_telnet_thread.h"
-#include "service/receivers/decoders/monitord_telnet_thread.h"
-#include "service/receivers/decoders/poc32_telnet_thread.h"
-
-#include <QTimer>
+#include "service/host/pipeline_steps.h"
+#include "service/host/receivers/receiver_list.h"
+#include "service/receivers/decoders/telnet_types.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -144,56 +137,22 @@ public:
     // The periodic operating report ("qualify"), run by the maintenance when it is due.
     void qualify_search();
 
-    // ===== intake (subsystem of the data events; each block is defined in its own files) =====
-
-    // --- decoder data events (service/host/decoder_wiring.cpp) ---
-    // The intake call of one decoder telegram (a status from a vehicle only when it passes the
-    // [fms] status filter); a failure is logged as "!!! Error <event>: [...]". The clients'
-    // telegram signals end here, in the main thread.
-    void decoder_intake(const TDecoderTelegram& telegram, const char* event);
-    // Writes the lines of one decoder line's format, then hands its telegram to decoder_intake.
-    void decoder_line(const TDecoderResult& result, const char* event);
-    // One line's fields (Feld1 … FeldN in order) read with the decoder's format as its client reads
-    // them, and delivered: a line handed in without a connection.
-    void fms32_dataevent(TFMS32Kommando Kommando, const QStringList& Feld);
-    void poc32_dataevent(const QStringList& Feld);
-    void monitord_dataevent(const QStringList& Feld);
-    // The decoder telnet clients (service/host/decoder_wiring.cpp). They live in the main
-    // thread: created, started and freed there; their fields are touched only there.
-    std::unique_ptr<TFMS32TelnetThread> FMS32Thread;
-    std::unique_ptr<TMonitordTelnetThread> MONITORDThread;
-    std::unique_ptr<TPOC32TelnetThread> POC32Thread;
-    // The start row of one client (its switch is tested by the start-up table): created with its
-    // settings, its events wired, started.
+    // ===== receivers and pipeline steps =====
+    // Every receiver the start switched on, with its place in the stop order; main thread only.
+    TReceiverList Receivers;
+    // The start row of one decoder client (decoder_wiring.cpp; its switch is tested by the
+    // start-up table): created with its settings, its events wired, added and started.
     void start_decoder_client(TTelnetSender which);
-    // The stop step of one client: its "beende ..." line, end of its connection, freed.
-    void stop_decoder_client(TTelnetSender which);
-
-    // --- POCSAG intake and search (service/intake/pocsag/) ---
-    // The coordinates that the search appends and the forwarding reads (maintenance prunes them).
-    TPocsagKoordinatenList PocsagKoordinatenList;
-    TPocsagIntake& pocsag_intake() { return PocsagIntake; }
+    // Intake, search and forwarding steps (service/intake/, service/forwarding/).
+    TPipelineSteps Steps{
+        *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); }};
+    TPocsagIntake& pocsag_intake() { return Steps.PocsagIntake; }
+    TZveiIntake& zvei_intake() { return Steps.ZveiIntake; }
+    TFmsIntake& fms_intake() { return Steps.FmsIntake; }
     // The stop's release of the coordinates and the express-alarm memory (before checkpoint 15).
     void stop_free_pocsag_lists();
 
-    // --- ZVEI intake and search (service/intake/zvei/) ---
-    // The ZVEI steps; the decoder events and the dispatcher's ZVEI branch call them.
-    TZveiIntake& zvei_intake() { return zvei_intake_; }
-
-    // --- FMS intake, search and code learning (service/intake/fms/) ---
-    // The FMS steps; the decoder events and the dispatcher's FMS branch call them.
-    TFmsIntake& fms_intake() { return fms_intake_; }
-
-private:
-    TZveiIntake zvei_intake_{*this};
-    TFmsIntake fms_intake_{*this};
-
-public:
-    // ===== forwarding =====
-
-    // --- alarm-API requests (service/forwarding/) and the link to the alarm-API client
-    // (service/host/alarm_api_link.cpp) ---
-    TPocsagForwarding& pocsag_forwarding() { return PocsagForwarding; }
+    // --- the link to the alarm-API client (service/host/alarm_api_link.cpp) ---
     // The send timer: hands the head of BVHTTP_Queue to the client when it is idle.
     void tmr_queue_httpTimer();
     // True when the client can speak TLS (libcurl built with TLS support).
@@ -278,18 +237,6 @@ protected:
     // "beende Dienst debug [n]" when the debug level is above 98.
     void stop_checkpoint(int n);
 
-    // Stops one thread: its log line, tell it to end, wait in steps of 1500 ms reporting
-    // progress after every step that times out, then free it and clear the field.
-    template <class T> void stop_thread(std::unique_ptr<T>& field, const QString& line) {
-        if (!field)
-            return;
-        writelog(line);
-        field->requestInterruption();
-        field->quit();
-        while (!field->wait(1500))
-            report_stop_progress();
-        field.reset();
-    }
     void report_stop_progress();
     // For workers whose own stop blocks until they have ended: writes line, runs stop in a helper
     // thread and waits for it in steps of 1500 ms, reporting progress after every step that
@@ -317,12 +264,4 @@ private:
     // through logger_live_, which is set while the logger accepts lines.
     std::unique_ptr<TLoggingThread> logger;
     std::atomic<TLoggingThread*> logger_live_{nullptr};
-
-    // The pipeline steps of POCSAG and of the alarm-API client's events; they use the service
-    // through its pipeline context.
-    TPocsagIntake PocsagIntake{*this, PocsagKoordinatenList};
-    TPocsagForwarding PocsagForwarding{*this, PocsagKoordinatenList};
-    TBVHTTPErrorHandler BVHTTPErrorHandler{*this};
-    TSmsFallback SmsFallback{
-        *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); }};
 };

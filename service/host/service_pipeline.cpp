@@ -20,21 +20,21 @@ void TBVWinService::create_queues() {
 void TBVWinService::register_dispatch_branches() {
     dispatcher_->set_branch<TIPC_QueueObject>([this](TIPC_QueueObject& o) { return ipc_queue_step(o); });
     dispatcher_->set_branch<TZVEI_QueueObject>([this](TZVEI_QueueObject& o) {
-        return zvei_intake_.alarm_zvei_search(o.Fzvei, o.Fsirene, o.Frequestapp);
+        return Steps.ZveiIntake.alarm_zvei_search(o.Fzvei, o.Fsirene, o.Frequestapp);
     });
     dispatcher_->set_branch<TFMS_QueueObject>(fms_branch(
         [this](const QString& text) { writelog(text); },
         [this](const TFMS_QueueObject& o) {
-            return fms_intake_.alarm_fms_search_issi(o.Fissi, o.Fstatus, o.Frichtung);
+            return Steps.FmsIntake.alarm_fms_search_issi(o.Fissi, o.Fstatus, o.Frichtung);
         },
         [this](const TFMS_QueueObject& o) {
-            return fms_intake_.alarm_fms_search_kennung(o.Fkennung, o.Fstatus, o.Ftext, o.Frichtung);
+            return Steps.FmsIntake.alarm_fms_search_kennung(o.Fkennung, o.Fstatus, o.Ftext, o.Frichtung);
         }));
     dispatcher_->set_branch<TPOCSAG_QueueObject>([this](TPOCSAG_QueueObject& o) {
-        return PocsagIntake.alarm_pocsag_search(o.Fric, o.Fsub, o.Ftext, o.Fuhrzeit, o.Frequestapp);
+        return Steps.PocsagIntake.alarm_pocsag_search(o.Fric, o.Fsub, o.Ftext, o.Fuhrzeit, o.Frequestapp);
     });
     dispatcher_->set_branch<TPOCSAG_API_QueueObject>([this](TPOCSAG_API_QueueObject& o) {
-        return PocsagForwarding.alarm_pocsag_to_api(o.Fricid, o.Fric, o.Fsub, o.Ftext, o.Frequestapp);
+        return Steps.PocsagForwarding.alarm_pocsag_to_api(o.Fricid, o.Fric, o.Fsub, o.Ftext, o.Frequestapp);
     });
 }
 

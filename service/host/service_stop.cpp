@@ -53,14 +53,11 @@ void TBVWinService::stop_disable_timers() {
 // TetraControl, MQTT, Multicast, HTTP trigger server (6), HTTP server (7), OnBattery,
 // WindowsUpdateSearch, Proxy, GSM (8).
 void TBVWinService::stop_threads_receivers() {
-    stop_decoder_client(FMS32);
-    stop_checkpoint(2);
-    stop_decoder_client(MONITORD);
-    stop_checkpoint(3);
-    stop_decoder_client(POC32);
-    stop_checkpoint(4);
-    for (int n = 5; n <= 8; ++n)
-        stop_checkpoint(n);
+    // The receivers live in the main thread: they are ended and freed there.
+    run_in_main_thread([this] {
+        Receivers.stop_all([this](const QString& line) { writelog(line); },
+                           [this](int n) { stop_checkpoint(n); });
+    });
 }
 
 // "beende TELNETServer" in a guard of its own: "!!! beende TELNETServer [%1]". Ends the
@@ -119,8 +116,8 @@ void TBVWinService::wait_timer_handlers_idle() {
 // they are used).
 void TBVWinService::stop_free_pocsag_lists() {
     run_in_main_thread([this] {
-        PocsagKoordinatenList.clear();
-        PocsagIntake.ExpressAlarmList.empty(0);
+        Steps.PocsagKoordinatenList.clear();
+        Steps.PocsagIntake.ExpressAlarmList.empty(0);
     });
 }
 

@@ -31,13 +31,13 @@ bool TBVWinService::consoles_feature_runs(TConsoleFeature feature) const {
     };
     switch (feature) {
     case TConsoleFeature::FMS32:
-        read_in_main_thread([this] { return FMS32Thread != nullptr; });
+        read_in_main_thread([this] { return Receivers.find(QStringLiteral("FMS32Thread")) != nullptr; });
         break;
     case TConsoleFeature::POC32:
-        read_in_main_thread([this] { return POC32Thread != nullptr; });
+        read_in_main_thread([this] { return Receivers.find(QStringLiteral("POC32Thread")) != nullptr; });
         break;
     case TConsoleFeature::Monitord:
-        read_in_main_thread([this] { return MONITORDThread != nullptr; });
+        read_in_main_thread([this] { return Receivers.find(QStringLiteral("MONITORDThread")) != nullptr; });
         break;
     default:
         break;

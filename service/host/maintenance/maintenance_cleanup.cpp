@@ -71,12 +71,12 @@ void TBVWinService::Delete_Old_Koordinaten(const QDateTime& now) {
     if (level > 2)
         writelog(QStringLiteral("Delete_Old_Koordinaten"));
     try {
-        for (qsizetype i = PocsagKoordinatenList.size() - 1; i >= 0; --i) {
-            if (!(PocsagKoordinatenList.at(i).AlarmZeit.addMSecs(max_age_ms) < now))
+        for (qsizetype i = Steps.PocsagKoordinatenList.size() - 1; i >= 0; --i) {
+            if (!(Steps.PocsagKoordinatenList.at(i).AlarmZeit.addMSecs(max_age_ms) < now))
                 continue;
             if (level > 1)
                 writelog(QStringLiteral("lösche Koordinaten [%1]").arg(i));
-            PocsagKoordinatenList.removeAt(i);
+            Steps.PocsagKoordinatenList.removeAt(i);
         }
     } catch (const std::exception& e) {
         writelog(QStringLiteral("!!! Error Delete_Old_Koordinaten: [%1]").arg(message_of(e)));

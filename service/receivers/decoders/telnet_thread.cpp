@@ -25,6 +25,7 @@ TTelnetThread::TTelnetThread(TPipelineContext& context, TTelnetSender sender, co
     });
     connect(m_socket, &QTcpSocket::stateChanged, this,
             [this](QAbstractSocket::SocketState state) { onStateChanged(state); });
+    connect(this, &TTelnetThread::StatusChange, this, [this](TServiceStatus status) { m_status = status; });
 }
 
 TTelnetThread::~TTelnetThread() {
@@ -53,6 +54,18 @@ void TTelnetThread::Terminate() {
     } else {
         m_socket->abort();
     }
+}
+
+QString TTelnetThread::name() const {
+    switch (m_telnetServer) {
+    case FMS32:
+        return QStringLiteral("FMS32Thread");
+    case MONITORD:
+        return QStringLiteral("MONITORDThread");
+    case POC32:
+        return QStringLiteral("POC32Thread");
+    }
+    return QString();
 }
 
 bool TTelnetThread::Connected() const {

@@ -14,6 +14,7 @@
 // to the service log of the pipeline context, before the telegram is handed on.
 
 #include "common/constants/service_status.h"
+#include "service/core/receiver.h"
 #include "service/receivers/decoders/decoder_format.h"
 #include "service/receivers/decoders/telnet_line_buffer.h"
 #include "service/receivers/decoders/telnet_option_filter.h"
@@ -29,7 +30,7 @@
 class QTcpSocket;
 class TPipelineContext;
 
-class TTelnetThread : public QObject {
+class TTelnetThread : public QObject, public TReceiver {
     Q_OBJECT
 public:
     ~TTelnetThread() override;
@@ -38,6 +39,12 @@ public:
     void Start();
     // Ends the supervision; a connection is closed (OnDisconnected, stOFFLINE). No reconnection after.
     void Terminate();
+
+    // --- TReceiver: the reference's name ("FMS32Thread", "MONITORDThread", "POC32Thread") ---
+    QString name() const override;
+    void start() override { Start(); }
+    void stop() override { Terminate(); }
+    TServiceStatus status() const override { return m_status; }
 
     bool Connected() const;
     TTelnetSender TelnetServer() const { return m_telnetServer; }
@@ -109,4 +116,5 @@ private:
     QElapsedTimer m_sinceStart;
     bool m_connecting = false;
     bool m_terminated = false;
+    TServiceStatus m_status = stOFFLINE;
 };

@@ -112,13 +112,13 @@ TEST(Maintenance, EachTaskRunsWhenItsPeriodHasPassedAndRemovesWhatIsTooOld) {
         TPocsagKoordinaten k;
         k.KoordinatenRIC = QString::number(age);
         k.AlarmZeit = later.addSecs(-age);
-        svc->PocsagKoordinatenList.append(k);
+        svc->Steps.PocsagKoordinatenList.append(k);
     }
 
     svc->maintenance_tick(later);
-    ASSERT_EQ(svc->PocsagKoordinatenList.size(), 2);
-    EXPECT_EQ(svc->PocsagKoordinatenList[0].KoordinatenRIC, "600");
-    EXPECT_EQ(svc->PocsagKoordinatenList[1].KoordinatenRIC, "30");
+    ASSERT_EQ(svc->Steps.PocsagKoordinatenList.size(), 2);
+    EXPECT_EQ(svc->Steps.PocsagKoordinatenList[0].KoordinatenRIC, "600");
+    EXPECT_EQ(svc->Steps.PocsagKoordinatenList[1].KoordinatenRIC, "30");
     const std::vector<PAlarmData> records = svc->AlarmList.snapshot();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->POCSAG_RIC, "young");

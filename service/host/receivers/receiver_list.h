@@ -1,0 +1,58 @@
+#pragma once
+// The service's receivers as one list of owned objects. Each is added with its place in the
+// stop order; the stop walks the places in their fixed order, ends each receiver of a place
+// ("beende <name>") and frees it, then writes the place's checkpoint. Used in the main thread
+// only, where the receivers live.
+
+#include "service/core/receiver.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The places of the stop order, first to last. A place with a checkpoint ends with it.
+enum class TStopPlace {
+    FolderWatch,
+    FMS32,    // checkpoint 2
+    MONITORD, // checkpoint 3
+    POC32,    // checkpoint 4
+    CULT,     // checkpoint 5
+    IOW,
+    TETRA,
+    TetraControl,
+    MQTT,
+    Multicast,
+    HTTPTrigger, // checkpoint 6
+    HTTPServer,  // checkpoint 7
+    OnBattery,
+    WindowsUpdateSearch,
+    Proxy,
+    GSM, // checkpoint 8
+};
+
+class TReceiverList {
+public:
+    using LogFn = std::function<void(const QString&)>;
+    using CheckpointFn = std::function<void(int)>;
+
+    // Takes the receiver; it is started by the caller.
+    TReceiver& add(TStopPlace place, std::unique_ptr<TReceiver> receiver);
+    // The receiver of that name, or nullptr.
+    TReceiver* find(const QString& name) const;
+    bool empty() const { return entries_.empty(); }
+
+    // Ends and frees every receiver in the stop order, writing "beende <name>" before each, and
+    // calls checkpoint after each place that has one (also when the place holds no receiver).
+    void stop_all(const LogFn& log, const CheckpointFn& checkpoint);
+
+    // The checkpoint written after a place, or 0.
+    static int checkpoint_after(TStopPlace place);
+
+private:
+    struct Entry {
+        TStopPlace place;
+        std::unique_ptr<TReceiver> receiver;
+    };
+    std::vector<Entry> entries_;
+};
