@@ -19,6 +19,7 @@
 #include "service/host/dispatch/queue_dispatcher.h"
 #include "service/host/log_routes.h"
 #include "service/host/logging/logging_thread.h"
+#include "service/host/maintenance/service_maintenance.h"
 #include "service/host/maintenance/timer_handlers.h"
 #include "service/host/pipeline_steps.h"
 #include "service/host/receivers/receiver_list.h"
@@ -79,7 +80,6 @@ public:
     // --- fields ---
     QString fileversion;
     QString osversion;
-    qint64 start_memory_used = 0;
 
     // --- lists (created by the start, emptied by the stop; the objects live as long as the
     // service object so that a late event of a thread still ending finds them) ---
@@ -112,31 +112,6 @@ public:
     QTimer tmr_queue;
     QTimer tmr_queue_http;
 
-    // --- maintenance (service/host/maintenance/) ---
-    // When each task of the maintenance timer last ran; set by the start (last_qualify_send to
-    // the zero date-time, so that the first status report is due at the first tick). Main thread.
-    QDateTime last_logfile_check;
-    QDateTime last_weblogdata_check;
-    QDateTime last_alarmdata_check;
-    QDateTime last_recordings_check;
-    QDateTime last_qualify_send;
-    QDateTime last_koordinaten_check;
-    QDateTime last_te_double_check;
-    // Pending system updates as last reported by the update check; sent with the status report.
-    std::atomic<int> qualify_updatefiles_count{0};
-    void workData_WUS_filescount(int count);
-    // One maintenance tick as of `now`: every task whose period has passed (tmr_wartung's work).
-    void maintenance_tick(const QDateTime& now);
-    // The clean-ups, each guarding itself.
-    void Delete_Old_AlarmData(const QDateTime& now);
-    void Delete_Old_Koordinaten(const QDateTime& now);
-    void Delete_Old_Logfiles(const QDateTime& now);
-    void Delete_Old_Recordings(const QDateTime& now);
-    void Delete_Old_TE_Double(const QDateTime& now);
-    void Delete_Old_WebLogData(const QDateTime& now);
-    // The periodic operating report ("qualify"), run by the maintenance when it is due.
-    void qualify_search();
-
     // ===== receivers and pipeline steps =====
     // Every receiver the start switched on, with its place in the stop order; main thread only.
     TReceiverList Receivers;
@@ -151,6 +126,8 @@ public:
     TFmsIntake& fms_intake() { return Steps.FmsIntake; }
     // The stop's release of the coordinates and the express-alarm memory (before checkpoint 15).
     void stop_free_pocsag_lists();
+    // The maintenance timer's tasks (service/host/maintenance/).
+    TServiceMaintenance Maintenance{*this, Steps.PocsagKoordinatenList};
 
     // --- the link to the alarm-API client (service/host/alarm_api_link.cpp) ---
     // The send timer: hands the head of BVHTTP_Queue to the client when it is idle.
@@ -176,16 +153,6 @@ public:
     void start_ipc_server();
     // The dispatcher's IPC branch: handles one received line.
     bool ipc_queue_step(TIPC_QueueObject& item);
-    // Hooks to the features that the consoles hand work to (console_hooks.cpp):
-    // the GSM modem's SMS queue (false when no modem runs),
-    bool consoles_send_sms(const QString& dnr, const QString& text);
-    // the telnet-source intake and the built-in SDS sample of "trigger",
-    void consoles_telnet_alarm(const QString& identifier, const QString& message);
-    void consoles_telnet_tcptest();
-    // the WebSocket sources ("websocket"),
-    void consoles_update_websocket_identifier(const QString& identifier);
-    // and whether a feature's thread or server runs ("status").
-    bool consoles_feature_runs(TConsoleFeature feature) const;
 
 protected:
     // --- start stretches (service_start.cpp) ---
@@ -202,8 +169,6 @@ protected:
     void register_dispatch_branches();
     TQueueDispatcher& dispatcher() { return *dispatcher_; }
     void tmr_queueTimer();
-    // Step 21 of the start: every maintenance time to now, the status report due at once.
-    void set_maintenance_times(const QDateTime& now);
     // Step 22 of the start: intervals, then enabled, in the main thread.
     void start_timers();
     void tmr_wartungTimer();

@@ -6,7 +6,7 @@
 void TBVWinService::create_lists() {
     AlarmList.clear();
     WebLog.WebLogList().clear();
-    qualify_updatefiles_count.store(0);
+    Maintenance.qualify_updatefiles_count.store(0);
 }
 
 void TBVWinService::create_queues() {

@@ -25,7 +25,7 @@ void TBVWinService::start_stretch_1() {
     if (settings()->logging.sqlite)
         create_sqlite_logger();
     log_start_lines();
-    start_memory_used = memory_used();
+    Maintenance.start_memory_used = memory_used();
     create_lists();
     create_queues();
     // Row 3: the alarm-API client.
@@ -47,7 +47,7 @@ void TBVWinService::start_stretch_3() {
     if (level > 0)
         writelog(QStringLiteral("Debug-Level [%1]").arg(level));
     start_threads();
-    set_maintenance_times(QDateTime::currentDateTime());
+    Maintenance.set_maintenance_times(QDateTime::currentDateTime());
     start_timers();
 }
 

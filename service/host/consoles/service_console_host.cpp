@@ -23,8 +23,27 @@ void TServiceConsoleHost::log(const QString& text) {
     service_.writelog(text);
 }
 
+// Whether the feature's thread or server runs. The receivers belong to the main thread, so they
+// are looked up there. HOOK(status of the receivers): IOWThread, HTTPServerThread and
+// RecordingThread_0..3 once they exist; until then a switched-on one shows as not active.
 bool TServiceConsoleHost::runs(TConsoleFeature feature) const {
-    return service_.consoles_feature_runs(feature);
+    QString name;
+    switch (feature) {
+    case TConsoleFeature::FMS32:
+        name = QStringLiteral("FMS32Thread");
+        break;
+    case TConsoleFeature::POC32:
+        name = QStringLiteral("POC32Thread");
+        break;
+    case TConsoleFeature::Monitord:
+        name = QStringLiteral("MONITORDThread");
+        break;
+    default:
+        return false;
+    }
+    bool runs = false;
+    service_.run_in_main_thread([&] { runs = service_.Receivers.find(name) != nullptr; });
+    return runs;
 }
 
 QStringList TServiceConsoleHost::telnet_identifiers() {
@@ -39,17 +58,21 @@ void TServiceConsoleHost::telnet_trigger(const QString& text) {
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     const QString identifier = blank < 0 ? QString() : text.left(blank);
     const QString message = blank < 0 ? text : text.mid(blank + 1);
-    service_.consoles_telnet_alarm(identifier, message);
+    // HOOK(telnet-source intake): alarm_telnet_add(identifier, message) — double test, alarm
+    // record, search of table telnet and forwarding. Not built yet: the trigger raises nothing.
+    Q_UNUSED(identifier);
+    Q_UNUSED(message);
 }
 
-void TServiceConsoleHost::telnet_tcptest() {
-    service_.consoles_telnet_tcptest();
-}
+// HOOK(SDS intake): alarm_sds_add with the built-in SDS sample text (empty service word and
+// protocol, request app asUnknown, empty identities). Not built yet: nothing is fed.
+void TServiceConsoleHost::telnet_tcptest() {}
 
+// The GSM modem's SMS queue: false while no modem runs.
 bool TServiceConsoleHost::send_sms(const QString& dnr, const QString& text) {
-    return service_.consoles_send_sms(dnr, text);
+    return service_.send_sms_via_gsm(dnr, text);
 }
 
-void TServiceConsoleHost::update_websocket_identifier(const QString& identifier) {
-    service_.consoles_update_websocket_identifier(identifier);
-}
+// HOOK(WebSocket sources): update_websocket_identifier(identifier). Not built yet: no source
+// matches.
+void TServiceConsoleHost::update_websocket_identifier(const QString&) {}

@@ -42,6 +42,6 @@ void TBVWinService::start_ipc_server() {
 bool TBVWinService::ipc_queue_step(TIPC_QueueObject& item) {
     ipc_handle_line(
         item.Fdata, [this](const QString& text) { writelog(text); },
-        [this](const QString& dnr, const QString& text) { return consoles_send_sms(dnr, text); });
+        [this](const QString& dnr, const QString& text) { return send_sms_via_gsm(dnr, text); });
     return true;
 }

@@ -4,6 +4,9 @@
 #include "service/core/timer_guard.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/maintenance/maintenance_schedule.h"
+#include "service/host/maintenance/service_maintenance.h"
+
+#include <exception>
 
 namespace {
 constexpr qint64 hour_seconds = 3600;
@@ -15,12 +18,12 @@ void TBVWinService::tmr_wartungTimer() {
     TTimerGuard guard(tmr_wartung, [this] { return !pipeline_open(); });
     if (!pipeline_open())
         return;
-    maintenance_tick(QDateTime::currentDateTime());
+    Maintenance.maintenance_tick(QDateTime::currentDateTime());
 }
 
-void TBVWinService::maintenance_tick(const QDateTime& now) {
-    const auto s = settings();
-    const int level = debug_level();
+void TServiceMaintenance::maintenance_tick(const QDateTime& now) {
+    const auto s = ctx_.settings();
+    const int level = ctx_.debug_level();
 
     // One task: its line, its work in a guard of its own (a failure ends only this task), then
     // its stamp, so that a failing task is not retried before its next period.
@@ -28,14 +31,21 @@ void TBVWinService::maintenance_tick(const QDateTime& now) {
                           const std::function<void()>& work) -> bool {
         if (!maintenance_due(last, period_seconds, now))
             return false;
-        writelog(QLatin1String(line));
-        guarded(QStringLiteral("!!! tmr_wartungTimer [%1]"), work);
+        ctx_.writelog(QLatin1String(line));
+        try {
+            work();
+        } catch (const std::exception& e) {
+            ctx_.writelog(QStringLiteral("!!! tmr_wartungTimer [%1]").arg(QString::fromLocal8Bit(e.what())));
+        } catch (...) {
+            ctx_.writelog(QStringLiteral("!!! tmr_wartungTimer [unbekannter Fehler]"));
+        }
         return true;
     };
 
     if (level > 50) {
         const qint64 used = memory_used();
-        writelog(QStringLiteral("memory used:[%1] overhead:[%2]").arg(used).arg(used - start_memory_used));
+        ctx_.writelog(
+            QStringLiteral("memory used:[%1] overhead:[%2]").arg(used).arg(used - start_memory_used));
     }
     if (s->qualify.aktiv &&
         task(last_qualify_send, s->qualify.repeat, "Qualify-Check", [this] { qualify_search(); }))
@@ -57,7 +67,7 @@ void TBVWinService::maintenance_tick(const QDateTime& now) {
         last_te_double_check = now;
 }
 
-void TBVWinService::set_maintenance_times(const QDateTime& now) {
+void TServiceMaintenance::set_maintenance_times(const QDateTime& now) {
     last_logfile_check = now;
     last_alarmdata_check = now;
     last_weblogdata_check = now;
@@ -65,8 +75,4 @@ void TBVWinService::set_maintenance_times(const QDateTime& now) {
     last_koordinaten_check = now;
     last_te_double_check = now;
     last_qualify_send = maintenance_zero_time();
-}
-
-void TBVWinService::workData_WUS_filescount(int count) {
-    qualify_updatefiles_count.store(count);
 }

@@ -3,8 +3,11 @@
 // with its own in its own files:
 // - the doubles of text recognition (list TexterkennungDoubleList, 30 seconds),
 // - the operating report of the test-alarm supervision.
-#include "service/host/bvwinservice.h"
+#include "service/core/alarms/alarm_list.h"
+#include "service/core/pipeline_context.h"
+#include "service/core/weblog/weblog.h"
+#include "service/host/maintenance/service_maintenance.h"
 
-void TBVWinService::Delete_Old_TE_Double(const QDateTime& /*now*/) {}
+void TServiceMaintenance::Delete_Old_TE_Double(const QDateTime& /*now*/) {}
 
-void TBVWinService::qualify_search() {}
+void TServiceMaintenance::qualify_search() {}

@@ -89,13 +89,13 @@ TEST(Maintenance, EachTaskRunsWhenItsPeriodHasPassedAndRemovesWhatIsTooOld) {
                 "[qualify]\naktiv=1\nrepeat=60\n");
     svc->ServiceStart();
     ASSERT_TRUE(svc->tmr_wartung.isActive());
-    const QDateTime start = svc->last_logfile_check;
+    const QDateTime start = svc->Maintenance.last_logfile_check;
     ASSERT_TRUE(start.isValid());
 
     // At the start time only the status report is due.
-    svc->maintenance_tick(start);
-    EXPECT_EQ(svc->last_qualify_send, start);
-    EXPECT_EQ(svc->last_weblogdata_check, start);
+    svc->Maintenance.maintenance_tick(start);
+    EXPECT_EQ(svc->Maintenance.last_qualify_send, start);
+    EXPECT_EQ(svc->Maintenance.last_weblogdata_check, start);
 
     // 61 minutes on: every task is due. Records and entries older than their limit go.
     const QDateTime later = start.addSecs(61 * 60);
@@ -115,7 +115,7 @@ TEST(Maintenance, EachTaskRunsWhenItsPeriodHasPassedAndRemovesWhatIsTooOld) {
         svc->Steps.PocsagKoordinatenList.append(k);
     }
 
-    svc->maintenance_tick(later);
+    svc->Maintenance.maintenance_tick(later);
     ASSERT_EQ(svc->Steps.PocsagKoordinatenList.size(), 2);
     EXPECT_EQ(svc->Steps.PocsagKoordinatenList[0].KoordinatenRIC, "600");
     EXPECT_EQ(svc->Steps.PocsagKoordinatenList[1].KoordinatenRIC, "30");
@@ -127,9 +127,10 @@ TEST(Maintenance, EachTaskRunsWhenItsPeriodHasPassedAndRemovesWhatIsTooOld) {
     EXPECT_EQ(entries[0].Text, "young entry");
     EXPECT_GT(entries_before, 2);
     for (const QDateTime* stamp :
-         {&svc->last_logfile_check, &svc->last_weblogdata_check, &svc->last_alarmdata_check,
-          &svc->last_recordings_check, &svc->last_koordinaten_check, &svc->last_te_double_check,
-          &svc->last_qualify_send})
+         {&svc->Maintenance.last_logfile_check, &svc->Maintenance.last_weblogdata_check,
+          &svc->Maintenance.last_alarmdata_check, &svc->Maintenance.last_recordings_check,
+          &svc->Maintenance.last_koordinaten_check, &svc->Maintenance.last_te_double_check,
+          &svc->Maintenance.last_qualify_send})
         EXPECT_EQ(*stamp, later);
 
     const QStringList texts = svc.texts();
@@ -178,7 +179,7 @@ TEST(Maintenance, OldNonEmptyLogFilesAndRecordingsGoEmptyOnesStay) {
         ASSERT_TRUE(file.flush()); // written before the time is set
         ASSERT_TRUE(file.setFileTime(now.addDays(-f.age_days), QFileDevice::FileModificationTime));
     }
-    svc->maintenance_tick(now);
+    svc->Maintenance.maintenance_tick(now);
     for (const File& f : files)
         EXPECT_EQ(!QFile::exists(svc.path(f.name)), f.gone) << f.name.toStdString();
 }
@@ -241,7 +242,7 @@ TEST(Stop, ClosesThePipelineEmptiesTheListsAndIsSafeAgainstLateEvents) {
     // A late event of a thread still ending finds the containers there.
     svc->WebLog.insert_webdata(dsUnknown, "late", false, asUnknown);
     svc->writelog("late line");
-    svc->maintenance_tick(QDateTime::currentDateTime().addDays(1));
+    svc->Maintenance.maintenance_tick(QDateTime::currentDateTime().addDays(1));
 }
 
 TEST(TimerHandlers, WaitIdleWaitsForARunningHandlerReportingEachStep) {
