@@ -7,12 +7,10 @@
 #include "common/alarmapi/bvhttp_queue_object.h"
 #include "common/alarmapi/bvhttp_settings.h"
 #include "common/alarmapi/tbv_http_thread.h"
-#include "common/constants/service_status.h"
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
-#include "service/core/settings/service_settings.h"
 #include "service/core/weblog/weblog.h"
 #include "service/host/consoles/ipc_server.h"
 #include "service/host/consoles/telnet_server.h"
@@ -25,9 +23,6 @@
 #include "service/host/receivers/receiver_list.h"
 #include "service/receivers/decoders/telnet_types.h"
 
-#include <QDateTime>
-#include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -46,13 +41,11 @@ public:
     explicit TBVWinService(const QString& program_dir, QObject* parent = nullptr);
     ~TBVWinService() override;
 
-    // Runs when the service object has been created, in the main thread: routes exceptions
-    // that escape the application's event handlers to GlobalExceptionHandler.
+    // In the main thread once created: exceptions escaping event handlers go to the handler.
     void ServiceCreate(TServiceApplication& app);
     void GlobalExceptionHandler(const QString& message);
 
-    // The start and the stop, run by the service control thread (service_start.cpp,
-    // service_stop.cpp).
+    // Run by the service control thread (service_start.cpp, service_stop.cpp).
     void ServiceStart();
     void ServiceStop();
 
@@ -65,54 +58,41 @@ public:
     void set_debug_level(int level) { debug_level_.store(level); }
 
     // --- settings (service_settings_reload.cpp) ---
-    // Reads konfig.ini of the program directory and publishes the new settings as a whole;
-    // resets the debug level to the file's. Returns the "!! " warnings it logged.
+    // Reads konfig.ini, publishes the settings whole, resets the debug level; returns the warnings.
     QStringList ini_read_konfig();
     // The current settings; a snapshot that a later reload does not change.
     std::shared_ptr<const TServiceSettings> settings() const override;
     const QString& program_dir() const { return program_dir_; }
     QString konfig_file() const { return program_dir_ + QStringLiteral("konfig.ini"); }
 
-    // Runs fn in the main thread and waits for it (at once when already there); a failure of fn
-    // is raised in the calling thread.
+    // Runs fn in the main thread and waits for it; a failure of fn is raised in the caller.
     void run_in_main_thread(const std::function<void()>& fn);
 
-    // --- fields ---
     QString fileversion;
     QString osversion;
-
-    // --- lists (created by the start, emptied by the stop; the objects live as long as the
-    // service object so that a late event of a thread still ending finds them) ---
+    // Lists and queues live as long as the service object: a late event of an ending thread
+    // finds them closed (pipeline_open) and empty.
     TAlarmList AlarmList;
     TWebLog WebLog;
 
-    // --- the hand-over queues (service_pipeline.cpp) ---
+    // --- the pipeline context (service_pipeline.cpp) ---
     TServiceQueues& queues() override { return *queues_; }
-    // False before the start has created the queues and once the stop has begun: producers
-    // drop what they would queue.
     bool pipeline_open() const override { return pipeline_open_.load(); }
-
-    // --- the rest of the pipeline context ---
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     TDM_service& database() override { return DM_service; }
     TAlarmList& alarm_list() override { return AlarmList; }
     TWebLog& web_log() override { return WebLog; }
     QString file_version() const override { return fileversion; }
 
-    // --- configuration database (service_database.cpp) ---
-    TDM_service DM_service;
-
-    // --- threads ---
+    TDM_service DM_service; // service_database.cpp
     std::unique_ptr<TBV_HTTPThread> BVHTTPThread;
-
-    // --- the service's timers; they live in the main thread ---
+    // The service's timers; they live in the main thread.
     QTimer tmr_wartung;
     QTimer tmr_checkevent;
     QTimer tmr_audio_files_push;
     QTimer tmr_queue;
     QTimer tmr_queue_http;
 
-    // ===== receivers and pipeline steps =====
     // Every receiver the start switched on, with its place in the stop order; main thread only.
     TReceiverList Receivers;
     // The start row of one decoder client (decoder_wiring.cpp; its switch is tested by the
@@ -121,34 +101,25 @@ public:
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
     TPipelineSteps Steps{
         *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); }};
-    TPocsagIntake& pocsag_intake() { return Steps.PocsagIntake; }
-    TZveiIntake& zvei_intake() { return Steps.ZveiIntake; }
-    TFmsIntake& fms_intake() { return Steps.FmsIntake; }
     // The stop's release of the coordinates and the express-alarm memory (before checkpoint 15).
     void stop_free_pocsag_lists();
     // The maintenance timer's tasks (service/host/maintenance/).
     TServiceMaintenance Maintenance{*this, Steps.PocsagKoordinatenList};
 
-    // --- the link to the alarm-API client (service/host/alarm_api_link.cpp) ---
+    // --- the link to the alarm-API client (alarm_api_link.cpp) ---
     // The send timer: hands the head of BVHTTP_Queue to the client when it is idle.
     void tmr_queue_httpTimer();
-    // True when the client can speak TLS (libcurl built with TLS support).
-    bool check_ssl_libraries();
-    // The client's events, in the main thread.
+    bool check_ssl_libraries(); // libcurl built with TLS support
     void workData_BVHTTP_error(int errorcode, const QString& apikey);
     void workSendSMS(const QString& text);
     // Hands an SMS to the GSM modem; false while no modem thread runs.
     bool send_sms_via_gsm(const QString& number, const QString& text);
 
-    // ===== consoles =====
-
     // --- IPC server and telnet console (service/host/consoles/) ---
     std::unique_ptr<TTelnetServer> TelnetServer;
     std::unique_ptr<TIPCServer> IPCServer;
-    // Set by the start to the status page's telnet handler when the page runs; the console
-    // reports stONLINE and stNOTHING through it. Not changed while the console runs.
+    // The status page's telnet handler, set by the start when the page runs.
     std::function<void(TServiceStatus)> FTelnetStatusChange;
-    // Start rows of the console and of the IPC server, each activated in a guard of its own.
     void start_telnet_server();
     void start_ipc_server();
     // The dispatcher's IPC branch: handles one received line.
@@ -165,7 +136,6 @@ protected:
     // --- pipeline (service_pipeline.cpp) ---
     void create_lists();
     void create_queues();
-    // Registers the step of every dispatcher branch that exists.
     void register_dispatch_branches();
     TQueueDispatcher& dispatcher() { return *dispatcher_; }
     void tmr_queueTimer();
@@ -182,7 +152,6 @@ protected:
     // --- thread start-up (service_threads.cpp), in its fixed order ---
     void start_threads();
     void create_http_thread();
-    // Rows whose worker a later feature brings (placeholders in service_threads.cpp).
     void create_sqlite_logger();
     void create_actionlist_thread();
     // The traffic and proxy settings that the alarm-API client is created with.
@@ -199,15 +168,11 @@ protected:
     void stop_free_lists();
     void stop_free_queues();
     void stop_logger();
-    // "beende Dienst debug [n]" when the debug level is above 98.
-    void stop_checkpoint(int n);
-
+    void stop_checkpoint(int n); // "beende Dienst debug [n]" above level 98
     void report_stop_progress();
-    // For workers whose own stop blocks until they have ended: writes line, runs stop in a helper
-    // thread and waits for it in steps of 1500 ms, reporting progress after every step that
-    // times out. An exception of stop reaches the caller.
+    // Writes line, runs a blocking stop in a helper thread and waits in 1500 ms steps,
+    // reporting progress; an exception of stop reaches the caller.
     void stop_in_steps(const QString& line, const std::function<void()>& stop);
-    // Waits until no timer handler runs any more, reporting progress every 1500 ms.
     void wait_timer_handlers_idle();
 
     // Runs step; an exception is logged with format ("... [%1]") and ends the step.
@@ -225,8 +190,7 @@ private:
     std::shared_ptr<const TServiceSettings> settings_;
     QStringList konfig_warnings_; // of the first read, logged once the logger runs
 
-    // The logger lives until the service object is destroyed at process end; writelog goes
-    // through logger_live_, which is set while the logger accepts lines.
+    // The logger lives until process end; writelog goes through logger_live_ while it accepts.
     std::unique_ptr<TLoggingThread> logger;
     std::atomic<TLoggingThread*> logger_live_{nullptr};
 };
