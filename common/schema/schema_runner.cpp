@@ -201,10 +201,18 @@ void TSchemaRunner::create_lookup_indexes() {
         bool found = false;
         while (!found && columns.next())
             found = columns.value(1).toString().compare(QLatin1String(column), Qt::CaseInsensitive) == 0;
+        columns.finish(); // no read left open when the write lock is asked for
         if (!found)
             continue;
-        run_statements(QStringLiteral("CREATE INDEX IF NOT EXISTS bv_ix_%1_%2 ON %1 (%3)")
-                           .arg(name, QString::fromLatin1(column).toLower(), QString::fromLatin1(column)));
+        // Under the write lock from the start, so that two programs migrating one file at once
+        // wait for each other instead of failing on a schema changed under them.
+        const QString sql =
+            QStringLiteral("CREATE INDEX IF NOT EXISTS bv_ix_%1_%2 ON %1 (%3)")
+                .arg(name, QString::fromLatin1(column).toLower(), QString::fromLatin1(column));
+        in_immediate_transaction([&] {
+            run_statements(sql);
+            return true;
+        });
     }
 }
 

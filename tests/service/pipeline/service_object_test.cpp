@@ -276,3 +276,13 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+TEST(ServiceLog, ControlCharactersOfOutsideTextCannotStartALineOfTheirOwn) {
+    Service svc("");
+    svc->ServiceStart();
+    svc->writelog(QStringLiteral("RIC Alarm ok:[1234567|a][Feuer\r\n12:00:00:000 forged\x1b[0m]\tend"));
+    const QStringList texts = svc.texts();
+    EXPECT_TRUE(texts.contains("RIC Alarm ok:[1234567|a][Feuer\\x0D\\x0A12:00:00:000 forged\\x1B[0m]\tend"))
+        << texts.join('\n').toStdString();
+    EXPECT_FALSE(texts.contains("00:000 forged\\x1B[0m]\tend"));
+}
