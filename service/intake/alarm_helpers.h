@@ -1,30 +1,8 @@
 #pragma once
-// Routines the intakes and searches share: the regular-expression test of stored expressions, the
-// hexadecimal conversions of the monitord line format, and Unix time stamps.
+// The regular-expression test of stored expressions that the searches share.
 
-#include <QDateTime>
 #include <QString>
-#include <functional>
-
-using TAlarmHelperLog = std::function<void(const QString&)>;
 
 // True when the stored expression `regex` (TRegExpr syntax, default modifiers) finds a match anywhere
 // in `text`. An invalid expression raises TRegExprError; the calling search's guard logs it.
 bool check_regex(const QString& text, const QString& regex);
-
-// `text` read as a hexadecimal number (0-9, A-F, a-f; at most 32 bits, taken as a signed Integer).
-// On failure logs "!!! HexToInt [<error>]" and returns 0; never raises.
-int HexToInt(const QString& text, const TAlarmHelperLog& log = {});
-
-// Every pair of hexadecimal digits, from the left, becomes the character with that code; an odd
-// last digit is ignored. A bad pair logs "!!! HexToString [<error>]" and ends the decoding with the
-// characters decoded before it; never raises.
-QString HexToString(const QString& text, const TAlarmHelperLog& log = {});
-
-// Unix seconds as a date-time: with `local` the local time of that moment (the zone's rules for that
-// date, summer time included), otherwise the UTC time.
-QDateTime unix_to_datetime(quint32 seconds, bool local);
-
-// Every UTF-16 code unit as upper-case hexadecimal with at least two digits (the text field of
-// the monitord line format); the inverse of HexToString for texts of one byte per character.
-QString text_to_hex(const QString& text);

@@ -16,7 +16,7 @@ case "$build" in /*) ;; *) build="$root/$build" ;; esac
 out="$build/fuzz"
 cxx="${FUZZ_CXX:-clang++}"
 
-decoder_lines=(service/receivers/decoders/telnet_line_buffer.cpp common/text/delphi_text.cpp)
+decoder_lines=(service/receivers/decoders/telnet_line_buffer.cpp common/text/delphi_text.cpp common/text/hex_text.cpp)
 
 # The sources of one entry, relative to the repository root.
 sources_of() {

@@ -1,6 +1,7 @@
 // FMS intakes, by vehicle code and by ISSI, in the delivering thread.
 #include "service/intake/fms/fms_intake.h"
 
+#include "common/text/hex_text.h"
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"

@@ -8,6 +8,7 @@
 // (the twin's alarm is recorded by then).
 #include "service/intake/pocsag/pocsag_intake.h"
 
+#include "common/text/hex_text.h"
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"

@@ -1,49 +1,12 @@
 #include "service/receivers/decoders/monitord_format.h"
 
+#include "common/text/hex_text.h"
+
 #include <stdexcept>
 
 namespace {
-
 constexpr int FieldCount = 9;
-
-int hex_digit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
 } // namespace
-
-namespace monitord {
-
-QString HexToString(const QString& text, const std::function<void(const QString&)>& log) {
-    QString out;
-    out.reserve(text.size() / 2);
-    for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
-        const int high = hex_digit(text.at(i));
-        const int low = hex_digit(text.at(i + 1));
-        if (high < 0 || low < 0) {
-            if (log)
-                log(QStringLiteral("!!! HexToString ['%1' is not a valid hexadecimal value]")
-                        .arg(text.mid(i, 2)));
-            break;
-        }
-        out += QChar(char16_t(high * 16 + low));
-    }
-    return out;
-}
-
-QDateTime unix_to_datetime(quint32 seconds, bool local) {
-    const QDateTime utc = QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC);
-    return local ? utc.toLocalTime() : utc;
-}
-
-} // namespace monitord
 
 TDecoderResult monitord_telegram(const QStringList& Feld) {
     TDecoderResult r;
@@ -58,7 +21,7 @@ TDecoderResult monitord_telegram(const QStringList& Feld) {
             if (!ok)
                 throw std::runtime_error(
                     QStringLiteral("'%1' is not a valid integer value").arg(f[1]).toStdString());
-            uhrzeit = monitord::unix_to_datetime(seconds, true);
+            uhrzeit = unix_to_datetime(seconds, true);
         }
         const QString& kind = f[0];
         if (kind == u"300") {
@@ -70,9 +33,9 @@ TDecoderResult monitord_telegram(const QStringList& Feld) {
             if (richtung == u"0")
                 r.telegram = TFmsTelegram{f[3], f[4], QString(), richtung};
             else if (richtung == u"1")
-                r.telegram = TFmsTelegram{f[3], f[4], monitord::HexToString(f[8], log), richtung};
+                r.telegram = TFmsTelegram{f[3], f[4], HexToString(f[8], log), richtung};
         } else if (kind == u"320") {
-            QString text = monitord::HexToString(f[5], log);
+            QString text = HexToString(f[5], log);
             text.remove(QStringLiteral("unklare Ausloesung"));
             r.telegram = TPocsagTelegram{f[3], f[4], text, uhrzeit, asMONITORD};
         }

@@ -16,16 +16,3 @@
 // directions other than "0" and "1", are no telegram. The decoder's "unklare Ausloesung" is
 // removed from a POCSAG text.
 TDecoderResult monitord_telegram(const QStringList& Feld);
-
-namespace monitord {
-
-// Every pair of hexadecimal digits, from the left, becomes the character with that code; an odd
-// last digit is ignored. A bad pair logs "!!! HexToString [<error>]" and ends the decoding with the
-// characters decoded before it; never raises.
-QString HexToString(const QString& text, const std::function<void(const QString&)>& log = {});
-
-// Unix seconds as a date-time: with `local` the local time of that moment (the zone's rules for that
-// date, summer time included), otherwise the UTC time.
-QDateTime unix_to_datetime(quint32 seconds, bool local);
-
-} // namespace monitord

@@ -1,6 +1,7 @@
 // Hexadecimal helpers of the monitord format, Unix time stamps and the stored-expression test.
 
 #include "common/regex/regexpr_error.h"
+#include "common/text/hex_text.h"
 #include "service/intake/alarm_helpers.h"
 #include "tests/support/qt_print.h"
 

@@ -1,6 +1,7 @@
 // The decoder formats alone: one line's fields to a telegram or to the log lines of its rejection,
 // exactly as the service writes them.
 
+#include "common/text/hex_text.h"
 #include "service/receivers/decoders/fms32_format.h"
 #include "service/receivers/decoders/monitord_format.h"
 #include "service/receivers/decoders/poc32_format.h"
@@ -266,9 +267,9 @@ TEST(MonitordFormat, KindsTimeAndHexTexts) {
 }
 
 TEST(MonitordFormat, UnixTimeInUtcOrLocal) {
-    EXPECT_EQ(monitord::unix_to_datetime(0u, false).toString("yyyy-MM-dd hh:mm:ss"), "1970-01-01 00:00:00");
-    EXPECT_EQ(monitord::unix_to_datetime(0xFFFFFFFFu, false).date().year(), 2106);
-    const QDateTime local = monitord::unix_to_datetime(1700000000u, true);
+    EXPECT_EQ(unix_to_datetime(0u, false).toString("yyyy-MM-dd hh:mm:ss"), "1970-01-01 00:00:00");
+    EXPECT_EQ(unix_to_datetime(0xFFFFFFFFu, false).date().year(), 2106);
+    const QDateTime local = unix_to_datetime(1700000000u, true);
     EXPECT_EQ(local.timeSpec(), Qt::LocalTime);
     EXPECT_EQ(local.toSecsSinceEpoch(), 1700000000);
 }

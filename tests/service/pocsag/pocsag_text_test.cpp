@@ -1,4 +1,5 @@
 // Clean-up of POCSAG texts, RIC filling and the express-alarm memory.
+#include "common/text/hex_text.h"
 #include "service/intake/alarm_helpers.h"
 #include "service/intake/pocsag/express_alarm.h"
 #include "service/intake/pocsag/pocsag_text.h"
