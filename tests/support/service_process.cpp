@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTest>
 #include <csignal>
+#include <cstdio>
 
 ServiceProcess::ServiceProcess()
     : dir_(std::make_unique<QTemporaryDir>()), env_(QProcessEnvironment::systemEnvironment()) {
@@ -45,6 +46,7 @@ bool ServiceProcess::start(const QString& konfig, const QStringList& extraArgs) 
                         ? konfig
                         : konfig + QStringLiteral("\n[ipc]\naktiv=0\n"));
     proc_ = std::make_unique<QProcess>();
+    sanitizer_reported_ = false;
     proc_->setProcessEnvironment(env_);
     proc_->setWorkingDirectory(dir_->path());
     proc_->setProcessChannelMode(QProcess::SeparateChannels);
@@ -114,7 +116,21 @@ int ServiceProcess::waitForExit(int timeoutMs) {
         return -1;
     if (proc_->state() != QProcess::NotRunning && !proc_->waitForFinished(timeoutMs))
         return -1;
+    reportSanitizerFindings();
     return proc_->exitStatus() == QProcess::NormalExit ? proc_->exitCode() : -1;
+}
+
+void ServiceProcess::reportSanitizerFindings() {
+    // A sanitizer build reports at the program's exit on its standard error, which lies in the
+    // temporary program directory: the test's output shows it once, beside the failed exit code.
+    if (sanitizer_reported_)
+        return;
+    const QString text = stderrText();
+    if (text.contains(QStringLiteral("Sanitizer")) || text.contains(QStringLiteral("runtime error:"))) {
+        sanitizer_reported_ = true;
+        std::fprintf(stderr, "---- standard error of %s ----\n%s\n----\n", qPrintable(executable()),
+                     qPrintable(text));
+    }
 }
 
 int ServiceProcess::stop(int timeoutMs) {

@@ -58,7 +58,11 @@ public:
     int stop(int timeoutMs = 10000);
 
 private:
+    // Copies a sanitizer report from the program's standard error into the test's output.
+    void reportSanitizerFindings();
+
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> proc_;
     QProcessEnvironment env_;
+    bool sanitizer_reported_ = false;
 };
