@@ -1,5 +1,7 @@
 #include "tests/support/service_process.h"
 
+#include "tests/support/deadline.h"
+
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -16,7 +18,7 @@ ServiceProcess::ServiceProcess()
 ServiceProcess::~ServiceProcess() {
     if (proc_ && proc_->state() != QProcess::NotRunning) {
         proc_->kill();
-        proc_->waitForFinished(5000);
+        proc_->waitForFinished(test_deadline(5000));
     }
 }
 
@@ -54,7 +56,7 @@ bool ServiceProcess::start(const QString& konfig, const QStringList& extraArgs) 
     // Standard error goes to a file: a pipe that nobody reads would block the program.
     proc_->setStandardErrorFile(programDir() + QStringLiteral("stderr.txt"));
     proc_->start(executable(), QStringList{QStringLiteral("--program-dir"), dir_->path()} + extraArgs);
-    return proc_->waitForStarted(10000);
+    return proc_->waitForStarted(test_deadline(10000));
 }
 
 bool ServiceProcess::running() const {
@@ -82,7 +84,7 @@ QString ServiceProcess::stderrText() const {
 }
 
 bool ServiceProcess::waitForLog(const QRegularExpression& re, int timeoutMs) const {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(test_deadline(timeoutMs));
     for (;;) {
         for (const QString& line : logLines())
             if (re.match(line).hasMatch())
@@ -102,7 +104,7 @@ int ServiceProcess::countLog(const QString& text) const {
 }
 
 bool ServiceProcess::waitForLogCount(const QString& text, int n, int timeoutMs) const {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(test_deadline(timeoutMs));
     while (countLog(text) < n) {
         if (deadline.hasExpired())
             return false;
@@ -114,7 +116,7 @@ bool ServiceProcess::waitForLogCount(const QString& text, int n, int timeoutMs) 
 int ServiceProcess::waitForExit(int timeoutMs) {
     if (!proc_)
         return -1;
-    if (proc_->state() != QProcess::NotRunning && !proc_->waitForFinished(timeoutMs))
+    if (proc_->state() != QProcess::NotRunning && !proc_->waitForFinished(test_deadline(timeoutMs)))
         return -1;
     reportSanitizerFindings();
     return proc_->exitStatus() == QProcess::NormalExit ? proc_->exitCode() : -1;
@@ -142,7 +144,7 @@ int ServiceProcess::stop(int timeoutMs) {
     const int rc = waitForExit(timeoutMs);
     if (rc < 0 && proc_->state() != QProcess::NotRunning) {
         proc_->kill();
-        proc_->waitForFinished(5000);
+        proc_->waitForFinished(test_deadline(5000));
         return -1;
     }
     return rc;

@@ -45,6 +45,7 @@ public:
     // Standard error of the last start so far.
     QString stderrText() const;
 
+    // Every timeoutMs below is stretched by test_deadline() (tests/support/deadline.h).
     // Waits up to timeoutMs for a log line containing text / matching re; true when found.
     bool waitForLog(const QString& text, int timeoutMs = 10000) const;
     bool waitForLog(const QRegularExpression& re, int timeoutMs = 10000) const;
