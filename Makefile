@@ -1,7 +1,12 @@
 # make run  - install what is missing, build, run the alarm service in the foreground on demo/
 # make test - install what is missing, build, run every test through ctest
+# make sanitize - the same in build-asan under AddressSanitizer, UndefinedBehaviorSanitizer and
+#                 LeakSanitizer (every program, every test, the service the process tests start)
+# make tsan - the same in build-tsan under ThreadSanitizer
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# ccache (when installed) finds its results again in another checkout of the same sources.
+export CCACHE_BASEDIR ?= $(CURDIR)
 
 .PHONY: all deps configure build run test clean
 
@@ -28,9 +33,26 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
 
-# Fuzzes the SDS decoder for FUZZ_SECONDS (libFuzzer with clang, sanitizers on).
+# Sanitizer builds: -O1 with line tables keeps them lean and their stacks readable.
+ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+SANITIZE_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+.PHONY: sanitize tsan
+sanitize: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DBVWINS_SANITIZE=address $(SANITIZE_CONFIG) >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DBVWINS_SANITIZE=thread $(SANITIZE_CONFIG) >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# Fuzzes each parser entry (the SDS decoder, the POC32, FMS32 and monitord line formats) for
+# FUZZ_SECONDS each (libFuzzer with clang, sanitizers on).
 FUZZ_SECONDS ?= 300
 .PHONY: fuzz
 fuzz: deps

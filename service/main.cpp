@@ -1,6 +1,7 @@
 // BVWinS: the alarm service. Runs in the foreground; SIGTERM or SIGINT runs the stop and ends
 // the program with 0.
 #include "common/adminlog/writelogdir.h"
+#include "common/alarmapi/curl_global.h"
 #include "common/systemd/unit_install.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/command_line.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Before any thread starts; ends after the service and its threads.
+    const TCurlGlobal curl;
     TServiceApplication app(argc, argv);
     const QString program_dir = resolve_program_dir(cl, QCoreApplication::applicationDirPath());
     if (cl.action != TCommandLine::Run) {

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -32,14 +31,8 @@ int check_abort(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) 
 
 } // namespace
 
-void curl_global_init_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 TCurlPostResult curl_post_json(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
                                const QString& ca_file, const std::atomic<bool>& abort) {
-    curl_global_init_once();
     TCurlPostResult result;
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {

@@ -1,5 +1,6 @@
 #pragma once
-// One JSON POST over libcurl, as the alarm-API client makes it.
+// One JSON POST over libcurl, as the alarm-API client makes it. The program holds a TCurlGlobal
+// (common/alarmapi/curl_global.h) while it sends.
 
 #include "common/alarmapi/bvhttp_settings.h"
 
@@ -13,9 +14,6 @@ struct TCurlPostResult {
     QByteArray reply; // body of the reply
     QString error;    // why the attempt failed
 };
-
-// Initialises libcurl once per process; safe to call from any thread.
-void curl_global_init_once();
 
 // POSTs the body to the URL with the time-outs, TLS and proxy of the settings. A set abort flag
 // ends the transfer. ca_file, when not empty, is a further CA file to trust.

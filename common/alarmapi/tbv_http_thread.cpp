@@ -2,12 +2,10 @@
 
 #include "common/alarmapi/bvhttp_events.h"
 #include "common/alarmapi/bvhttp_sender.h"
-#include "common/alarmapi/curl_post.h"
 
 TBV_HTTPThread::TBV_HTTPThread(const TBVHTTP_Settings& settings, QObject* parent)
     : QObject(parent), m_settings(settings), m_ca_file(qEnvironmentVariable("BVWINS_CA_FILE")),
       m_context(std::make_unique<QObject>()) {
-    curl_global_init_once();
     m_thread.setObjectName(QStringLiteral("BVHTTP"));
     m_context->moveToThread(&m_thread);
     connect(this, &TBV_HTTPThread::requestDone, this, [this](bool delivered) {

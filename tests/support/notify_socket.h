@@ -1,6 +1,8 @@
 #pragma once
 // A datagram socket standing in for systemd's notify socket (NOTIFY_SOCKET).
 
+#include "tests/support/deadline.h"
+
 #include <QString>
 
 #include <poll.h>
@@ -33,7 +35,7 @@ public:
     // The next datagram, waiting up to timeout_ms; empty when none came.
     QString receive(int timeout_ms = 10000) {
         pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, timeout_ms) <= 0)
+        if (::poll(&p, 1, test_deadline(timeout_ms)) <= 0)
             return {};
         char buffer[4096];
         const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);

@@ -1,10 +1,13 @@
 #include "tests/support/service_process.h"
 
+#include "tests/support/deadline.h"
+
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
 #include <csignal>
+#include <cstdio>
 
 ServiceProcess::ServiceProcess()
     : dir_(std::make_unique<QTemporaryDir>()), env_(QProcessEnvironment::systemEnvironment()) {
@@ -15,7 +18,7 @@ ServiceProcess::ServiceProcess()
 ServiceProcess::~ServiceProcess() {
     if (proc_ && proc_->state() != QProcess::NotRunning) {
         proc_->kill();
-        proc_->waitForFinished(5000);
+        proc_->waitForFinished(test_deadline(5000));
     }
 }
 
@@ -45,6 +48,7 @@ bool ServiceProcess::start(const QString& konfig, const QStringList& extraArgs) 
                         ? konfig
                         : konfig + QStringLiteral("\n[ipc]\naktiv=0\n"));
     proc_ = std::make_unique<QProcess>();
+    sanitizer_reported_ = false;
     proc_->setProcessEnvironment(env_);
     proc_->setWorkingDirectory(dir_->path());
     proc_->setProcessChannelMode(QProcess::SeparateChannels);
@@ -52,7 +56,7 @@ bool ServiceProcess::start(const QString& konfig, const QStringList& extraArgs) 
     // Standard error goes to a file: a pipe that nobody reads would block the program.
     proc_->setStandardErrorFile(programDir() + QStringLiteral("stderr.txt"));
     proc_->start(executable(), QStringList{QStringLiteral("--program-dir"), dir_->path()} + extraArgs);
-    return proc_->waitForStarted(10000);
+    return proc_->waitForStarted(test_deadline(10000));
 }
 
 bool ServiceProcess::running() const {
@@ -80,7 +84,7 @@ QString ServiceProcess::stderrText() const {
 }
 
 bool ServiceProcess::waitForLog(const QRegularExpression& re, int timeoutMs) const {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(test_deadline(timeoutMs));
     for (;;) {
         for (const QString& line : logLines())
             if (re.match(line).hasMatch())
@@ -100,7 +104,7 @@ int ServiceProcess::countLog(const QString& text) const {
 }
 
 bool ServiceProcess::waitForLogCount(const QString& text, int n, int timeoutMs) const {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(test_deadline(timeoutMs));
     while (countLog(text) < n) {
         if (deadline.hasExpired())
             return false;
@@ -112,9 +116,23 @@ bool ServiceProcess::waitForLogCount(const QString& text, int n, int timeoutMs) 
 int ServiceProcess::waitForExit(int timeoutMs) {
     if (!proc_)
         return -1;
-    if (proc_->state() != QProcess::NotRunning && !proc_->waitForFinished(timeoutMs))
+    if (proc_->state() != QProcess::NotRunning && !proc_->waitForFinished(test_deadline(timeoutMs)))
         return -1;
+    reportSanitizerFindings();
     return proc_->exitStatus() == QProcess::NormalExit ? proc_->exitCode() : -1;
+}
+
+void ServiceProcess::reportSanitizerFindings() {
+    // A sanitizer build reports at the program's exit on its standard error, which lies in the
+    // temporary program directory: the test's output shows it once, beside the failed exit code.
+    if (sanitizer_reported_)
+        return;
+    const QString text = stderrText();
+    if (text.contains(QStringLiteral("Sanitizer")) || text.contains(QStringLiteral("runtime error:"))) {
+        sanitizer_reported_ = true;
+        std::fprintf(stderr, "---- standard error of %s ----\n%s\n----\n", qPrintable(executable()),
+                     qPrintable(text));
+    }
 }
 
 int ServiceProcess::stop(int timeoutMs) {
@@ -126,7 +144,7 @@ int ServiceProcess::stop(int timeoutMs) {
     const int rc = waitForExit(timeoutMs);
     if (rc < 0 && proc_->state() != QProcess::NotRunning) {
         proc_->kill();
-        proc_->waitForFinished(5000);
+        proc_->waitForFinished(test_deadline(5000));
         return -1;
     }
     return rc;

@@ -45,6 +45,7 @@ public:
     // Standard error of the last start so far.
     QString stderrText() const;
 
+    // Every timeoutMs below is stretched by test_deadline() (tests/support/deadline.h).
     // Waits up to timeoutMs for a log line containing text / matching re; true when found.
     bool waitForLog(const QString& text, int timeoutMs = 10000) const;
     bool waitForLog(const QRegularExpression& re, int timeoutMs = 10000) const;
@@ -58,7 +59,11 @@ public:
     int stop(int timeoutMs = 10000);
 
 private:
+    // Copies a sanitizer report from the program's standard error into the test's output.
+    void reportSanitizerFindings();
+
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> proc_;
     QProcessEnvironment env_;
+    bool sanitizer_reported_ = false;
 };

@@ -1,5 +1,7 @@
 #include "alarm_api_standin.h"
 
+#include "tests/support/deadline.h"
+
 #include <QFile>
 #include <QJsonDocument>
 
@@ -15,9 +17,9 @@ AlarmApiStandIn::AlarmApiStandIn(const QString& mode, const QString& cert, const
         args << "--cert" << cert << "--key" << key;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("python3"), args);
-    if (!m_process.waitForStarted(10000))
+    if (!m_process.waitForStarted(test_deadline(10000)))
         return;
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(test_deadline(10000))) {
     }
     bool ok = false;
     const int port = m_process.readLine().trimmed().toInt(&ok);

@@ -139,7 +139,7 @@ TEST_F(ServiceControlTest, StartFailures) {
 TEST_F(ServiceControlTest, StartGivesUpAtItsBoundWhenTheUnitStaysActivating) {
     standin.set_states(kUnit, {QStringLiteral("inactive")});
     standin.set_states_after(kUnit, QStringLiteral("start"), {QStringLiteral("activating")});
-    EXPECT_FALSE(service_start(QString(), QStringLiteral("monitord"), TServiceWait{10, 300}));
+    EXPECT_FALSE(service_start(QString(), QStringLiteral("monitord"), TServiceWait{10, 2000}));
     EXPECT_EQ(service_get_status(QString(), QStringLiteral("monitord")), SERVICE_STATE_START_PENDING);
 }
 
@@ -193,7 +193,7 @@ TEST_F(ServiceControlTest, StopWaitsWhileTheUnitIsDeactivating) {
 TEST_F(ServiceControlTest, StopGivesUpAtItsBoundWhenTheUnitStaysDeactivating) {
     standin.set_states(kUnit, {QStringLiteral("active")});
     standin.set_states_after(kUnit, QStringLiteral("stop"), {QStringLiteral("deactivating")});
-    EXPECT_FALSE(service_stop(QString(), QStringLiteral("monitord"), TServiceWait{10, 300}));
+    EXPECT_FALSE(service_stop(QString(), QStringLiteral("monitord"), TServiceWait{10, 2000}));
 }
 
 TEST_F(ServiceControlTest, RoutinesWorkFromAnotherThread) {
