@@ -3,7 +3,8 @@
 
 Usage:
     decoder_server.py --kind fms32|poc32|monitord [--port N] [--password PW]
-                      [--prompt TEXT] [--banner TEXT] [--telnet-options]
+                      [--prompt TEXT] [--no-crlf-after-login] [--after-login TEXT]
+                      [--banner TEXT] [--telnet-options]
 
 Listens on 127.0.0.1 (port 0 lets the system choose). The first line on stdout is the port number.
 After that, every event is one line on stdout (flushed at once):
@@ -17,7 +18,13 @@ After that, every event is one line on stdout (flushed at once):
 
 Peer behaviour per kind, on each new connection:
     poc32: with --password, sends the prompt (default "Password: ", no line end) and checks the first
-           line the client sends; a right password is followed by CR LF, a wrong one by a new prompt.
+           line the client sends; a right password is followed by CR LF, a wrong one by CR LF and a
+           new prompt.
+           --no-crlf-after-login: nothing of its own follows a right password, so the next bytes
+           sent (the first telegram) follow the acceptance directly.
+           --after-login TEXT: the text (escapes as below; "{now}" stands for the current local time
+           as dd.mm.yyyy hh:nn:ss) goes out in the same write as the acceptance of a right password,
+           on every login.
     fms32, monitord: send nothing but the --banner text, when given; no login.
     --telnet-options: first sends IAC WILL ECHO, IAC DO TERMINAL-TYPE (a client must refuse both).
 
@@ -31,6 +38,7 @@ Commands, one per line on stdin (text arguments take backslash escapes: \\r \\n 
 
 import argparse
 import codecs
+import datetime
 import selectors
 import socket
 import sys
@@ -87,6 +95,13 @@ class Server:
 
     def prompt(self, client):
         client.sock.sendall(self.args.prompt.encode("latin-1"))
+
+    def acceptance(self):
+        data = b"" if self.args.no_crlf_after_login else b"\r\n"
+        if self.args.after_login:
+            now = datetime.datetime.now().strftime("%d.%m.%Y %H:%M:%S")
+            data += unescape(self.args.after_login.replace("{now}", now))
+        return data
 
     def accept(self):
         sock, _ = self.listener.accept()
@@ -160,7 +175,7 @@ class Server:
                 if line.decode("latin-1") == self.args.password:
                     client.logged_in = True
                     say("LOGIN OK")
-                    sock.sendall(b"\r\n")
+                    sock.sendall(self.acceptance())
                 else:
                     say("LOGIN FAILED " + escape(line))
                     sock.sendall(b"\r\n")
@@ -209,6 +224,8 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--password")
     parser.add_argument("--prompt", default="Password: ")
+    parser.add_argument("--no-crlf-after-login", action="store_true")
+    parser.add_argument("--after-login")
     parser.add_argument("--banner")
     parser.add_argument("--telnet-options", action="store_true")
     Server(parser.parse_args()).run()

@@ -49,3 +49,7 @@ TDecoderResult poc32_telegram(const QStringList& Feld, const QDateTime& now, int
     }
     return r;
 }
+
+bool poc32_prompt(const QString& line) {
+    return line.contains(QLatin1String("Password:"));
+}

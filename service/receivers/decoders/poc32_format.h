@@ -12,3 +12,7 @@
 // password prompt, an empty line) silently. A time of the right shape that is no date fails with
 // "!!! Error poc32_dataevent: [...]".
 TDecoderResult poc32_telegram(const QStringList& Feld, const QDateTime& now, int ttl, int debug_level);
+
+// Whether a line is the program's password prompt: it holds "Password:" (the line with each TAB read
+// as "-", which changes nothing for this word).
+bool poc32_prompt(const QString& line);

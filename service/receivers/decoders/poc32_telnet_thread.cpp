@@ -27,18 +27,15 @@ void TPOC32TelnetThread::ExportLine() {
     exportResult(telegram(m_context, QStringList(FFeld.begin(), FFeld.end())));
 }
 
-void TPOC32TelnetThread::blockParsed(const QString& lastLine, bool lastLineContinued) {
-    // A prompt that arrives in pieces, or whose line end follows later, is one prompt: answered once.
-    if (!lastLineContinued)
-        m_promptAnswered = false;
-    if (m_promptAnswered)
-        return;
-    QString line = lastLine;
-    line.replace(u'\t', u'-');
-    if (!line.contains(QStringLiteral("Password:")))
-        return;
-    m_promptAnswered = true;
-    sendPassword();
+TPromptRule TPOC32TelnetThread::promptRule() const {
+    return &poc32_prompt;
+}
+
+void TPOC32TelnetThread::blockParsed(const QString& lastLine) {
+    // A prompt without a line end has ended its line (the prompt rule), so the bytes after it start a
+    // new line: each prompt is the last line of exactly one block and is answered once.
+    if (poc32_prompt(lastLine))
+        sendPassword();
 }
 
 void TPOC32TelnetThread::sendPassword() {

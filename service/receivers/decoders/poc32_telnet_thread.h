@@ -1,7 +1,9 @@
 #pragma once
 // Client of the POC32 decoder program: TAB-separated lines of seven fields, read by poc32_telegram
 // (poc32_format.h) into POCSAG telegrams. A line that holds "Password:" at the end of a block is
-// answered with the stored password and CR, once per prompt, also when the prompt has no line end.
+// answered with the stored password and CR. A prompt without a line end ends its line at once (the
+// prompt rule poc32_prompt): it is handed on as a line and answered once, and what the program sends
+// after the login starts a new line.
 
 #include "service/receivers/decoders/telnet_thread.h"
 
@@ -25,12 +27,12 @@ protected:
     void clearFields() override;
     void assignFields(const QStringList& fields) override;
     void ExportLine() override;
-    void blockParsed(const QString& lastLine, bool lastLineContinued) override;
+    TPromptRule promptRule() const override;
+    void blockParsed(const QString& lastLine) override;
 
 private:
     void sendPassword();
 
     QString FPassword;
     std::array<QString, FieldCount> FFeld;
-    bool m_promptAnswered = false; // the current last line's prompt has been answered
 };

@@ -1,8 +1,7 @@
 #include "service/receivers/decoders/telnet_line_buffer.h"
 
-TTelnetBlock TTelnetLineBuffer::feed(const QByteArray& data) {
+TTelnetBlock TTelnetLineBuffer::feed(const QByteArray& data, TPromptRule prompt) {
     TTelnetBlock block;
-    block.firstLineContinued = !m_tail.isEmpty();
     for (const char ch : data) {
         if (m_afterCR) {
             m_afterCR = false;
@@ -19,11 +18,15 @@ TTelnetBlock TTelnetLineBuffer::feed(const QByteArray& data) {
         if (m_tail.size() > MaxTail) {
             block.droppedBytes += m_tail.size();
             m_tail.clear();
-            if (block.lines.isEmpty())
-                block.firstLineContinued = false;
         }
     }
-    block.tail = QString::fromLatin1(m_tail);
+    QString rest = QString::fromLatin1(m_tail);
+    if (prompt && !rest.isEmpty() && prompt(rest)) {
+        block.lines.append(rest);
+        m_tail.clear();
+    } else {
+        block.tail = rest;
+    }
     return block;
 }
 

@@ -157,7 +157,7 @@ void TTelnetThread::onReadyRead() {
 }
 
 void TTelnetThread::ParseData(TTelnetSender /*sender*/, const QByteArray& data) {
-    const TTelnetBlock block = m_lines.feed(data);
+    const TTelnetBlock block = m_lines.feed(data, promptRule());
     if (block.droppedBytes > 0)
         log(QStringLiteral("!! line without line end dropped (%1 bytes)").arg(block.droppedBytes));
     if (!block.lines.isEmpty()) {
@@ -168,12 +168,12 @@ void TTelnetThread::ParseData(TTelnetSender /*sender*/, const QByteArray& data) 
         }
     }
     if (!block.tail.isEmpty())
-        blockParsed(block.tail, block.lines.isEmpty() && block.firstLineContinued);
+        blockParsed(block.tail);
     else if (!block.lines.isEmpty())
-        blockParsed(block.lines.last(), block.lines.size() == 1 && block.firstLineContinued);
+        blockParsed(block.lines.last());
 }
 
-void TTelnetThread::blockParsed(const QString& /*lastLine*/, bool /*lastLineContinued*/) {}
+void TTelnetThread::blockParsed(const QString& /*lastLine*/) {}
 
 bool TTelnetThread::startWaitOver() {
     if (m_sinceStart.elapsed() >= qint64(m_startWaitTime) * 1000)

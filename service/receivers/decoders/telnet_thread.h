@@ -81,9 +81,11 @@ protected:
     // Reads the current fields with the decoder's format and hands the result on (after the start
     // wait).
     virtual void ExportLine() = 0;
-    // After a block: its last line (the unfinished rest when there is one), and whether that line
-    // began in an earlier block.
-    virtual void blockParsed(const QString& lastLine, bool lastLineContinued);
+    // The decoder's prompt rule (telnet_line_buffer.h): a rest at the end of a read that it
+    // recognises is handed on as a line. None by default.
+    virtual TPromptRule promptRule() const { return nullptr; }
+    // After a block: its last line (the unfinished rest when there is one).
+    virtual void blockParsed(const QString& lastLine);
 
     // False, with the log line, while the start wait lasts.
     bool startWaitOver();

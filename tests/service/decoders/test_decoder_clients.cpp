@@ -13,6 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -100,15 +101,78 @@ TEST(Poc32Client, AnswersThePasswordPromptOnceAndReceivesTelegrams) {
     ASSERT_TRUE(server.command("SEND 01.02.2024 10:11:12\\tb\\tc\\t1234567\\te\\t1\\tEinsatz\\r\\n"));
     ASSERT_TRUE(r.waitForTelegrams(1));
     const QList<QStringList> lines = r.fields("poc32: ");
-    ASSERT_EQ(lines.size(), 2); // the prompt line ended by the stand-in's CR LF, then the telegram
+    // the prompt line, ended when it was answered; the empty line of the stand-in's CR LF; the telegram
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].at(0), "Password: ");
-    EXPECT_EQ(lines[1], QStringList({"01.02.2024 10:11:12", "b", "c", "1234567", "e", "1", "Einsatz"}));
+    EXPECT_EQ(lines[1], QStringList(7, QString()));
+    EXPECT_EQ(lines[2], QStringList({"01.02.2024 10:11:12", "b", "c", "1234567", "e", "1", "Einsatz"}));
     EXPECT_EQ(r.telegrams,
               QList<TDecoderTelegram>({TPocsagTelegram{
                   "1234567", "1", "Einsatz", QDateTime(QDate(2024, 2, 1), QTime(10, 11, 12)), asPOC32}}));
     QTest::qWait(300);
     EXPECT_EQ(server.allLines().filter("RECEIVED").size(), 1);
 }
+
+// The first telegram after each login, also after the decoder dropped the connection, reaches the
+// intake as a telegram: whether the decoder ends the prompt's line after a right password or not,
+// and whether the telegram comes in the same write as the acceptance or later.
+struct Poc32LoginCase {
+    const char* name;
+    QStringList args;            // of the stand-in, besides kind and password
+    bool telegramWithAcceptance; // --after-login: no SEND needed
+};
+
+void PrintTo(const Poc32LoginCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Poc32Login : public ::testing::TestWithParam<Poc32LoginCase> {};
+
+constexpr auto Poc32Telegram = "01.02.2024 10:11:12\\tb\\tc\\t1234567\\te\\t1\\tEinsatz\\r\\n";
+
+TEST_P(Poc32Login, FirstTelegramAfterEachLoginIsATelegram) {
+    const Poc32LoginCase& c = GetParam();
+    DecoderServerProcess server;
+    ASSERT_TRUE(server.start(QStringList({"--kind", "poc32", "--password", "geheim"}) + c.args));
+    Recorder r;
+    const QDateTime sent(QDate(2024, 2, 1), QTime(10, 11, 12));
+    r.context.set_now(sent);
+    TPOC32TelnetThread client(r.context, "127.0.0.1", server.port(), 0, "geheim");
+    client.setStart_wait_time(0);
+    r.watch(&client);
+    client.Start();
+    for (int login = 1; login <= 2; ++login) {
+        SCOPED_TRACE(login);
+        // the second login follows the reconnection, within one check period
+        ASSERT_TRUE(server.waitFor("LOGIN OK", 2 * ReconnectWaitMs));
+        if (!c.telegramWithAcceptance) {
+            ASSERT_TRUE(server.command(QStringLiteral("SEND ") + Poc32Telegram));
+        }
+        ASSERT_TRUE(r.waitForTelegrams(login));
+        if (login == 1) {
+            ASSERT_TRUE(server.command("CLOSE"));
+            ASSERT_TRUE(r.waitForStatus(stOFFLINE, 1, 5000));
+        }
+    }
+    const TPocsagTelegram expected{"1234567", "1", "Einsatz", sent, asPOC32};
+    EXPECT_EQ(r.telegrams, QList<TDecoderTelegram>({expected, expected}));
+    EXPECT_TRUE(r.context.log().filter("!! poc32").isEmpty()) << r.context.log().join('\n').toStdString();
+    EXPECT_EQ(r.status.count(stONLINE), 2);
+    // one answer per prompt
+    EXPECT_EQ(server.allLines().filter("RECEIVED").size(), 2);
+    EXPECT_EQ(server.allLines().filter("RECEIVED geheim").size(), 2);
+    EXPECT_TRUE(server.allLines().filter("LOGIN FAILED").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decoder, Poc32Login,
+    ::testing::Values(
+        Poc32LoginCase{"LineEndAfterLogin", {}, false},
+        Poc32LoginCase{"NoLineEndAfterLogin", {"--no-crlf-after-login"}, false},
+        Poc32LoginCase{
+            "TelegramInTheAcceptanceWrite", {"--no-crlf-after-login", "--after-login", Poc32Telegram}, true},
+        Poc32LoginCase{"LineEndAndTelegramInTheAcceptanceWrite", {"--after-login", Poc32Telegram}, true}),
+    [](const ::testing::TestParamInfo<Poc32LoginCase>& info) { return std::string(info.param.name); });
 
 TEST(MonitordClient, ReconnectsAfterThePeerClosed) {
     DecoderServerProcess server;

@@ -5,6 +5,7 @@
 
 #include "service/receivers/decoders/fms32_telnet_thread.h"
 #include "service/receivers/decoders/monitord_telnet_thread.h"
+#include "service/receivers/decoders/poc32_format.h"
 #include "service/receivers/decoders/poc32_telnet_thread.h"
 #include "tests/service/decoders/telegram_recorder.h"
 
@@ -167,15 +168,139 @@ TEST(Poc32Prompt, AnsweredOnceAtTheEndOfABlock) {
     EXPECT_TRUE(p.answers().isEmpty());
     p.feed("word: ");
     EXPECT_EQ(p.answers(), QStringList({"ERROR!:a", "ERROR!:b", "ERROR!:#13"}));
-    p.feed(" ");    // the same prompt growing
-    p.feed("\r\n"); // and ending
+    p.feed(" ");    // after the answered prompt: a new line, no second answer
+    p.feed("\r\n"); // and its end
     EXPECT_EQ(p.answers().size(), 3);
-    ASSERT_EQ(p.lines().size(), 2); // the prompt line is handed on like any other
-    EXPECT_EQ(p.lines()[1].at(0), "Password:  ");
+    ASSERT_EQ(p.lines().size(), 3); // the prompt line is handed on like any other
+    EXPECT_EQ(p.lines()[1].at(0), "Password: ");
+    EXPECT_EQ(p.lines()[2].at(0), " ");
     p.feed("Password:\r\nnext line\r\n"); // not the last line: nothing sent
     EXPECT_EQ(p.answers().size(), 3);
     p.feed("x\tPassword:\r\n"); // a new prompt as the last line, with TABs
     EXPECT_EQ(p.answers().size(), 6);
+}
+
+// The line buffer by itself: what each read yields, with the POC32 prompt rule or without a rule.
+TEST(PromptRule, RecognisedRestEndsItsLineAtTheEndOfTheRead) {
+    struct Block {
+        QStringList lines;
+        QString tail;
+    };
+    struct Case {
+        const char* name;
+        TPromptRule rule;
+        QList<QByteArray> reads;
+        QList<Block> blocks; // one per read
+    };
+    const QList<Case> cases = {
+        {"without a rule a prompt stays the rest",
+         nullptr,
+         {"Password: ", "x\r\n"},
+         {{{}, "Password: "}, {{"Password: x"}, ""}}},
+        {"a prompt alone", &poc32_prompt, {"Password: "}, {{{"Password: "}, ""}}},
+        {"the next bytes start a new line",
+         &poc32_prompt,
+         {"Password: ", "x\r\n"},
+         {{{"Password: "}, ""}, {{"x"}, ""}}},
+        {"a prompt split over two reads",
+         &poc32_prompt,
+         {"Pass", "word: ", "x"},
+         {{{}, "Pass"}, {{"Password: "}, ""}, {{}, "x"}}},
+        {"a prompt after a line of the same read",
+         &poc32_prompt,
+         {"Welcome\r\nPassword:"},
+         {{{"Welcome", "Password:"}, ""}}},
+        {"CR LF after the prompt: one empty line",
+         &poc32_prompt,
+         {"Password:", "\r\nx\r\n"},
+         {{{"Password:"}, ""}, {{"", "x"}, ""}}},
+        {"a prompt with its own CR: the LF of the next read is skipped",
+         &poc32_prompt,
+         {"Password:\r", "\nx\r\n"},
+         {{{"Password:"}, ""}, {{"x"}, ""}}},
+        {"only the rest at the end of a read counts",
+         &poc32_prompt,
+         {"Password: x\r\nPass"},
+         {{{"Password: x"}, "Pass"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTelnetLineBuffer buffer;
+        ASSERT_EQ(c.reads.size(), c.blocks.size());
+        for (qsizetype i = 0; i < c.reads.size(); ++i) {
+            const TTelnetBlock block = buffer.feed(c.reads[i], c.rule);
+            EXPECT_EQ(block.lines, c.blocks[i].lines) << "read " << i;
+            EXPECT_EQ(block.tail, c.blocks[i].tail) << "read " << i;
+            EXPECT_EQ(buffer.pending(), c.blocks[i].tail.size()) << "read " << i;
+        }
+    }
+}
+
+// The POC32 client through its login: the prompt is answered once and handed on as a line of its
+// own, so the first telegram after the login is a telegram, however the reads fall.
+TEST(Poc32Prompt, FirstTelegramAfterTheLoginIsNeverGluedToThePrompt) {
+    const QByteArray telegram = "01.02.2024 10:11:12\tb\tc\t1234567\te\t1\tEinsatz\r\n";
+    struct Case {
+        const char* name;
+        QList<QByteArray> reads;
+        QStringList firstFields; // Feld1 of each line handed on
+        int answers;
+        int telegrams;
+    };
+    const QList<Case> cases = {
+        {"prompt alone", {"Password: "}, {"Password: "}, 1, 0},
+        {"telegram directly after the login",
+         {"Password: ", telegram},
+         {"Password: ", "01.02.2024 10:11:12"},
+         1,
+         1},
+        {"acceptance CR LF and telegram in one read",
+         {"Password: ", "\r\n" + telegram},
+         {"Password: ", "", "01.02.2024 10:11:12"},
+         1,
+         1},
+        {"prompt split over two reads",
+         {"Pass", "word: ", telegram},
+         {"Password: ", "01.02.2024 10:11:12"},
+         1,
+         1},
+        {"prompt after a greeting line",
+         {"Welcome\r\nPassword:", telegram},
+         {"Welcome", "Password:", "01.02.2024 10:11:12"},
+         1,
+         1},
+        {"prompt with its own line end",
+         {"Password:\r\n", telegram},
+         {"Password:", "01.02.2024 10:11:12"},
+         1,
+         1},
+        {"a new prompt after a wrong password",
+         {"Password: ", "\r\nPassword: "},
+         {"Password: ", "", "Password: "},
+         2,
+         0},
+        {"prompt followed by a line in the same read",
+         {"Password:\r\n" + telegram},
+         {"Password:", "01.02.2024 10:11:12"},
+         0,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Poc32Probe p("ab");
+        for (const QByteArray& read : c.reads)
+            p.feed(read);
+        QStringList first;
+        for (const QStringList& line : p.lines())
+            first << line.at(0);
+        EXPECT_EQ(first, c.firstFields);
+        EXPECT_EQ(p.answers().size(), 3 * c.answers); // "a", "b" and CR per answer
+        EXPECT_EQ(p.telegrams,
+                  QList<TDecoderTelegram>(
+                      c.telegrams, TPocsagTelegram{"1234567", "1", "Einsatz", p.context.now(), asPOC32}));
+        // the prompt and the empty line are no telegrams and leave no warning
+        EXPECT_TRUE(p.context.log().filter("!! ").isEmpty()) << p.context.log().join('\n').toStdString();
+    }
 }
 
 TEST(MonitordLines, ColonSeparatedFields) {

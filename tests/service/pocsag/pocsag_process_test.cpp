@@ -72,6 +72,36 @@ TEST(PocsagProcess, Poc32TelegramsAlarmOnceAndTheClientReconnects) {
     EXPECT_EQ(lines.filter("!!!").size(), 0) << lines.filter("!!!").join('\n').toStdString();
 }
 
+TEST(PocsagProcess, Poc32FirstTelegramAfterEachLoginIsATelegram) {
+    // The decoder sends its first telegram in the same write as the acceptance of the password, with
+    // no line end after the prompt.
+    DecoderServerProcess poc32;
+    ASSERT_TRUE(poc32.start({"--kind", "poc32", "--password", "geheim", "--no-crlf-after-login",
+                             "--after-login", "{now}\\t0\\t0\\t1234567\\tA\\tc\\tFeuer Wohnhaus\\r\\n"}));
+    ASSERT_TRUE(poc32.command("PAUSE"));
+    ServiceProcess svc;
+    create_database(svc.programDir(), {{"1234567", "*", "0", ""}});
+    ASSERT_TRUE(svc.start(QStringLiteral("[poc32]\naktiv=1\nhost=127.0.0.1\nport=%1\npasswort=geheim\n"
+                                         "[alarm]\ndoppel_timeout=60\n[debug]\nlevel=1\n")
+                              .arg(poc32.port())));
+    // Absent at the first check: the client logs in at a later one, after its start wait.
+    ASSERT_TRUE(svc.waitForLog("POCS32: Connect-Exception")) << svc.stderrText().toStdString();
+    ASSERT_TRUE(poc32.command("RESUME"));
+    ASSERT_TRUE(poc32.waitFor("LOGIN OK", 30000));
+    ASSERT_TRUE(svc.waitForLog("RIC Alarm ok:[1234567|c][Feuer Wohnhaus]"));
+    ASSERT_TRUE(svc.waitForLog("RIC normaler Alarm [1234567|c]"));
+
+    // the decoder drops the connection: the telegram after the next login is read again (a double)
+    ASSERT_TRUE(poc32.command("CLOSE"));
+    ASSERT_TRUE(poc32.waitFor("LOGIN OK", 30000));
+    ASSERT_TRUE(svc.waitForLog("RIC Doppelalarm (ignoriert):[1234567|c][Feuer Wohnhaus]"));
+
+    EXPECT_EQ(svc.stop(), 0);
+    const QStringList lines = svc.logLines();
+    EXPECT_EQ(lines.filter("!! poc32").size(), 0) << lines.filter("!! poc32").join('\n').toStdString();
+    EXPECT_EQ(lines.filter("!!!").size(), 0) << lines.filter("!!!").join('\n').toStdString();
+}
+
 TEST(PocsagProcess, MonitordAbsentAtStartIsConnectedLater) {
     DecoderServerProcess monitord;
     ASSERT_TRUE(monitord.start({"--kind", "monitord"}));
