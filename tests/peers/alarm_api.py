@@ -19,6 +19,7 @@ HTTPS: pass --cert and --key (PEM files); the same port then speaks TLS only.
 
 import argparse
 import json
+import os
 import re
 import socket
 import ssl
@@ -183,6 +184,17 @@ def main():
     state = State(args.mode, args.reply, args.record)
     server = Server(("127.0.0.1", args.port), state, tls_context)
     print(server.server_address[1], flush=True)
+
+    # A test program that dies (a sanitizer abort, a crash) must not leave the stand-in running:
+    # it would hold the test runner's output open. The stand-in ends once its parent is gone.
+    parent = os.getppid()
+
+    def watch_parent():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        server.shutdown()
+
+    threading.Thread(target=watch_parent, daemon=True).start()
     try:
         server.serve_forever(poll_interval=0.2)
     except KeyboardInterrupt:

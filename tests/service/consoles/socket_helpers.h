@@ -1,6 +1,8 @@
 #pragma once
 // Client side of the console tests: connect, read a number of bytes, read one telnet reply.
 
+#include "tests/support/deadline.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -9,7 +11,8 @@
 
 namespace console_test {
 
-constexpr int kWait = 10000;
+// Deadline of one wait for a peer, stretched in sanitizer builds.
+inline const int kWait = test_deadline(10000);
 
 inline std::unique_ptr<QTcpSocket> connect_to(quint16 port,
                                               const QHostAddress& address = QHostAddress::LocalHost) {

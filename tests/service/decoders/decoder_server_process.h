@@ -2,7 +2,9 @@
 // Drives tests/peers/decoder_server.py (the decoder program stand-in) from a C++ test through
 // QProcess: start it, learn its port, send it commands and wait for the lines it reports.
 
+#include "tests/support/deadline.h"
 #include <QDeadlineTimer>
+
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
@@ -19,9 +21,9 @@ public:
         m_process.setArguments(all);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
-        if (!m_process.waitForStarted(10000))
+        if (!m_process.waitForStarted(test_deadline(30000)))
             return false;
-        const QString first = nextLine(10000);
+        const QString first = nextLine(test_deadline(30000));
         bool ok = false;
         m_port = static_cast<quint16>(first.toUInt(&ok));
         return ok && m_port != 0;
@@ -48,7 +50,7 @@ public:
 
     // Waits until a reported line starts with `prefix`; it and the lines before it are consumed.
     bool waitFor(const QString& prefix, int timeoutMs = 15000) {
-        QDeadlineTimer deadline(timeoutMs);
+        QDeadlineTimer deadline(test_deadline(timeoutMs));
         while (!deadline.hasExpired()) {
             for (qsizetype i = 0; i < m_lines.size(); ++i) {
                 if (m_lines.at(i).startsWith(prefix)) {
