@@ -1,5 +1,6 @@
 // The consoles in the running service: start rows, replies on the wire, log lines, the stop.
 #include "common/schema/service_migration.h"
+#include "tests/support/free_port.h"
 #include "tests/support/service_process.h"
 
 #include "tests/service/consoles/socket_helpers.h"
@@ -20,14 +21,6 @@ namespace {
 
 using namespace console_test;
 const QByteArray kAccepted = "{\"accepted\":true}\r\n";
-
-// A port that was free a moment ago (bound on every address, then released).
-quint16 free_port() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::Any, 0))
-        return 0;
-    return s.serverPort();
-}
 
 QByteArray command(QTcpSocket& s, const QByteArray& line) {
     s.write(line + "\r\n");
