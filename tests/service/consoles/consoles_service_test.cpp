@@ -197,6 +197,8 @@ TEST(ConsoleService, TelnetConsoleCommands) {
     ASSERT_TRUE(svc.start(konfig(port, 0)));
     ASSERT_TRUE(svc.waitForLog(QStringLiteral("TELNET-Server aktiv, Port:[%1]").arg(port)))
         << svc.stderrText().toStdString();
+    // The console's line comes before it listens; a later row of the start says it does.
+    ASSERT_TRUE(svc.waitForLog("ACTIONList aktiv"));
 
     auto c = connect_to(port);
     ASSERT_TRUE(c);
@@ -260,6 +262,8 @@ TEST(ConsoleService, StatusShowsTheDecoderClientsOfTheStart) {
     ASSERT_TRUE(svc.start(konfig(port, 0, decoders)));
     ASSERT_TRUE(svc.waitForLog(QStringLiteral("TELNET-Server aktiv, Port:[%1]").arg(port)))
         << svc.stderrText().toStdString();
+    // The console's line comes before it listens; a later row of the start says it does.
+    ASSERT_TRUE(svc.waitForLog("ACTIONList aktiv"));
     auto c = connect_to(port);
     ASSERT_TRUE(c);
     read_reply(*c);
