@@ -2,6 +2,7 @@
 // the program with 0.
 #include "common/adminlog/writelogdir.h"
 #include "common/alarmapi/curl_global.h"
+#include "common/platform/tsan_annotations.h"
 #include "common/systemd/unit_install.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/command_line.h"
@@ -59,17 +60,18 @@ int main(int argc, char** argv) {
     control_context->moveToThread(&control);
     QObject::connect(&control, &QThread::finished, control_context, &QObject::deleteLater);
     control.start();
-    QMetaObject::invokeMethod(control_context, [&service] { service.ServiceStart(); });
+    QMetaObject::invokeMethod(control_context, bv_handed_over([&service] { service.ServiceStart(); }));
 
     QObject::connect(&signals_, &TSignalWatcher::received, &app, [&](int) {
         if (stopping)
             return;
         stopping = true;
         // Queued behind a start still under way.
-        QMetaObject::invokeMethod(control_context, [&service, &app] {
-            service.ServiceStop();
-            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
-        });
+        QMetaObject::invokeMethod(control_context, bv_handed_over([&service, &app] {
+                                      service.ServiceStop();
+                                      QMetaObject::invokeMethod(&app, &QCoreApplication::quit,
+                                                                Qt::QueuedConnection);
+                                  }));
     });
 
     app.exec();

@@ -2,6 +2,7 @@
 
 #include "common/alarmapi/bvhttp_events.h"
 #include "common/alarmapi/bvhttp_sender.h"
+#include "common/platform/tsan_annotations.h"
 
 TBV_HTTPThread::TBV_HTTPThread(const TBVHTTP_Settings& settings, QObject* parent)
     : QObject(parent), m_settings(settings), m_ca_file(qEnvironmentVariable("BVWINS_CA_FILE")),
@@ -35,8 +36,8 @@ bool TBV_HTTPThread::send(std::unique_ptr<TBVHTTP_QueueObject> request) {
     if (!m_busy.compare_exchange_strong(idle, true))
         return false;
     std::shared_ptr<TBVHTTP_QueueObject> shared(std::move(request));
-    QMetaObject::invokeMethod(
-        m_context.get(), [this, shared] { run_request(*shared); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_context.get(), bv_handed_over([this, shared] { run_request(*shared); }),
+                              Qt::QueuedConnection);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "service/host/consoles/line_server.h"
 
+#include "common/platform/tsan_annotations.h"
 #include "service/host/consoles/line_buffer.h"
 
 #include <QElapsedTimer>
@@ -326,18 +327,22 @@ void TLineServer::listen() {
     bool ok = false;
     QString error;
     quint16 port = 0;
-    QMetaObject::invokeMethod(
-        listener,
-        [&] {
-            ok = listener->listen(options_.address, options_.port);
-            if (ok) {
-                port = listener->serverPort();
-                listener->setMaxPendingConnections(qMax(30, options_.max_connections * 2));
-            } else {
-                error = listener->errorString();
-            }
-        },
-        Qt::BlockingQueuedConnection);
+    const char done = 0;
+    QMetaObject::invokeMethod(listener,
+                              bv_handed_over(
+                                  [&] {
+                                      ok = listener->listen(options_.address, options_.port);
+                                      if (ok) {
+                                          port = listener->serverPort();
+                                          listener->setMaxPendingConnections(
+                                              qMax(30, options_.max_connections * 2));
+                                      } else {
+                                          error = listener->errorString();
+                                      }
+                                  },
+                                  &done),
+                              Qt::BlockingQueuedConnection);
+    bv_happens_after(&done);
     if (!ok) {
         thread->quit();
         thread->wait();
@@ -352,8 +357,10 @@ void TLineServer::close() {
     if (!listener_)
         return;
     Listener* listener = listener_;
-    QMetaObject::invokeMethod(
-        listener, [listener] { listener->close_all(); }, Qt::BlockingQueuedConnection);
+    const char done = 0;
+    QMetaObject::invokeMethod(listener, bv_handed_over([listener] { listener->close_all(); }, &done),
+                              Qt::BlockingQueuedConnection);
+    bv_happens_after(&done);
     listener_thread_->quit();
     listener_thread_->wait();
     listener_thread_.reset();

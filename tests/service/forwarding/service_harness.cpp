@@ -1,5 +1,6 @@
 #include "service_harness.h"
 
+#include "common/platform/tsan_annotations.h"
 #include "common/schema/service_migration.h"
 
 #include <QDir>
@@ -64,10 +65,10 @@ int ServiceHarness::count(const QString& table, const QString& where, const QVar
 bool ServiceHarness::runInControl(void (TBVWinService::*step)()) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     TBVWinService* svc = service_.get();
-    QMetaObject::invokeMethod(context_, [svc, step, done] {
-        (svc->*step)();
-        done->store(true);
-    });
+    QMetaObject::invokeMethod(context_, bv_handed_over([svc, step, done] {
+                                  (svc->*step)();
+                                  done->store(true);
+                              }));
     // The start and the stop run parts in the main thread: keep its event loop turning.
     return QTest::qWaitFor([&] { return done->load(); }, 60000);
 }
