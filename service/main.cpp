@@ -2,6 +2,7 @@
 // the program with 0.
 #include "common/adminlog/writelogdir.h"
 #include "common/alarmapi/curl_global.h"
+#include "common/platform/thread_end.h"
 #include "common/platform/tsan_annotations.h"
 #include "common/systemd/unit_install.h"
 #include "service/host/bvwinservice.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     auto* control_context = new QObject;
     control_context->moveToThread(&control);
     QObject::connect(&control, &QThread::finished, control_context, &QObject::deleteLater);
+    bv_mark_thread_end(control);
     control.start();
     QMetaObject::invokeMethod(control_context, bv_handed_over([&service] { service.ServiceStart(); }));
 
@@ -77,5 +79,6 @@ int main(int argc, char** argv) {
     app.exec();
     control.quit();
     control.wait();
+    bv_thread_waited(control);
     return 0;
 }

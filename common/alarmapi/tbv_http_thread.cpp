@@ -2,6 +2,7 @@
 
 #include "common/alarmapi/bvhttp_events.h"
 #include "common/alarmapi/bvhttp_sender.h"
+#include "common/platform/thread_end.h"
 #include "common/platform/tsan_annotations.h"
 
 TBV_HTTPThread::TBV_HTTPThread(const TBVHTTP_Settings& settings, QObject* parent)
@@ -9,6 +10,7 @@ TBV_HTTPThread::TBV_HTTPThread(const TBVHTTP_Settings& settings, QObject* parent
       m_context(std::make_unique<QObject>()) {
     m_thread.setObjectName(QStringLiteral("BVHTTP"));
     m_context->moveToThread(&m_thread);
+    bv_mark_thread_end(m_thread);
     connect(this, &TBV_HTTPThread::requestDone, this, [this](bool delivered) {
         m_busy.store(false);
         emit requestFinished(delivered);
@@ -50,6 +52,7 @@ void TBV_HTTPThread::stop() {
     m_abort.request();
     m_thread.quit();
     m_thread.wait();
+    bv_thread_waited(m_thread);
     m_context.reset();
     if (m_settings.debug_level > 1)
         emit Logging(QStringLiteral("DoTerminate ende"));

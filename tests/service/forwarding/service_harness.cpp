@@ -1,5 +1,6 @@
 #include "service_harness.h"
 
+#include "common/platform/thread_end.h"
 #include "common/platform/tsan_annotations.h"
 #include "common/schema/service_migration.h"
 
@@ -15,6 +16,7 @@ ServiceHarness::ServiceHarness() : connection_(QUuid::createUuid().toString()) {
     context_ = new QObject;
     context_->moveToThread(&control_);
     QObject::connect(&control_, &QThread::finished, context_, &QObject::deleteLater);
+    bv_mark_thread_end(control_);
     control_.start();
 }
 
@@ -23,6 +25,7 @@ ServiceHarness::~ServiceHarness() {
         stop();
     control_.quit();
     control_.wait();
+    bv_thread_waited(control_);
     service_.reset();
     QSqlDatabase::removeDatabase(connection_);
 }
