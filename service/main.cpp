@@ -2,6 +2,8 @@
 // the program with 0.
 #include "common/adminlog/writelogdir.h"
 #include "common/alarmapi/curl_global.h"
+#include "common/platform/thread_end.h"
+#include "common/platform/tsan_annotations.h"
 #include "common/systemd/unit_install.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/command_line.h"
@@ -58,22 +60,25 @@ int main(int argc, char** argv) {
     auto* control_context = new QObject;
     control_context->moveToThread(&control);
     QObject::connect(&control, &QThread::finished, control_context, &QObject::deleteLater);
+    bv_mark_thread_end(control);
     control.start();
-    QMetaObject::invokeMethod(control_context, [&service] { service.ServiceStart(); });
+    QMetaObject::invokeMethod(control_context, bv_handed_over([&service] { service.ServiceStart(); }));
 
     QObject::connect(&signals_, &TSignalWatcher::received, &app, [&](int) {
         if (stopping)
             return;
         stopping = true;
         // Queued behind a start still under way.
-        QMetaObject::invokeMethod(control_context, [&service, &app] {
-            service.ServiceStop();
-            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
-        });
+        QMetaObject::invokeMethod(control_context, bv_handed_over([&service, &app] {
+                                      service.ServiceStop();
+                                      QMetaObject::invokeMethod(&app, &QCoreApplication::quit,
+                                                                Qt::QueuedConnection);
+                                  }));
     });
 
     app.exec();
     control.quit();
     control.wait();
+    bv_thread_waited(control);
     return 0;
 }

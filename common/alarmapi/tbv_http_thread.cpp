@@ -2,12 +2,15 @@
 
 #include "common/alarmapi/bvhttp_events.h"
 #include "common/alarmapi/bvhttp_sender.h"
+#include "common/platform/thread_end.h"
+#include "common/platform/tsan_annotations.h"
 
 TBV_HTTPThread::TBV_HTTPThread(const TBVHTTP_Settings& settings, QObject* parent)
     : QObject(parent), m_settings(settings), m_ca_file(qEnvironmentVariable("BVWINS_CA_FILE")),
       m_context(std::make_unique<QObject>()) {
     m_thread.setObjectName(QStringLiteral("BVHTTP"));
     m_context->moveToThread(&m_thread);
+    bv_mark_thread_end(m_thread);
     connect(this, &TBV_HTTPThread::requestDone, this, [this](bool delivered) {
         m_busy.store(false);
         emit requestFinished(delivered);
@@ -35,8 +38,8 @@ bool TBV_HTTPThread::send(std::unique_ptr<TBVHTTP_QueueObject> request) {
     if (!m_busy.compare_exchange_strong(idle, true))
         return false;
     std::shared_ptr<TBVHTTP_QueueObject> shared(std::move(request));
-    QMetaObject::invokeMethod(
-        m_context.get(), [this, shared] { run_request(*shared); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_context.get(), bv_handed_over([this, shared] { run_request(*shared); }),
+                              Qt::QueuedConnection);
     return true;
 }
 
@@ -49,6 +52,7 @@ void TBV_HTTPThread::stop() {
     m_abort.request();
     m_thread.quit();
     m_thread.wait();
+    bv_thread_waited(m_thread);
     m_context.reset();
     if (m_settings.debug_level > 1)
         emit Logging(QStringLiteral("DoTerminate ende"));

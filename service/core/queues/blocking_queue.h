@@ -7,12 +7,15 @@
 // `shutdown()` wakes every waiter so that a stopping thread never hangs: after it, `put` refuses
 // new items at once (returns false, the item is dropped), and `take` hands out what is still
 // queued and then returns nothing instead of waiting.
+//
+// std::mutex and std::condition_variable rather than QMutex and QWaitCondition: a wait inside
+// libQt6Core releases the mutex where ThreadSanitizer cannot see it, so it would take the hand-over
+// of every item for a race.
 
-#include <QDeadlineTimer>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QWaitCondition>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -25,25 +28,24 @@ public:
 
     // Appends, waiting while the queue is full. False when the queue has been shut down.
     bool put(T item) {
-        QMutexLocker lock(&mutex_);
-        while (!shut_down_ && static_cast<int>(items_.size()) >= capacity_)
-            not_full_.wait(&mutex_);
+        std::unique_lock lock(mutex_);
+        not_full_.wait(lock, [this] { return shut_down_ || static_cast<int>(items_.size()) < capacity_; });
         if (shut_down_)
             return false;
         items_.push_back(std::move(item));
-        not_empty_.wakeOne();
-        grown_.wakeAll();
+        not_empty_.notify_one();
+        grown_.notify_all();
         return true;
     }
 
     // Appends only when there is room right now; false when full or shut down.
     bool try_put(T item) {
-        QMutexLocker lock(&mutex_);
+        std::lock_guard lock(mutex_);
         if (shut_down_ || static_cast<int>(items_.size()) >= capacity_)
             return false;
         items_.push_back(std::move(item));
-        not_empty_.wakeOne();
-        grown_.wakeAll();
+        not_empty_.notify_one();
+        grown_.notify_all();
         return true;
     }
 
@@ -59,29 +61,27 @@ public:
     // Waits until the queue is full or shut down, at most `timeout_ms` milliseconds. A worker
     // that writes in batches uses it to gather items without keeping producers waiting.
     void wait_full(int timeout_ms) {
-        QMutexLocker lock(&mutex_);
-        QDeadlineTimer deadline(timeout_ms < 0 ? 0 : timeout_ms);
-        while (!shut_down_ && static_cast<int>(items_.size()) < capacity_)
-            if (!grown_.wait(&mutex_, deadline))
-                break;
+        std::unique_lock lock(mutex_);
+        grown_.wait_for(lock, std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms),
+                        [this] { return shut_down_ || static_cast<int>(items_.size()) >= capacity_; });
     }
 
     // Wakes every waiting producer and consumer; later puts are refused.
     void shutdown() {
-        QMutexLocker lock(&mutex_);
+        std::lock_guard lock(mutex_);
         shut_down_ = true;
-        not_full_.wakeAll();
-        not_empty_.wakeAll();
-        grown_.wakeAll();
+        not_full_.notify_all();
+        not_empty_.notify_all();
+        grown_.notify_all();
     }
 
     bool is_shut_down() const {
-        QMutexLocker lock(&mutex_);
+        std::lock_guard lock(mutex_);
         return shut_down_;
     }
 
     int count() const {
-        QMutexLocker lock(&mutex_);
+        std::lock_guard lock(mutex_);
         return static_cast<int>(items_.size());
     }
 
@@ -90,37 +90,33 @@ public:
     // Drops every queued item (a worker stopping without running them).
     void clear() {
         std::deque<T> old;
-        QMutexLocker lock(&mutex_);
+        std::unique_lock lock(mutex_);
         old.swap(items_);
-        not_full_.wakeAll();
+        not_full_.notify_all();
         lock.unlock();
     }
 
 private:
     std::optional<T> take_waiting(int timeout_ms) {
-        QMutexLocker lock(&mutex_);
-        if (timeout_ms < 0) {
-            while (!shut_down_ && items_.empty())
-                not_empty_.wait(&mutex_);
-        } else {
-            QDeadlineTimer deadline(timeout_ms);
-            while (!shut_down_ && items_.empty())
-                if (!not_empty_.wait(&mutex_, deadline))
-                    break;
-        }
+        std::unique_lock lock(mutex_);
+        const auto ready = [this] { return shut_down_ || !items_.empty(); };
+        if (timeout_ms < 0)
+            not_empty_.wait(lock, ready);
+        else
+            not_empty_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready);
         if (items_.empty())
             return std::nullopt;
         std::optional<T> head(std::move(items_.front()));
         items_.pop_front();
-        not_full_.wakeOne();
+        not_full_.notify_one();
         return head;
     }
 
     const int capacity_;
-    mutable QMutex mutex_;
-    QWaitCondition not_full_;
-    QWaitCondition not_empty_;
-    QWaitCondition grown_; // an item was added (or the queue shut down): for wait_full
+    mutable std::mutex mutex_;
+    std::condition_variable not_full_;
+    std::condition_variable not_empty_;
+    std::condition_variable grown_; // an item was added (or the queue shut down): for wait_full
     std::deque<T> items_;
     bool shut_down_ = false;
 };

@@ -1,5 +1,7 @@
 #include "service/host/consoles/line_server.h"
 
+#include "common/platform/thread_end.h"
+#include "common/platform/tsan_annotations.h"
 #include "service/host/consoles/line_buffer.h"
 
 #include <QElapsedTimer>
@@ -250,7 +252,7 @@ protected:
         auto* connection = new LineConnection(fd, std::move(session), options_, active_);
         connection->moveToThread(thread.get());
         connect(thread.get(), &QThread::started, connection, [connection] { connection->run(); });
-        connect(thread.get(), &QThread::finished, connection, &QObject::deleteLater);
+        bv_delete_at_thread_end(*thread, connection);
         thread->start();
         threads_.push_back(std::move(thread));
     }
@@ -284,6 +286,7 @@ private:
             if (!t->isFinished())
                 return false;
             t->wait();
+            bv_thread_waited(*t);
             return true;
         });
     }
@@ -291,8 +294,10 @@ private:
     void end_connections() {
         for (const auto& t : threads_)
             t->quit(); // the connection closes its socket as its thread ends
-        for (const auto& t : threads_)
+        for (const auto& t : threads_) {
             t->wait();
+            bv_thread_waited(*t);
+        }
         threads_.clear();
     }
 
@@ -320,27 +325,32 @@ void TLineServer::listen() {
     thread->setObjectName(options_.name);
     auto* listener = new Listener(options_, factory_, active_);
     listener->moveToThread(thread.get());
-    QObject::connect(thread.get(), &QThread::finished, listener, &QObject::deleteLater);
+    bv_delete_at_thread_end(*thread, listener);
     thread->start();
 
     bool ok = false;
     QString error;
     quint16 port = 0;
-    QMetaObject::invokeMethod(
-        listener,
-        [&] {
-            ok = listener->listen(options_.address, options_.port);
-            if (ok) {
-                port = listener->serverPort();
-                listener->setMaxPendingConnections(qMax(30, options_.max_connections * 2));
-            } else {
-                error = listener->errorString();
-            }
-        },
-        Qt::BlockingQueuedConnection);
+    const char done = 0;
+    QMetaObject::invokeMethod(listener,
+                              bv_handed_over(
+                                  [&] {
+                                      ok = listener->listen(options_.address, options_.port);
+                                      if (ok) {
+                                          port = listener->serverPort();
+                                          listener->setMaxPendingConnections(
+                                              qMax(30, options_.max_connections * 2));
+                                      } else {
+                                          error = listener->errorString();
+                                      }
+                                  },
+                                  &done),
+                              Qt::BlockingQueuedConnection);
+    bv_happens_after(&done);
     if (!ok) {
         thread->quit();
         thread->wait();
+        bv_thread_waited(*thread);
         throw std::runtime_error(error.toStdString());
     }
     listener_thread_ = std::move(thread);
@@ -352,10 +362,13 @@ void TLineServer::close() {
     if (!listener_)
         return;
     Listener* listener = listener_;
-    QMetaObject::invokeMethod(
-        listener, [listener] { listener->close_all(); }, Qt::BlockingQueuedConnection);
+    const char done = 0;
+    QMetaObject::invokeMethod(listener, bv_handed_over([listener] { listener->close_all(); }, &done),
+                              Qt::BlockingQueuedConnection);
+    bv_happens_after(&done);
     listener_thread_->quit();
     listener_thread_->wait();
+    bv_thread_waited(*listener_thread_);
     listener_thread_.reset();
     listener_ = nullptr;
     port_ = 0;

@@ -1,6 +1,7 @@
 #include "service/host/logging/logging_thread.h"
 
 #include "common/logfile/log_format.h"
+#include "common/platform/tsan_annotations.h"
 #include "service/host/logging/delete_old_files.h"
 
 #include <QDir>
@@ -39,9 +40,11 @@ void TLoggingThread::insert(const QString& text) {
 void TLoggingThread::stop() {
     terminated_.store(true);
     FMessageQueue.shutdown();
-    if (isRunning())
+    const bool running = isRunning();
+    if (running)
         wait();
-    else
+    bv_happens_after(this); // the end of a run comes before what follows
+    if (!running)
         write_out(); // never started: still write what was queued
 }
 
@@ -65,6 +68,7 @@ void TLoggingThread::run() {
         hold_day_check();
     }
     write_out();
+    bv_happens_before(this); // the end of the run comes before stop() returns
 }
 
 void TLoggingThread::write_out(QStringList lines) {

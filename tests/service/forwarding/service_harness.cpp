@@ -1,5 +1,7 @@
 #include "service_harness.h"
 
+#include "common/platform/thread_end.h"
+#include "common/platform/tsan_annotations.h"
 #include "common/schema/service_migration.h"
 
 #include <QDir>
@@ -14,6 +16,7 @@ ServiceHarness::ServiceHarness() : connection_(QUuid::createUuid().toString()) {
     context_ = new QObject;
     context_->moveToThread(&control_);
     QObject::connect(&control_, &QThread::finished, context_, &QObject::deleteLater);
+    bv_mark_thread_end(control_);
     control_.start();
 }
 
@@ -22,6 +25,7 @@ ServiceHarness::~ServiceHarness() {
         stop();
     control_.quit();
     control_.wait();
+    bv_thread_waited(control_);
     service_.reset();
     QSqlDatabase::removeDatabase(connection_);
 }
@@ -64,10 +68,10 @@ int ServiceHarness::count(const QString& table, const QString& where, const QVar
 bool ServiceHarness::runInControl(void (TBVWinService::*step)()) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     TBVWinService* svc = service_.get();
-    QMetaObject::invokeMethod(context_, [svc, step, done] {
-        (svc->*step)();
-        done->store(true);
-    });
+    QMetaObject::invokeMethod(context_, bv_handed_over([svc, step, done] {
+                                  (svc->*step)();
+                                  done->store(true);
+                              }));
     // The start and the stop run parts in the main thread: keep its event loop turning.
     return QTest::qWaitFor([&] { return done->load(); }, 60000);
 }
