@@ -48,6 +48,6 @@ inline QString match_limits() {
 }
 
 // The length of the start-of-pattern settings ("(*UCP)", "(*LIMIT_MATCH=10)", ...) that open a
-// pattern. The bounds go after them: of two settings of one limit the last counts, and one of the
-// pattern can lower a bound that way but not raise it.
+// pattern. The bounds go after them: of two settings of one limit the last counts, so that a
+// pattern cannot lift them.
 qsizetype leading_settings_length(const QString& pattern);
