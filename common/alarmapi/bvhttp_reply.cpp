@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -14,8 +15,11 @@ QString json_text(const QJsonValue& value) {
     case QJsonValue::String:
         return value.toString();
     case QJsonValue::Double: {
+        // A whole number within 64 bits is written without a fraction; any other as Qt writes it
+        // (a number beyond 64 bits must not be converted to one).
         const double d = value.toDouble();
-        if (d == double(qint64(d)))
+        constexpr double two_to_63 = 9223372036854775808.0;
+        if (d >= -two_to_63 && d < two_to_63 && d == std::trunc(d))
             return QString::number(qint64(d));
         return QString::number(d);
     }

@@ -6,23 +6,25 @@ TRegExpr::TRegExpr(const QString& expression, const QString& modifiers) : m_expr
     TRegExprModifiers mods;
     if (!apply_modifier_letters(modifiers, mods))
         throw TRegExprError(expression, QStringLiteral("unknown modifier in [%1]").arg(modifiers));
-    compile(line_end_prefix() + translate_tregexpr_pattern(expression), tregexpr_options(mods));
+    compile(translate_tregexpr_pattern(expression), tregexpr_options(mods));
 }
 
 TRegExpr TRegExpr::pcre(const QString& pattern) {
     TRegExpr re;
     re.m_expression = pattern;
-    re.compile(line_end_prefix() + pattern, QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::MultilineOption |
-                                                QRegularExpression::UseUnicodePropertiesOption);
+    re.compile(pattern, QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption |
+                            QRegularExpression::UseUnicodePropertiesOption);
     return re;
 }
 
 void TRegExpr::compile(const QString& pattern, QRegularExpression::PatternOptions options) {
-    m_regex.setPattern(pattern);
+    const qsizetype lead = leading_settings_length(pattern);
+    m_regex.setPattern(line_end_prefix() + pattern.left(lead) + match_limits() + pattern.mid(lead));
     m_regex.setPatternOptions(options);
     if (!m_regex.isValid()) {
-        const qsizetype offset = m_regex.patternErrorOffset() - line_end_prefix().size();
+        qsizetype offset = m_regex.patternErrorOffset() - line_end_prefix().size();
+        if (offset > lead)
+            offset -= match_limits().size();
         throw TRegExprError(m_expression,
                             QStringLiteral("%1 near position %2").arg(m_regex.errorString()).arg(offset));
     }

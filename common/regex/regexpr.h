@@ -8,7 +8,8 @@
 // - text processing (PCRE syntax, TRegExpr::pcre): case-insensitive and multi-line, no dot-all.
 //
 // An expression that does not compile raises TRegExprError (a std::runtime_error) naming the
-// expression and the error; the caller's guard logs it.
+// expression and the error; the caller's guard logs it. The work of one match is bounded
+// (match_limits in regexpr_syntax.h): a match that backtracks beyond the bound finds nothing.
 
 #include "common/regex/regexpr_error.h"
 #include "common/regex/regexpr_syntax.h"
@@ -46,6 +47,7 @@ public:
 
 private:
     TRegExpr() = default;
+    // Compiles the (translated) pattern behind the line-end setting, with the match bounds.
     void compile(const QString& pattern, QRegularExpression::PatternOptions options);
 
     QString m_expression;

@@ -1,5 +1,7 @@
 #include "common/regex/regexpr_syntax.h"
 
+#include <QStringList>
+
 namespace {
 
 // Escapes that mean the same in stored expressions and in PCRE2; every other escaped ASCII letter
@@ -167,6 +169,28 @@ QString translate_tregexpr_pattern(const QString& expression) {
         }
     }
     return out;
+}
+
+qsizetype leading_settings_length(const QString& pattern) {
+    // Backtracking verbs have the same form but are no settings: the bounds may not follow them.
+    static const QStringList verbs{QStringLiteral("ACCEPT"), QStringLiteral("FAIL"),  QStringLiteral("F"),
+                                   QStringLiteral("COMMIT"), QStringLiteral("PRUNE"), QStringLiteral("SKIP"),
+                                   QStringLiteral("THEN")};
+    qsizetype at = 0;
+    while (QStringView(pattern).mid(at).startsWith(u"(*")) {
+        qsizetype end = at + 2;
+        while (end < pattern.size() && pattern.at(end).unicode() < 128 &&
+               (pattern.at(end).isUpper() || pattern.at(end).isDigit() || pattern.at(end) == u'_' ||
+                pattern.at(end) == u'='))
+            ++end;
+        if (end >= pattern.size() || pattern.at(end) != u')')
+            break;
+        const QString name = pattern.mid(at + 2, end - at - 2).section(u'=', 0, 0);
+        if (name.isEmpty() || verbs.contains(name))
+            break;
+        at = end + 1;
+    }
+    return at;
 }
 
 QRegularExpression::PatternOptions tregexpr_options(const TRegExprModifiers& mods) {

@@ -35,3 +35,19 @@ QRegularExpression::PatternOptions tregexpr_options(const TRegExprModifiers& mod
 inline QString line_end_prefix() {
     return QStringLiteral("(*ANYCRLF)");
 }
+
+// The bound of the work of one match, as start-of-pattern settings. Expressions and texts come
+// from outside (stored expressions, alarm texts), and an expression that backtracks without end
+// would hold its thread for minutes under PCRE2's own limit (ten million steps, some 150 ms per
+// match, and a pass over all matches makes up to one match per character). One million steps
+// (some 15 ms) is far beyond what a real expression needs on an alarm text; a match that reaches
+// the bound finds nothing. The heap of the interpreter (used when the JIT is not) is bounded to
+// 64 MiB for the same reason.
+inline QString match_limits() {
+    return QStringLiteral("(*LIMIT_MATCH=1000000)(*LIMIT_HEAP=65536)");
+}
+
+// The length of the start-of-pattern settings ("(*UCP)", "(*LIMIT_MATCH=10)", ...) that open a
+// pattern. The bounds go after them: of two settings of one limit the last counts, so that a
+// pattern cannot lift them.
+qsizetype leading_settings_length(const QString& pattern);

@@ -4,13 +4,12 @@
 
 #include "common/text/delphi_text.h"
 #include "service/receivers/decoders/telnet_line_buffer.h"
+#include "tests/fuzz/fuzz_check.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace decoder_fuzz {
 
@@ -31,11 +30,6 @@ inline QList<QStringList> lines_of(const std::uint8_t* data, std::size_t size, Q
     return out;
 }
 
-inline void check(bool promise, const char* what) {
-    if (!promise) {
-        std::fprintf(stderr, "broken promise: %s\n", what);
-        std::abort();
-    }
-}
+using fuzz::check;
 
 } // namespace decoder_fuzz

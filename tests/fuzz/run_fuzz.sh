@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Fuzzes every parser entry of tests/fuzz with libFuzzer, one after the other, each for the given
-# number of seconds (default 60): the SDS decoder and the POC32, FMS32 and monitord line formats.
-# Names given after the seconds choose entries (e.g. `run_fuzz.sh 120 poc32`). Builds with clang
-# into $BUILD/fuzz (BUILD defaults to ./build), starts each entry from its seed corpus
-# tests/fuzz/corpus/<name> and keeps new inputs in $BUILD/fuzz/corpus-<name> (the seed corpus stays
-# as it is). A crash, sanitizer report or hang ends the run with a non-zero status and leaves the
-# input in $BUILD/fuzz/.
+# Fuzzes every parser entry of tests/fuzz with libFuzzer, each for the given number of seconds
+# (default 60): the SDS decoder, the POC32, FMS32 and monitord line formats, the decoder clients'
+# telnet bytes, the settings file, the consoles' lines, the regular-expression adapter, the
+# coordinates search with the hexadecimal helpers, and the alarm API's reply. Names given after the
+# seconds choose entries (e.g. `run_fuzz.sh 120 poc32`). Builds with clang into $BUILD/fuzz (BUILD
+# defaults to ./build), starts each entry from its seed corpus tests/fuzz/corpus/<name> and keeps
+# new inputs in $BUILD/fuzz/corpus-<name> (the seed corpus stays as it is). A crash, sanitizer
+# report or hang ends the entry's run with a non-zero status and leaves the input in
+# $BUILD/fuzz/<name>-*.
+#
+# FUZZ_PARALLEL=n runs up to n entries at once (default 1: one after the other), each writing its
+# output to $BUILD/fuzz/<name>.log; the status is non-zero when any entry failed. Every entry has
+# its own binary, corpus, log and artifacts, so separate runs of different entries do not clash.
 set -euo pipefail
 
 seconds="${1:-60}"
@@ -17,18 +23,41 @@ out="$build/fuzz"
 cxx="${FUZZ_CXX:-clang++}"
 
 decoder_lines=(service/receivers/decoders/telnet_line_buffer.cpp common/text/delphi_text.cpp common/text/hex_text.cpp)
+regex=(common/regex/regexpr.cpp common/regex/regexpr_syntax.cpp common/regex/regexpr_template.cpp)
 
 # The sources of one entry, relative to the repository root.
 sources_of() {
     case "$1" in
     sds)
         echo tests/fuzz/fuzz_sds.cpp service/receivers/sds/sds_decode.cpp \
-            service/receivers/sds/delimited_text.cpp common/text/delphi_text.cpp \
-            common/regex/regexpr.cpp common/regex/regexpr_syntax.cpp common/regex/regexpr_template.cpp \
+            service/receivers/sds/delimited_text.cpp common/text/delphi_text.cpp "${regex[@]}" \
             service/intake/geo/geo_class.cpp
         ;;
     poc32 | fms32 | monitord)
         echo "tests/fuzz/fuzz_$1.cpp" "service/receivers/decoders/$1_format.cpp" "${decoder_lines[@]}"
+        ;;
+    telnet)
+        echo tests/fuzz/fuzz_telnet.cpp service/receivers/decoders/telnet_option_filter.cpp \
+            service/receivers/decoders/poc32_format.cpp "${decoder_lines[@]}"
+        ;;
+    ini)
+        echo tests/fuzz/fuzz_ini.cpp common/ini/ini_file.cpp common/settings/konfig_reader.cpp \
+            service/core/settings/ini_read_konfig.cpp service/core/settings/service_settings.cpp
+        ;;
+    ipc)
+        echo tests/fuzz/fuzz_ipc.cpp service/host/consoles/line_buffer.cpp service/host/consoles/ipc_request.cpp \
+            service/host/consoles/telnet_commands.cpp service/host/consoles/telnet_server.cpp \
+            service/host/consoles/line_server.cpp common/text/log_safe.cpp common/text/delphi_text.cpp
+        ;;
+    regex)
+        echo tests/fuzz/fuzz_regex.cpp "${regex[@]}"
+        ;;
+    geo)
+        echo tests/fuzz/fuzz_geo.cpp service/intake/geo/geo_class.cpp common/text/hex_text.cpp "${regex[@]}"
+        ;;
+    apireply)
+        echo tests/fuzz/fuzz_apireply.cpp common/alarmapi/bvhttp_reply.cpp common/alarmapi/api_key_masking.cpp \
+            common/text/delphi_text.cpp
         ;;
     *)
         echo "unknown fuzz entry: $1" >&2
@@ -37,21 +66,59 @@ sources_of() {
     esac
 }
 
-targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord)
+# The Qt modules an entry links beyond Qt Core.
+qt_modules_of() {
+    case "$1" in
+    ipc) echo Qt6Core Qt6Network ;;
+    *) echo Qt6Core ;;
+    esac
+}
 
-mkdir -p "$out"
-for name in "${targets[@]}"; do
-    srcs=()
+# Builds one entry and fuzzes it.
+fuzz_entry() {
+    local name="$1" srcs=() s
     for s in $(sources_of "$name"); do srcs+=("$root/$s"); done
     mkdir -p "$out/corpus-$name"
     echo "=== fuzzing $name for $seconds s"
     # shellcheck disable=SC2046
     "$cxx" -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer \
         -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-        -I"$root" $(pkg-config --cflags Qt6Core) \
+        -I"$root" $(pkg-config --cflags $(qt_modules_of "$name")) \
         "${srcs[@]}" \
-        $(pkg-config --libs Qt6Core) -o "$out/${name}_fuzzer"
+        $(pkg-config --libs $(qt_modules_of "$name")) -o "$out/${name}_fuzzer" || return 1
     (cd "$out" && "./${name}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len=4096 -artifact_prefix="$out/$name-" "$out/corpus-$name" "$root/tests/fuzz/corpus/$name")
+}
+
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply)
+parallel="${FUZZ_PARALLEL:-1}"
+
+mkdir -p "$out"
+if [ "$parallel" -le 1 ]; then
+    for name in "${targets[@]}"; do
+        fuzz_entry "$name"
+    done
+    exit 0
+fi
+
+# Each entry in the background; its status goes to $out/<name>.status.
+for name in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
+        wait -n || true
+    done
+    echo "=== $name: output in $out/$name.log"
+    rm -f "$out/$name.status"
+    {
+        if fuzz_entry "$name" >"$out/$name.log" 2>&1; then echo 0; else echo 1; fi >"$out/$name.status"
+    } &
 done
+wait
+failed=0
+for name in "${targets[@]}"; do
+    if [ "$(cat "$out/$name.status" 2>/dev/null)" != 0 ]; then
+        echo "!!! $name failed, see $out/$name.log" >&2
+        failed=1
+    fi
+done
+exit "$failed"

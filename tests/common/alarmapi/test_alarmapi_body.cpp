@@ -205,6 +205,10 @@ TEST(AlarmApiReply, EventsInOrder) {
         {R"({"success":false,"errorcode":100})", true, {"Error 100 K", "keyerror 100 K"}},
         {R"({"success":true,"error":false})", true, {"success K", "success K"}},
         {R"({"triggergroupalarm":{"eventid":["11","12"]}})", true, {"eventids I 11,12"}},
+        // Numbers: whole ones within 64 bits without a fraction, any other as Qt writes it.
+        {R"({"triggergroupalarm":{"eventid":[13,-2.5,1e300,-9223372036854775808,true,null]}})",
+         true,
+         {"eventids I 13,-2.5,1e+300,-9223372036854775808,true,"}},
         {R"({"groups":[{"kuerzel":"A"},{"x":1},{"kuerzel":"B"}]})", true, {"groups A,B"}},
         {R"({"eventfiles":[{"fileid":"f1","filename":"n","fileextension":"pdf","filedata":"QUI="}]})",
          true,

@@ -158,3 +158,34 @@ TEST(TextProcessingProfile, CaseInsensitiveMultiLineNoDotAll) {
 }
 
 } // namespace
+
+TEST(MatchBound, BacktrackingBeyondTheBoundFindsNothingAndThePatternCannotRaiseIt) {
+    // The first alternative backtracks through 2^n ways before it fails, the second then matches:
+    // 2^8 steps stay within the bound, 2^22 go beyond it (and stay within PCRE2's own limit).
+    const QString expression = QStringLiteral("^(?:(a|a)*d|a*c)");
+    struct Case {
+        QString expression;
+        int as;
+        bool found;
+    };
+    const Case cases[] = {
+        {expression, 8, true},
+        {expression, 22, false},
+        {QStringLiteral("(*LIMIT_MATCH=10000000)") + expression, 22, false},
+        {QStringLiteral("(*UCP)(*LIMIT_MATCH=10000000)(*NO_JIT)") + expression, 22, false},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString(c.as, QLatin1Char('a')) + QLatin1Char('c');
+        EXPECT_EQ(TRegExpr(c.expression).exec(text), c.found) << c.expression.toStdString() << " " << c.as;
+        EXPECT_EQ(TRegExpr::pcre(c.expression).exec(text), c.found)
+            << c.expression.toStdString() << " " << c.as;
+    }
+    // A backtracking verb at the start is no setting: the bound goes before it.
+    EXPECT_EQ(TRegExpr(QStringLiteral("(*FAIL)|b")).match(QStringLiteral("ab")).capturedStart(), 1);
+    try {
+        TRegExpr(QStringLiteral("(*UCP)a)"));
+        ADD_FAILURE() << "no failure";
+    } catch (const TRegExprError& e) {
+        EXPECT_TRUE(e.error().endsWith(QStringLiteral("near position 7"))) << e.error().toStdString();
+    }
+}
