@@ -51,8 +51,8 @@ tsan: deps
 	@cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
-# Fuzzes each parser entry (the SDS decoder, the POC32, FMS32 and monitord line formats) for
-# FUZZ_SECONDS each (libFuzzer with clang, sanitizers on).
+# Fuzzes every parser entry of tests/fuzz/run_fuzz.sh for FUZZ_SECONDS each (libFuzzer with clang,
+# sanitizers on); FUZZ_PARALLEL=n runs n entries at once.
 FUZZ_SECONDS ?= 300
 .PHONY: fuzz
 fuzz: deps

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class FakePipelineContext : public TPipelineContext {
 public:
@@ -70,3 +71,11 @@ private:
     TAlarmList alarm_list_;
     TWebLog web_log_;
 };
+
+// Every item of a queue, taken out in order.
+template <class T> std::vector<std::unique_ptr<T>> take_all(TLockedQueue<T>& q) {
+    std::vector<std::unique_ptr<T>> all;
+    while (auto item = q.take())
+        all.push_back(std::move(item));
+    return all;
+}

@@ -14,13 +14,6 @@
 
 namespace {
 
-template <class T> std::vector<std::unique_ptr<T>> take_all(TLockedQueue<T>& q) {
-    std::vector<std::unique_ptr<T>> all;
-    while (auto item = q.take())
-        all.push_back(std::move(item));
-    return all;
-}
-
 struct PocsagDecoderEvents : ::testing::Test {
     FakePipelineContext ctx; // [poc32] ttl 30
     TPocsagKoordinatenList koordinaten;

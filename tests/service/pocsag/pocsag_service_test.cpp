@@ -15,13 +15,6 @@
 
 namespace {
 
-template <class T> std::vector<std::unique_ptr<T>> take_all(TLockedQueue<T>& q) {
-    std::vector<std::unique_ptr<T>> all;
-    while (auto item = q.take())
-        all.push_back(std::move(item));
-    return all;
-}
-
 class PocsagRoad : public ::testing::Test {
 protected:
     void start(const QString& konfig) {
