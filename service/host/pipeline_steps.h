@@ -11,12 +11,8 @@
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/zvei/zvei_intake.h"
 
-#include <functional>
-
 struct TPipelineSteps {
-    using SendSms = std::function<bool(const QString& number, const QString& text)>;
-
-    TPipelineSteps(TPipelineContext& ctx, SendSms send_sms)
+    TPipelineSteps(TPipelineContext& ctx, TSmsFallback::Sender send_sms)
         : PocsagIntake(ctx, PocsagKoordinatenList), PocsagForwarding(ctx, PocsagKoordinatenList),
           ZveiIntake(ctx), FmsIntake(ctx), BVHTTPErrorHandler(ctx), SmsFallback(ctx, std::move(send_sms)),
           DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake) {}

@@ -1,6 +1,6 @@
 // Reading and publishing the service's settings.
 #include "common/ini/ini_file.h"
-#include "common/platform/tsan_annotations.h"
+#include "common/platform/blocking_invoke.h"
 #include "service/core/settings/ini_read_konfig.h"
 #include "service/host/bvwinservice.h"
 
@@ -60,19 +60,13 @@ void TBVWinService::run_in_main_thread(const std::function<void()>& fn) {
     // A failure in the main thread is raised again here, in the caller's thread, so that the
     // caller's guard sees it (a thread that cannot be created ends its start stretch).
     std::exception_ptr failure;
-    const char done = 0;
-    QMetaObject::invokeMethod(this,
-                              bv_handed_over(
-                                  [&] {
-                                      try {
-                                          fn();
-                                      } catch (...) {
-                                          failure = std::current_exception();
-                                      }
-                                  },
-                                  &done),
-                              Qt::BlockingQueuedConnection);
-    bv_happens_after(&done);
+    bv_invoke_blocking(this, [&] {
+        try {
+            fn();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -1,7 +1,7 @@
 #include "service/host/consoles/line_server.h"
 
+#include "common/platform/blocking_invoke.h"
 #include "common/platform/thread_end.h"
-#include "common/platform/tsan_annotations.h"
 #include "service/host/consoles/line_buffer.h"
 
 #include <QElapsedTimer>
@@ -331,22 +331,15 @@ void TLineServer::listen() {
     bool ok = false;
     QString error;
     quint16 port = 0;
-    const char done = 0;
-    QMetaObject::invokeMethod(listener,
-                              bv_handed_over(
-                                  [&] {
-                                      ok = listener->listen(options_.address, options_.port);
-                                      if (ok) {
-                                          port = listener->serverPort();
-                                          listener->setMaxPendingConnections(
-                                              qMax(30, options_.max_connections * 2));
-                                      } else {
-                                          error = listener->errorString();
-                                      }
-                                  },
-                                  &done),
-                              Qt::BlockingQueuedConnection);
-    bv_happens_after(&done);
+    bv_invoke_blocking(listener, [&] {
+        ok = listener->listen(options_.address, options_.port);
+        if (ok) {
+            port = listener->serverPort();
+            listener->setMaxPendingConnections(qMax(30, options_.max_connections * 2));
+        } else {
+            error = listener->errorString();
+        }
+    });
     if (!ok) {
         thread->quit();
         thread->wait();
@@ -362,10 +355,7 @@ void TLineServer::close() {
     if (!listener_)
         return;
     Listener* listener = listener_;
-    const char done = 0;
-    QMetaObject::invokeMethod(listener, bv_handed_over([listener] { listener->close_all(); }, &done),
-                              Qt::BlockingQueuedConnection);
-    bv_happens_after(&done);
+    bv_invoke_blocking(listener, [listener] { listener->close_all(); });
     listener_thread_->quit();
     listener_thread_->wait();
     bv_thread_waited(*listener_thread_);
