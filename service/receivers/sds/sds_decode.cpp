@@ -1,7 +1,7 @@
 #include "service/receivers/sds/sds_decode.h"
 #include "common/text/delphi_text.h"
 
-#include "service/receivers/sds/delimited_text.h"
+#include "common/text/delimited_text.h"
 
 #include <QRegularExpression>
 #include <QStringList>

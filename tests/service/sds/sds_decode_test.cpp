@@ -1,6 +1,6 @@
 // Table tests of the SDS decoder with header and user-data pairs as TETRA radios report them.
 
-#include "service/receivers/sds/delimited_text.h"
+#include "common/text/delimited_text.h"
 #include "service/receivers/sds/sds_decode.h"
 
 #include <gtest/gtest.h>

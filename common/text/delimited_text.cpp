@@ -1,4 +1,4 @@
-#include "service/receivers/sds/delimited_text.h"
+#include "common/text/delimited_text.h"
 
 namespace {
 
