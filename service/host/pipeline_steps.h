@@ -11,6 +11,7 @@
 #include "service/host/decoder_router.h"
 #include "service/intake/fms/fms_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
+#include "service/intake/sds/sds_intake.h"
 #include "service/intake/zvei/zvei_intake.h"
 
 // The forwarding hooks that the pipeline serves itself (the coordinate reader) added to those
@@ -21,8 +22,8 @@ struct TPipelineSteps {
     TPipelineSteps(TPipelineContext& ctx, TSmsFallback::Sender send_sms, TForwardingHooks hooks = {})
         : PocsagIntake(ctx, PocsagKoordinatenList), PocsagForwarding(ctx, PocsagKoordinatenList),
           Forwarding(ctx, AudioFileList, pipeline_forwarding_hooks(ctx, std::move(hooks))), ZveiIntake(ctx),
-          FmsIntake(ctx, Forwarding), BVHTTPErrorHandler(ctx), SmsFallback(ctx, std::move(send_sms)),
-          DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake) {}
+          FmsIntake(ctx, Forwarding), SdsIntake(ctx, Forwarding), BVHTTPErrorHandler(ctx),
+          SmsFallback(ctx, std::move(send_sms)), DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -35,6 +36,7 @@ struct TPipelineSteps {
     TApiForwarding Forwarding;
     TZveiIntake ZveiIntake;
     TFmsIntake FmsIntake;
+    TSdsIntake SdsIntake;
     // The alarm-API client's events: its error codes and its SMS fallback.
     TBVHTTPErrorHandler BVHTTPErrorHandler;
     TSmsFallback SmsFallback;
