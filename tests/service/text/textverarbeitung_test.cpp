@@ -26,10 +26,7 @@ TEST(TextLines, EachDelimiter) {
         {"$1Alarm $3Ort", "$BLOCK", {"Alarm $3Ort", "Ort"}, "\r\n"},
         // "$1" is found at the start of "$10".
         {"$10zehn", "$BLOCK", {"0zehn", "zehn"}, "\r\n"},
-        {"$9neun$10zehn$11elf",
-         "$BLOCK",
-         {"0zehn$11elf", "neun", "zehn", "elf"},
-         "\r\n"},
+        {"$9neun$10zehn$11elf", "$BLOCK", {"0zehn$11elf", "neun", "zehn", "elf"}, "\r\n"},
         {"a\r\nb\rc\nd\r\n", "CRLF", {"a", "b", "c", "d"}, "\r\n"},
         {"A||B||", "||", {"A", "B"}, "||"},
         {"||A", "||", {"", "A"}, "||"},
@@ -98,30 +95,34 @@ TEST(AssignmentList, ReplaceRemoveAndNamesWithoutCase) {
 
 class Configurations : public ::testing::Test {
 protected:
-    int config(const QString& delimiter, const QString& parameter, const QVariantMap& columns = {},
-               int aktiv = 1, int use_coordinates = 1) {
-        QString names = QStringLiteral("DELIMITER, PARAMETER, AKTIV, USE_COORDINATES");
-        QString values = QStringLiteral(":D, :P, :A, :U");
-        QVariantMap params{{"D", delimiter}, {"P", parameter}, {"A", aktiv}, {"U", use_coordinates}};
-        for (auto it = columns.begin(); it != columns.end(); ++it) {
-            names += ", " + it.key();
-            values += ", :" + it.key();
-            params.insert(it.key(), it.value());
+    // Inserts one row of the given columns and answers its ID.
+    int insert(const QString& table, const QVariantMap& values) {
+        QStringList names;
+        QStringList params;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            names << it.key();
+            params << ":" + it.key();
         }
-        ctx.sql(QStringLiteral("INSERT INTO textverarbeitung (%1) VALUES (%2)").arg(names, values), params);
-        return ctx.database().query("SELECT MAX(ID) AS N FROM textverarbeitung").value(0).value("N").toInt();
+        ctx.sql(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), params.join(", ")),
+            values);
+        return ctx.database().query("SELECT MAX(ID) AS N FROM " + table).value(0).value("N").toInt();
     }
-    void rule(int configid, int typ, const QString& zuordnung, const QVariantMap& columns, int aktiv = 1) {
-        QString names = QStringLiteral("CONFIGID, TYP, ZUORDNUNG, AKTIV, BEZEICHNUNG");
-        QString values = QStringLiteral(":C, :T, :Z, :A, 'Regel'");
-        QVariantMap params{{"C", configid}, {"T", typ}, {"Z", zuordnung}, {"A", aktiv}};
-        for (auto it = columns.begin(); it != columns.end(); ++it) {
-            names += ", " + it.key();
-            values += ", :" + it.key();
-            params.insert(it.key(), it.value());
-        }
-        ctx.sql(QStringLiteral("INSERT INTO textverarbeitung_zeile (%1) VALUES (%2)").arg(names, values),
-                params);
+    int config(const QString& delimiter, const QString& parameter, QVariantMap columns = {}, int aktiv = 1,
+               int use_coordinates = 1) {
+        columns.insert({{"DELIMITER", delimiter},
+                        {"PARAMETER", parameter},
+                        {"AKTIV", aktiv},
+                        {"USE_COORDINATES", use_coordinates}});
+        return insert("textverarbeitung", columns);
+    }
+    void rule(int configid, int typ, const QString& zuordnung, QVariantMap columns, int aktiv = 1) {
+        columns.insert({{"CONFIGID", configid},
+                        {"TYP", typ},
+                        {"ZUORDNUNG", zuordnung},
+                        {"AKTIV", aktiv},
+                        {"BEZEICHNUNG", "Regel"}});
+        insert("textverarbeitung_zeile", columns);
     }
 
     FakePipelineContext ctx;
