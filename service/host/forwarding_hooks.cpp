@@ -1,5 +1,5 @@
-// What the forwarding steps are served with: a coordinate reader per use, logging at the
-// service's current level.
+// What the forwarding steps are served with: text processing, and a coordinate reader per use
+// logging at the service's current level.
 #include "service/core/pipeline_context.h"
 #include "service/host/pipeline_steps.h"
 #include "service/intake/geo/geo_class.h"
@@ -21,7 +21,12 @@ TCoordinateFind found_by(const TGEOClass& geo, bool found) {
 
 } // namespace
 
-TForwardingHooks pipeline_forwarding_hooks(TPipelineContext& ctx, TForwardingHooks service_hooks) {
+TForwardingHooks pipeline_forwarding_hooks(TPipelineContext& ctx, TTextverarbeitung& textverarbeitung,
+                                           TForwardingHooks service_hooks) {
+    service_hooks.textverarbeitung_get_nachricht = [&textverarbeitung](const QString& nachricht,
+                                                                       int configid) {
+        return textverarbeitung.textverarbeitung_get_nachricht(nachricht, configid);
+    };
     service_hooks.coordinates_from_text = [&ctx](const QString& text) {
         TGEOClass geo = coordinate_reader(ctx);
         return found_by(geo, geo.set_text(text));

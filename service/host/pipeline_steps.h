@@ -11,18 +11,22 @@
 #include "service/host/decoder_router.h"
 #include "service/intake/fms/fms_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
+#include "service/intake/sds/sds_intake.h"
+#include "service/intake/text/textverarbeitung.h"
 #include "service/intake/zvei/zvei_intake.h"
 
-// The forwarding hooks that the pipeline serves itself (the coordinate reader) added to those
-// the service gives (recordings, operating report).
-TForwardingHooks pipeline_forwarding_hooks(TPipelineContext& ctx, TForwardingHooks service_hooks);
+// The forwarding hooks that the pipeline serves itself (text processing, the coordinate reader)
+// added to those the service gives (recordings, operating report).
+TForwardingHooks pipeline_forwarding_hooks(TPipelineContext& ctx, TTextverarbeitung& textverarbeitung,
+                                           TForwardingHooks service_hooks);
 
 struct TPipelineSteps {
     TPipelineSteps(TPipelineContext& ctx, TSmsFallback::Sender send_sms, TForwardingHooks hooks = {})
         : PocsagIntake(ctx, PocsagKoordinatenList), PocsagForwarding(ctx, PocsagKoordinatenList),
-          Forwarding(ctx, AudioFileList, pipeline_forwarding_hooks(ctx, std::move(hooks))), ZveiIntake(ctx),
-          FmsIntake(ctx, Forwarding), BVHTTPErrorHandler(ctx), SmsFallback(ctx, std::move(send_sms)),
-          DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake) {}
+          Textverarbeitung(ctx),
+          Forwarding(ctx, AudioFileList, pipeline_forwarding_hooks(ctx, Textverarbeitung, std::move(hooks))),
+          ZveiIntake(ctx), FmsIntake(ctx, Forwarding), SdsIntake(ctx, Forwarding), BVHTTPErrorHandler(ctx),
+          SmsFallback(ctx, std::move(send_sms)), DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -31,10 +35,13 @@ struct TPipelineSteps {
     TAudioFileList AudioFileList;
     TPocsagIntake PocsagIntake;
     TPocsagForwarding PocsagForwarding;
+    // Text processing (SDS forwarding, text recognition).
+    TTextverarbeitung Textverarbeitung;
     // The forwarding steps of every other source.
     TApiForwarding Forwarding;
     TZveiIntake ZveiIntake;
     TFmsIntake FmsIntake;
+    TSdsIntake SdsIntake;
     // The alarm-API client's events: its error codes and its SMS fallback.
     TBVHTTPErrorHandler BVHTTPErrorHandler;
     TSmsFallback SmsFallback;

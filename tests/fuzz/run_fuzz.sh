@@ -55,6 +55,10 @@ sources_of() {
     geo)
         echo tests/fuzz/fuzz_geo.cpp service/intake/geo/geo_class.cpp common/text/hex_text.cpp "${regex[@]}"
         ;;
+    textparts)
+        echo tests/fuzz/fuzz_textparts.cpp service/intake/text/textverarbeitung_parts.cpp \
+            common/text/delphi_text.cpp "${regex[@]}"
+        ;;
     apireply)
         echo tests/fuzz/fuzz_apireply.cpp common/alarmapi/bvhttp_reply.cpp common/alarmapi/api_key_masking.cpp \
             common/text/delphi_text.cpp
@@ -91,7 +95,7 @@ fuzz_entry() {
 }
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply)
+[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply textparts)
 parallel="${FUZZ_PARALLEL:-1}"
 
 mkdir -p "$out"
