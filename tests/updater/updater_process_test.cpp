@@ -5,6 +5,7 @@
 // and every later one with an empty list.
 #include "tests/common/servicecontrol/systemctl_standin.h"
 #include "tests/support/deadline.h"
+#include "tests/support/notify_socket.h"
 #include "tests/support/service_process.h"
 #include "tests/updater/update_server_standin.h"
 
@@ -149,11 +150,16 @@ TEST(UpdaterInstall, UnitFieldsSystemctlCallsAndSilence) {
 }
 
 TEST_F(UpdaterProcess, StartLinesAndNoRequestWhileUpdatesAreOff) {
+    QTemporaryDir sockets;
+    NotifySocket notify(sockets.filePath("notify"));
+    ASSERT_TRUE(notify.ok());
+    up.setEnv("NOTIFY_SOCKET", sockets.filePath("notify"));
     // [update] aktiv missing. The malformed [debug] level is reported at every reading of the
     // settings, which makes each tick visible in the log.
     ASSERT_TRUE(up.start(QStringLiteral("[update]\nintervall=1\n[debug]\nlevel=x\n[traffic]\nurl=%1\n")
                              .arg(server.url("/api/custom/"))));
     ASSERT_TRUE(up.waitForLog("Update Intervall 1 Stunden"));
+    EXPECT_TRUE(notify.receive().startsWith("READY=1"));
     ASSERT_TRUE(up.waitForLogCount("!! ", 6, 30000));
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(up.countLog("Update-Prüfung"), 0);
@@ -169,6 +175,7 @@ TEST_F(UpdaterProcess, StartLinesAndNoRequestWhileUpdatesAreOff) {
     up.writeKonfig(konfig());
     ASSERT_TRUE(server.wait_for_requests(1));
     EXPECT_EQ(up.stop(), 0);
+    EXPECT_TRUE(notify.receive().startsWith("STOPPING=1"));
     EXPECT_EQ(up.logLines().last().mid(13), "beende Dienst");
     EXPECT_TRUE(up.stderrText().contains("Update Intervall 1 Stunden"));
 }
