@@ -63,6 +63,10 @@ sources_of() {
         echo tests/fuzz/fuzz_apireply.cpp common/alarmapi/bvhttp_reply.cpp common/alarmapi/api_key_masking.cpp \
             common/text/delphi_text.cpp
         ;;
+    updatereply)
+        echo tests/fuzz/fuzz_updatereply.cpp updater/update_request.cpp updater/file_names.cpp \
+            common/alarmapi/bvhttp_settings.cpp common/text/log_safe.cpp
+        ;;
     *)
         echo "unknown fuzz entry: $1" >&2
         return 1
@@ -95,7 +99,7 @@ fuzz_entry() {
 }
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply textparts)
+[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply textparts updatereply)
 parallel="${FUZZ_PARALLEL:-1}"
 
 mkdir -p "$out"
