@@ -112,7 +112,7 @@ public:
     // The stop's release of the coordinates and the express-alarm memory (before checkpoint 15).
     void stop_free_pocsag_lists();
     // The maintenance timer's tasks (service/host/maintenance/).
-    TServiceMaintenance Maintenance{*this, Steps.PocsagKoordinatenList};
+    TServiceMaintenance Maintenance{*this, Steps.PocsagKoordinatenList, Steps.TexterkennungDoubleList};
 
     // --- the link to the alarm-API client (alarm_api_link.cpp) ---
     // The send timer: hands the head of BVHTTP_Queue to the client when it is idle.

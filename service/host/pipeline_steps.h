@@ -9,6 +9,7 @@
 #include "service/host/decoder_router.h"
 #include "service/intake/fms/fms_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
+#include "service/intake/texterkennung/te_double_list.h"
 #include "service/intake/zvei/zvei_intake.h"
 
 struct TPipelineSteps {
@@ -29,4 +30,7 @@ struct TPipelineSteps {
     TSmsFallback SmsFallback;
     // The decoder clients' telegrams to the intakes.
     TDecoderRouter DecoderRouter;
+    // The requests of text recognition in the last 30 s (the maintenance prunes them, the stop
+    // frees them). Main thread only.
+    TTexterkennungDoubleList TexterkennungDoubleList;
 };

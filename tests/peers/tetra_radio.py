@@ -23,25 +23,13 @@ Commands on stdin (text arguments take backslash escapes: \\r \\n \\t \\xNN \\\\
 """
 
 import argparse
-import codecs
 import os
 import selectors
 import sys
 import termios
 import tty
 
-
-def say(text):
-    sys.stdout.write(text + "\n")
-    sys.stdout.flush()
-
-
-def escape(data: bytes) -> str:
-    return data.decode("latin-1").encode("unicode_escape").decode("ascii")
-
-
-def unescape(text: str) -> bytes:
-    return codecs.decode(text, "unicode_escape").encode("latin-1")
+from peer_io import escape, say, unescape
 
 
 def main():

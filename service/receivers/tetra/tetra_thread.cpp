@@ -186,47 +186,43 @@ void TTetraThread::send_at_init() {
 }
 
 void TTetraThread::tmr_modemTimer() {
+    // The query steps: the state the timer finds, the line logged first, the command, the next
+    // state; sl_id is reset by the steps that log.
+    static constexpr struct {
+        TTetraDatastatus from;
+        const char* log;
+        const char* command;
+        TTetraDatastatus to;
+    } kQueries[] = {{dsInit, nullptr, "AT+GMM?\r\n", GMM},
+                    {GMM, nullptr, "AT+GMR?\r\n", GMR},
+                    {GMR, nullptr, "AT+GSN?\r\n", GSN},
+                    {GSN, "at_csq", "AT+CSQ?\r\n", CSQ},
+                    {CSQ, "at_ctbct", "AT+CTBCT?\r\n", CTBCT}};
     Ftmr_modem.stop();
-    switch (tetra_status_) {
-    case dsStart:
+    if (tetra_status_ == dsStart) {
         log(QStringLiteral("at_init"));
         at_init_left_ = 3;
         send_at_init();
         at_init_timer_.start();
         tetra_status_ = dsInit;
-        break;
-    case dsInit:
-        send_command(QStringLiteral("AT+GMM?\r\n"), GMM);
-        tetra_status_ = GMM;
-        break;
-    case GMM:
-        send_command(QStringLiteral("AT+GMR?\r\n"), GMR);
-        tetra_status_ = GMR;
-        break;
-    case GMR:
-        send_command(QStringLiteral("AT+GSN?\r\n"), GSN);
-        tetra_status_ = GSN;
-        break;
-    case GSN:
-        log(QStringLiteral("at_csq"));
-        FlastCommand.sl_id = -1;
-        send_command(QStringLiteral("AT+CSQ?\r\n"), CSQ);
-        tetra_status_ = CSQ;
-        break;
-    case CSQ:
-        log(QStringLiteral("at_ctbct"));
-        FlastCommand.sl_id = -1;
-        send_command(QStringLiteral("AT+CTBCT?\r\n"), CTBCT);
-        tetra_status_ = CTBCT;
-        break;
-    case CTBCT:
-    case CTSP:
+        return;
+    }
+    if (tetra_status_ == CTBCT || tetra_status_ == CTSP) {
         log(QStringLiteral("at_ctsp"));
         ctsp_step();
         tetra_status_ = CTSP;
-        break;
-    default:
-        break;
+        return;
+    }
+    for (const auto& q : kQueries) {
+        if (q.from != tetra_status_)
+            continue;
+        if (q.log) {
+            log(QLatin1String(q.log));
+            FlastCommand.sl_id = -1;
+        }
+        send_command(QLatin1String(q.command), q.to);
+        tetra_status_ = q.to;
+        return;
     }
 }
 
