@@ -38,8 +38,8 @@ struct RadioRecorder {
         QTRY_LOOP_IMPL(done(), test_deadline(ms), 20);
         return done();
     }
-    bool waitForLog(const QString& line, int count = 1) {
-        return waitFor([&] { return log.count(line) >= count; });
+    bool waitForLog(const QString& line, int count = 1, int ms = 20000) {
+        return waitFor([&] { return log.count(line) >= count; }, ms);
     }
 };
 
@@ -166,6 +166,7 @@ TEST(TetraRadio, ExtendedCommandsGoOutOncePerLineInOrder) {
     t.r.radio.Fini_tetra_modus = "aktiv";
     t.r.radio.Fctsp_extended_commands = {"AT+CTSP=1,3,131", "AT+CTSP=1,3,130",
                                          "AT+CTSDC=0,0,0,1,1,0,1,1,0,0"};
+    t.r.radio.Fctsp_extended_interval = 31; // the shortest repeat the radio takes
     ASSERT_TRUE(t.start(83, {}));
     ASSERT_TRUE(t.peer.waitFor("RECEIVED AT+CTSDC"));
     // one more line in CTSP: every command is sent, nothing goes out again
@@ -176,6 +177,15 @@ TEST(TetraRadio, ExtendedCommandsGoOutOncePerLineInOrder) {
                                  "AT+CTSP=1,3,131\rAT+CTSP=1,3,130\rAT+CTSDC=0,0,0,1,1,0,1,1,0,0\r");
     EXPECT_TRUE(t.r.log.contains("ctsp: [AT+CTSP=1,3,131]"));
     EXPECT_EQ(t.r.radio.lastCommand().sl_id, 2);
+    EXPECT_TRUE(t.r.log.contains("ctsp Intervall: 31 Sekunden"));
+
+    // The repeat timer starts them again from the first, one per line as before.
+    ASSERT_TRUE(t.r.waitForLog("tmr_ctsp_redo_OnTimer", 1, 60000));
+    ASSERT_TRUE(t.peer.waitFor("RECEIVED AT+CTSDC", 30000));
+    ASSERT_TRUE(t.r.waitForLog("at_ctsp", 8));
+    EXPECT_EQ(t.peer.received(), "AT\r\nAT\r\nAT\r\nAT+GMM?\r\nAT+GMR?\r\nAT+GSN?\r\nAT+CSQ?\r\nAT+CTBCT?\r\n"
+                                 "AT+CTSP=1,3,131\rAT+CTSP=1,3,130\rAT+CTSDC=0,0,0,1,1,0,1,1,0,0\r"
+                                 "AT+CTSP=1,3,131\rAT+CTSP=1,3,130\rAT+CTSDC=0,0,0,1,1,0,1,1,0,0\r");
 }
 
 TEST(TetraRadio, PassiveModeNeverWrites) {
