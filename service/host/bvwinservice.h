@@ -30,6 +30,7 @@
 #include <mutex>
 
 class TServiceApplication;
+struct TTetraTelegram;
 
 class TBVWinService : public TServiceLogRoutes, public TPipelineContext {
     Q_OBJECT
@@ -98,6 +99,13 @@ public:
     // The start row of one decoder client (decoder_wiring.cpp; its switch is tested by the
     // start-up table): created with its settings, its events wired, added and started.
     void start_decoder_client(TTelnetSender which);
+    // --- TETRA radios (tetra_wiring.cpp) ---
+    // The start row of radios 1 to 6: each one switched on is created with its settings, wired,
+    // added to Receivers and started before the next is looked at.
+    void start_tetra_radios();
+    // A radio's message: a status of service "13" or "109" (when its switch is set) to the ISSI
+    // intake, anything else to the SDS intake.
+    void tetra_dataevent(const TTetraTelegram& telegram);
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
     TPipelineSteps Steps{
         *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); },
@@ -111,7 +119,7 @@ public:
     // The stop's release of the coordinates and the express-alarm memory (before checkpoint 15).
     void stop_free_pocsag_lists();
     // The maintenance timer's tasks (service/host/maintenance/).
-    TServiceMaintenance Maintenance{*this, Steps.PocsagKoordinatenList};
+    TServiceMaintenance Maintenance{*this, Steps.PocsagKoordinatenList, Steps.TexterkennungDoubleList};
 
     // --- the link to the alarm-API client (alarm_api_link.cpp) ---
     // The send timer: hands the head of BVHTTP_Queue to the client when it is idle.

@@ -13,6 +13,7 @@
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/sds/sds_intake.h"
 #include "service/intake/text/textverarbeitung.h"
+#include "service/intake/texterkennung/te_double_list.h"
 #include "service/intake/zvei/zvei_intake.h"
 
 // The forwarding hooks that the pipeline serves itself (text processing, the coordinate reader)
@@ -47,4 +48,7 @@ struct TPipelineSteps {
     TSmsFallback SmsFallback;
     // The decoder clients' telegrams to the intakes.
     TDecoderRouter DecoderRouter;
+    // The requests of text recognition in the last 30 s (the maintenance prunes them, the stop
+    // frees them). Main thread only.
+    TTexterkennungDoubleList TexterkennungDoubleList;
 };

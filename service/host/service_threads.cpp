@@ -9,6 +9,7 @@
 #include "service/host/bvwinservice.h"
 
 #include <QDir>
+#include <algorithm>
 
 // The alarm-API client: always; it runs for the whole life of the service.
 void TBVWinService::create_http_thread() {
@@ -46,6 +47,13 @@ void TBVWinService::start_threads() {
              writelog(s.tetra.radios[0].status_fzg[5] ? QStringLiteral("sstatus_fzg[5] TRUE")
                                                       : QStringLiteral("sstatus_fzg[5] FALSE"));
          }},
+        // 10: the TETRA radios 1 to 6, each with its own switch.
+        {10,
+         [](const Settings& s) {
+             return std::any_of(s.tetra.radios.begin(), s.tetra.radios.end(),
+                                [](const TTetraData& t) { return t.aktiv; });
+         },
+         [this](const Settings&) { start_tetra_radios(); }},
         // 12: timer sources; their own start comes with that feature, the supervision timer now.
         {12, [](const Settings& s) { return s.timer.aktiv; },
          [&](const Settings&) {

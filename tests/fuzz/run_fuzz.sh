@@ -2,12 +2,12 @@
 # Fuzzes every parser entry of tests/fuzz with libFuzzer, each for the given number of seconds
 # (default 60): the SDS decoder, the POC32, FMS32 and monitord line formats, the decoder clients'
 # telnet bytes, the settings file, the consoles' lines, the regular-expression adapter, the
-# coordinates search with the hexadecimal helpers, and the alarm API's reply. Names given after the
-# seconds choose entries (e.g. `run_fuzz.sh 120 poc32`). Builds with clang into $BUILD/fuzz (BUILD
-# defaults to ./build), starts each entry from its seed corpus tests/fuzz/corpus/<name> and keeps
-# new inputs in $BUILD/fuzz/corpus-<name> (the seed corpus stays as it is). A crash, sanitizer
-# report or hang ends the entry's run with a non-zero status and leaves the input in
-# $BUILD/fuzz/<name>-*.
+# coordinates search with the hexadecimal helpers, the alarm API's reply, and a TETRA radio's bytes
+# (line collector, line reading, SDS decoder). Names given after the seconds choose entries (e.g.
+# `run_fuzz.sh 120 poc32`). Builds with clang into $BUILD/fuzz (BUILD defaults to ./build), starts
+# each entry from its seed corpus tests/fuzz/corpus/<name> and keeps new inputs in
+# $BUILD/fuzz/corpus-<name> (the seed corpus stays as it is). A crash, sanitizer report or hang
+# ends the entry's run with a non-zero status and leaves the input in $BUILD/fuzz/<name>-*.
 #
 # FUZZ_PARALLEL=n runs up to n entries at once (default 1: one after the other), each writing its
 # output to $BUILD/fuzz/<name>.log; the status is non-zero when any entry failed. Every entry has
@@ -66,6 +66,10 @@ sources_of() {
     updatereply)
         echo tests/fuzz/fuzz_updatereply.cpp updater/update_request.cpp updater/file_names.cpp \
             common/alarmapi/bvhttp_settings.cpp common/text/log_safe.cpp
+    tetra)
+        echo tests/fuzz/fuzz_tetra.cpp service/receivers/serial/line_collector.cpp service/receivers/tetra/tetra_line.cpp \
+            common/text/windows1252.cpp service/receivers/sds/sds_decode.cpp common/text/delimited_text.cpp \
+            common/text/delphi_text.cpp "${regex[@]}" service/intake/geo/geo_class.cpp
         ;;
     *)
         echo "unknown fuzz entry: $1" >&2
@@ -99,7 +103,7 @@ fuzz_entry() {
 }
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply textparts updatereply)
+[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply textparts updatereply tetra)
 parallel="${FUZZ_PARALLEL:-1}"
 
 mkdir -p "$out"
