@@ -98,6 +98,12 @@ public:
     // The start row of one decoder client (decoder_wiring.cpp; its switch is tested by the
     // start-up table): created with its settings, its events wired, added and started.
     void start_decoder_client(TTelnetSender which);
+    // The start rows of the radio-network receivers (radio_wiring.cpp; their switches are tested
+    // by the start-up table): the CULT server n (1 to 3), the TetraControl client, the multicast
+    // receiver.
+    void start_cult_server(int n);
+    void start_tetracontrol_client();
+    void start_multicast_receiver();
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
     TPipelineSteps Steps{
         *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); }};

@@ -7,6 +7,7 @@
 #include "service/forwarding/pocsag/pocsag_forwarding.h"
 #include "service/forwarding/sms_fallback.h"
 #include "service/host/decoder_router.h"
+#include "service/host/radio_router.h"
 #include "service/intake/fms/fms_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/zvei/zvei_intake.h"
@@ -15,7 +16,8 @@ struct TPipelineSteps {
     TPipelineSteps(TPipelineContext& ctx, TSmsFallback::Sender send_sms)
         : PocsagIntake(ctx, PocsagKoordinatenList), PocsagForwarding(ctx, PocsagKoordinatenList),
           ZveiIntake(ctx), FmsIntake(ctx), BVHTTPErrorHandler(ctx), SmsFallback(ctx, std::move(send_sms)),
-          DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake) {}
+          DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake),
+          RadioRouter(ctx, ZveiIntake, FmsIntake, [](const TSdsTelegram&) {}) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -29,4 +31,6 @@ struct TPipelineSteps {
     TSmsFallback SmsFallback;
     // The decoder clients' telegrams to the intakes.
     TDecoderRouter DecoderRouter;
+    // The radio-network receivers' telegrams to the intakes.
+    TRadioRouter RadioRouter;
 };

@@ -2,7 +2,8 @@
 # Fuzzes every parser entry of tests/fuzz with libFuzzer, each for the given number of seconds
 # (default 60): the SDS decoder, the POC32, FMS32 and monitord line formats, the decoder clients'
 # telnet bytes, the settings file, the consoles' lines, the regular-expression adapter, the
-# coordinates search with the hexadecimal helpers, and the alarm API's reply. Names given after the
+# coordinates search with the hexadecimal helpers, the alarm API's reply, the CULT servers'
+# telegrams, the multicast receiver's datagrams and the TetraControl messages. Names given after the
 # seconds choose entries (e.g. `run_fuzz.sh 120 poc32`). Builds with clang into $BUILD/fuzz (BUILD
 # defaults to ./build), starts each entry from its seed corpus tests/fuzz/corpus/<name> and keeps
 # new inputs in $BUILD/fuzz/corpus-<name> (the seed corpus stays as it is). A crash, sanitizer
@@ -59,6 +60,18 @@ sources_of() {
         echo tests/fuzz/fuzz_apireply.cpp common/alarmapi/bvhttp_reply.cpp common/alarmapi/api_key_masking.cpp \
             common/text/delphi_text.cpp
         ;;
+    cult)
+        echo tests/fuzz/fuzz_cult.cpp service/receivers/cult/cult_frames.cpp service/receivers/cult/cult_format.cpp
+        ;;
+    multicast)
+        echo tests/fuzz/fuzz_multicast.cpp service/receivers/multicast/multicast_items.cpp \
+            service/receivers/multicast/multicast_lines.cpp service/receivers/multicast/multicast_format.cpp \
+            service/receivers/sds/sds_decode.cpp common/text/delimited_text.cpp common/text/delphi_text.cpp \
+            "${regex[@]}" service/intake/geo/geo_class.cpp
+        ;;
+    tetracontrol)
+        echo tests/fuzz/fuzz_tetracontrol.cpp service/receivers/tetracontrol/tetracontrol_format.cpp
+        ;;
     *)
         echo "unknown fuzz entry: $1" >&2
         return 1
@@ -91,7 +104,7 @@ fuzz_entry() {
 }
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply)
+[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply cult multicast tetracontrol)
 parallel="${FUZZ_PARALLEL:-1}"
 
 mkdir -p "$out"
