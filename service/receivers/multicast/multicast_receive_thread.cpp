@@ -92,8 +92,12 @@ bool TMulticastReceiveThread::join() {
             else if (ipv4)
                 failure = socket_->errorString();
         }
-        if (joined > 0)
+        if (joined > 0) {
+            if (Fdebuglevel >= 1)
+                log(QStringLiteral("Multicast-Gruppe [%1]:[%2] beigetreten, %3 Schnittstelle(n)")
+                        .arg(FHost, QString::number(FPort), QString::number(joined)));
             return true;
+        }
         if (failure.isEmpty())
             failure = QStringLiteral("keine aktive IPv4-Schnittstelle");
         socket_->abort(); // the next attempt binds afresh

@@ -7,9 +7,9 @@
 #include "tests/support/fake_pipeline_context.h"
 #include "tests/support/free_port.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -67,9 +67,9 @@ TEST(CultServer, StatusPerClientAndTelegramsInTheServersThread) {
     FakePipelineContext ctx;
     ctx.set_debug_level(2);
     const quint16 port = free_port();
+    Events events; // outlives the server, whose destructor still logs
     TCULTThread server(ctx, 2, QStringLiteral("localhost"), port, test_status_rules());
     EXPECT_EQ(server.name(), "CULTThread2");
-    Events events;
     events.watch(server);
     server.start();
     ASSERT_TRUE(events.wait([&] {

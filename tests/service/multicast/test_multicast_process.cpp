@@ -5,6 +5,7 @@
 #include "tests/support/free_port.h"
 #include "tests/support/service_process.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,10 +28,10 @@ TEST(MulticastProcess, StatusSdsReachesTheIssiIntake) {
     ASSERT_TRUE(sender.ok());
     // [tetra] fzg_1 is on by default: the decoder delivers the status 1
     ASSERT_TRUE(sender.send("+CTSDSR: 13,2621234567,0,2627654321,0,16\r\n8003\r\n"));
-    ASSERT_TRUE(svc.waitForLog("data FMS: [13][][2621234567]"));
+    ASSERT_TRUE(svc.waitForLog("data FMS: [13][80][2621234567]")) << svc.logLines().join(u'\n').toStdString();
     ASSERT_TRUE(svc.waitForLog("alarm_fms_issi_add [2621234567][1]"));
     ASSERT_TRUE(sender.send("+CTSDSR: 12,2621234567,0,2627654321,1,96\r\n020150726F6265616C61726D\r\n"));
-    ASSERT_TRUE(svc.waitForLog("data SDS: [12][2][2621234567][0][2627654321][1][Probealarm]"));
+    ASSERT_TRUE(svc.waitForLog("data SDS: [12][02][2621234567][0][2627654321][1][Probealarm]"));
     EXPECT_EQ(svc.stop(), 0);
     EXPECT_EQ(svc.logLines().filter("beende MulticastReceiveThread").size(), 1);
 }

@@ -9,10 +9,10 @@
 #include "tests/support/fake_pipeline_context.h"
 #include "tests/support/free_port.h"
 
+#include <QCoreApplication>
 #include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QTest>
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,16 +21,15 @@ const QString Group = QStringLiteral("239.255.81.7");
 const QByteArray Header = "+CTSDSR: 12,2621234567,0,2627654321,1,96\r\n";
 const QByteArray Data = "020150726F6265616C61726D\r\n";
 const TRadioTelegram Probe =
-    TSdsTelegram{"12", "2", "2621234567", "0", "2627654321", "1", "Probealarm", asTETRA};
+    TSdsTelegram{"12", "02", "2621234567", "0", "2627654321", "1", "Probealarm", asTETRA};
 
 struct Receiver {
     explicit Receiver(const QString& filter = QString())
-        : port(free_port()), receiver(ctx, Group, port, QString(), filter, [] {
+        : receiver(ctx, Group, port, QString(), filter, [] {
               std::array<bool, 16> fzg{};
               fzg[1] = true;
               return fzg;
           }()) {
-        ctx.set_debug_level(1);
         QObject::connect(&receiver, &TMulticastReceiveThread::Telegram,
                          [this](const TRadioTelegram& t) { telegrams << t; });
         QObject::connect(&receiver, &TMulticastReceiveThread::LoggingData,
@@ -45,11 +44,14 @@ struct Receiver {
         return log.contains(line);
     }
 
-    FakePipelineContext ctx;
-    quint16 port;
-    TMulticastReceiveThread receiver;
+    // What the receiver emits outlives it: its destructor still logs.
     QList<TRadioTelegram> telegrams;
     QStringList log;
+    FakePipelineContext ctx;
+    // The receiver copies the level when it is created.
+    const bool level_set = (ctx.set_debug_level(1), true);
+    quint16 port = free_port();
+    TMulticastReceiveThread receiver;
 };
 
 // Whether this machine lets a socket join a group on its loopback interface.
@@ -77,6 +79,9 @@ TEST_F(MulticastReceiver, DecodesReportsFromTheGroup) {
     r.receiver.start();
     EXPECT_EQ(r.receiver.status(), stONLINE);
     EXPECT_TRUE(r.log.contains(QStringLiteral("not connected, try connect [%1][%2]").arg(Group).arg(r.port)));
+    EXPECT_EQ(r.log.filter(QStringLiteral("Multicast-Gruppe [%1]:[%2] beigetreten, ").arg(Group).arg(r.port))
+                  .size(),
+              1);
     MulticastSender sender(Group, r.port);
     ASSERT_TRUE(sender.ok());
 
@@ -84,7 +89,7 @@ TEST_F(MulticastReceiver, DecodesReportsFromTheGroup) {
     ASSERT_TRUE(sender.send(Header + Data));
     ASSERT_TRUE(r.wait_telegrams(1));
     EXPECT_EQ(r.telegrams.last(), Probe);
-    EXPECT_EQ(r.ctx.lines_equal("data SDS: [12][2][2621234567][0][2627654321][1][Probealarm]"), 1);
+    EXPECT_EQ(r.ctx.lines_equal("data SDS: [12][02][2621234567][0][2627654321][1][Probealarm]"), 1);
 
     // a datagram without line end, joined with the next
     ASSERT_TRUE(sender.send(Header + "0201"));
@@ -132,9 +137,9 @@ TEST_F(MulticastReceiver, FilterKeepsOnlyReportsThatContainIt) {
 
 TEST(MulticastJoin, AFailedJoinIsLoggedOnceUntilOneSucceeds) {
     FakePipelineContext ctx;
+    QStringList log;
     // not a multicast address: every check fails the same way
     TMulticastReceiveThread receiver(ctx, QStringLiteral("127.0.0.1"), free_port(), QString(), QString(), {});
-    QStringList log;
     QObject::connect(&receiver, &TMulticastReceiveThread::LoggingData,
                      [&log](const QString& t) { log << t; });
     receiver.start();

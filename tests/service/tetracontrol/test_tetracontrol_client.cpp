@@ -16,8 +16,9 @@ namespace {
 constexpr int CheckWaitMs = 25000;
 
 struct Client {
-    Client(quint16 port, const QString& token)
-        : client(ctx, QStringLiteral("127.0.0.1"), port, token, test_status_rules()) {
+    Client(quint16 port, const QString& token, int level = 0)
+        : client((ctx.set_debug_level(level), ctx), QStringLiteral("127.0.0.1"), port, token,
+                 test_status_rules()) {
         QObject::connect(&client, &TTetraControlThread::Telegram,
                          [this](const TRadioTelegram& t) { telegrams << t; });
         QObject::connect(&client, &TTetraControlThread::LoggingData, [this](const QString& t) { log << t; });
@@ -29,18 +30,18 @@ struct Client {
         return done();
     }
 
-    FakePipelineContext ctx;
-    TTetraControlThread client;
+    // What the client emits outlives it: its destructor still logs.
     QList<TRadioTelegram> telegrams;
     QStringList log;
     QList<TServiceStatus> status;
+    FakePipelineContext ctx;
+    TTetraControlThread client;
 };
 
 TEST(TetraControlClient, PathTokenAndMessages) {
     TetraControlServerProcess server;
     ASSERT_TRUE(server.start());
-    Client c(server.port(), QStringLiteral("s3cr3t"));
-    c.ctx.set_debug_level(2);
+    Client c(server.port(), QStringLiteral("s3cr3t"), 3);
     EXPECT_EQ(c.client.url(), QStringLiteral("ws://127.0.0.1:%1/live.json").arg(server.port()));
     c.client.start();
     ASSERT_TRUE(server.waitFor("REQUEST"));
