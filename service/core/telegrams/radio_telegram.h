@@ -6,6 +6,7 @@
 // lines say why.
 
 #include "common/constants/data_source.h"
+#include "service/core/pipeline_context.h"
 #include "service/core/telegrams/fms_telegram.h"
 #include "service/core/telegrams/zvei_telegram.h"
 
@@ -52,3 +53,11 @@ struct TRadioStatusRules {
     std::function<bool(const QString& status)> fms_status_passes;
     std::function<QString(const QString& value)> tetrastatus2FMSstatus;
 };
+
+// Writes the lines of a data event's result to the service log, in order; true when the result
+// carries a telegram to hand on.
+inline bool log_radio_result(TPipelineContext& ctx, const TRadioResult& result) {
+    for (const QString& line : result.log)
+        ctx.writelog(line);
+    return result.hasTelegram();
+}

@@ -2,7 +2,6 @@
 
 #include "common/platform/blocking_invoke.h"
 #include "common/platform/thread_end.h"
-#include "service/core/pipeline_context.h"
 #include "service/receivers/cult/cult_format.h"
 #include "service/receivers/cult/cult_frames.h"
 
@@ -180,8 +179,6 @@ void TCULTThread::client_count_changed(int delta) {
 
 void TCULTThread::data(const QString& telegram) {
     const TRadioResult r = cult_dataevent(telegram, context_.debug_level(), rules_);
-    for (const QString& line : r.log)
-        context_.writelog(line);
-    if (r.hasTelegram())
+    if (log_radio_result(context_, r))
         emit Telegram(r.telegram);
 }

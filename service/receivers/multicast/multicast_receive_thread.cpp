@@ -1,6 +1,5 @@
 #include "service/receivers/multicast/multicast_receive_thread.h"
 
-#include "service/core/pipeline_context.h"
 #include "service/receivers/multicast/multicast_format.h"
 
 #include <QNetworkDatagram>
@@ -25,9 +24,7 @@ TMulticastReceiveThread::TMulticastReceiveThread(TPipelineContext& context, cons
         const TRadioResult r =
             multicastreceiver_dataevent(service, protocol, calling_identity, calling_identity_type,
                                         called_identity, called_identity_type, text);
-        for (const QString& line : r.log)
-            context_.writelog(line);
-        if (r.hasTelegram())
+        if (log_radio_result(context_, r))
             emit Telegram(r.telegram);
     });
 }

@@ -1,6 +1,5 @@
 #include "service/receivers/tetracontrol/tetracontrol_thread.h"
 
-#include "service/core/pipeline_context.h"
 #include "service/receivers/tetracontrol/tetracontrol_format.h"
 
 #include <QNetworkRequest>
@@ -102,8 +101,6 @@ void TTetraControlThread::connect_failed(const QString& message) {
 
 void TTetraControlThread::message(const QString& text) {
     const TRadioResult r = tetracontrol_dataevent(text, context_.debug_level(), rules_);
-    for (const QString& line : r.log)
-        context_.writelog(line);
-    if (r.hasTelegram())
+    if (log_radio_result(context_, r))
         emit Telegram(r.telegram);
 }

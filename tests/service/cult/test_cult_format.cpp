@@ -10,6 +10,7 @@ namespace {
 
 struct CultCase {
     const char* name;
+    friend void PrintTo(const CultCase& c, std::ostream* os) { *os << c.name; }
     QString data;
     int level;
     TRadioTelegram telegram;
@@ -90,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The reads of one connection and the telegrams each read delivers.
 struct FrameCase {
     const char* name;
+    friend void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
     QList<QByteArray> reads;
     QList<QStringList> telegrams; // per read
     qsizetype pendingAfter = 0;

@@ -13,6 +13,7 @@ namespace {
 
 struct ItemsCase {
     const char* name;
+    friend void PrintTo(const ItemsCase& c, std::ostream* os) { *os << c.name; }
     QString text;
     QStringList items;
 };
@@ -60,6 +61,7 @@ struct Datagram {
 
 struct LinesCase {
     const char* name;
+    friend void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
     QString filter;
     QList<Datagram> datagrams;
 };

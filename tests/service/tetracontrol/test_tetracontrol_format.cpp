@@ -9,6 +9,7 @@ namespace {
 
 struct MessageCase {
     const char* name;
+    friend void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
     QString data;
     TRadioTelegram telegram;
     QStringList log = {}; // at level 0
