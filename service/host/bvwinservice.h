@@ -106,6 +106,12 @@ public:
     // A radio's message: a status of service "13" or "109" (when its switch is set) to the ISSI
     // intake, anything else to the SDS intake.
     void tetra_dataevent(const TTetraTelegram& telegram);
+    // The start rows of the radio-network receivers (radio_wiring.cpp; their switches are tested
+    // by the start-up table): the CULT server n (1 to 3), the TetraControl client, the multicast
+    // receiver.
+    void start_cult_server(int n);
+    void start_tetracontrol_client();
+    void start_multicast_receiver();
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
     TPipelineSteps Steps{
         *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); },

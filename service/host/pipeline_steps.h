@@ -9,6 +9,7 @@
 #include "service/forwarding/pocsag/pocsag_forwarding.h"
 #include "service/forwarding/sms_fallback.h"
 #include "service/host/decoder_router.h"
+#include "service/host/radio_router.h"
 #include "service/intake/fms/fms_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/sds/sds_intake.h"
@@ -27,7 +28,11 @@ struct TPipelineSteps {
           Textverarbeitung(ctx),
           Forwarding(ctx, AudioFileList, pipeline_forwarding_hooks(ctx, Textverarbeitung, std::move(hooks))),
           ZveiIntake(ctx), FmsIntake(ctx, Forwarding), SdsIntake(ctx, Forwarding), BVHTTPErrorHandler(ctx),
-          SmsFallback(ctx, std::move(send_sms)), DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake) {}
+          SmsFallback(ctx, std::move(send_sms)), DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake),
+          RadioRouter(ctx, ZveiIntake, FmsIntake, [this](const TSdsTelegram& t) {
+              SdsIntake.alarm_sds_add(t.service, t.protocol, t.calling_identity, t.calling_identity_type,
+                                      t.called_identity, t.called_identity_type, t.text, t.requestapp);
+          }) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -51,4 +56,6 @@ struct TPipelineSteps {
     // The requests of text recognition in the last 30 s (the maintenance prunes them, the stop
     // frees them). Main thread only.
     TTexterkennungDoubleList TexterkennungDoubleList;
+    // The radio-network receivers' telegrams to the intakes.
+    TRadioRouter RadioRouter;
 };

@@ -41,6 +41,13 @@ void TBVWinService::start_threads() {
          [this](const Settings&) { start_decoder_client(MONITORD); }},
         {8, [](const Settings& s) { return s.poc32.aktiv; },
          [this](const Settings&) { start_decoder_client(POC32); }},
+        // 9: the CULT servers 1 to 3, each with its own switch.
+        {9, [](const Settings& s) { return s.cult[0].aktiv; },
+         [this](const Settings&) { start_cult_server(1); }},
+        {9, [](const Settings& s) { return s.cult[1].aktiv; },
+         [this](const Settings&) { start_cult_server(2); }},
+        {9, [](const Settings& s) { return s.cult[2].aktiv; },
+         [this](const Settings&) { start_cult_server(3); }},
         // 9.5: the status flag 5 of the first radio, at level 6 and above.
         {9.5, [this](const Settings&) { return debug_level() > 5; },
          [this](const Settings& s) {
@@ -70,6 +77,12 @@ void TBVWinService::start_threads() {
         {19, [](const Settings& s) { return s.telnet.aktiv; },
          [this](const Settings&) { start_telnet_server(); }},
         {20, [](const Settings& s) { return s.ipc.aktiv; }, [this](const Settings&) { start_ipc_server(); }},
+        // 22: the TetraControl client.
+        {22, [](const Settings& s) { return s.tetracontrol.aktiv; },
+         [this](const Settings&) { start_tetracontrol_client(); }},
+        // 25: the multicast receiver.
+        {25, [](const Settings& s) { return s.multicast.aktiv; },
+         [this](const Settings&) { start_multicast_receiver(); }},
         // 26.5: the recordings' folder, whether or not a recorder is switched on.
         {26.5, always,
          [](const Settings& s) {

@@ -8,6 +8,13 @@
 # each entry from its seed corpus tests/fuzz/corpus/<name> and keeps new inputs in
 # $BUILD/fuzz/corpus-<name> (the seed corpus stays as it is). A crash, sanitizer report or hang
 # ends the entry's run with a non-zero status and leaves the input in $BUILD/fuzz/<name>-*.
+# coordinates search with the hexadecimal helpers, the alarm API's reply, the CULT servers'
+# telegrams, the multicast receiver's datagrams and the TetraControl messages. Names given after the
+# seconds choose entries (e.g. `run_fuzz.sh 120 poc32`). Builds with clang into $BUILD/fuzz (BUILD
+# defaults to ./build), starts each entry from its seed corpus tests/fuzz/corpus/<name> and keeps
+# new inputs in $BUILD/fuzz/corpus-<name> (the seed corpus stays as it is). A crash, sanitizer
+# report or hang ends the entry's run with a non-zero status and leaves the input in
+# $BUILD/fuzz/<name>-*.
 #
 # FUZZ_PARALLEL=n runs up to n entries at once (default 1: one after the other), each writing its
 # output to $BUILD/fuzz/<name>.log; the status is non-zero when any entry failed. Every entry has
@@ -70,6 +77,17 @@ sources_of() {
         echo tests/fuzz/fuzz_tetra.cpp service/receivers/serial/line_collector.cpp service/receivers/tetra/tetra_line.cpp \
             common/text/windows1252.cpp service/receivers/sds/sds_decode.cpp common/text/delimited_text.cpp \
             common/text/delphi_text.cpp "${regex[@]}" service/intake/geo/geo_class.cpp
+    cult)
+        echo tests/fuzz/fuzz_cult.cpp service/receivers/cult/cult_frames.cpp service/receivers/cult/cult_format.cpp
+        ;;
+    multicast)
+        echo tests/fuzz/fuzz_multicast.cpp service/receivers/multicast/multicast_items.cpp \
+            service/receivers/multicast/multicast_lines.cpp service/receivers/multicast/multicast_format.cpp \
+            service/receivers/sds/sds_decode.cpp common/text/delimited_text.cpp common/text/delphi_text.cpp \
+            "${regex[@]}" service/intake/geo/geo_class.cpp
+        ;;
+    tetracontrol)
+        echo tests/fuzz/fuzz_tetracontrol.cpp service/receivers/tetracontrol/tetracontrol_format.cpp
         ;;
     *)
         echo "unknown fuzz entry: $1" >&2
@@ -103,7 +121,7 @@ fuzz_entry() {
 }
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply textparts updatereply tetra)
+[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply textparts updatereply tetra cult multicast tetracontrol)
 parallel="${FUZZ_PARALLEL:-1}"
 
 mkdir -p "$out"
