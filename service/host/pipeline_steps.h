@@ -8,6 +8,7 @@
 #include "service/forwarding/sms_fallback.h"
 #include "service/host/decoder_router.h"
 #include "service/intake/fms/fms_intake.h"
+#include "service/intake/httptrigger/httptrigger_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/zvei/zvei_intake.h"
 
@@ -15,7 +16,10 @@ struct TPipelineSteps {
     TPipelineSteps(TPipelineContext& ctx, TSmsFallback::Sender send_sms)
         : PocsagIntake(ctx, PocsagKoordinatenList), PocsagForwarding(ctx, PocsagKoordinatenList),
           ZveiIntake(ctx), FmsIntake(ctx), BVHTTPErrorHandler(ctx), SmsFallback(ctx, std::move(send_sms)),
-          DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake) {}
+          DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake),
+          // SEAM(alarm_httptrigger_to_api): the forwarding member joins here once it is built;
+          // until then a matched trigger row forwards nothing.
+          HttpTriggerIntake(ctx, {}) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -29,4 +33,6 @@ struct TPipelineSteps {
     TSmsFallback SmsFallback;
     // The decoder clients' telegrams to the intakes.
     TDecoderRouter DecoderRouter;
+    // The HTTP trigger server's tokens, handled in the server's thread.
+    THttpTriggerIntake HttpTriggerIntake;
 };
