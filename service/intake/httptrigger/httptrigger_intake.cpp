@@ -1,6 +1,7 @@
 #include "service/intake/httptrigger/httptrigger_intake.h"
 
 #include "service/core/database/tdm_service.h"
+#include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/pipeline_context.h"
 
 #include <exception>
@@ -46,7 +47,7 @@ bool THttpTriggerIntake::alarm_httptrigger_search(const QString& number) {
                 checkevent_update_(id);
             continue;
         }
-        if (to_api_ && !to_api_(id, number))
+        if (!forwarding_.alarm_httptrigger_to_api(id, number))
             ok = false;
     }
     return ok;

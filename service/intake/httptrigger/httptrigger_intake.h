@@ -7,17 +7,17 @@
 #include <QString>
 #include <functional>
 
+class TAlarmForwarding;
 class TPipelineContext;
 
 class THttpTriggerIntake {
 public:
-    // The forwarding of one matched row (alarm_httptrigger_to_api): its ID and trigger number;
-    // false when it failed.
-    using ToApi = std::function<bool(int httptriggerid, const QString& port)>;
     // The supervision's refresh of a test row (checkevent_update for dsHTTPTRIGGER and its ID).
     using CheckeventUpdate = std::function<void(int httptriggerid)>;
 
-    THttpTriggerIntake(TPipelineContext& ctx, ToApi to_api) : ctx_(ctx), to_api_(std::move(to_api)) {}
+    // Each matched row goes out through forwarding.alarm_httptrigger_to_api.
+    THttpTriggerIntake(TPipelineContext& ctx, TAlarmForwarding& forwarding)
+        : ctx_(ctx), forwarding_(forwarding) {}
 
     // Set by the supervision when it runs; without it a test row is only logged.
     void set_checkevent_update(CheckeventUpdate update) { checkevent_update_ = std::move(update); }
@@ -31,6 +31,6 @@ public:
 
 private:
     TPipelineContext& ctx_;
-    ToApi to_api_;
+    TAlarmForwarding& forwarding_;
     CheckeventUpdate checkevent_update_;
 };

@@ -6,9 +6,9 @@
 #include "tests/support/free_port.h"
 #include "tests/support/service_process.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -61,18 +61,20 @@ QString page_konfig(quint16 page_port, const QString& extra = QString()) {
 } // namespace
 
 TEST(StatusPageProcess, PushesForStatesWebLogEntriesAndTheConsole) {
-    DecoderServerProcess monitord;
-    ASSERT_TRUE(monitord.start({"--kind", "monitord"}));
+    const quint16 decoder_port = free_port();
     const quint16 page = free_port();
     const quint16 telnet = free_port();
     ServiceProcess svc;
     ASSERT_TRUE(svc.start(page_konfig(page, QStringLiteral("[monitord]\naktiv=1\nhost=127.0.0.1\nport=%1\n"
                                                            "[telnet]\naktiv=1\nport=%2\n")
-                                                .arg(monitord.port())
+                                                .arg(decoder_port)
                                                 .arg(telnet))));
     ASSERT_TRUE(svc.waitForLog(QStringLiteral("HTTP-Server aktiv, Port [%1]").arg(page)));
     PageClient client;
     ASSERT_TRUE(client.open(page));
+    // The decoder comes up once the page's client is there to see it.
+    DecoderServerProcess monitord;
+    ASSERT_TRUE(monitord.start({"--kind", "monitord"}, decoder_port));
     ASSERT_TRUE(monitord.waitFor("CONNECTED"));
     EXPECT_TRUE(client.wait_for("div_services", "<li class=\"bg_green\">monitord ONLINE</li>"));
 

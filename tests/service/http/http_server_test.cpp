@@ -1,6 +1,7 @@
 // The HTTP layer, the status page and the trigger server on real loopback sockets, and the
 // trigger intake on a real SQLite file: limits, time-out, connection cap, port retry, paths and
 // methods, WebSocket pushes, token order and the reply after a failed token.
+#include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/weblog/weblog.h"
 #include "service/intake/httptrigger/httptrigger_intake.h"
 #include "service/receivers/http/http_server.h"
@@ -364,6 +365,37 @@ struct Forwarded {
     bool operator==(const Forwarded&) const = default;
 };
 
+// Records the trigger's forwarding calls; the other sources are not called here.
+class RecordingForwarding : public TAlarmForwarding {
+public:
+    std::vector<Forwarded> forwarded;
+    bool result = true;
+    const char* failure = nullptr; // thrown when set
+
+    bool alarm_httptrigger_to_api(int id, const QString& port) override {
+        forwarded.push_back({id, port});
+        if (failure)
+            throw std::runtime_error(failure);
+        return result;
+    }
+    bool alarm_zvei_to_api(int, TRequestApp) override { return false; }
+    bool alarm_fms_to_api(int, const QString&, const QString&) override { return false; }
+    bool alarm_fms_status_to_api(int, const QString&, const QString&, const QString&) override {
+        return false;
+    }
+    bool alarm_sds_status_to_api(int, const QString&, const QString&, TRequestApp) override { return false; }
+    bool alarm_sds_to_api(int, const QString&, const QString&, const QString&, const QString&, const QString&,
+                          const QString&, const QString&, TRequestApp) override {
+        return false;
+    }
+    bool alarm_telnet_to_api(int, const QString&) override { return false; }
+    bool alarm_melder_to_api(int, const QString&, bool) override { return false; }
+    bool alarm_mqtt_to_api(int, const QString&, const QString&) override { return false; }
+    bool alarm_iow_in_to_api(int) override { return false; }
+    bool alarm_battery_to_api(int, const QString&) override { return false; }
+    bool qualify_to_api(int) override { return false; }
+};
+
 } // namespace
 
 TEST(TriggerIntake, ActiveRowsAreForwardedTestRowsOnlyUpdated) {
@@ -371,12 +403,10 @@ TEST(TriggerIntake, ActiveRowsAreForwardedTestRowsOnlyUpdated) {
     ctx.set_debug_level(3);
     ctx.sql(QStringLiteral("INSERT INTO httptrigger (BEZEICHNUNG, PORT, AKTIV, CHECKINTERVAL) VALUES "
                            "('Tor', '01', 1, 0), ('Aus', '02', 0, 0), ('Test', '03', 1, 600)"));
-    std::vector<Forwarded> forwarded;
+    RecordingForwarding forwarding;
+    std::vector<Forwarded>& forwarded = forwarding.forwarded;
     std::vector<int> updated;
-    THttpTriggerIntake intake(ctx, [&](int id, const QString& port) {
-        forwarded.push_back({id, port});
-        return true;
-    });
+    THttpTriggerIntake intake(ctx, forwarding);
     intake.set_checkevent_update([&](int id) { updated.push_back(id); });
 
     EXPECT_TRUE(intake.httptriggerserver_dataevent(QStringLiteral("port01")));
@@ -395,11 +425,18 @@ TEST(TriggerIntake, ActiveRowsAreForwardedTestRowsOnlyUpdated) {
 TEST(TriggerIntake, AFailureIsCaughtAndReported) {
     FakePipelineContext ctx;
     ctx.sql(QStringLiteral("INSERT INTO httptrigger (BEZEICHNUNG, PORT, AKTIV) VALUES ('Tor', '01', 1)"));
-    THttpTriggerIntake failing(ctx, [](int, const QString&) -> bool { throw std::runtime_error("API weg"); });
-    EXPECT_FALSE(failing.httptriggerserver_dataevent(QStringLiteral("port01")));
+    RecordingForwarding forwarding;
+    THttpTriggerIntake intake(ctx, forwarding);
+    forwarding.failure = "API weg";
+    EXPECT_FALSE(intake.httptriggerserver_dataevent(QStringLiteral("port01")));
     EXPECT_TRUE(ctx.log().contains(QStringLiteral("!!! httptriggerserver_dataevent [API weg]")));
-    THttpTriggerIntake refused(ctx, [](int, const QString&) { return false; });
-    EXPECT_FALSE(refused.httptriggerserver_dataevent(QStringLiteral("port01")));
+    forwarding.failure = nullptr;
+    forwarding.result = false;
+    EXPECT_FALSE(intake.httptriggerserver_dataevent(QStringLiteral("port01")));
+    // Rows that cannot be read are a failure of the token too.
+    ctx.database().close();
+    EXPECT_FALSE(intake.httptriggerserver_dataevent(QStringLiteral("port01")));
+    EXPECT_EQ(ctx.lines_with(QStringLiteral("!!! httptriggerserver_dataevent [")), 2);
 }
 
 int main(int argc, char** argv) {
