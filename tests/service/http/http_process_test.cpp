@@ -1,6 +1,9 @@
 // The status page and the HTTP trigger in the running service: pushes to a WebSocket client for
 // every state change and web-log entry, the console's telnet entry, a port in use, and the page
 // in a real headless browser that follows a decoder coming and going and the service's stop.
+#include "common/schema/service_migration.h"
+#include "service/core/database/tdm_service.h"
+#include "tests/common/alarmapi/alarm_api_standin.h"
 #include "tests/service/decoders/decoder_server_process.h"
 #include "tests/support/deadline.h"
 #include "tests/support/free_port.h"
@@ -151,6 +154,74 @@ TEST(StatusPageProcess, PortsInUseAreLoggedAndTheServiceRunsOn) {
     const qsizetype page = lines.indexOf(QRegularExpression(QStringLiteral(".*beende HTTPServerThread$")));
     EXPECT_GE(trigger, 0);
     EXPECT_GT(page, trigger);
+}
+
+TEST(HttpTriggerProcess, ActiveRowsReachTheAlarmApiInTokenOrder) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    ServiceProcess svc;
+    {
+        const QString file = svc.programDir() + "bvwins.mdb";
+        run_service_migration(file, TMigrationSwitches{}, [](const QString&) {});
+        TDM_service db;
+        db.open(file, [](const QString&) {});
+        db.exec("INSERT INTO httptrigger (ID, BEZEICHNUNG, PORT, AKTIV, CHECKINTERVAL) VALUES "
+                "(1, 'Tor', '01', 1, 0), (2, 'Halle', '02', 1, 0), (3, 'Aus', '03', 0, 0), (4, 'Test', '04', "
+                "1, 600)");
+        const struct {
+            int trigger;
+            const char* group;
+        } links[] = {{2, "H1"}, {1, "T1"}, {1, "T2"}, {3, "A1"}, {4, "P1"}};
+        for (const auto& l : links)
+            db.exec("INSERT INTO api_httptrigger (APIKEY, GRUPPENKUERZEL, HTTPTRIGGERID, NACHRICHT, AKTIV, "
+                    "DELAY) "
+                    "VALUES ('KEYS123456-station', :G, :T, 'Trigger', 1, 0)",
+                    {{"G", QString::fromLatin1(l.group)}, {"T", l.trigger}});
+        db.close();
+    }
+    const quint16 port = free_port();
+    ASSERT_TRUE(
+        svc.start(QStringLiteral("[debug]\nlevel=3\n[httpserver]\naktiv=0\n[httptrigger]\naktiv=1\nport=%1\n"
+                                 "[traffic]\nurl=%2\nsendername=FF Test\n")
+                      .arg(port)
+                      .arg(api.url())));
+    ASSERT_TRUE(svc.waitForLog(QStringLiteral("starte HTTPTriggerServer:[%1]").arg(port)));
+    QTcpSocket client;
+    QByteArray reply;
+    // The server listens in its own thread once its start line is out: try until it answers.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            client.abort();
+            client.connectToHost(QHostAddress::LocalHost, port);
+            if (!client.waitForConnected(1000))
+                return false;
+            client.write("GET /x/port02/port03/port99/port04/port01?port05 HTTP/1.1\r\nHost: a\r\n"
+                         "Connection: close\r\n\r\n");
+            while (client.waitForReadyRead(test_deadline(10000)))
+                reply += client.readAll();
+            return true;
+        },
+        test_deadline(20000)));
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 ")) << reply.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api.requests().size() >= 3; }, test_deadline(20000)))
+        << svc.logLines().join('\n').toStdString();
+    ASSERT_TRUE(svc.waitForLog(QStringLiteral("HTTPTriggerServer [port01] => [01]")));
+    EXPECT_EQ(svc.stop(), 0);
+    QStringList groups;
+    for (const QJsonObject& r : api.requests()) {
+        const QJsonObject body = QJsonDocument::fromJson(r.value("body").toString().toUtf8()).object();
+        EXPECT_EQ(body.value("action").toString(), "triggergroupalarm");
+        groups << body.value("kuerzel").toString();
+    }
+    EXPECT_EQ(groups, (QStringList{"H1", "T1", "T2"}));
+    const QStringList lines = svc.logLines();
+    EXPECT_EQ(lines.filter(QStringLiteral("kein Alarm, nur Update")).size(), 1);
+    EXPECT_FALSE(
+        lines
+            .filter(QStringLiteral(
+                "HTTPTRIGGERSERVER: CommandGet:[/x/port02/port03/port99/port04/port01] von [127.0.0.1]"))
+            .isEmpty());
+    EXPECT_TRUE(lines.filter(QStringLiteral("port05")).isEmpty());
 }
 
 namespace {
