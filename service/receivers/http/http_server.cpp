@@ -255,7 +255,8 @@ private:
         closing_ = true;
         timer_.stop();
         socket_->disconnect(this);
-        socket_->setParent(nullptr);
+        // The worker holds the socket until the WebSocket side takes it (or it ends unupgraded).
+        socket_->setParent(&worker_);
         QWebSocketServer* ws = worker_.ws_server();
         QTcpSocket* socket = std::exchange(socket_, nullptr);
         worker_.forget(this);

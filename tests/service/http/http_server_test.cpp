@@ -168,17 +168,35 @@ TEST(TriggerServer, OversizedHeadOrBodyAndMalformedRequestsRaiseNoToken) {
     EXPECT_TRUE(t.seen().isEmpty());
 }
 
-TEST(HttpLayer, AHalfSentRequestIsClosedAfterTheTimeOutWhileOthersAreAnswered) {
+namespace {
+
+// The bare layer on loopback, answering every request with 200; `adjust` changes its options.
+struct LayerServer {
     LogLines log;
-    THttpServerOptions options;
-    options.address = QHostAddress(QHostAddress::LocalHost);
-    options.request_timeout = std::chrono::milliseconds(2000);
-    THttpServerEvents events;
-    events.request = [](const THttpRequest&, const QString&) { return http_status_reply(200); };
-    events.log = log.sink();
-    THttpServer server(options, events);
-    server.start();
-    const quint16 port = server.wait_listening(std::chrono::milliseconds(test_deadline(10000)));
+    std::unique_ptr<THttpServer> server;
+
+    explicit LayerServer(const std::function<void(THttpServerOptions&)>& adjust = {}) {
+        THttpServerOptions options;
+        options.address = QHostAddress(QHostAddress::LocalHost);
+        if (adjust)
+            adjust(options);
+        THttpServerEvents events;
+        events.request = [](const THttpRequest&, const QString&) { return http_status_reply(200); };
+        events.log = log.sink();
+        server = std::make_unique<THttpServer>(options, events);
+        server->start();
+    }
+    quint16 wait_listening(int ms = 10000) {
+        return server->wait_listening(std::chrono::milliseconds(test_deadline(ms)));
+    }
+};
+
+} // namespace
+
+TEST(HttpLayer, AHalfSentRequestIsClosedAfterTheTimeOutWhileOthersAreAnswered) {
+    LayerServer layer([](THttpServerOptions& o) { o.request_timeout = std::chrono::milliseconds(2000); });
+    LogLines& log = layer.log;
+    const quint16 port = layer.wait_listening();
     ASSERT_NE(port, 0);
 
     QTcpSocket slow;
@@ -193,19 +211,12 @@ TEST(HttpLayer, AHalfSentRequestIsClosedAfterTheTimeOutWhileOthersAreAnswered) {
                 slow.waitForDisconnected(test_deadline(20000)));
     EXPECT_TRUE(log.wait_for(QStringLiteral("Anfrage von [127.0.0.1] nach 2 s nicht vollständig")));
     EXPECT_TRUE(slow.readAll().isEmpty());
-    server.stop();
 }
 
 TEST(HttpLayer, AConnectionPastTheCapIsClosedAtOnce) {
-    LogLines log;
-    THttpServerOptions options;
-    options.address = QHostAddress(QHostAddress::LocalHost);
-    THttpServerEvents events;
-    events.request = [](const THttpRequest&, const QString&) { return http_status_reply(200); };
-    events.log = log.sink();
-    THttpServer server(options, events);
-    server.start();
-    const quint16 port = server.wait_listening(std::chrono::milliseconds(test_deadline(10000)));
+    LayerServer layer;
+    LogLines& log = layer.log;
+    const quint16 port = layer.wait_listening();
     std::vector<std::unique_ptr<QTcpSocket>> held;
     for (int i = 0; i < 32; ++i) {
         held.push_back(std::make_unique<QTcpSocket>());
@@ -224,27 +235,21 @@ TEST(HttpLayer, AConnectionPastTheCapIsClosedAtOnce) {
     held.front()->abort();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return exchange(port, get("/"), 2000).status == 200; }, test_deadline(15000)));
-    server.stop();
 }
 
 TEST(HttpLayer, APortInUseIsLoggedAndTriedAgain) {
     QTcpServer blocker;
     ASSERT_TRUE(blocker.listen(QHostAddress::LocalHost, 0));
     const quint16 port = blocker.serverPort();
-    LogLines log;
-    THttpServerOptions options;
-    options.address = QHostAddress(QHostAddress::LocalHost);
-    options.port = port;
-    options.listen_retry = std::chrono::milliseconds(300);
-    THttpServerEvents events;
-    events.request = [](const THttpRequest&, const QString&) { return http_status_reply(200); };
-    events.log = log.sink();
-    THttpServer server(options, events);
-    server.start();
+    LayerServer layer([port](THttpServerOptions& o) {
+        o.port = port;
+        o.listen_retry = std::chrono::milliseconds(300);
+    });
+    LogLines& log = layer.log;
     EXPECT_TRUE(log.wait_for(QStringLiteral("!!! Port [%1] kann nicht geöffnet werden").arg(port)));
-    EXPECT_EQ(server.port(), 0);
+    EXPECT_EQ(layer.server->port(), 0);
     blocker.close();
-    EXPECT_EQ(server.wait_listening(std::chrono::milliseconds(test_deadline(20000))), port);
+    EXPECT_EQ(layer.wait_listening(20000), port);
     EXPECT_EQ(exchange(port, get("/")).status, 200);
 }
 
