@@ -31,6 +31,8 @@
 
 class TServiceApplication;
 struct TTetraTelegram;
+class TStatusPage;
+enum class TPageEntry;
 
 class TBVWinService : public TServiceLogRoutes, public TPipelineContext {
     Q_OBJECT
@@ -135,6 +137,17 @@ public:
     void workSendSMS(const QString& text);
     // Hands an SMS to the GSM modem; false while no modem thread runs.
     bool send_sms_via_gsm(const QString& number, const QString& text);
+
+    // --- status page and HTTP trigger (status_page_wiring.cpp) ---
+    // The status page while its start row has run (it is stopped with the receivers and stays
+    // as an object, so late status reports find it and do nothing).
+    std::shared_ptr<TStatusPage> StatusPage;
+    // The status page's part of a receiver's start row: shows the receiver's entry on the page
+    // (flag := shown) and returns the handler its StatusChange goes to. While the page does not
+    // run, nothing is set and the handler is empty.
+    std::function<void(TServiceStatus)> status_page_entry(TPageEntry entry, bool shown = true);
+    void start_status_page();
+    void start_httptrigger_server();
 
     // --- IPC server and telnet console (service/host/consoles/) ---
     std::unique_ptr<TTelnetServer> TelnetServer;

@@ -11,6 +11,7 @@
 #include "service/host/decoder_router.h"
 #include "service/host/radio_router.h"
 #include "service/intake/fms/fms_intake.h"
+#include "service/intake/httptrigger/httptrigger_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/sds/sds_intake.h"
 #include "service/intake/text/textverarbeitung.h"
@@ -32,7 +33,8 @@ struct TPipelineSteps {
           RadioRouter(ctx, ZveiIntake, FmsIntake, [this](const TSdsTelegram& t) {
               SdsIntake.alarm_sds_add(t.service, t.protocol, t.calling_identity, t.calling_identity_type,
                                       t.called_identity, t.called_identity_type, t.text, t.requestapp);
-          }) {}
+          }),
+          HttpTriggerIntake(ctx, Forwarding) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -58,4 +60,6 @@ struct TPipelineSteps {
     TTexterkennungDoubleList TexterkennungDoubleList;
     // The radio-network receivers' telegrams to the intakes.
     TRadioRouter RadioRouter;
+    // The HTTP trigger server's tokens, handled in the server's thread.
+    THttpTriggerIntake HttpTriggerIntake;
 };

@@ -34,6 +34,9 @@ void TBVWinService::start_threads() {
     const auto enable_checkevent = [this] { run_in_main_thread([this] { tmr_checkevent.start(5000); }); };
 
     const Row rows[] = {
+        // 4: the status page, before every receiver that reports to it.
+        {4, [](const Settings& s) { return s.httpserver.aktiv; },
+         [this](const Settings&) { start_status_page(); }},
         // 6 to 8: the decoder clients FMS32, monitord, POC32.
         {6, [](const Settings& s) { return s.fms32.aktiv; },
          [this](const Settings&) { start_decoder_client(FMS32); }},
@@ -83,6 +86,9 @@ void TBVWinService::start_threads() {
         // 25: the multicast receiver.
         {25, [](const Settings& s) { return s.multicast.aktiv; },
          [this](const Settings&) { start_multicast_receiver(); }},
+        // 26: the HTTP trigger server.
+        {26, [](const Settings& s) { return s.httptrigger.aktiv; },
+         [this](const Settings&) { start_httptrigger_server(); }},
         // 26.5: the recordings' folder, whether or not a recorder is switched on.
         {26.5, always,
          [](const Settings& s) {

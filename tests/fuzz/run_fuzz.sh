@@ -10,6 +10,8 @@
 # ends the entry's run with a non-zero status and leaves the input in $BUILD/fuzz/<name>-*.
 # coordinates search with the hexadecimal helpers, the alarm API's reply, the CULT servers'
 # telegrams, the multicast receiver's datagrams and the TetraControl messages. Names given after the
+# coordinates search with the hexadecimal helpers, the alarm API's reply, and the HTTP servers'
+# request reader with the trigger's token search. Names given after the
 # seconds choose entries (e.g. `run_fuzz.sh 120 poc32`). Builds with clang into $BUILD/fuzz (BUILD
 # defaults to ./build), starts each entry from its seed corpus tests/fuzz/corpus/<name> and keeps
 # new inputs in $BUILD/fuzz/corpus-<name> (the seed corpus stays as it is). A crash, sanitizer
@@ -65,6 +67,9 @@ sources_of() {
     textparts)
         echo tests/fuzz/fuzz_textparts.cpp service/intake/text/textverarbeitung_parts.cpp \
             common/text/delphi_text.cpp "${regex[@]}"
+    http)
+        echo tests/fuzz/fuzz_http.cpp service/receivers/http/http_request_reader.cpp \
+            service/receivers/http/http_trigger_tokens.cpp
         ;;
     apireply)
         echo tests/fuzz/fuzz_apireply.cpp common/alarmapi/bvhttp_reply.cpp common/alarmapi/api_key_masking.cpp \
@@ -104,6 +109,13 @@ qt_modules_of() {
     esac
 }
 
+# Libraries an entry links beyond Qt.
+libs_of() {
+    case "$1" in
+    http) echo -lhttp_parser ;;
+    esac
+}
+
 # Builds one entry and fuzzes it.
 fuzz_entry() {
     local name="$1" srcs=() s
@@ -115,13 +127,13 @@ fuzz_entry() {
         -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
         -I"$root" $(pkg-config --cflags $(qt_modules_of "$name")) \
         "${srcs[@]}" \
-        $(pkg-config --libs $(qt_modules_of "$name")) -o "$out/${name}_fuzzer" || return 1
+        $(pkg-config --libs $(qt_modules_of "$name")) $(libs_of "$name") -o "$out/${name}_fuzzer" || return 1
     (cd "$out" && "./${name}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len=4096 -artifact_prefix="$out/$name-" "$out/corpus-$name" "$root/tests/fuzz/corpus/$name")
 }
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply textparts updatereply tetra cult multicast tetracontrol)
+[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply textparts updatereply tetra cult multicast tetracontrol http)
 parallel="${FUZZ_PARALLEL:-1}"
 
 mkdir -p "$out"

@@ -46,10 +46,15 @@ void ServiceProcess::setEnv(const QString& name, const QString& value) {
 bool ServiceProcess::start(const QString& konfig, const QStringList& extraArgs) {
     // The IPC server is on by default at one fixed port, which tests running in parallel would
     // fight for: a test that does not set up [ipc] itself runs without it.
-    if (!konfig.isNull())
-        writeKonfig(konfig.contains(QStringLiteral("[ipc]"), Qt::CaseInsensitive)
+    // The same holds for the status page (on by default at port 81).
+    if (!konfig.isNull()) {
+        QString k = konfig.contains(QStringLiteral("[ipc]"), Qt::CaseInsensitive)
                         ? konfig
-                        : konfig + QStringLiteral("\n[ipc]\naktiv=0\n"));
+                        : konfig + QStringLiteral("\n[ipc]\naktiv=0\n");
+        if (!k.contains(QStringLiteral("[httpserver]"), Qt::CaseInsensitive))
+            k += QStringLiteral("\n[httpserver]\naktiv=0\n");
+        writeKonfig(k);
+    }
     proc_ = std::make_unique<QProcess>();
     sanitizer_reported_ = false;
     proc_->setProcessEnvironment(env_);

@@ -36,7 +36,8 @@ public:
 
     // Starts BVWinS in the program directory; konfig is written first unless it is a null
     // QString (the default: no konfig.ini is written). A konfig without an [ipc] section gets
-    // "[ipc] aktiv=0", so that parallel tests do not compete for the default IPC port.
+    // "[ipc] aktiv=0", one without an [httpserver] section "[httpserver] aktiv=0", so that
+    // parallel tests do not compete for the default IPC and status-page ports.
     // extraArgs are added after "--program-dir DIR". False when the program does not start.
     bool start(const QString& konfig = QString(), const QStringList& extraArgs = {});
     bool running() const;
