@@ -30,10 +30,12 @@ struct TPipelineSteps {
           Forwarding(ctx, AudioFileList, pipeline_forwarding_hooks(ctx, Textverarbeitung, std::move(hooks))),
           ZveiIntake(ctx), FmsIntake(ctx, Forwarding), SdsIntake(ctx, Forwarding), BVHTTPErrorHandler(ctx),
           SmsFallback(ctx, std::move(send_sms)), DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake),
-          RadioRouter(ctx, ZveiIntake, FmsIntake, [this](const TSdsTelegram& t) {
-              SdsIntake.alarm_sds_add(t.service, t.protocol, t.calling_identity, t.calling_identity_type,
-                                      t.called_identity, t.called_identity_type, t.text, t.requestapp);
-          }),
+          RadioRouter(ctx, ZveiIntake, FmsIntake,
+                      [this](const TSdsTelegram& t) {
+                          SdsIntake.alarm_sds_add(t.service, t.protocol, t.calling_identity,
+                                                  t.calling_identity_type, t.called_identity,
+                                                  t.called_identity_type, t.text, t.requestapp);
+                      }),
           HttpTriggerIntake(ctx, Forwarding) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance

@@ -4,6 +4,7 @@
 // thread; a CULT server runs its connections in a thread of its own and delivers from there.
 #include "service/host/bvwinservice.h"
 #include "service/receivers/cult/cult_thread.h"
+#include "service/receivers/http/status_page_html.h"
 #include "service/receivers/multicast/multicast_receive_thread.h"
 #include "service/receivers/tetracontrol/tetracontrol_thread.h"
 
@@ -24,7 +25,9 @@ void TBVWinService::start_cult_server(int n) {
                 Steps.RadioRouter.deliver(t, QStringLiteral("!!! Error cult_dataevent: [%1]"));
             },
             Qt::DirectConnection);
-        // The status page's handler joins the server's StatusChange here once the page runs.
+        static constexpr TPageEntry kEntries[] = {TPageEntry::cult1, TPageEntry::cult2, TPageEntry::cult3};
+        if (const auto page = status_page_entry(kEntries[n - 1]))
+            connect(server.get(), &TCULTThread::StatusChange, this, page, Qt::DirectConnection);
         Receivers.add(TStopPlace::CULT, std::move(server)).start();
     });
 }
@@ -42,7 +45,8 @@ void TBVWinService::start_tetracontrol_client() {
         connect(client.get(), &TTetraControlThread::Telegram, this, [this](const TRadioTelegram& t) {
             Steps.RadioRouter.deliver(t, QStringLiteral("!!! tetracontrol_dataevent [%1]"));
         });
-        // The status page's handler joins the client's StatusChange here once the page runs.
+        if (const auto page = status_page_entry(TPageEntry::tetracontrol))
+            connect(client.get(), &TTetraControlThread::StatusChange, this, page, Qt::DirectConnection);
         Receivers.add(TStopPlace::TetraControl, std::move(client)).start();
     });
 }

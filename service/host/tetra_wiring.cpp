@@ -4,6 +4,7 @@
 #include "common/text/log_safe.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/comport_number.h"
+#include "service/receivers/http/status_page_html.h"
 #include "service/receivers/serial/serial_device.h"
 #include "service/receivers/tetra/tetra_thread.h"
 
@@ -70,7 +71,11 @@ void TBVWinService::start_tetra_radios() {
             copy_radio_settings(*radio, t, number, debug_level());
             connect(radio.get(), &TTetraThread::LoggingData, this, kRoutes[number - 1]);
             connect(radio.get(), &TTetraThread::ReceivedData, this, &TBVWinService::tetra_dataevent);
-            // The status page's handler of radio N joins StatusChange here once the page runs.
+            static constexpr TPageEntry kEntries[] = {TPageEntry::tetra1, TPageEntry::tetra2,
+                                                      TPageEntry::tetra3, TPageEntry::tetra4,
+                                                      TPageEntry::tetra5, TPageEntry::tetra6};
+            if (const auto page = status_page_entry(kEntries[number - 1]))
+                connect(radio.get(), &TTetraThread::StatusChange, this, page, Qt::DirectConnection);
             Receivers.add(TStopPlace::TETRA, std::move(radio)).start();
         });
     }

@@ -39,7 +39,7 @@ sources_of() {
     case "$1" in
     sds)
         echo tests/fuzz/fuzz_sds.cpp service/receivers/sds/sds_decode.cpp \
-            service/receivers/sds/delimited_text.cpp common/text/delphi_text.cpp "${regex[@]}" \
+            common/text/delimited_text.cpp common/text/delphi_text.cpp "${regex[@]}" \
             service/intake/geo/geo_class.cpp
         ;;
     poc32 | fms32 | monitord)
@@ -67,6 +67,7 @@ sources_of() {
     textparts)
         echo tests/fuzz/fuzz_textparts.cpp service/intake/text/textverarbeitung_parts.cpp \
             common/text/delphi_text.cpp "${regex[@]}"
+        ;;
     http)
         echo tests/fuzz/fuzz_http.cpp service/receivers/http/http_request_reader.cpp \
             service/receivers/http/http_trigger_tokens.cpp
@@ -78,10 +79,12 @@ sources_of() {
     updatereply)
         echo tests/fuzz/fuzz_updatereply.cpp updater/update_request.cpp updater/file_names.cpp \
             common/alarmapi/bvhttp_settings.cpp common/text/log_safe.cpp
+        ;;
     tetra)
         echo tests/fuzz/fuzz_tetra.cpp service/receivers/serial/line_collector.cpp service/receivers/tetra/tetra_line.cpp \
             common/text/windows1252.cpp service/receivers/sds/sds_decode.cpp common/text/delimited_text.cpp \
             common/text/delphi_text.cpp "${regex[@]}" service/intake/geo/geo_class.cpp
+        ;;
     cult)
         echo tests/fuzz/fuzz_cult.cpp service/receivers/cult/cult_frames.cpp service/receivers/cult/cult_format.cpp
         ;;
