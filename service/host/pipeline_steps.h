@@ -5,6 +5,7 @@
 #include "service/core/alarms/pocsag_koordinaten.h"
 #include "service/forwarding/bvhttp_error.h"
 #include "service/forwarding/pocsag/pocsag_forwarding.h"
+#include "service/forwarding/proxy/proxy_lines.h"
 #include "service/forwarding/sms_fallback.h"
 #include "service/host/decoder_router.h"
 #include "service/intake/fms/fms_intake.h"
@@ -15,7 +16,7 @@ struct TPipelineSteps {
     TPipelineSteps(TPipelineContext& ctx, TSmsFallback::Sender send_sms)
         : PocsagIntake(ctx, PocsagKoordinatenList), PocsagForwarding(ctx, PocsagKoordinatenList),
           ZveiIntake(ctx), FmsIntake(ctx), BVHTTPErrorHandler(ctx), SmsFallback(ctx, std::move(send_sms)),
-          DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake) {}
+          DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake), ProxyLines(ctx) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -29,4 +30,6 @@ struct TPipelineSteps {
     TSmsFallback SmsFallback;
     // The decoder clients' telegrams to the intakes.
     TDecoderRouter DecoderRouter;
+    // The monitord lines of the telegram copies, to the proxy while it runs.
+    TProxyLines ProxyLines;
 };

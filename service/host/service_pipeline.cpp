@@ -36,6 +36,8 @@ void TBVWinService::register_dispatch_branches() {
     dispatcher_->set_branch<TPOCSAG_API_QueueObject>([this](TPOCSAG_API_QueueObject& o) {
         return Steps.PocsagForwarding.alarm_pocsag_to_api(o.Fricid, o.Fric, o.Fsub, o.Ftext, o.Frequestapp);
     });
+    dispatcher_->set_branch<TPROXY_QueueObject>(
+        [this](TPROXY_QueueObject& o) { return Steps.ProxyLines.proxy_step(o); });
 }
 
 void TBVWinService::tmr_queueTimer() {
