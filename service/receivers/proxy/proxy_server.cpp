@@ -13,6 +13,13 @@ QByteArray line_bytes(const QString& text) {
     return text.toLatin1() + "\r\n";
 }
 
+// The client's address; an IPv4 client of a dual-stack server in its IPv4 form.
+QString peer_text(const QTcpSocket& socket) {
+    bool v4 = false;
+    const quint32 ipv4 = socket.peerAddress().toIPv4Address(&v4);
+    return v4 ? QHostAddress(ipv4).toString() : socket.peerAddress().toString();
+}
+
 } // namespace
 
 TProxyServer::TProxyServer(QHostAddress address, quint16 port, int start_msec, int check_msec, LogFn log)
@@ -66,7 +73,7 @@ void TProxyServer::accept() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         // A small send buffer in the system keeps the cap on waiting output meaningful.
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
-        Connection c{socket, socket->peerAddress().toString(), {}, clock_text()};
+        Connection c{socket, peer_text(*socket), {}, clock_text()};
         log_(QStringLiteral("TelnetServerConnect [%1]").arg(c.address));
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {

@@ -67,7 +67,8 @@ TEST(ProxyProcess, TelegramsReachTwoClientsAreRecordedAndADroppedFileIsLogged) {
     ASSERT_TRUE(b->connected());
     EXPECT_EQ(a->line(), QStringLiteral("BV-WinS Proxy"));
     EXPECT_EQ(b->line(), QStringLiteral("BV-WinS Proxy"));
-    ASSERT_TRUE(svc.waitForLogCount("PROXY: TelnetServerConnect [127.0.0.1]", 2));
+    ASSERT_TRUE(svc.waitForLogCount("PROXY: TelnetServerConnect [127.0.0.1]", 2))
+        << svc.logLines().filter("PROXY").join(u'\n').toStdString();
 
     const qint64 before = wall_seconds();
     ASSERT_TRUE(monitord.command(QStringLiteral("SEND 300:%1:0:25123:1:\\r\\n").arg(before)));
