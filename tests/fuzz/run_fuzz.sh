@@ -2,12 +2,12 @@
 # Fuzzes every parser entry of tests/fuzz with libFuzzer, each for the given number of seconds
 # (default 60): the SDS decoder, the POC32, FMS32 and monitord line formats, the decoder clients'
 # telnet bytes, the settings file, the consoles' lines, the regular-expression adapter, the
-# coordinates search with the hexadecimal helpers, and the alarm API's reply. Names given after the
-# seconds choose entries (e.g. `run_fuzz.sh 120 poc32`). Builds with clang into $BUILD/fuzz (BUILD
-# defaults to ./build), starts each entry from its seed corpus tests/fuzz/corpus/<name> and keeps
-# new inputs in $BUILD/fuzz/corpus-<name> (the seed corpus stays as it is). A crash, sanitizer
-# report or hang ends the entry's run with a non-zero status and leaves the input in
-# $BUILD/fuzz/<name>-*.
+# coordinates search with the hexadecimal helpers, the alarm API's reply and the proxy clients'
+# lines. Names given after the seconds choose entries (e.g. `run_fuzz.sh 120 poc32`). Builds with
+# clang into $BUILD/fuzz (BUILD defaults to ./build), starts each entry from its seed corpus
+# tests/fuzz/corpus/<name> and keeps new inputs in $BUILD/fuzz/corpus-<name> (the seed corpus stays
+# as it is). A crash, sanitizer report or hang ends the entry's run with a non-zero status and
+# leaves the input in $BUILD/fuzz/<name>-*.
 #
 # FUZZ_PARALLEL=n runs up to n entries at once (default 1: one after the other), each writing its
 # output to $BUILD/fuzz/<name>.log; the status is non-zero when any entry failed. Every entry has
@@ -59,6 +59,9 @@ sources_of() {
         echo tests/fuzz/fuzz_apireply.cpp common/alarmapi/bvhttp_reply.cpp common/alarmapi/api_key_masking.cpp \
             common/text/delphi_text.cpp
         ;;
+    proxy)
+        echo tests/fuzz/fuzz_proxy.cpp service/receivers/proxy/proxy_line_reader.cpp
+        ;;
     *)
         echo "unknown fuzz entry: $1" >&2
         return 1
@@ -91,7 +94,7 @@ fuzz_entry() {
 }
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply)
+[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply proxy)
 parallel="${FUZZ_PARALLEL:-1}"
 
 mkdir -p "$out"

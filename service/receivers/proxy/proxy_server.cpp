@@ -73,7 +73,7 @@ void TProxyServer::accept() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         // A small send buffer in the system keeps the cap on waiting output meaningful.
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
-        Connection c{socket, peer_text(*socket), {}, clock_text()};
+        Connection c{socket, peer_text(*socket), TProxyLineReader(TProxyThread::max_line), clock_text()};
         log_(QStringLiteral("TelnetServerConnect [%1]").arg(c.address));
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -109,20 +109,13 @@ void TProxyServer::read(QTcpSocket* socket) {
     Connection* c = find(socket);
     if (!c)
         return;
-    c->input += socket->readAll();
-    qsizetype end;
-    while ((end = c->input.indexOf('\n')) >= 0) {
-        const qsizetype length = end > 0 && c->input.at(end - 1) == '\r' ? end - 1 : end;
-        if (length > TProxyThread::max_line)
-            break;
-        c->input.remove(0, end + 1);
-        const QByteArray answer = line_bytes(QStringLiteral("=> OK => ") + c->wait_began) + "\r\n";
-        if (!write(*c, answer))
+    const int lines = c->input.feed(socket->readAll());
+    for (int i = 0; i < lines; ++i) {
+        if (!write(*c, line_bytes(QStringLiteral("=> OK => ") + c->wait_began) + "\r\n"))
             return;
         c->wait_began = clock_text();
     }
-    // Longer than a line may be (its CR may still be followed by its LF).
-    if (c->input.size() > TProxyThread::max_line + 1)
+    if (c->input.overlong())
         drop(socket,
              QStringLiteral("!!! TelnetServerExecute [%1][%2]")
                  .arg(QStringLiteral("Line too long (more than %1 bytes)").arg(TProxyThread::max_line),

@@ -1,6 +1,8 @@
 #pragma once
 // The proxy's server and connections, used only in the proxy's thread (proxy_thread.h).
 
+#include "service/receivers/proxy/proxy_line_reader.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -32,8 +34,8 @@ private:
     struct Connection {
         QTcpSocket* socket = nullptr;
         QString address;
-        QByteArray input;   // the unfinished line
-        QString wait_began; // when the connection began waiting for its next line
+        TProxyLineReader input{0}; // the unfinished line
+        QString wait_began;        // when the connection began waiting for its next line
     };
 
     void start_listening();
