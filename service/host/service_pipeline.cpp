@@ -36,6 +36,12 @@ void TBVWinService::register_dispatch_branches() {
     dispatcher_->set_branch<TPOCSAG_API_QueueObject>([this](TPOCSAG_API_QueueObject& o) {
         return Steps.PocsagForwarding.alarm_pocsag_to_api(o.Fricid, o.Fric, o.Fsub, o.Ftext, o.Frequestapp);
     });
+    dispatcher_->set_branch<TZVEI_API_QueueObject>([this](TZVEI_API_QueueObject& o) {
+        return Steps.Forwarding.alarm_zvei_to_api(o.Fzveiid, o.Frequestapp);
+    });
+    dispatcher_->set_branch<TMQTT_API_QueueObject>([this](TMQTT_API_QueueObject& o) {
+        return Steps.Forwarding.alarm_mqtt_to_api(o.Fmqttid, o.Ftopic, o.Ftext);
+    });
     dispatcher_->set_branch<TPROXY_QueueObject>(
         [this](TPROXY_QueueObject& o) { return Steps.ProxyLines.proxy_step(o); });
 }
