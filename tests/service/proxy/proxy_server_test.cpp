@@ -5,6 +5,7 @@
 #include "service/receivers/proxy/proxy_thread.h"
 #include "tests/service/proxy/raw_client.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -19,16 +20,6 @@
 #include <thread>
 
 namespace {
-
-bool wait_until(const std::function<bool()>& done, int ms = 10000) {
-    QDeadlineTimer deadline(test_deadline(ms));
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 // A proxy on loopback with its lines collected; listening once `listen()` returns true.
 struct ProxyRig {

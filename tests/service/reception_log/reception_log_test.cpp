@@ -7,6 +7,7 @@
 #include "tests/support/deadline.h"
 #include "tests/support/fake_pipeline_context.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/wait_until.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -30,16 +31,6 @@ QString sqlite3(const QString& file, const QString& statement) {
     EXPECT_TRUE(p.waitForFinished(test_deadline(30000)));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-bool wait_until(const std::function<bool()>& done, int ms = 10000) {
-    QDeadlineTimer deadline(test_deadline(ms));
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 // A logger on a temporary folder, its lines collected.
