@@ -13,6 +13,7 @@
 #include <memory>
 
 class TAlarmList;
+class TReceptionLog;
 class TDM_service;
 class TWebLog;
 template <class TBVHTTPItem> struct TServiceQueuesT;
@@ -43,4 +44,7 @@ public:
 
     // The service's version text, sent with every alarm-API request.
     virtual QString file_version() const = 0;
+
+    // The reception log of the raw telegrams; it drops what it gets while no logger runs.
+    virtual TReceptionLog& reception_log() = 0;
 };

@@ -11,6 +11,7 @@
 #include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
+#include "service/core/reception_log/reception_log.h"
 #include "service/core/weblog/weblog.h"
 #include "service/host/consoles/ipc_server.h"
 #include "service/host/consoles/telnet_server.h"
@@ -21,6 +22,7 @@
 #include "service/host/maintenance/timer_handlers.h"
 #include "service/host/pipeline_steps.h"
 #include "service/host/receivers/receiver_list.h"
+#include "service/host/reception_log/sqlite_logger_thread.h"
 #include "service/receivers/decoders/telnet_types.h"
 
 #include <QTimer>
@@ -86,8 +88,14 @@ public:
     TAlarmList& alarm_list() override { return AlarmList; }
     TWebLog& web_log() override { return WebLog; }
     QString file_version() const override { return fileversion; }
+    TReceptionLog& reception_log() override { return ReceptionLog; }
 
     TDM_service DM_service; // service_database.cpp
+
+    // The reception log ([logging] sqlite): the intakes' producers and the logger thread that
+    // writes logging.sqlite (row 2 of the start, the last of the workers at the stop).
+    TReceptionLog ReceptionLog;
+    std::unique_ptr<TSQLiteLoggerThread> SQLiteLoggerThread;
     std::unique_ptr<TBV_HTTPThread> BVHTTPThread;
     // The service's timers; they live in the main thread.
     QTimer tmr_wartung;
@@ -114,6 +122,12 @@ public:
     void start_cult_server(int n);
     void start_tetracontrol_client();
     void start_multicast_receiver();
+    // Start rows of the proxy (15), the drop-folder watcher (24) and the pending-update count (31)
+    // (service/host/monitors.cpp); the drop folder's files are only logged.
+    void start_proxy();
+    void start_folderwatch();
+    void start_update_search(const TServiceSettings& s);
+    void folderwatch_dataevent(const QString& filedata_base64, const QString& filename);
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
     TPipelineSteps Steps{
         *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); },
@@ -202,6 +216,7 @@ protected:
     void stop_free_lists();
     void stop_free_queues();
     void stop_logger();
+    void stop_sqlite_logger();   // service/host/reception_log/
     void stop_checkpoint(int n); // "beende Dienst debug [n]" above level 98
     void report_stop_progress();
     // Writes line, runs a blocking stop in a helper thread and waits in 1500 ms steps,

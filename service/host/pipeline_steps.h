@@ -7,6 +7,7 @@
 #include "service/forwarding/api_forwarding.h"
 #include "service/forwarding/bvhttp_error.h"
 #include "service/forwarding/pocsag/pocsag_forwarding.h"
+#include "service/forwarding/proxy/proxy_lines.h"
 #include "service/forwarding/sms_fallback.h"
 #include "service/host/decoder_router.h"
 #include "service/host/radio_router.h"
@@ -36,7 +37,7 @@ struct TPipelineSteps {
                                                   t.calling_identity_type, t.called_identity,
                                                   t.called_identity_type, t.text, t.requestapp);
                       }),
-          HttpTriggerIntake(ctx, Forwarding) {}
+          HttpTriggerIntake(ctx, Forwarding), ProxyLines(ctx) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -64,4 +65,6 @@ struct TPipelineSteps {
     TRadioRouter RadioRouter;
     // The HTTP trigger server's tokens, handled in the server's thread.
     THttpTriggerIntake HttpTriggerIntake;
+    // The monitord lines of the telegram copies, to the proxy while it runs.
+    TProxyLines ProxyLines;
 };

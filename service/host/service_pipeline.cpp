@@ -61,6 +61,8 @@ void TBVWinService::register_dispatch_branches() {
     dispatcher_->set_branch<TMQTT_API_QueueObject>([this](TMQTT_API_QueueObject& o) {
         return Steps.Forwarding.alarm_mqtt_to_api(o.Fmqttid, o.Ftopic, o.Ftext);
     });
+    dispatcher_->set_branch<TPROXY_QueueObject>(
+        [this](TPROXY_QueueObject& o) { return Steps.ProxyLines.proxy_step(o); });
 }
 
 void TBVWinService::tmr_queueTimer() {

@@ -95,6 +95,7 @@ void TBVWinService::stop_threads_workers() {
         stop_in_steps(QStringLiteral("beende BVHTTPThread"), [this] { BVHTTPThread->stop(); });
         BVHTTPThread.reset();
     }
+    stop_sqlite_logger();
     stop_checkpoint(14);
 }
 

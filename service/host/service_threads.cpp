@@ -76,6 +76,12 @@ void TBVWinService::start_threads() {
              writelog(QStringLiteral("Event-Check aktiv"));
              enable_checkevent();
          }},
+        // 15: the monitord-format proxy.
+        {15, [](const Settings& s) { return s.message_proxy_monitord.aktiv; },
+         [this](const Settings& s) {
+             writelog(QStringLiteral("starte Proxy auf Port:[%1]").arg(s.message_proxy_monitord.port));
+             start_proxy();
+         }},
         // 19: the telnet console; 20: the IPC server (each activated in a guard of its own).
         {19, [](const Settings& s) { return s.telnet.aktiv; },
          [this](const Settings&) { start_telnet_server(); }},
@@ -83,6 +89,9 @@ void TBVWinService::start_threads() {
         // 22: the TetraControl client.
         {22, [](const Settings& s) { return s.tetracontrol.aktiv; },
          [this](const Settings&) { start_tetracontrol_client(); }},
+        // 24: the drop-folder watcher.
+        {24, [](const Settings& s) { return s.folderwatch.aktiv; },
+         [this](const Settings&) { start_folderwatch(); }},
         // 25: the multicast receiver.
         {25, [](const Settings& s) { return s.multicast.aktiv; },
          [this](const Settings&) { start_multicast_receiver(); }},
@@ -101,10 +110,8 @@ void TBVWinService::start_threads() {
              writelog(QStringLiteral("ACTIONList aktiv"));
              create_actionlist_thread();
          }},
-        // 31: the update check needs a Windows above major version 5; there is none here, so it
-        // never starts and only its line stays.
-        {31, always,
-         [this](const Settings&) { writelog(QStringLiteral("WindowsUpdateSearch deaktiviert")); }},
+        // 31: the pending-update count, when its switch is on and the package tool exists.
+        {31, always, [this](const Settings& s) { start_update_search(s); }},
     };
 
     const auto s = settings();
@@ -115,9 +122,6 @@ void TBVWinService::start_threads() {
 
 // --- rows whose worker a later feature brings; that feature moves the definition to its own
 // files and deletes it here ---
-
-// Row 2, when [logging] sqlite: the reception logger.
-void TBVWinService::create_sqlite_logger() {}
 
 // Row 30, after "ACTIONList aktiv": the action-list executor.
 void TBVWinService::create_actionlist_thread() {}

@@ -2,21 +2,12 @@
 # Fuzzes every parser entry of tests/fuzz with libFuzzer, each for the given number of seconds
 # (default 60): the SDS decoder, the POC32, FMS32 and monitord line formats, the decoder clients'
 # telnet bytes, the settings file, the consoles' lines, the regular-expression adapter, the
-# coordinates search with the hexadecimal helpers, the alarm API's reply, and a TETRA radio's bytes
-# (line collector, line reading, SDS decoder). Names given after the seconds choose entries (e.g.
-# `run_fuzz.sh 120 poc32`). Builds with clang into $BUILD/fuzz (BUILD defaults to ./build), starts
-# each entry from its seed corpus tests/fuzz/corpus/<name> and keeps new inputs in
+# coordinates search with the hexadecimal helpers, and every other parser of outside input that
+# has an entry below (its seed corpus in tests/fuzz/corpus/<name>). Names given after the seconds
+# choose entries (e.g. `run_fuzz.sh 120 poc32`). Builds with clang into $BUILD/fuzz (BUILD defaults
+# to ./build), starts each entry from its seed corpus and keeps new inputs in
 # $BUILD/fuzz/corpus-<name> (the seed corpus stays as it is). A crash, sanitizer report or hang
 # ends the entry's run with a non-zero status and leaves the input in $BUILD/fuzz/<name>-*.
-# coordinates search with the hexadecimal helpers, the alarm API's reply, the CULT servers'
-# telegrams, the multicast receiver's datagrams and the TetraControl messages. Names given after the
-# coordinates search with the hexadecimal helpers, the alarm API's reply, and the HTTP servers'
-# request reader with the trigger's token search. Names given after the
-# seconds choose entries (e.g. `run_fuzz.sh 120 poc32`). Builds with clang into $BUILD/fuzz (BUILD
-# defaults to ./build), starts each entry from its seed corpus tests/fuzz/corpus/<name> and keeps
-# new inputs in $BUILD/fuzz/corpus-<name> (the seed corpus stays as it is). A crash, sanitizer
-# report or hang ends the entry's run with a non-zero status and leaves the input in
-# $BUILD/fuzz/<name>-*.
 #
 # FUZZ_PARALLEL=n runs up to n entries at once (default 1: one after the other), each writing its
 # output to $BUILD/fuzz/<name>.log; the status is non-zero when any entry failed. Every entry has
@@ -97,6 +88,9 @@ sources_of() {
     tetracontrol)
         echo tests/fuzz/fuzz_tetracontrol.cpp service/receivers/tetracontrol/tetracontrol_format.cpp
         ;;
+    proxy)
+        echo tests/fuzz/fuzz_proxy.cpp service/receivers/proxy/proxy_line_reader.cpp
+        ;;
     *)
         echo "unknown fuzz entry: $1" >&2
         return 1
@@ -136,7 +130,8 @@ fuzz_entry() {
 }
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply textparts updatereply tetra cult multicast tetracontrol http)
+# Without names: every entry that has a seed corpus.
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(ls "$root/tests/fuzz/corpus")
 parallel="${FUZZ_PARALLEL:-1}"
 
 mkdir -p "$out"

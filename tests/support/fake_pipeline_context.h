@@ -8,6 +8,7 @@
 #include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
+#include "service/core/reception_log/reception_log.h"
 #include "service/core/weblog/weblog.h"
 
 #include <QMutex>
@@ -35,6 +36,7 @@ public:
     TAlarmList& alarm_list() override { return alarm_list_; }
     TWebLog& web_log() override { return web_log_; }
     QString file_version() const override { return file_version_; }
+    TReceptionLog& reception_log() override { return reception_log_; }
 
     // --- what tests set and read ---
     QString program_dir() const { return dir_.path() + QLatin1Char('/'); }
@@ -70,6 +72,7 @@ private:
     TDM_service database_;
     TAlarmList alarm_list_;
     TWebLog web_log_;
+    TReceptionLog reception_log_;
 };
 
 // Every item of a queue, taken out in order.

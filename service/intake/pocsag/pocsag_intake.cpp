@@ -12,6 +12,7 @@
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
+#include "service/core/reception_log/reception_log.h"
 #include "service/intake/alarm_helpers.h"
 #include "service/intake/pocsag/pocsag_text.h"
 
@@ -39,6 +40,8 @@ void TPocsagIntake::alarm_pocsag_add(const QString& ric, const QString& sub, con
                                         .Fpocsag_ric = ric,
                                         .Fpocsag_sub = sub,
                                         .Fpocsag_text = text_to_hex(text)});
+    // The reception log keeps the telegram as received, before the clean-up.
+    ctx_.reception_log().insert_pocsag(ric, sub, text, ctx_.now());
 
     const QString cleaned = pocsag_clean_text(text, TPocsagCleanFlags::from(*s));
     if (ctx_.debug_level() > 3)

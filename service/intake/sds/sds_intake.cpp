@@ -5,6 +5,7 @@
 #include "service/core/database/tdm_service.h"
 #include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/pipeline_context.h"
+#include "service/core/reception_log/reception_log.h"
 #include "service/core/queues/service_queues.h"
 
 #include <QMutexLocker>
@@ -38,8 +39,9 @@ void TSdsIntake::alarm_sds_add(const QString& service, const QString& protocol,
         service, protocol, calling_identity, calling_identity_type, called_identity, called_identity_type,
         text};
     const PAlarmData record = sds_record(sds);
-    if (reception_log_)
-        reception_log_(*record);
+    // Every received SDS goes to the reception log, doubles included.
+    ctx_.reception_log().insert_sds(service, calling_identity_type, calling_identity, called_identity_type,
+                                    called_identity, text, record->AlarmZeit);
 
     const TDoubleTest test{TDoubleKind::SDS, ctx_.settings()->alarm_doppel_timeout(), false};
     if (ctx_.alarm_list().add_unless_double(test, record, record->AlarmZeit) > 0) {

@@ -25,10 +25,6 @@ struct TSdsFields {
 
 class TSdsIntake {
 public:
-    // Writes one received SDS (its fields and reception time in the record) to the reception
-    // log, doubles included.
-    using TReceptionLog = std::function<void(const TAlarmData& sds)>;
-
     TSdsIntake(TPipelineContext& ctx, TAlarmForwarding& forwarding) : ctx_(ctx), forwarding_(forwarding) {}
 
     // Intake in the delivering thread: reception log, double test and alarm record under one
@@ -43,14 +39,10 @@ public:
                           const QString& calling_identity_type, const QString& called_identity,
                           const QString& called_identity_type, const QString& text, TRequestApp requestapp);
 
-    // The reception log while it runs; without one nothing is written.
-    void set_reception_log(TReceptionLog log) { reception_log_ = std::move(log); }
-
 private:
     void sds_search_row(const QVariantMap& row, const TSdsFields& sds, TRequestApp requestapp);
     PAlarmData sds_record(const TSdsFields& sds) const;
 
     TPipelineContext& ctx_;
     TAlarmForwarding& forwarding_;
-    TReceptionLog reception_log_;
 };

@@ -4,6 +4,7 @@
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
+#include "service/core/reception_log/reception_log.h"
 
 void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, const QString& channel,
                                  TRequestApp requestapp) {
@@ -33,4 +34,6 @@ void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, con
     // would only pile up.
     if (s->message_proxy_monitord.aktiv && ctx_.pipeline_open())
         ctx_.queues().PROXY_Queue.push({.FDataSource = dsZVEI, .Fzvei = zvei, .Fzvei_sirene = sirene});
+    // The reception log records every code, doubles included.
+    ctx_.reception_log().insert_zvei(zvei, now);
 }

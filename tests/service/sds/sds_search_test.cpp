@@ -79,8 +79,7 @@ struct SdsSearch : ::testing::Test {
 
 TEST_F(SdsSearch, IntakeQueuesACopyOfItsRecordAndCatchesDoubles) {
     ctx.set_debug_level(4);
-    std::vector<QString> logged;
-    sds.set_reception_log([&](const TAlarmData& r) { logged.push_back(r.SDS_TEXT); });
+    const auto reception = ctx.reception_log().attach();
     add("12", "Brand");
     EXPECT_EQ(ctx.lines_equal("alarm_sds_add service:[12] protocol:[130] calling/Absender:[1001] type:[1] "
                               "called/Empfänger:[2002] type:[1] text:[Brand]"),
@@ -89,7 +88,13 @@ TEST_F(SdsSearch, IntakeQueuesACopyOfItsRecordAndCatchesDoubles) {
     ctx.advance(5);
     add("12", "Brand");
     EXPECT_EQ(ctx.lines_equal("Doppelalarm (ignoriert)"), 1);
-    EXPECT_EQ(logged.size(), 2u); // the reception log takes doubles too
+    // The reception log takes doubles too.
+    ASSERT_EQ(reception->count(), 2);
+    const auto first = reception->try_take();
+    EXPECT_EQ(first->Ftype, ltSDS);
+    EXPECT_EQ(first->Ftext, "Brand");
+    EXPECT_EQ(first->Fsds_called_identity, "2002");
+    ctx.reception_log().detach();
     auto items = take_all(ctx.queues().SDS_Queue);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0]->Ftext, "Brand");

@@ -1,0 +1,59 @@
+#pragma once
+// The proxy's server and connections, used only in the proxy's thread (proxy_thread.h).
+
+#include "service/receivers/proxy/proxy_line_reader.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+class QTcpSocket;
+
+class TProxyServer : public QObject {
+public:
+    using LogFn = std::function<void(const QString&)>;
+
+    TProxyServer(QHostAddress address, quint16 port, int start_msec, int check_msec, LogFn log);
+
+    // In the proxy's thread: arms the start timer; listening begins when it fires.
+    void begin();
+    // In the proxy's thread: stops both timers, stops listening, closes every connection.
+    void end(int debuglevel);
+    // In the proxy's thread: one line to every connection.
+    void send_line(const QString& value);
+
+    std::atomic<quint16> listening_port{0};
+
+private:
+    struct Connection {
+        QTcpSocket* socket = nullptr;
+        QString address;
+        TProxyLineReader input{0}; // the unfinished line
+        QString wait_began;        // when the connection began waiting for its next line
+    };
+
+    void start_listening();
+    void accept();
+    void read(QTcpSocket* socket);
+    void keep_alive();
+    // Writes whole lines to one connection; over the cap it is closed. False when it was closed.
+    bool write(Connection& c, const QByteArray& bytes);
+    void drop(QTcpSocket* socket, const QString& line);
+    Connection* find(QTcpSocket* socket);
+    static QString clock_text();
+
+    QHostAddress address_;
+    quint16 port_;
+    int check_msec_;
+    LogFn log_;
+    QTcpServer server_{this};
+    QTimer tmr_start_{this};
+    QTimer tmr_check_{this};
+    std::vector<Connection> connections_;
+};
