@@ -98,6 +98,9 @@ public:
     // The start row of one decoder client (decoder_wiring.cpp; its switch is tested by the
     // start-up table): created with its settings, its events wired, added and started.
     void start_decoder_client(TTelnetSender which);
+    // The start rows of the IO-Warrior devices and the power-supply watcher (iow_wiring.cpp).
+    void start_iow_thread();
+    void start_on_battery_thread();
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
     TPipelineSteps Steps{
         *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); }};

@@ -4,10 +4,13 @@
 
 #include "service/core/alarms/pocsag_koordinaten.h"
 #include "service/forwarding/bvhttp_error.h"
+#include "service/forwarding/iow/iow_output.h"
 #include "service/forwarding/pocsag/pocsag_forwarding.h"
 #include "service/forwarding/sms_fallback.h"
 #include "service/host/decoder_router.h"
+#include "service/intake/battery/battery_intake.h"
 #include "service/intake/fms/fms_intake.h"
+#include "service/intake/iow/iow_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/zvei/zvei_intake.h"
 
@@ -15,7 +18,9 @@ struct TPipelineSteps {
     TPipelineSteps(TPipelineContext& ctx, TSmsFallback::Sender send_sms)
         : PocsagIntake(ctx, PocsagKoordinatenList), PocsagForwarding(ctx, PocsagKoordinatenList),
           ZveiIntake(ctx), FmsIntake(ctx), BVHTTPErrorHandler(ctx), SmsFallback(ctx, std::move(send_sms)),
-          DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake) {}
+          DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake),
+          IowIntake(ctx, [](int) { /* FORWARDING: alarm_iow_in_to_api */ }), IowOutput(ctx),
+          BatteryIntake(ctx, [](int, const QString&) { /* FORWARDING: alarm_battery_to_api */ }) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -29,4 +34,8 @@ struct TPipelineSteps {
     TSmsFallback SmsFallback;
     // The decoder clients' telegrams to the intakes.
     TDecoderRouter DecoderRouter;
+    // IO-Warrior inputs (with the pin settings read at start) and outputs; power-supply alarms.
+    TIowIntake IowIntake;
+    TIowOutput IowOutput;
+    TBatteryIntake BatteryIntake;
 };

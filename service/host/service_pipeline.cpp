@@ -36,6 +36,18 @@ void TBVWinService::register_dispatch_branches() {
     dispatcher_->set_branch<TPOCSAG_API_QueueObject>([this](TPOCSAG_API_QueueObject& o) {
         return Steps.PocsagForwarding.alarm_pocsag_to_api(o.Fricid, o.Fric, o.Fsub, o.Ftext, o.Frequestapp);
     });
+    dispatcher_->set_branch<TIOW_In_QueueObject>([this](TIOW_In_QueueObject& o) {
+        return Steps.IowIntake.alarm_iow_in(o.Fserialnumber, o.Fport, o.Fstatus_on, o.Fdevice);
+    });
+    dispatcher_->set_branch<TIOW_Out_QueueObject>([this](TIOW_Out_QueueObject& o) {
+        return Steps.IowOutput.alarm_iow_out_to_api(o.Falarmfrom, o.Falarmfromid);
+    });
+    // A due delayed input: its outputs, then its group alarms; no action list.
+    dispatcher_->set_branch<TIOW_In_OnDelay_QueueObject>([this](TIOW_In_OnDelay_QueueObject& o) {
+        Steps.IowOutput.alarm_iow_out_to_api(QStringLiteral("IOW"), o.Falarmfromid);
+        /* FORWARDING: alarm_iow_in_to_api(o.Falarmfromid) */
+        return true;
+    });
 }
 
 void TBVWinService::tmr_queueTimer() {

@@ -33,6 +33,12 @@ void TBVWinService::start_threads() {
     const auto enable_checkevent = [this] { run_in_main_thread([this] { tmr_checkevent.start(5000); }); };
 
     const Row rows[] = {
+        // 5: the IO-Warrior devices, after the pin settings are read.
+        {5, [](const Settings& s) { return s.iow.aktiv; },
+         [this](const Settings&) {
+             writelog(QStringLiteral("IOW aktiv"));
+             start_iow_thread();
+         }},
         // 6 to 8: the decoder clients FMS32, monitord, POC32.
         {6, [](const Settings& s) { return s.fms32.aktiv; },
          [this](const Settings&) { start_decoder_client(FMS32); }},
@@ -58,6 +64,8 @@ void TBVWinService::start_threads() {
              writelog(QStringLiteral("Event-Check aktiv"));
              enable_checkevent();
          }},
+        // 14: the power-supply watcher, always.
+        {14, always, [this](const Settings&) { start_on_battery_thread(); }},
         // 19: the telnet console; 20: the IPC server (each activated in a guard of its own).
         {19, [](const Settings& s) { return s.telnet.aktiv; },
          [this](const Settings&) { start_telnet_server(); }},

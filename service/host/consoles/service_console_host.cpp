@@ -24,7 +24,7 @@ void TServiceConsoleHost::log(const QString& text) {
 }
 
 // Whether the feature's thread or server runs. The receivers belong to the main thread, so they
-// are looked up there. HOOK(status of the receivers): IOWThread, HTTPServerThread and
+// are looked up there. HOOK(status of the receivers): HTTPServerThread and
 // RecordingThread_0..3 once they exist; until then a switched-on one shows as not active.
 bool TServiceConsoleHost::runs(TConsoleFeature feature) const {
     QString name;
@@ -37,6 +37,9 @@ bool TServiceConsoleHost::runs(TConsoleFeature feature) const {
         break;
     case TConsoleFeature::Monitord:
         name = QStringLiteral("MONITORDThread");
+        break;
+    case TConsoleFeature::IOW:
+        name = QStringLiteral("IOWThread");
         break;
     default:
         return false;

@@ -5,17 +5,20 @@
 // with status on, one that goes inactive with status off; the same step switches armed outputs on
 // and, once their hold time has run out, off again. OutputEvent arms an output from any thread.
 //
+// The receiver runs in a thread of its own (TOwnThreadReceiver): the poll, DataEvent and the
+// switching run there.
+//
 // Each device has an output report of its own, sized by its kind. Every opened device starts
 // with its idle report (all pins high); the stop switches off every output the service switched
 // on before the devices close.
 
 #include "common/constants/service_status.h"
-#include "service/core/receiver.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -48,7 +51,7 @@ struct TPort {
     bool Current_active = false;
 };
 
-class TIOWThread : public QObject, public TReceiver {
+class TIOWThread : public QObject {
     Q_OBJECT
 public:
     using TClock = std::function<QDateTime()>;
@@ -64,12 +67,11 @@ public:
     std::function<bool(const QString& serialnumber, int port, int device)> GetInverted;
     std::function<void(TServiceStatus)> StatusChange;
 
-    QString name() const override { return QStringLiteral("IOWThread"); }
     // Opens the devices, makes the pins and starts the poll timer in the calling thread.
-    void start() override;
+    void start();
     // Switches off what the service switched on, closes the devices; in the starting thread.
-    void stop() override;
-    TServiceStatus status() const override { return status_; }
+    void stop();
+    TServiceStatus status() const { return status_.load(); }
 
     // Arms a timed output; holdtime in seconds. Any thread.
     void OutputEvent(const QString& serialnumber, int port, int device, int holdtime, bool inverted);
@@ -99,5 +101,5 @@ private:
     mutable std::mutex pins_mutex_;
     std::vector<TPort> pins_;
     QTimer tmr_work_;
-    TServiceStatus status_ = stOFFLINE;
+    std::atomic<TServiceStatus> status_{stOFFLINE};
 };

@@ -2,8 +2,9 @@
 // The power-supply watcher: every 5 s it reads the power status and tells the service when the
 // computer changes between mains and battery and when the battery charge changes. The supply the
 // first check finds is only recorded; a charge event comes at the first check already. The check
-// runs in the thread that started the watcher and is re-armed whatever happened in it.
+// runs in the watcher's own thread (TOwnThreadReceiver) and is re-armed whatever happened in it.
 
+#include "common/constants/service_status.h"
 #include "common/platform/power_status.h"
 
 #include <QObject>
@@ -33,6 +34,8 @@ public:
 
     void start();
     void stop();
+    // The watcher raises no status events.
+    TServiceStatus status() const { return stNOTHING; }
     // One check (the timer's handler).
     void check_step();
 
