@@ -31,9 +31,12 @@ int check_abort(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) 
 
 } // namespace
 
-TCurlPostResult curl_post_json(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
-                               const QString& ca_file, const std::atomic<bool>& abort) {
+TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool>& abort) {
     TCurlPostResult result;
+    if (abort.load()) {
+        result.error = QStringLiteral("aborted");
+        return result;
+    }
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {
         result.error = QStringLiteral("curl_easy_init failed");
@@ -43,48 +46,48 @@ TCurlPostResult curl_post_json(const QString& url, const QByteArray& body, const
     char errbuf[CURL_ERROR_SIZE] = {};
 
     curl_slist* raw_headers = nullptr;
-    for (const char* header : {"Content-Type: application/json; charset=utf-8", "Accept: application/json",
-                               "Accept-Charset: utf-8", "Cache-Control: no-cache", "Content-Encoding: utf-8",
-                               "Connection: close", "Expect:"})
-        raw_headers = curl_slist_append(raw_headers, header);
+    for (const QByteArray& header : request.headers)
+        raw_headers = curl_slist_append(raw_headers, header.constData());
+    // No "Expect: 100-continue" round trip before a body.
+    raw_headers = curl_slist_append(raw_headers, "Expect:");
     std::unique_ptr<curl_slist, SlistDeleter> headers(raw_headers);
 
-    const QByteArray url_bytes = url.toUtf8();
-    const int connect_seconds = settings.connecttimeout > 0 ? settings.connecttimeout : 10;
-    const int idle_seconds = settings.readtimeout > 0 ? settings.readtimeout : 50;
-
+    const QByteArray url_bytes = request.url.toUtf8();
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(h, CURLOPT_URL, url_bytes.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.constData());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    if (request.method == "GET") {
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.constData());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        if (request.method != "POST")
+            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.constData());
+    }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(connect_seconds));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(request.connect_timeout_seconds));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(idle_seconds));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(request.idle_timeout_seconds));
     curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray ca_bytes = ca_file.toLocal8Bit();
-    if (!ca_file.isEmpty())
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, request.verify_certificates ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, request.verify_certificates ? 2L : 0L);
+    const QByteArray ca_bytes = request.ca_file.toLocal8Bit();
+    if (!request.ca_file.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, ca_bytes.constData());
 
-    // The proxy comes from the settings only, never from the environment.
-    const QByteArray proxy =
-        settings.proxy_server.isEmpty()
-            ? QByteArray()
-            : (settings.proxy_server + QLatin1Char(':') + QString::number(settings.proxy_port)).toUtf8();
-    const QByteArray proxy_user = settings.proxy_username.toUtf8();
-    const QByteArray proxy_password = settings.proxy_password.toUtf8();
-    curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData() ? proxy.constData() : "");
-    if (!proxy.isEmpty() && !settings.proxy_username.isEmpty())
+    // An empty proxy text switches proxies off, also those the environment names.
+    const QByteArray proxy = request.proxy.toUtf8();
+    const QByteArray proxy_user = request.proxy_username.toUtf8();
+    const QByteArray proxy_password = request.proxy_password.toUtf8();
+    curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData());
+    if (!proxy.isEmpty() && !proxy_user.isEmpty())
         curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, proxy_user.constData());
-    if (!proxy.isEmpty() && !settings.proxy_password.isEmpty())
+    if (!proxy.isEmpty() && !proxy_password.isEmpty())
         curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxy_password.constData());
 
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_reply);
@@ -105,4 +108,28 @@ TCurlPostResult curl_post_json(const QString& url, const QByteArray& body, const
     }
     result.ok = true;
     return result;
+}
+
+TCurlPostResult curl_post_json(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
+                               const QString& ca_file, const std::atomic<bool>& abort) {
+    TCurlRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.headers = {"Content-Type: application/json; charset=utf-8",
+                       "Accept: application/json",
+                       "Accept-Charset: utf-8",
+                       "Cache-Control: no-cache",
+                       "Content-Encoding: utf-8",
+                       "Connection: close"};
+    request.body = body;
+    request.verify_certificates = true;
+    request.ca_file = ca_file;
+    request.connect_timeout_seconds = settings.connecttimeout > 0 ? settings.connecttimeout : 10;
+    request.idle_timeout_seconds = settings.readtimeout > 0 ? settings.readtimeout : 50;
+    if (!settings.proxy_server.isEmpty()) {
+        request.proxy = settings.proxy_server + QLatin1Char(':') + QString::number(settings.proxy_port);
+        request.proxy_username = settings.proxy_username;
+        request.proxy_password = settings.proxy_password;
+    }
+    return curl_request(request, abort);
 }

@@ -1,10 +1,11 @@
 #pragma once
-// One JSON POST over libcurl, as the alarm-API client makes it. The program holds a TCurlGlobal
-// (common/alarmapi/curl_global.h) while it sends.
+// The one place that builds libcurl requests: the alarm-API client's JSON POST and the HTTP calls
+// of action items. The program holds a TCurlGlobal (common/alarmapi/curl_global.h) while it sends.
 
 #include "common/alarmapi/bvhttp_settings.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <atomic>
 
@@ -15,7 +16,26 @@ struct TCurlPostResult {
     QString error;    // why the attempt failed
 };
 
-// POSTs the body to the URL with the time-outs, TLS and proxy of the settings. A set abort flag
-// ends the transfer. ca_file, when not empty, is a further CA file to trust.
+// One request. Every request opens a connection of its own and closes it (no reuse), speaks
+// TLS 1.2 or newer, follows no redirect and takes no proxy from the environment.
+struct TCurlRequest {
+    QByteArray method = "GET"; // "GET" or "POST" (any other verb is sent as a custom request)
+    QString url;
+    QList<QByteArray> headers{}; // "Name: value", for this request only
+    QByteArray body{};           // sent with every method but GET
+    bool verify_certificates = true;
+    QString ca_file{}; // a further CA file to trust, when not empty
+    int connect_timeout_seconds = 10;
+    int idle_timeout_seconds = 10; // the transfer ends when nothing arrives for this long
+    QString proxy{};               // "host:port"; empty: no proxy
+    QString proxy_username{};
+    QString proxy_password{};
+};
+
+// Runs the request; a set abort flag ends the transfer.
+TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool>& abort);
+
+// The alarm-API client's POST: the JSON body to the URL with the time-outs, TLS and proxy of the
+// settings, certificates checked. ca_file, when not empty, is a further CA file to trust.
 TCurlPostResult curl_post_json(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
                                const QString& ca_file, const std::atomic<bool>& abort);

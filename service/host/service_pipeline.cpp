@@ -36,6 +36,12 @@ void TBVWinService::register_dispatch_branches() {
     dispatcher_->set_branch<TPOCSAG_API_QueueObject>([this](TPOCSAG_API_QueueObject& o) {
         return Steps.PocsagForwarding.alarm_pocsag_to_api(o.Fricid, o.Fric, o.Fsub, o.Ftext, o.Frequestapp);
     });
+    dispatcher_->set_branch<TZVEI_API_QueueObject>([this](TZVEI_API_QueueObject& o) {
+        return Steps.Forwarding.alarm_zvei_to_api(o.Fzveiid, o.Frequestapp);
+    });
+    dispatcher_->set_branch<TMQTT_API_QueueObject>([this](TMQTT_API_QueueObject& o) {
+        return Steps.Forwarding.alarm_mqtt_to_api(o.Fmqttid, o.Ftopic, o.Ftext);
+    });
     dispatcher_->set_branch<TIOW_In_QueueObject>([this](TIOW_In_QueueObject& o) {
         return Steps.IowIntake.alarm_iow_in(o.Fserialnumber, o.Fport, o.Fstatus_on, o.Fdevice);
     });
@@ -45,7 +51,7 @@ void TBVWinService::register_dispatch_branches() {
     // A due delayed input: its outputs, then its group alarms; no action list.
     dispatcher_->set_branch<TIOW_In_OnDelay_QueueObject>([this](TIOW_In_OnDelay_QueueObject& o) {
         Steps.IowOutput.alarm_iow_out_to_api(QStringLiteral("IOW"), o.Falarmfromid);
-        /* FORWARDING: alarm_iow_in_to_api(o.Falarmfromid) */
+        Steps.Forwarding.alarm_iow_in_to_api(o.Falarmfromid);
         return true;
     });
 }

@@ -134,6 +134,7 @@ void TBVWinService::stop_free_lists() {
     stop_checkpoint(17);
     WebLog.WebLogList().clear();
     stop_checkpoint(18);
+    Steps.AudioFileList.clear();
     stop_checkpoint(19);
     Steps.IowIntake.free_list();
     stop_checkpoint(20);

@@ -1,6 +1,7 @@
 #include "service/intake/battery/battery_intake.h"
 
 #include "service/core/database/tdm_service.h"
+#include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/weblog/weblog.h"
 
@@ -49,8 +50,7 @@ void TBatteryIntake::alarm_battery_search(int typ) {
                             {{QStringLiteral("AKTIV"), true}, {QStringLiteral("TYP"), typ}});
         }
         for (const QVariantMap& row : std::as_const(rows)) {
-            if (alarm_battery_to_api_)
-                alarm_battery_to_api_(row.value(QStringLiteral("ID")).toInt(), text);
+            forwarding_.alarm_battery_to_api(row.value(QStringLiteral("ID")).toInt(), text);
         }
     } catch (const std::exception& e) {
         ctx_.writelog(QStringLiteral("!!! alarm_battery_search ") + QString::fromUtf8(e.what()));

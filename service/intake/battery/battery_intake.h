@@ -4,8 +4,7 @@
 
 #include <QString>
 
-#include <functional>
-
+class TAlarmForwarding;
 class TPipelineContext;
 
 // The text of a battery type (-10, -20, 10 .. 90); empty for any other value.
@@ -13,9 +12,8 @@ QString battery_typ_text(int typ);
 
 class TBatteryIntake {
 public:
-    // alarm_battery_to_api: the group alarms of one `battery` row with the alarm text.
-    TBatteryIntake(TPipelineContext& ctx, std::function<void(int, const QString&)> alarm_battery_to_api)
-        : ctx_(ctx), alarm_battery_to_api_(std::move(alarm_battery_to_api)) {}
+    TBatteryIntake(TPipelineContext& ctx, TAlarmForwarding& forwarding)
+        : ctx_(ctx), forwarding_(forwarding) {}
 
     void battery_onbattery();
     void battery_onpower();
@@ -25,5 +23,5 @@ public:
 
 private:
     TPipelineContext& ctx_;
-    std::function<void(int, const QString&)> alarm_battery_to_api_;
+    TAlarmForwarding& forwarding_;
 };

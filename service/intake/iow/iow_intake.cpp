@@ -1,6 +1,7 @@
 #include "service/intake/iow/iow_intake.h"
 
 #include "service/core/database/tdm_service.h"
+#include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/weblog/weblog.h"
@@ -142,8 +143,7 @@ bool TIowIntake::alarm_iow_in(const QString& serialnumber, int port, bool status
                 ctx_.writelog(QStringLiteral("alarm_iow_in lösche ondelay:[%1]").arg(ondelay));
                 alarm_iow_in_ondelay_delete(id);
             } else if (status_on) {
-                if (alarm_iow_in_to_api_)
-                    alarm_iow_in_to_api_(id);
+                forwarding_.alarm_iow_in_to_api(id);
                 queues.IOW_Out_Queue.push({.Falarmfrom = QStringLiteral("IOW"), .Falarmfromid = id});
                 queues.ACTIONLIST_Queue.push({.Falarmfrom = QStringLiteral("IOW"), .Falarmfromid = id});
             }

@@ -5,9 +5,9 @@
 
 #include <QString>
 
-#include <functional>
 #include <vector>
 
+class TAlarmForwarding;
 class TPipelineContext;
 
 // One pin setting: the rows of `iow` first (with their hold time), then those of `api_iow_out`.
@@ -20,9 +20,7 @@ struct TIOWdata {
 
 class TIowIntake {
 public:
-    // alarm_iow_in_to_api: the input's group alarms (forwarding) for an `iow` row id.
-    TIowIntake(TPipelineContext& ctx, std::function<void(int)> alarm_iow_in_to_api)
-        : ctx_(ctx), alarm_iow_in_to_api_(std::move(alarm_iow_in_to_api)) {}
+    TIowIntake(TPipelineContext& ctx, TAlarmForwarding& forwarding) : ctx_(ctx), forwarding_(forwarding) {}
 
     // Fill IOWList before the device receiver starts; it is read-only afterwards.
     void iow_read_settings_in();
@@ -45,6 +43,6 @@ private:
     const TIOWdata* find(const QString& serialnumber, const QString& pin) const;
 
     TPipelineContext& ctx_;
-    std::function<void(int)> alarm_iow_in_to_api_;
+    TAlarmForwarding& forwarding_;
     std::vector<TIOWdata> IOWList;
 };

@@ -1,3 +1,4 @@
+#include "service/core/forwarding/alarm_forwarding.h"
 #include "service/forwarding/iow/iow_output.h"
 #include "service/intake/battery/battery_intake.h"
 #include "service/intake/iow/iow_intake.h"
@@ -6,6 +7,34 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Records the group alarms the steps ask for.
+struct RecordingForwarding : TAlarmForwarding {
+    QStringList calls;
+    bool alarm_zvei_to_api(int, TRequestApp) override { return true; }
+    bool alarm_fms_to_api(int, const QString&, const QString&) override { return true; }
+    bool alarm_fms_status_to_api(int, const QString&, const QString&, const QString&) override {
+        return true;
+    }
+    bool alarm_sds_status_to_api(int, const QString&, const QString&, TRequestApp) override { return true; }
+    bool alarm_sds_to_api(int, const QString&, const QString&, const QString&, const QString&, const QString&,
+                          const QString&, const QString&, TRequestApp) override {
+        return true;
+    }
+    bool alarm_telnet_to_api(int, const QString&) override { return true; }
+    bool alarm_melder_to_api(int, const QString&, bool) override { return true; }
+    bool alarm_mqtt_to_api(int, const QString&, const QString&) override { return true; }
+    bool alarm_httptrigger_to_api(int, const QString&) override { return true; }
+    bool alarm_iow_in_to_api(int iowid) override {
+        calls << QString::number(iowid);
+        return true;
+    }
+    bool alarm_battery_to_api(int batteryid, const QString& alarmtext) override {
+        calls << QStringLiteral("%1 %2").arg(batteryid).arg(alarmtext);
+        return true;
+    }
+    bool qualify_to_api(int) override { return true; }
+};
 
 class IowSteps : public ::testing::Test {
 protected:
@@ -31,8 +60,9 @@ protected:
     }
 
     FakePipelineContext ctx;
-    QList<int> api_calls;
-    TIowIntake intake{ctx, [this](int id) { api_calls << id; }};
+    RecordingForwarding fwd;
+    QStringList& api_calls = fwd.calls;
+    TIowIntake intake{ctx, fwd};
 };
 
 TEST_F(IowSteps, LookupsTakeInputsFirstAndDefaults) {
@@ -77,7 +107,7 @@ TEST_F(IowSteps, InputAlarmsAtOnceOrAfterItsDelay) {
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_TRUE(intake.alarm_iow_in(changes[0]->Fserialnumber, changes[0]->Fport, changes[0]->Fstatus_on,
                                     changes[0]->Fdevice));
-    EXPECT_EQ(api_calls, QList<int>({1}));
+    EXPECT_EQ(api_calls, QStringList({"1"}));
     auto outs = take_all(ctx.queues().IOW_Out_Queue);
     ASSERT_EQ(outs.size(), 1u);
     EXPECT_EQ(outs[0]->Falarmfrom, "IOW");
@@ -146,9 +176,9 @@ TEST_F(IowSteps, OutputLinksArmTheReceiverAndBadPortsEndTheRequest) {
 
 TEST(BatterySteps, TypesTextsAndSearch) {
     FakePipelineContext ctx;
-    QStringList sent;
-    TBatteryIntake battery(
-        ctx, [&](int id, const QString& text) { sent << QStringLiteral("%1 %2").arg(id).arg(text); });
+    RecordingForwarding fwd;
+    QStringList& sent = fwd.calls;
+    TBatteryIntake battery(ctx, fwd);
     // The tables exist only once the administration program has run.
     battery.battery_onbattery();
     EXPECT_EQ(ctx.lines_with("!!! alarm_battery_search "), 1);

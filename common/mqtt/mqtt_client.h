@@ -1,0 +1,86 @@
+#pragma once
+// One MQTT client over libmosquitto. The object belongs to the thread that created it, and that
+// thread runs an event loop: the library's network loop runs in a thread of its own, and every
+// event of the broker (acknowledged connection, publication written, subscription granted,
+// message received, connection ended) is handed into the owner's thread and emitted there as a
+// signal. Calls come from the owner's thread only.
+//
+//   TMqttClient client;
+//   connect(&client, &TMqttClient::connected, ...);
+//   connect(&client, &TMqttClient::connect_failed, ...);
+//   client.connect_to_host({.host = "127.0.0.1", .port = 1883});
+//
+// Deleting the client ends its connection and its network loop; no signal follows.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+struct mosquitto;
+struct mosquitto_message;
+
+class TMqttClient : public QObject {
+    Q_OBJECT
+public:
+    struct TOptions {
+        QString host;
+        int port = 1883;
+        QString client_id{}; // empty: the library chooses one and the session is clean
+        QString username{};  // empty: no authentication
+        QString password{};
+        int keepalive_seconds = 60;
+        int connect_timeout_ms = 3000; // until the broker acknowledges the connection
+    };
+
+    explicit TMqttClient(QObject* parent = nullptr);
+    ~TMqttClient() override;
+    TMqttClient(const TMqttClient&) = delete;
+    TMqttClient& operator=(const TMqttClient&) = delete;
+
+    // Starts connecting (plain TCP). The outcome arrives as `connected` or `connect_failed`
+    // (refused, unreachable, no acknowledgement within the time-out). False, with the reason in
+    // `error`, when the attempt cannot even start; no signal follows then.
+    bool connect_to_host(const TOptions& options, QString* error = nullptr);
+    bool is_connected() const { return state_ == State::Connected; }
+
+    // Sends a message; the message id (`published` reports it once written), or -1 with the
+    // reason in `error`.
+    int publish(const QString& topic, const QByteArray& payload, int qos = 0, bool retain = false,
+                QString* error = nullptr);
+    // Subscribes to a topic filter; the message id (`subscribed` reports it), or -1.
+    int subscribe(const QString& topic, int qos = 0, QString* error = nullptr);
+
+    // Ends the connection cleanly (DISCONNECT to the broker); `disconnected` (0) follows when a
+    // connection was up. Ends a connection attempt at once, without a signal.
+    void disconnect_from_host();
+
+signals:
+    void connected();
+    void connect_failed(const QString& message);
+    // The connection ended: 0 when asked for, else the library's reason.
+    void disconnected(int reason);
+    void published(int mid);
+    void subscribed(int mid);
+    void message_received(const QString& topic, const QByteArray& payload);
+
+private:
+    enum class State { Idle, Connecting, Connected };
+
+    // Library callbacks (network thread): each hands the event into the owner's thread.
+    static void on_connect(mosquitto*, void* self, int rc);
+    static void on_disconnect(mosquitto*, void* self, int rc);
+    static void on_publish(mosquitto*, void* self, int mid);
+    static void on_subscribe(mosquitto*, void* self, int mid, int qos_count, const int* granted);
+    static void on_message(mosquitto*, void* self, const mosquitto_message* message);
+
+    void handle_connect(int rc);
+    void handle_disconnect(int rc);
+    void fail_connect(const QString& message);
+    void stop_loop();
+
+    mosquitto* mosq_ = nullptr;
+    bool loop_running_ = false;
+    State state_ = State::Idle;
+    QTimer connect_timer_;
+};
