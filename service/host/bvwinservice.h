@@ -128,6 +128,9 @@ public:
     void start_folderwatch();
     void start_update_search(const TServiceSettings& s);
     void folderwatch_dataevent(const QString& filedata_base64, const QString& filename);
+    // The start rows of the IO-Warrior devices and the power-supply watcher (iow_wiring.cpp).
+    void start_iow_thread();
+    void start_on_battery_thread();
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
     TPipelineSteps Steps{
         *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); },

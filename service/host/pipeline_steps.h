@@ -6,13 +6,16 @@
 #include "service/core/alarms/pocsag_koordinaten.h"
 #include "service/forwarding/api_forwarding.h"
 #include "service/forwarding/bvhttp_error.h"
+#include "service/forwarding/iow/iow_output.h"
 #include "service/forwarding/pocsag/pocsag_forwarding.h"
 #include "service/forwarding/proxy/proxy_lines.h"
 #include "service/forwarding/sms_fallback.h"
 #include "service/host/decoder_router.h"
 #include "service/host/radio_router.h"
+#include "service/intake/battery/battery_intake.h"
 #include "service/intake/fms/fms_intake.h"
 #include "service/intake/httptrigger/httptrigger_intake.h"
+#include "service/intake/iow/iow_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/sds/sds_intake.h"
 #include "service/intake/text/textverarbeitung.h"
@@ -37,7 +40,8 @@ struct TPipelineSteps {
                                                   t.calling_identity_type, t.called_identity,
                                                   t.called_identity_type, t.text, t.requestapp);
                       }),
-          HttpTriggerIntake(ctx, Forwarding), ProxyLines(ctx) {}
+          HttpTriggerIntake(ctx, Forwarding), ProxyLines(ctx), IowIntake(ctx, Forwarding), IowOutput(ctx),
+          BatteryIntake(ctx, Forwarding) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -67,4 +71,8 @@ struct TPipelineSteps {
     THttpTriggerIntake HttpTriggerIntake;
     // The monitord lines of the telegram copies, to the proxy while it runs.
     TProxyLines ProxyLines;
+    // IO-Warrior inputs (with the pin settings read at start) and outputs; power-supply alarms.
+    TIowIntake IowIntake;
+    TIowOutput IowOutput;
+    TBatteryIntake BatteryIntake;
 };

@@ -63,6 +63,18 @@ void TBVWinService::register_dispatch_branches() {
     });
     dispatcher_->set_branch<TPROXY_QueueObject>(
         [this](TPROXY_QueueObject& o) { return Steps.ProxyLines.proxy_step(o); });
+    dispatcher_->set_branch<TIOW_In_QueueObject>([this](TIOW_In_QueueObject& o) {
+        return Steps.IowIntake.alarm_iow_in(o.Fserialnumber, o.Fport, o.Fstatus_on, o.Fdevice);
+    });
+    dispatcher_->set_branch<TIOW_Out_QueueObject>([this](TIOW_Out_QueueObject& o) {
+        return Steps.IowOutput.alarm_iow_out_to_api(o.Falarmfrom, o.Falarmfromid);
+    });
+    // A due delayed input: its outputs, then its group alarms; no action list.
+    dispatcher_->set_branch<TIOW_In_OnDelay_QueueObject>([this](TIOW_In_OnDelay_QueueObject& o) {
+        Steps.IowOutput.alarm_iow_out_to_api(QStringLiteral("IOW"), o.Falarmfromid);
+        Steps.Forwarding.alarm_iow_in_to_api(o.Falarmfromid);
+        return true;
+    });
 }
 
 void TBVWinService::tmr_queueTimer() {

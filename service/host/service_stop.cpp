@@ -53,6 +53,8 @@ void TBVWinService::stop_disable_timers() {
 // TetraControl, MQTT, Multicast, HTTP trigger server (6), HTTP server (7), OnBattery,
 // WindowsUpdateSearch, Proxy, GSM (8).
 void TBVWinService::stop_threads_receivers() {
+    // Nothing arms an output of the IO-Warrior devices once they begin to close.
+    Steps.IowOutput.set_output_event({});
     // The receivers live in the main thread: they are ended and freed there.
     run_in_main_thread([this] {
         Receivers.stop_all([this](const QString& line) { writelog(line); },
@@ -136,6 +138,7 @@ void TBVWinService::stop_free_lists() {
     stop_checkpoint(18);
     Steps.AudioFileList.clear();
     stop_checkpoint(19);
+    Steps.IowIntake.free_list();
     stop_checkpoint(20);
 }
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <vector>
 
 // The alarm-API client: always; it runs for the whole life of the service.
 void TBVWinService::create_http_thread() {
@@ -37,6 +38,12 @@ void TBVWinService::start_threads() {
         // 4: the status page, before every receiver that reports to it.
         {4, [](const Settings& s) { return s.httpserver.aktiv; },
          [this](const Settings&) { start_status_page(); }},
+        // 5: the IO-Warrior devices, after the pin settings are read.
+        {5, [](const Settings& s) { return s.iow.aktiv; },
+         [this](const Settings&) {
+             writelog(QStringLiteral("IOW aktiv"));
+             start_iow_thread();
+         }},
         // 6 to 8: the decoder clients FMS32, monitord, POC32.
         {6, [](const Settings& s) { return s.fms32.aktiv; },
          [this](const Settings&) { start_decoder_client(FMS32); }},
@@ -76,6 +83,8 @@ void TBVWinService::start_threads() {
              writelog(QStringLiteral("Event-Check aktiv"));
              enable_checkevent();
          }},
+        // 14: the power-supply watcher, always.
+        {14, always, [this](const Settings&) { start_on_battery_thread(); }},
         // 15: the monitord-format proxy.
         {15, [](const Settings& s) { return s.message_proxy_monitord.aktiv; },
          [this](const Settings& s) {
@@ -114,10 +123,16 @@ void TBVWinService::start_threads() {
         {31, always, [this](const Settings& s) { start_update_search(s); }},
     };
 
-    const auto s = settings();
+    // The rows run by their place, whatever their order above.
+    std::vector<const Row*> ordered;
     for (const Row& row : rows)
-        if (row.enabled(*s))
-            row.start(*s);
+        ordered.push_back(&row);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Row* a, const Row* b) { return a->order < b->order; });
+    const auto s = settings();
+    for (const Row* row : ordered)
+        if (row->enabled(*s))
+            row->start(*s);
 }
 
 // --- rows whose worker a later feature brings; that feature moves the definition to its own

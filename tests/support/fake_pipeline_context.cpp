@@ -2,7 +2,7 @@
 
 #include "common/adminlog/writelogdir.h"
 #include "common/ini/ini_file.h"
-#include "common/schema/service_migration.h"
+#include "service/core/settings/migration_switches.h"
 #include "service/core/settings/ini_read_konfig.h"
 
 #include <QFile>
@@ -17,7 +17,7 @@ FakePipelineContext::FakePipelineContext(const QString& konfig_extra)
     set_admin_log_dir(dir_.path());
     set_konfig(konfig_extra);
     const QString db_file = settings()->db_file();
-    run_service_migration(db_file, {}, {});
+    run_service_migration(db_file, migration_switches(*settings()), {});
     database_.open(db_file, {});
 }
 

@@ -24,8 +24,8 @@ void TServiceConsoleHost::log(const QString& text) {
 }
 
 // Whether the feature's thread or server runs. The receivers belong to the main thread, so they
-// are looked up there. HOOK(status of the receivers): IOWThread and
-// RecordingThread_0..3 once they exist; until then a switched-on one shows as not active.
+// are looked up there. HOOK(status of the receivers): RecordingThread_0..3 once they exist; until
+// then a switched-on one shows as not active.
 bool TServiceConsoleHost::runs(TConsoleFeature feature) const {
     QString name;
     switch (feature) {
@@ -40,6 +40,9 @@ bool TServiceConsoleHost::runs(TConsoleFeature feature) const {
         break;
     case TConsoleFeature::HTTPServer:
         name = QStringLiteral("HTTPServerThread");
+        break;
+    case TConsoleFeature::IOW:
+        name = QStringLiteral("IOWThread");
         break;
     default:
         return false;

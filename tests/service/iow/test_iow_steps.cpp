@@ -1,0 +1,202 @@
+#include "service/core/forwarding/alarm_forwarding.h"
+#include "service/forwarding/iow/iow_output.h"
+#include "service/intake/battery/battery_intake.h"
+#include "service/intake/iow/iow_intake.h"
+#include "tests/support/fake_pipeline_context.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the group alarms the steps ask for.
+struct RecordingForwarding : TAlarmForwarding {
+    QStringList calls;
+    bool alarm_zvei_to_api(int, TRequestApp) override { return true; }
+    bool alarm_fms_to_api(int, const QString&, const QString&) override { return true; }
+    bool alarm_fms_status_to_api(int, const QString&, const QString&, const QString&) override {
+        return true;
+    }
+    bool alarm_sds_status_to_api(int, const QString&, const QString&, TRequestApp) override { return true; }
+    bool alarm_sds_to_api(int, const QString&, const QString&, const QString&, const QString&, const QString&,
+                          const QString&, const QString&, TRequestApp) override {
+        return true;
+    }
+    bool alarm_telnet_to_api(int, const QString&) override { return true; }
+    bool alarm_melder_to_api(int, const QString&, bool) override { return true; }
+    bool alarm_mqtt_to_api(int, const QString&, const QString&) override { return true; }
+    bool alarm_httptrigger_to_api(int, const QString&) override { return true; }
+    bool alarm_iow_in_to_api(int iowid) override {
+        calls << QString::number(iowid);
+        return true;
+    }
+    bool alarm_battery_to_api(int batteryid, const QString& alarmtext) override {
+        calls << QStringLiteral("%1 %2").arg(batteryid).arg(alarmtext);
+        return true;
+    }
+    bool qualify_to_api(int) override { return true; }
+};
+
+class IowSteps : public ::testing::Test {
+protected:
+    IowSteps() : ctx("[iow]\nshow=1\naktiv=1\n") { ctx.set_now(QDateTime(QDate(2026, 12, 12), QTime(8, 0))); }
+    void input(const char* serial, const char* port, int timeout, bool inverted, int ondelay,
+               bool aktiv = true) {
+        ctx.sql("INSERT INTO iow (SERIALNUMBER, PORT, TIMEOUT, INVERTIERT, ONDELAY, AKTIV) VALUES "
+                "(:S,:P,:T,:I,:O,:A)",
+                {{"S", serial}, {"P", port}, {"T", timeout}, {"I", inverted}, {"O", ondelay}, {"A", aktiv}});
+    }
+    void output(const char* from, int id, const char* serial, const char* port, int hold,
+                bool inverted = false, bool aktiv = true) {
+        ctx.sql("INSERT INTO api_iow_out (ALARMFROM, ALARMFROMID, SERIALNUMBER, PORT, HOLDTIME, INVERTIERT, "
+                "AKTIV) "
+                "VALUES (:F,:ID,:S,:P,:H,:I,:A)",
+                {{"F", from},
+                 {"ID", id},
+                 {"S", serial},
+                 {"P", port},
+                 {"H", hold},
+                 {"I", inverted},
+                 {"A", aktiv}});
+    }
+
+    FakePipelineContext ctx;
+    RecordingForwarding fwd;
+    QStringList& api_calls = fwd.calls;
+    TIowIntake intake{ctx, fwd};
+};
+
+TEST_F(IowSteps, LookupsTakeInputsFirstAndDefaults) {
+    input("", "1.3", 14, true, 0);
+    input("0000AAAA", "0.1", 3, false, 0);
+    output("ZVEI", 1, "", "1.3", 5, false);
+    output("ZVEI", 1, "0000BBBB", "2.0", 5, true);
+    intake.iow_read_settings_in();
+    intake.iow_read_settings_out();
+    EXPECT_EQ(ctx.lines_equal("IOW IN einlesen [2]"), 1);
+    EXPECT_EQ(ctx.lines_equal("IOW OUT einlesen [2]"), 1);
+    EXPECT_EQ(ctx.lines_equal("IOW OUT invertiert:[0000BBBB][2.0]"), 1);
+    EXPECT_EQ(ctx.lines_equal("IOW OUT:[][1.3]"), 1);
+
+    struct Case {
+        const char* serial;
+        int port, device;
+        int hold;
+        bool inverted;
+    } const cases[] = {
+        {"0000ZZZZ", 1, 3, 14, true}, // empty serial number: every box; the input row comes first
+        {"0000AAAA", 0, 1, 3, false},  {"0000CCCC", 0, 1, 10, false}, // another box's pin: no setting
+        {"0000BBBB", 2, 0, 10, true},                                 // an output: hold time 10
+        {"0000AAAA", 7, 7, 10, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(intake.iow_getholdtime(c.serial, c.port, c.device), c.hold)
+            << c.serial << c.port << c.device;
+        EXPECT_EQ(intake.iow_getinverted(c.serial, c.port, c.device), c.inverted)
+            << c.serial << c.port << c.device;
+    }
+    EXPECT_EQ(ctx.lines_equal("IOW suche [0000ZZZZ][1][3][1.3]"), 1);
+}
+
+TEST_F(IowSteps, InputAlarmsAtOnceOrAfterItsDelay) {
+    input("", "1.3", 0, false, 0);
+    input("0000AAAA", "0.0", 0, false, 5);
+    input("0000AAAA", "0.1", 0, false, 0, false); // inactive
+
+    intake.iow_dataevent("0000BBBB", 1, 3, true);
+    auto changes = take_all(ctx.queues().IOW_In_Queue);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(intake.alarm_iow_in(changes[0]->Fserialnumber, changes[0]->Fport, changes[0]->Fstatus_on,
+                                    changes[0]->Fdevice));
+    EXPECT_EQ(api_calls, QStringList({"1"}));
+    auto outs = take_all(ctx.queues().IOW_Out_Queue);
+    ASSERT_EQ(outs.size(), 1u);
+    EXPECT_EQ(outs[0]->Falarmfrom, "IOW");
+    EXPECT_EQ(take_all(ctx.queues().ACTIONLIST_Queue).size(), 1u);
+
+    // Off without delay, and an inactive row: nothing.
+    intake.alarm_iow_in("0000BBBB", 1, false, 3);
+    intake.alarm_iow_in("0000AAAA", 0, true, 1);
+    EXPECT_EQ(api_calls.size(), 1);
+
+    // With a delay: on at 0 and off at 3 cancels; a second "on" while waiting changes nothing.
+    intake.alarm_iow_in("0000AAAA", 0, true, 0);
+    ctx.advance(1);
+    intake.alarm_iow_in("0000AAAA", 0, true, 0);
+    EXPECT_EQ(ctx.lines_equal("gefunden IOW-In-OnDelay [IOW][2], ignoriere"), 1);
+    ctx.advance(2);
+    intake.alarm_iow_in("0000AAAA", 0, false, 0);
+    EXPECT_EQ(ctx.lines_equal("lösche IOW-In-OnDelay [IOW][2] ontime:[3]"), 1);
+    EXPECT_EQ(ctx.queues().IOW_In_OnDelay_Queue.count(), 0);
+    intake.alarm_iow_in("0000AAAA", 0, true, 0);
+    ASSERT_EQ(ctx.queues().IOW_In_OnDelay_Queue.count(), 1);
+    EXPECT_FALSE(ctx.queues().IOW_In_OnDelay_Queue.item(0)->is_due(ctx.now().addSecs(4)));
+    EXPECT_TRUE(ctx.queues().IOW_In_OnDelay_Queue.item(0)->is_due(ctx.now().addSecs(5)));
+    EXPECT_EQ(api_calls.size(), 1); // the delayed alarm is the dispatcher's, and starts no action list
+    EXPECT_TRUE(take_all(ctx.queues().ACTIONLIST_Queue).empty());
+}
+
+TEST_F(IowSteps, OutputLinksArmTheReceiverAndBadPortsEndTheRequest) {
+    TIowOutput out(ctx);
+    QStringList armed;
+    out.set_output_event([&](const QString& sn, int port, int device, int hold, bool inv) {
+        armed << QStringLiteral("%1 %2.%3 %4 %5")
+                     .arg(sn)
+                     .arg(port)
+                     .arg(device)
+                     .arg(hold)
+                     .arg(inv ? "true" : "false");
+    });
+    output("ZVEI", 7, "", "1.3", 5);
+    output("ZVEI", 7, "0000AAAA", "6-1", 0, true);
+    output("ZVEI", 7, "", "2.2", 5, false, false); // inactive
+    output("POCSAG", 8, "", "0.0", 3);
+    output("POCSAG", 8, "", "x", 3); // too short
+    output("POCSAG", 8, "", "1.1", 3);
+    EXPECT_TRUE(out.alarm_iow_out_to_api("ZVEI", 7));
+    EXPECT_EQ(armed, QStringList({" 1.3 5 false", "0000AAAA 6.1 0 true"}));
+    EXPECT_EQ(ctx.lines_equal("Alarm IOW senden: [][1.3] [1.3] Dauer:[5]"), 1);
+    armed.clear();
+    out.alarm_iow_out_to_api("POCSAG", 8);
+    EXPECT_EQ(armed, QStringList({" 0.0 3 false"}));
+    EXPECT_EQ(ctx.lines_with("!!! alarm_iow_out_to_api ["), 1);
+
+    // Without a running receiver nothing is switched.
+    out.set_output_event({});
+    armed.clear();
+    out.alarm_iow_out_to_api("ZVEI", 7);
+    EXPECT_TRUE(armed.isEmpty());
+
+    int port = -1;
+    int device = -1;
+    for (const char* bad : {"", "1.", "a.1", "1.b", "١.1"})
+        EXPECT_FALSE(parse_iow_port(bad, port, device)) << bad;
+    EXPECT_TRUE(parse_iow_port("3.7", port, device));
+    EXPECT_EQ(port * 10 + device, 37);
+}
+
+TEST(BatterySteps, TypesTextsAndSearch) {
+    FakePipelineContext ctx;
+    RecordingForwarding fwd;
+    QStringList& sent = fwd.calls;
+    TBatteryIntake battery(ctx, fwd);
+    // The tables exist only once the administration program has run.
+    battery.battery_onbattery();
+    EXPECT_EQ(ctx.lines_with("!!! alarm_battery_search "), 1);
+
+    ctx.sql("CREATE TABLE battery (ID INTEGER PRIMARY KEY AUTOINCREMENT, TYP INTEGER, AKTIV INTEGER)");
+    ctx.sql("INSERT INTO battery (TYP, AKTIV) VALUES (-10, 1), (-20, 1), (30, 1), (40, 0)");
+    battery.battery_discharge(35);
+    battery.battery_discharge(40); // inactive row
+    battery.battery_discharge(30);
+    battery.battery_charge(30);
+    battery.battery_onbattery();
+    battery.battery_onpower();
+    EXPECT_EQ(sent, QStringList({"3 30% Ladung", "1 Batteriebetrieb", "2 Netzbetrieb"}));
+    EXPECT_EQ(ctx.lines_equal("OK alarm_battery_search: [30]=>[30% Ladung]"), 1);
+    EXPECT_EQ(ctx.lines_equal("=> charge [30]"), 1);
+    EXPECT_EQ(battery_typ_text(35), "");
+    EXPECT_EQ(battery_typ_text(100), "");
+    EXPECT_EQ(battery_typ_text(10), "10% Ladung");
+}
+
+} // namespace
