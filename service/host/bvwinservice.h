@@ -12,6 +12,7 @@
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/weblog/weblog.h"
+#include "service/forwarding/actionlist/actionlist_thread.h"
 #include "service/host/consoles/ipc_server.h"
 #include "service/host/consoles/telnet_server.h"
 #include "service/host/dispatch/queue_dispatcher.h"
@@ -86,6 +87,9 @@ public:
 
     TDM_service DM_service; // service_database.cpp
     std::unique_ptr<TBV_HTTPThread> BVHTTPThread;
+    // The action-list executor (row 30). Stopped at the stop, kept until the service object
+    // goes, so that a late hand-over finds it stopped instead of gone.
+    std::unique_ptr<TActionListThread> ACTIONLISTThread;
     // The service's timers; they live in the main thread.
     QTimer tmr_wartung;
     QTimer tmr_checkevent;

@@ -3,6 +3,7 @@
 // context; the service wires the receivers' telegrams and the dispatcher's branches to them.
 
 #include "service/core/alarms/pocsag_koordinaten.h"
+#include "service/forwarding/actionlist/actionlist_selection.h"
 #include "service/forwarding/bvhttp_error.h"
 #include "service/forwarding/pocsag/pocsag_forwarding.h"
 #include "service/forwarding/sms_fallback.h"
@@ -15,7 +16,7 @@ struct TPipelineSteps {
     TPipelineSteps(TPipelineContext& ctx, TSmsFallback::Sender send_sms)
         : PocsagIntake(ctx, PocsagKoordinatenList), PocsagForwarding(ctx, PocsagKoordinatenList),
           ZveiIntake(ctx), FmsIntake(ctx), BVHTTPErrorHandler(ctx), SmsFallback(ctx, std::move(send_sms)),
-          DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake) {}
+          DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake), ActionListSelection(ctx) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -29,4 +30,6 @@ struct TPipelineSteps {
     TSmsFallback SmsFallback;
     // The decoder clients' telegrams to the intakes.
     TDecoderRouter DecoderRouter;
+    // The action lists of a matched row, handed to the executor.
+    TActionListSelection ActionListSelection;
 };

@@ -36,6 +36,11 @@ void TBVWinService::register_dispatch_branches() {
     dispatcher_->set_branch<TPOCSAG_API_QueueObject>([this](TPOCSAG_API_QueueObject& o) {
         return Steps.PocsagForwarding.alarm_pocsag_to_api(o.Fricid, o.Fric, o.Fsub, o.Ftext, o.Frequestapp);
     });
+    // Action lists: the selection hands the items to the executor and never waits for it.
+    dispatcher_->set_branch<TACTIONLIST_QueueObject>([this](TACTIONLIST_QueueObject& o) {
+        return Steps.ActionListSelection.alarm_actionlist_to_api(o.Falarmfrom, o.Falarmfromid, o.Ftext,
+                                                                 o.FAlarmData);
+    });
 }
 
 void TBVWinService::tmr_queueTimer() {

@@ -91,6 +91,3 @@ void TBVWinService::start_threads() {
 
 // Row 2, when [logging] sqlite: the reception logger.
 void TBVWinService::create_sqlite_logger() {}
-
-// Row 30, after "ACTIONList aktiv": the action-list executor.
-void TBVWinService::create_actionlist_thread() {}
