@@ -279,13 +279,17 @@ void TSchemaRunner::run_tables(const QStringList& tables) {
         run_table(table);
 }
 
-bool TSchemaRunner::create_all_table_versions_ado() {
+void TSchemaRunner::create_version_table() {
     ensure_open();
     in_immediate_transaction([&] {
         if (!table_exists(kVersionTable) && m_scripts.has_table(kVersionTable))
             run_statements(m_scripts.step(kVersionTable, 1).script);
         return true;
     });
+}
+
+bool TSchemaRunner::create_all_table_versions_ado() {
+    create_version_table();
     run_tables(core_tables);
     return true;
 }

@@ -52,6 +52,9 @@ public:
     void run_table(const QString& table);
     void run_tables(const QStringList& tables);
 
+    // Creates tabellenversion when it is missing (no version row of its own).
+    void create_version_table();
+    // tabellenversion, then the core group.
     bool create_all_table_versions_ado();
     bool create_sds_table_versions();
     bool create_qualify_table_versions();

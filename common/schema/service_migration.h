@@ -11,6 +11,7 @@ struct TMigrationSwitches {
     bool telnet = false;    // [telnet] show
     bool websocket = false; // [websocket] show
     bool timer = false;     // [timer] show
+    bool battery = true;    // [battery] show: the administration program's group; the service ignores it
 };
 
 // The alarm service's schema check at start: creates the database file when it is missing, then

@@ -423,7 +423,7 @@ void add_admin_only_tables(TScriptSet& set) {
           "APIKEY VARCHAR(100) COLLATE NOCASE, GRUPPENKUERZEL VARCHAR(20) COLLATE NOCASE, "
           "MELDERID INTEGER DEFAULT 0, NACHRICHT VARCHAR(255) COLLATE NOCASE, DELAY INTEGER DEFAULT 0, "
           "FILTER TEXT COLLATE NOCASE, AKTIV INTEGER NOT NULL DEFAULT 1 );[EXEC]"
-          "CREATE UNIQUE INDEX IX_UN_KEY_KUERZEL_ZVEIID ON api_melder (APIKEY, GRUPPENKUERZEL, "
+          "CREATE UNIQUE INDEX IX_UN_KEY_KUERZEL_MELDERID ON api_melder (APIKEY, GRUPPENKUERZEL, "
           "MELDERID);[EXEC]"));
     first_step(
         set, "battery",
@@ -439,6 +439,32 @@ void add_admin_only_tables(TScriptSet& set) {
           "FILTER TEXT COLLATE NOCASE, AKTIV INTEGER NOT NULL DEFAULT 1 );[EXEC]"
           "CREATE UNIQUE INDEX IX_UN_KEY_KUERZEL_BATTERID ON api_battery (APIKEY, GRUPPENKUERZEL, "
           "BATTERYID);[EXEC]"));
+}
+
+// The steps that only the administration program runs: later steps of two service tables and the
+// search-and-replace catalogue.
+void add_admin_steps(TScriptSet& set) {
+    later_step(set, "sds",
+               s("ALTER TABLE sds ADD COLUMN SE_ID_REJECT INTEGER DEFAULT 0;[EXEC]"
+                 "ALTER TABLE sds ADD COLUMN SE_ID_REQUIRE INTEGER DEFAULT 0;[EXEC]"
+                 "ALTER TABLE sds ADD COLUMN SE_ID_REPLACE INTEGER DEFAULT 0;[EXEC]"
+                 "ALTER TABLE sds ADD COLUMN PARAMETER TEXT COLLATE NOCASE DEFAULT '';[EXEC]"));
+    later_step(
+        set, "textverarbeitung_zeile",
+        s("ALTER TABLE textverarbeitung_zeile ADD COLUMN SUCHEN_ERSETZEN_ID INTEGER DEFAULT 0;[EXEC]"));
+
+    first_step(set, "suchen_ersetzen",
+               s("CREATE TABLE suchen_ersetzen ( ID INTEGER CONSTRAINT PK_suchen_ersetzen PRIMARY KEY "
+                 "AUTOINCREMENT, BEZEICHNUNG VARCHAR(255) COLLATE NOCASE, "
+                 "AKTIV INTEGER NOT NULL DEFAULT 1 );[EXEC]"));
+    first_step(
+        set, "suchen_ersetzen_detail",
+        s("CREATE TABLE suchen_ersetzen_detail ( ID INTEGER CONSTRAINT PK_suchen_ersetzen_detail "
+          "PRIMARY KEY AUTOINCREMENT, BEZEICHNUNG VARCHAR(255) COLLATE NOCASE, TYPID INTEGER DEFAULT 0, "
+          "SEARCHTEXT VARCHAR(255) COLLATE NOCASE, REGEX VARCHAR(255) COLLATE NOCASE, "
+          "AKTIV INTEGER NOT NULL DEFAULT 1 );[EXEC]"));
+    later_step(set, "suchen_ersetzen_detail",
+               s("ALTER TABLE suchen_ersetzen_detail ADD COLUMN ERSETZEN INTEGER NOT NULL DEFAULT 0;[EXEC]"));
 }
 
 } // namespace
@@ -462,6 +488,16 @@ const TScriptSet& service_script_set() {
     static const TScriptSet set = [] {
         TScriptSet built;
         add_service_scripts(built);
+        return built;
+    }();
+    return set;
+}
+
+const TScriptSet& admin_script_set() {
+    static const TScriptSet set = [] {
+        TScriptSet built;
+        add_service_scripts(built);
+        add_admin_steps(built);
         return built;
     }();
     return set;

@@ -18,3 +18,7 @@ void add_service_scripts(TScriptSet& set);
 
 // The service's set, built once.
 const TScriptSet& service_script_set();
+
+// The administration program's set: the service's set, then sds step 5, textverarbeitung_zeile
+// step 2, suchen_ersetzen and suchen_ersetzen_detail. Built once.
+const TScriptSet& admin_script_set();

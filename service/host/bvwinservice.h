@@ -104,7 +104,14 @@ public:
     void start_decoder_client(TTelnetSender which);
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
     TPipelineSteps Steps{
-        *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); }};
+        *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); },
+        TForwardingHooks{
+            .start_recording_ondemand = [this](const QString& name,
+                                               int device) { start_recording_ondemand(name, device); },
+            .osversion = [this] { return osversion; },
+            .required_updates = [this] { return Maintenance.qualify_updatefiles_count.load(); }}};
+    // Starts an on-demand recording under `name` on sound card `device` (service_recording.cpp).
+    void start_recording_ondemand(const QString& name, int device);
     // The stop's release of the coordinates and the express-alarm memory (before checkpoint 15).
     void stop_free_pocsag_lists();
     // The maintenance timer's tasks (service/host/maintenance/).

@@ -136,6 +136,7 @@ void TBVWinService::stop_free_lists() {
     stop_checkpoint(17);
     WebLog.WebLogList().clear();
     stop_checkpoint(18);
+    Steps.AudioFileList.clear();
     stop_checkpoint(19);
     stop_checkpoint(20);
 }

@@ -55,9 +55,17 @@ sources_of() {
     geo)
         echo tests/fuzz/fuzz_geo.cpp service/intake/geo/geo_class.cpp common/text/hex_text.cpp "${regex[@]}"
         ;;
+    textparts)
+        echo tests/fuzz/fuzz_textparts.cpp service/intake/text/textverarbeitung_parts.cpp \
+            common/text/delphi_text.cpp "${regex[@]}"
+        ;;
     apireply)
         echo tests/fuzz/fuzz_apireply.cpp common/alarmapi/bvhttp_reply.cpp common/alarmapi/api_key_masking.cpp \
             common/text/delphi_text.cpp
+        ;;
+    updatereply)
+        echo tests/fuzz/fuzz_updatereply.cpp updater/update_request.cpp updater/file_names.cpp \
+            common/alarmapi/bvhttp_settings.cpp common/text/log_safe.cpp
         ;;
     *)
         echo "unknown fuzz entry: $1" >&2
@@ -91,7 +99,7 @@ fuzz_entry() {
 }
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply)
+[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply textparts updatereply)
 parallel="${FUZZ_PARALLEL:-1}"
 
 mkdir -p "$out"

@@ -9,8 +9,11 @@
 #include <csignal>
 #include <cstdio>
 
-ServiceProcess::ServiceProcess()
-    : dir_(std::make_unique<QTemporaryDir>()), env_(QProcessEnvironment::systemEnvironment()) {
+ServiceProcess::ServiceProcess() : ServiceProcess(executable(), QStringLiteral("BVWinS")) {}
+
+ServiceProcess::ServiceProcess(QString program, QString log_prefix)
+    : program_(std::move(program)), log_prefix_(std::move(log_prefix)),
+      dir_(std::make_unique<QTemporaryDir>()), env_(QProcessEnvironment::systemEnvironment()) {
     dir_->setAutoRemove(true);
     env_.remove(QStringLiteral("BVWINS_PROGRAM_DIR"));
 }
@@ -55,7 +58,7 @@ bool ServiceProcess::start(const QString& konfig, const QStringList& extraArgs) 
     proc_->setStandardOutputFile(QProcess::nullDevice());
     // Standard error goes to a file: a pipe that nobody reads would block the program.
     proc_->setStandardErrorFile(programDir() + QStringLiteral("stderr.txt"));
-    proc_->start(executable(), QStringList{QStringLiteral("--program-dir"), dir_->path()} + extraArgs);
+    proc_->start(program_, QStringList{QStringLiteral("--program-dir"), dir_->path()} + extraArgs);
     return proc_->waitForStarted(test_deadline(10000));
 }
 
@@ -64,8 +67,8 @@ bool ServiceProcess::running() const {
 }
 
 QString ServiceProcess::logFile() const {
-    return programDir() + QStringLiteral("log/BVWinS-%1.log")
-                              .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    return programDir() + QStringLiteral("log/%1-%2.log")
+                              .arg(log_prefix_, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 QStringList ServiceProcess::logLines() const {
@@ -130,7 +133,7 @@ void ServiceProcess::reportSanitizerFindings() {
     const QString text = stderrText();
     if (text.contains(QStringLiteral("Sanitizer")) || text.contains(QStringLiteral("runtime error:"))) {
         sanitizer_reported_ = true;
-        std::fprintf(stderr, "---- standard error of %s ----\n%s\n----\n", qPrintable(executable()),
+        std::fprintf(stderr, "---- standard error of %s ----\n%s\n----\n", qPrintable(program_),
                      qPrintable(text));
     }
 }

@@ -19,6 +19,9 @@
 class ServiceProcess {
 public:
     ServiceProcess();
+    // Another program of the system that takes --program-dir, writing its daily log
+    // <program dir>log/<log_prefix>-<yyyy-mm-dd>.log.
+    ServiceProcess(QString program, QString log_prefix);
     ~ServiceProcess(); // kills the program when it still runs
 
     // The program file that the tests run.
@@ -38,7 +41,7 @@ public:
     bool start(const QString& konfig = QString(), const QStringList& extraArgs = {});
     bool running() const;
 
-    // The service log of today: <program dir>log/BVWinS-<yyyy-mm-dd>.log.
+    // The program's log of today: <program dir>log/BVWinS-<yyyy-mm-dd>.log for the service.
     QString logFile() const;
     // All lines of today's log file (without line ends).
     QStringList logLines() const;
@@ -62,6 +65,8 @@ private:
     // Copies a sanitizer report from the program's standard error into the test's output.
     void reportSanitizerFindings();
 
+    QString program_;
+    QString log_prefix_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> proc_;
     QProcessEnvironment env_;

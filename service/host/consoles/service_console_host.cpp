@@ -64,10 +64,6 @@ void TServiceConsoleHost::telnet_trigger(const QString& text) {
     Q_UNUSED(message);
 }
 
-// HOOK(SDS intake): alarm_sds_add with the built-in SDS sample text (empty service word and
-// protocol, request app asUnknown, empty identities). Not built yet: nothing is fed.
-void TServiceConsoleHost::telnet_tcptest() {}
-
 // The GSM modem's SMS queue: false while no modem runs.
 bool TServiceConsoleHost::send_sms(const QString& dnr, const QString& text) {
     return service_.send_sms_via_gsm(dnr, text);

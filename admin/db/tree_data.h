@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class QVariant;
+
+// The kind of source a node of the overview tree belongs to. Its own order and meaning; never
+// converted into the alarm service's TDataSource.
+enum TInternDataSource : std::uint8_t {
+    dsZVEI,        // 0
+    dsPOCSAG,      // 1
+    dsFMS,         // 2
+    dsSDS,         // 3
+    dsQUALIFY,     // 4
+    dsIOW_INPUT,   // 5
+    dsIOW_OUTPUT,  // 6: output links only
+    dsTELNET,      // 7
+    dsTIMER,       // 8
+    dsWEBSOCKET,   // 9
+    dsACTIONLIST,  // 10: action-list links only
+    dsMELDER,      // 11
+    dsBATTERY,     // 12
+    dsTE,          // 13
+    dsHTTPTRIGGER, // 14
+    dsMQTT,        // 15
+    dsUnknown,     // 16: never used by a node
+};
+
+// The folder caption of a kind ("ZVEI", "TETRA", "Überwachung", ...); empty for the kinds that
+// have no folder (output links, action-list links, dsUnknown).
+QString intern_data_source_caption(TInternDataSource source);
+// The word in ALARMFROM of api_iow_out and api_actionlist that names a source row's kind ("ZVEI",
+// "SDS", "timer", ...); empty for the kinds that have none.
+QString intern_data_source_word(TInternDataSource source);
+
+// The customer number of an API key: its characters 5 to 10 (counted from 1); fewer for a shorter
+// key, empty below five characters.
+QString get_kdnr_from_apikey(const QString& apikey);
+
+// A value for a short-string field of a node: the text, cut to 255 characters.
+QString tree_short_string(const QVariant& value);
+
+// The data of one node of the overview tree: its kind, the IDs needed to edit, switch or delete the
+// row behind it, and copies of the row's key columns for texts, sort keys and the search filter. A
+// new object has every number 0, every flag false and every text empty. Fields marked "short" hold
+// at most 255 characters (tree_short_string).
+class TTreeDataClass {
+public:
+    QString Fnachricht;
+    bool Fisfolder = false;
+    bool Fis_kuerzel = false;
+    TInternDataSource Fsource = dsZVEI;
+    qint32 Fapiid = 0;
+    QString Fapikey;         // short
+    QString Fgruppenkuerzel; // short
+    QString Fzvei;           // short
+    QString Fzvei_sirene;    // short
+    qint32 Fzveiid = 0;
+    QString Fric; // short
+    QString Fsub; // short
+    qint32 Fricid = 0;
+    qint32 Fexpressalarm = 0;
+    qint32 Fsonderfall = 0;
+    QString Fregex; // short
+    qint32 Ffms_id = 0;
+    QString Ffms_kennung; // short
+    QString Ffms_issi;    // short
+    qint32 Ffms_typ = 0;
+    QString Ffms_status;                // short
+    QString Fsds_called_identity;       // short
+    QString Fsds_called_identity_type;  // short
+    QString Fsds_calling_identity;      // short
+    QString Fsds_calling_identity_type; // short
+    QString Fsds_service;               // short
+    QString Fsds_protocol;              // short
+    qint32 Fsdsid = 0;
+    qint32 Fsds_typ = 0;
+    QString Fsds_status;  // short
+    QString Fsds_kennung; // short
+    QString Fsds_opta;    // short
+    QString Fsds_issi;    // short
+    qint32 Fsds_se_id_reject = 0;
+    qint32 Fsds_se_id_require = 0;
+    qint32 Fsds_se_id_replace = 0;
+    QString Fsds_parameter;
+    // The qualify source's ID and its links' parent ID; also the IO-Warrior input's ID, the IOWID
+    // of its links and the ID of an output link.
+    qint32 Fqualifyid = 0;
+    qint32 Fiowid = 0;
+    QString Fiow_port; // short
+    qint32 Fiow_holdtime = 0;
+    qint32 Fiow_output = 0;
+    QString Fiow_serialnumber; // short
+    bool Fiow_inverted = false;
+    qint32 Fiow_on_delay = 0;
+    qint32 Ftelnetid = 0;
+    qint32 Ftimerid = 0;
+    qint32 Ftimerinterval = 0;
+    qint32 Fwebsocketid = 0;
+    qint32 Factionlistid = 0;
+    QString Fidentifier;       // short
+    QString Fmelder;           // short
+    QString Fmelder_kennung;   // short
+    QString Fmelder_delimiter; // short
+    qint32 Fmelder_typ = 0;
+    qint32 Fmelder_port = 0;
+    qint32 Fmelderid = 0;
+    qint32 Fbatteryid = 0;
+    qint32 Fbattery_typ = 0;
+    QString Ftexterkennung; // short
+    QString Fte_searchtext; // short
+    QString Fte_regex;      // short
+    qint32 Fte_id = 0;
+    qint32 Fte_typid = 0;
+    bool Fte_ersetzen = false;
+    QString Fhttptrigger_port;
+    qint32 Fhttptrigger_id = 0;
+    qint32 Fmqtt_id = 0;
+    QString Fmqtt_topic;
+    qint32 Fmqtt_typ = 0;
+    qint32 Fmqtt_comparetyp = 0;
+    QString Fmqtt_comparevalue;
+    qint32 Fcheckinterval = 0;
+    qint32 Fcheckretrywait = 0;
+    qint32 Fdelay = 0;
+    qint32 Ftv_id = 0;
+    QString Fbezeichnung;
+    QString Ffilter;
+    bool Fis_aktiv = false;
+};

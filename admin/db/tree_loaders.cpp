@@ -1,0 +1,136 @@
+#include "admin/db/tree_loaders.h"
+
+#include "admin/db/db_routine.h"
+#include "admin/db/dm1.h"
+#include "admin/db/overview_tree_model.h"
+#include "common/schema/db_values.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kAlarmFrom = QStringLiteral(":ALARMFROM");
+const QString kAlarmFromId = QStringLiteral(":ALARMFROMID");
+
+bool aktiv(const QSqlRecord& row) {
+    return db_bool(row.value(QStringLiteral("AKTIV")));
+}
+
+// Runs a read on the scratch query and adds one node per row under `node`.
+void add_rows(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, const QString& statement,
+              const TDbBinds& binds, const std::function<void(const QSqlRecord&, TTreeDataClass&)>& fill) {
+    QSqlQuery& query = db_select(dm, statement, binds);
+    // The rows are read first: adding a node may run code that uses the scratch query.
+    QList<QSqlRecord> rows;
+    while (query.next())
+        rows.append(query.record());
+    query.finish();
+    for (const QSqlRecord& row : rows) {
+        auto data = std::make_unique<TTreeDataClass>();
+        fill(row, *data);
+        tree.AddVSTStructure(node, std::move(data));
+    }
+}
+
+} // namespace
+
+void load_source_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show,
+                       const TSourceNodes& spec) {
+    TDMQuery& query = dm.*spec.query;
+    query.open();
+    const QString word = intern_data_source_word(spec.kind);
+    const bool outputs = spec.output_links == TOutputLinks::Always ||
+                         (spec.output_links == TOutputLinks::WhenIowShown && iow_show);
+    for (int i = 0; i < query.rowCount(); ++i) {
+        const QSqlRecord row = query.record(i);
+        auto data = std::make_unique<TTreeDataClass>();
+        data->Fbezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString();
+        data->Fis_aktiv = aktiv(row);
+        data->Fisfolder = true;
+        data->Fsource = spec.kind;
+        if (spec.fill)
+            spec.fill(row, *data);
+        const int id = row.value(QStringLiteral("ID")).toInt();
+        const QModelIndex node = tree.AddVSTStructure(folder, std::move(data));
+        if (spec.group_links)
+            spec.group_links(dm, tree, node, id);
+        if (outputs)
+            load_db_iow_out_api_nodes(dm, tree, node, id, word);
+        if (spec.actionlist_links)
+            load_db_actionlist_api_nodes(dm, tree, node, id, word);
+    }
+    query.close();
+}
+
+void load_group_link_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,
+                           const TGroupLinks& spec) {
+    const QString statement =
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = :%2 %3").arg(spec.table, spec.id_column, spec.order);
+    add_rows(dm, tree, node, statement, {{QLatin1Char(':') + spec.id_column, id}},
+             [&](const QSqlRecord& row, TTreeDataClass& data) {
+                 const QString apikey = row.value(QStringLiteral("APIKEY")).toString();
+                 const QString kuerzel = row.value(QStringLiteral("GRUPPENKUERZEL")).toString();
+                 data.Fbezeichnung =
+                     get_kdnr_from_apikey(apikey) + QStringLiteral(" [") + kuerzel + QLatin1Char(']');
+                 data.Fgruppenkuerzel = tree_short_string(kuerzel);
+                 data.Fnachricht = row.value(QStringLiteral("NACHRICHT")).toString();
+                 data.Fis_aktiv = aktiv(row);
+                 if (spec.parent_id)
+                     data.*spec.parent_id = id;
+                 data.Fapiid = row.value(QStringLiteral("ID")).toInt();
+                 data.Fsource = spec.kind;
+                 data.Fapikey = tree_short_string(apikey);
+                 data.Fis_kuerzel = true;
+                 if (spec.has_delay)
+                     data.Fdelay = row.value(QStringLiteral("DELAY")).toInt();
+                 if (spec.fill)
+                     spec.fill(row, data);
+             });
+}
+
+void load_db_iow_out_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,
+                               const QString& word) {
+    add_rows(dm, tree, node,
+             QStringLiteral(
+                 "SELECT * FROM api_iow_out WHERE ALARMFROM = :ALARMFROM AND ALARMFROMID = :ALARMFROMID "
+                 "ORDER BY PORT"),
+             {{kAlarmFrom, word}, {kAlarmFromId, id}}, [](const QSqlRecord& row, TTreeDataClass& data) {
+                 const QString serial = row.value(QStringLiteral("SERIALNUMBER")).toString();
+                 const QString port = row.value(QStringLiteral("PORT")).toString();
+                 const QString holdtime = row.value(QStringLiteral("HOLDTIME")).toString();
+                 data.Fbezeichnung = serial.isEmpty()
+                                         ? QStringLiteral("IOW [%1][%2]").arg(port, holdtime)
+                                         : QStringLiteral("IOW [%1][%2][%3]").arg(serial, port, holdtime);
+                 data.Fis_aktiv = aktiv(row);
+                 data.Fqualifyid = row.value(QStringLiteral("ID")).toInt();
+                 data.Fapiid = data.Fqualifyid;
+                 data.Fiow_port = tree_short_string(port);
+                 data.Fiow_holdtime = row.value(QStringLiteral("HOLDTIME")).toInt();
+                 data.Fiow_serialnumber = tree_short_string(serial);
+                 data.Fiow_inverted = db_bool(row.value(QStringLiteral("INVERTIERT")));
+                 data.Fsource = dsIOW_OUTPUT;
+                 data.Fis_kuerzel = true;
+             });
+}
+
+void load_db_actionlist_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,
+                                  const QString& word) {
+    add_rows(
+        dm, tree, node,
+        QStringLiteral("SELECT api_actionlist.*, actionlist.BEZEICHNUNG FROM api_actionlist, actionlist "
+                       "WHERE ALARMFROM = :ALARMFROM AND ALARMFROMID = :ALARMFROMID "
+                       "AND api_actionlist.ACTIONLISTID = actionlist.ID ORDER BY api_actionlist.ID"),
+        {{kAlarmFrom, word}, {kAlarmFromId, id}}, [](const QSqlRecord& row, TTreeDataClass& data) {
+            data.Fbezeichnung =
+                QStringLiteral("Aktionsliste [%1]").arg(row.value(QStringLiteral("BEZEICHNUNG")).toString());
+            data.Fis_aktiv = aktiv(row);
+            data.Factionlistid = row.value(QStringLiteral("ACTIONLISTID")).toInt();
+            data.Fapiid = row.value(QStringLiteral("ID")).toInt();
+            data.Fsource = dsACTIONLIST;
+            data.Fis_kuerzel = true;
+        });
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "admin/db/tree_data.h"
+
+#include <QModelIndex>
+#include <QString>
+
+class QSqlRecord;
+class TDM1;
+class TDMQuery;
+class TOverviewTreeModel;
+
+// The loaders that fill the overview tree, one folder per source kind: a level-1 loader adds one
+// source node per row of its table under the folder and loads each row's children (group links,
+// output links, action-list links). Loaders catch nothing: a failing query raises TDatabaseError
+// and the nodes added until then stay. Short-string fields go through tree_short_string.
+
+// The three shapes of a table's loaders.
+using TLevel1Loader = void (*)(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);
+using TGroupLinkLoader = void (*)(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id);
+using TSourceLinkLoader = void (*)(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,
+                                   const QString& word);
+
+// Which output links a kind's source nodes get.
+enum class TOutputLinks { None, WhenIowShown, Always };
+
+// What a level-1 loader of one kind does beyond the pattern.
+struct TSourceNodes {
+    TDMQuery TDM1::*query = nullptr; // the kind's query of the data module, for example &TDM1::qry_zvei
+    TInternDataSource kind = dsUnknown;
+    // Sets the kind's ID field and its further fields from the row (Fbezeichnung, Fis_aktiv,
+    // Fisfolder and Fsource are set already).
+    void (*fill)(const QSqlRecord& row, TTreeDataClass& data) = nullptr;
+    TGroupLinkLoader group_links = nullptr; // none: no group links
+    TOutputLinks output_links = TOutputLinks::WhenIowShown;
+    bool actionlist_links = true;
+};
+
+// The level-1 pattern: opens the kind's query when it is closed; per row one source node under
+// `folder` with its group links, its output links (with the kind's word, as `output_links` and
+// `iow_show` say) and its action-list links; closes the query.
+void load_source_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show,
+                       const TSourceNodes& spec);
+
+// What a group-link loader of one kind reads.
+struct TGroupLinks {
+    QString table;     // api_zvei
+    QString id_column; // ZVEIID: the column (and placeholder) of the source row's ID
+    QString order;     // "ORDER BY APIKEY, GRUPPENKUERZEL"
+    TInternDataSource kind = dsUnknown;
+    qint32 TTreeDataClass::*parent_id = nullptr; // the kind's ID field, set to the source row's ID
+    bool has_delay = true;                       // the table has DELAY
+    // The table's further columns; may rewrite Fbezeichnung (for links without a group).
+    void (*fill)(const QSqlRecord& row, TTreeDataClass& data) = nullptr;
+};
+
+// The group-link pattern: one link node per row of the table whose id_column is `id`, under
+// `node`, with the text "<customer number> [<GRUPPENKUERZEL>]".
+void load_group_link_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,
+                           const TGroupLinks& spec);
+
+// Output links of any source (api_iow_out with this ALARMFROM word and ALARMFROMID `id`).
+void load_db_iow_out_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,
+                               const QString& word);
+// Action-list links of any source (api_actionlist joined with actionlist).
+void load_db_actionlist_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,
+                                  const QString& word);

@@ -1,0 +1,38 @@
+#pragma once
+
+// A temporary program directory with its administration log and a database file path, for the
+// tests of the administration program's database layer.
+
+#include "admin/db/admin_migration.h"
+#include "common/adminlog/writelogdir.h"
+#include "tests/common/schema/schema_test_util.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+inline TMigrationSwitches admin_all_on() {
+    TMigrationSwitches shows;
+    shows.qualify = shows.iow = shows.telnet = shows.websocket = shows.timer = shows.battery = true;
+    return shows;
+}
+
+class AdminDbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        set_admin_log_dir(dir.path());
+        db = dir.filePath(QStringLiteral("bvwins.mdb"));
+    }
+    QStringList admin_log() const { return schema_test::admin_log_lines(dir.path()); }
+    // The administration log's lines without their time stamps.
+    QStringList admin_log_texts() const {
+        QStringList texts;
+        for (const QString& line : admin_log())
+            texts << line.section(QLatin1Char(' '), 1);
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    QString db;
+};
