@@ -1,7 +1,10 @@
 #pragma once
 // A stop request that a worker checks between steps and that ends its pauses at once.
 
+#include <QtGlobal>
+
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -18,9 +21,11 @@ public:
     const std::atomic<bool>& flag() const { return m_set; }
 
     // Sleeps the given seconds; returns false at once when the stop is requested.
-    bool sleep_seconds(int seconds) {
+    bool sleep_seconds(int seconds) { return sleep_ms(seconds > 0 ? qint64(seconds) * 1000 : 0); }
+    // The same in milliseconds.
+    bool sleep_ms(qint64 ms) {
         std::unique_lock lock(m_mutex);
-        return !m_wake.wait_for(lock, std::chrono::seconds(seconds > 0 ? seconds : 0),
+        return !m_wake.wait_for(lock, std::chrono::milliseconds(ms > 0 ? ms : 0),
                                 [this] { return m_set.load(); });
     }
 

@@ -13,6 +13,7 @@
 #include "service/core/queues/service_queues.h"
 #include "service/core/reception_log/reception_log.h"
 #include "service/core/weblog/weblog.h"
+#include "service/forwarding/actionlist/actionlist_thread.h"
 #include "service/host/consoles/ipc_server.h"
 #include "service/host/consoles/telnet_server.h"
 #include "service/host/dispatch/queue_dispatcher.h"
@@ -97,6 +98,9 @@ public:
     TReceptionLog ReceptionLog;
     std::unique_ptr<TSQLiteLoggerThread> SQLiteLoggerThread;
     std::unique_ptr<TBV_HTTPThread> BVHTTPThread;
+    // The action-list executor (row 30). Stopped at the stop, kept until the service object
+    // goes, so that a late hand-over finds it stopped instead of gone.
+    std::unique_ptr<TActionListThread> ACTIONLISTThread;
     // The service's timers; they live in the main thread.
     QTimer tmr_wartung;
     QTimer tmr_checkevent;

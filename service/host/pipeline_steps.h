@@ -4,6 +4,7 @@
 
 #include "service/core/alarms/audio_file_list.h"
 #include "service/core/alarms/pocsag_koordinaten.h"
+#include "service/forwarding/actionlist/actionlist_selection.h"
 #include "service/forwarding/api_forwarding.h"
 #include "service/forwarding/bvhttp_error.h"
 #include "service/forwarding/iow/iow_output.h"
@@ -41,7 +42,7 @@ struct TPipelineSteps {
                                                   t.called_identity_type, t.text, t.requestapp);
                       }),
           HttpTriggerIntake(ctx, Forwarding), ProxyLines(ctx), IowIntake(ctx, Forwarding), IowOutput(ctx),
-          BatteryIntake(ctx, Forwarding) {}
+          BatteryIntake(ctx, Forwarding), ActionListSelection(ctx) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -75,4 +76,6 @@ struct TPipelineSteps {
     TIowIntake IowIntake;
     TIowOutput IowOutput;
     TBatteryIntake BatteryIntake;
+    // The action lists of a matched row, handed to the executor.
+    TActionListSelection ActionListSelection;
 };

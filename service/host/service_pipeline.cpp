@@ -75,6 +75,11 @@ void TBVWinService::register_dispatch_branches() {
         Steps.Forwarding.alarm_iow_in_to_api(o.Falarmfromid);
         return true;
     });
+    // Action lists: the selection hands the items to the executor and never waits for it.
+    dispatcher_->set_branch<TACTIONLIST_QueueObject>([this](TACTIONLIST_QueueObject& o) {
+        return Steps.ActionListSelection.alarm_actionlist_to_api(o.Falarmfrom, o.Falarmfromid, o.Ftext,
+                                                                 o.FAlarmData);
+    });
 }
 
 void TBVWinService::tmr_queueTimer() {

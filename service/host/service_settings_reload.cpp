@@ -23,6 +23,9 @@ TBVWinService::~TBVWinService() {
     pipeline_open_.store(false);
     TelnetServer.reset();
     IPCServer.reset();
+    // The action-list executor ends while the log it writes to is still there.
+    Steps.ActionListSelection.set_executor({});
+    ACTIONLISTThread.reset();
     logger_live_.store(nullptr);
     if (logger)
         logger->stop();

@@ -92,6 +92,10 @@ void TBVWinService::stop_timer_sources() {}
 void TBVWinService::stop_threads_workers() {
     stop_checkpoint(12);
     stop_checkpoint(13);
+    if (ACTIONLISTThread) {
+        // Ends the item under way, drops the queued ones (their records with them).
+        stop_in_steps(QStringLiteral("beende ACTIONLISTThread"), [this] { ACTIONLISTThread->stop(); });
+    }
     if (BVHTTPThread) {
         // Aborts a transfer or pause under way, then ends the client's thread.
         stop_in_steps(QStringLiteral("beende BVHTTPThread"), [this] { BVHTTPThread->stop(); });

@@ -134,9 +134,3 @@ void TBVWinService::start_threads() {
         if (row->enabled(*s))
             row->start(*s);
 }
-
-// --- rows whose worker a later feature brings; that feature moves the definition to its own
-// files and deletes it here ---
-
-// Row 30, after "ACTIONList aktiv": the action-list executor.
-void TBVWinService::create_actionlist_thread() {}

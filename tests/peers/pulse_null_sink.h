@@ -64,6 +64,18 @@ public:
         return fail(QStringLiteral("pulseaudio does not answer: ") + log_text());
     }
 
+    // For a test program's main(), before Qt Multimedia is first used: starts the daemon and
+    // points this process's sound at it. Nothing (with a warning) when PulseAudio cannot start
+    // here; the sound tests then skip.
+    PulseNullSink* start_for_this_process() {
+        if (!start()) {
+            qWarning("PulseAudio cannot start: %s", qPrintable(error()));
+            return nullptr;
+        }
+        qputenv("PULSE_SERVER", server().toUtf8());
+        return this;
+    }
+
     // Ends capture and daemon, each by its own pid.
     void stop() {
         for (QProcess* proc : {&capture_, &daemon_}) {

@@ -177,12 +177,7 @@ TEST_F(AudioPlayback, UnknownOutputOrEmptyClipIsRefused) {
 
 int main(int argc, char** argv) {
     PulseNullSink sink;
-    if (sink.start()) {
-        qputenv("PULSE_SERVER", sink.server().toUtf8());
-        pulse = &sink;
-    } else {
-        qWarning("PulseAudio cannot start: %s", qPrintable(sink.error()));
-    }
+    pulse = sink.start_for_this_process();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
