@@ -10,24 +10,33 @@ namespace {
 
 const QString kId = QStringLiteral("ID");
 
-TDbBinds binds_of(const TDbColumns& columns) {
+// Placeholders of a WHERE part carry this prefix, so that a column may be set and tested in one
+// statement ("SET TEXTVERARBEITUNGID = :TEXTVERARBEITUNGID WHERE TEXTVERARBEITUNGID = :w_...").
+const QString kWherePrefix = QStringLiteral("w_");
+
+TDbBinds binds_of(const TDbColumns& columns, const QString& prefix = QString()) {
     TDbBinds binds;
     for (const auto& [column, value] : columns)
-        binds.append({QLatin1Char(':') + column, value});
+        binds.append({QLatin1Char(':') + prefix + column, value});
     return binds;
 }
 
-// "<c> = :<c>" for each column, joined by `separator`.
-QString assignments(const TDbColumns& columns, const QString& separator) {
+// "<c> = :<prefix><c>" for each column, joined by `separator`.
+QString assignments(const TDbColumns& columns, const QString& separator, const QString& prefix = QString()) {
     QStringList parts;
     for (const auto& column : columns)
-        parts << QStringLiteral("%1 = :%1").arg(column.first);
+        parts << QStringLiteral("%1 = :%2%1").arg(column.first, prefix);
     return parts.join(separator);
 }
 
 QString where_clause(const TDbColumns& where) {
-    return where.isEmpty() ? QString()
-                           : QStringLiteral(" WHERE ") + assignments(where, QStringLiteral(" AND "));
+    return where.isEmpty()
+               ? QString()
+               : QStringLiteral(" WHERE ") + assignments(where, QStringLiteral(" AND "), kWherePrefix);
+}
+
+TDbBinds where_binds(const TDbColumns& where) {
+    return binds_of(where, kWherePrefix);
 }
 
 } // namespace
@@ -51,7 +60,7 @@ std::optional<int> db_update_rows(TDM1& dm, TDbFailure failure, const QString& t
     const QString statement =
         QStringLiteral("UPDATE %1 SET %2").arg(table, assignments(set, QStringLiteral(", "))) +
         where_clause(where);
-    if (!db_write(dm, failure, statement, binds_of(set) + binds_of(where)))
+    if (!db_write(dm, failure, statement, binds_of(set) + where_binds(where)))
         return std::nullopt;
     const int rows = dm.qry_temp.numRowsAffected();
     dm.qry_temp.finish();
@@ -69,12 +78,12 @@ void db_update_aktiv(TDM1& dm, TDbFailure failure, const QString& table, int id,
 
 bool db_delete_rows(TDM1& dm, TDbFailure failure, const QString& table, const TDbColumns& where) {
     return db_write(dm, failure, QStringLiteral("DELETE FROM ") + table + where_clause(where),
-                    binds_of(where));
+                    where_binds(where));
 }
 
 int db_count_rows(TDM1& dm, TDbFailure failure, const QString& table, const TDbColumns& where) {
     if (!db_write(dm, failure, QStringLiteral("SELECT * FROM ") + table + where_clause(where),
-                  binds_of(where)))
+                  where_binds(where)))
         return 0;
     QSqlQuery& query = dm.qry_temp;
     int rows = 0;
