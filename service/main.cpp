@@ -2,13 +2,13 @@
 // the program with 0.
 #include "common/adminlog/writelogdir.h"
 #include "common/alarmapi/curl_global.h"
+#include "common/platform/command_line.h"
+#include "common/platform/signal_watcher.h"
 #include "common/platform/thread_end.h"
 #include "common/platform/tsan_annotations.h"
 #include "common/systemd/unit_install.h"
 #include "service/host/bvwinservice.h"
-#include "service/host/command_line.h"
 #include "service/host/service_application.h"
-#include "service/host/signal_watcher.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     const TCommandLine cl = parse_command_line(args);
     if (!cl.error.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n%s", qPrintable(program), qPrintable(cl.error),
-                     qPrintable(command_line_usage(program)));
+                     qPrintable(command_line_usage(program, QStringLiteral("the alarm service"))));
         return 2;
     }
 

@@ -30,6 +30,9 @@
 #include <mutex>
 
 class TServiceApplication;
+struct TTetraTelegram;
+class TStatusPage;
+enum class TPageEntry;
 
 class TBVWinService : public TServiceLogRoutes, public TPipelineContext {
     Q_OBJECT
@@ -98,13 +101,33 @@ public:
     // The start row of one decoder client (decoder_wiring.cpp; its switch is tested by the
     // start-up table): created with its settings, its events wired, added and started.
     void start_decoder_client(TTelnetSender which);
+    // --- TETRA radios (tetra_wiring.cpp) ---
+    // The start row of radios 1 to 6: each one switched on is created with its settings, wired,
+    // added to Receivers and started before the next is looked at.
+    void start_tetra_radios();
+    // A radio's message: a status of service "13" or "109" (when its switch is set) to the ISSI
+    // intake, anything else to the SDS intake.
+    void tetra_dataevent(const TTetraTelegram& telegram);
+    // The start rows of the radio-network receivers (radio_wiring.cpp; their switches are tested
+    // by the start-up table): the CULT server n (1 to 3), the TetraControl client, the multicast
+    // receiver.
+    void start_cult_server(int n);
+    void start_tetracontrol_client();
+    void start_multicast_receiver();
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
     TPipelineSteps Steps{
-        *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); }};
+        *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); },
+        TForwardingHooks{
+            .start_recording_ondemand = [this](const QString& name,
+                                               int device) { start_recording_ondemand(name, device); },
+            .osversion = [this] { return osversion; },
+            .required_updates = [this] { return Maintenance.qualify_updatefiles_count.load(); }}};
+    // Starts an on-demand recording under `name` on sound card `device` (service_recording.cpp).
+    void start_recording_ondemand(const QString& name, int device);
     // The stop's release of the coordinates and the express-alarm memory (before checkpoint 15).
     void stop_free_pocsag_lists();
     // The maintenance timer's tasks (service/host/maintenance/).
-    TServiceMaintenance Maintenance{*this, Steps.PocsagKoordinatenList};
+    TServiceMaintenance Maintenance{*this, Steps.PocsagKoordinatenList, Steps.TexterkennungDoubleList};
 
     // --- the link to the alarm-API client (alarm_api_link.cpp) ---
     // The send timer: hands the head of BVHTTP_Queue to the client when it is idle.
@@ -114,6 +137,17 @@ public:
     void workSendSMS(const QString& text);
     // Hands an SMS to the GSM modem; false while no modem thread runs.
     bool send_sms_via_gsm(const QString& number, const QString& text);
+
+    // --- status page and HTTP trigger (status_page_wiring.cpp) ---
+    // The status page while its start row has run (it is stopped with the receivers and stays
+    // as an object, so late status reports find it and do nothing).
+    std::shared_ptr<TStatusPage> StatusPage;
+    // The status page's part of a receiver's start row: shows the receiver's entry on the page
+    // (flag := shown) and returns the handler its StatusChange goes to. While the page does not
+    // run, nothing is set and the handler is empty.
+    std::function<void(TServiceStatus)> status_page_entry(TPageEntry entry, bool shown = true);
+    void start_status_page();
+    void start_httptrigger_server();
 
     // --- IPC server and telnet console (service/host/consoles/) ---
     std::unique_ptr<TTelnetServer> TelnetServer;

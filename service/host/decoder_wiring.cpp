@@ -5,6 +5,7 @@
 #include "service/receivers/decoders/fms32_telnet_thread.h"
 #include "service/receivers/decoders/monitord_telnet_thread.h"
 #include "service/receivers/decoders/poc32_telnet_thread.h"
+#include "service/receivers/http/status_page_html.h"
 
 void TBVWinService::start_decoder_client(TTelnetSender which) {
     const auto s = settings();
@@ -12,6 +13,7 @@ void TBVWinService::start_decoder_client(TTelnetSender which) {
         std::unique_ptr<TTelnetThread> client;
         const char* event = "";
         TStopPlace place = TStopPlace::FMS32;
+        TPageEntry entry = TPageEntry::fms32;
         void (TServiceLogRoutes::*route)(const QString&) = nullptr;
         int start_wait = 0;
         switch (which) {
@@ -26,6 +28,7 @@ void TBVWinService::start_decoder_client(TTelnetSender which) {
                                                              QString(), QString());
             event = "monitord_dataevent";
             place = TStopPlace::MONITORD;
+            entry = TPageEntry::monitord;
             route = &TServiceLogRoutes::workData_MONITORD_logging;
             break;
         case POC32:
@@ -33,6 +36,7 @@ void TBVWinService::start_decoder_client(TTelnetSender which) {
                                                           s->poc32.passwort);
             event = "poc32_dataevent";
             place = TStopPlace::POC32;
+            entry = TPageEntry::poc32;
             route = &TServiceLogRoutes::workData_POC32_logging;
             start_wait = 1;
             break;
@@ -45,7 +49,8 @@ void TBVWinService::start_decoder_client(TTelnetSender which) {
         connect(client.get(), &TTelnetThread::ExportFms, this,
                 [this, event](const TFmsTelegram& t) { Steps.DecoderRouter.deliver(t, event); });
         client->setStart_wait_time(start_wait);
-        // The status page's handler joins the client's StatusChange here once the page runs.
+        if (const auto page = status_page_entry(entry))
+            connect(client.get(), &TTelnetThread::StatusChange, this, page, Qt::DirectConnection);
         Receivers.add(place, std::move(client)).start();
     });
 }

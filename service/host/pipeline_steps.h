@@ -2,31 +2,66 @@
 // The pipeline's steps, owned by the service. Each uses the service only through its pipeline
 // context; the service wires the receivers' telegrams and the dispatcher's branches to them.
 
+#include "service/core/alarms/audio_file_list.h"
 #include "service/core/alarms/pocsag_koordinaten.h"
+#include "service/forwarding/api_forwarding.h"
 #include "service/forwarding/bvhttp_error.h"
 #include "service/forwarding/pocsag/pocsag_forwarding.h"
 #include "service/forwarding/sms_fallback.h"
 #include "service/host/decoder_router.h"
+#include "service/host/radio_router.h"
 #include "service/intake/fms/fms_intake.h"
+#include "service/intake/httptrigger/httptrigger_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
+#include "service/intake/sds/sds_intake.h"
+#include "service/intake/text/textverarbeitung.h"
+#include "service/intake/texterkennung/te_double_list.h"
 #include "service/intake/zvei/zvei_intake.h"
 
+// The forwarding hooks that the pipeline serves itself (text processing, the coordinate reader)
+// added to those the service gives (recordings, operating report).
+TForwardingHooks pipeline_forwarding_hooks(TPipelineContext& ctx, TTextverarbeitung& textverarbeitung,
+                                           TForwardingHooks service_hooks);
+
 struct TPipelineSteps {
-    TPipelineSteps(TPipelineContext& ctx, TSmsFallback::Sender send_sms)
+    TPipelineSteps(TPipelineContext& ctx, TSmsFallback::Sender send_sms, TForwardingHooks hooks = {})
         : PocsagIntake(ctx, PocsagKoordinatenList), PocsagForwarding(ctx, PocsagKoordinatenList),
-          ZveiIntake(ctx), FmsIntake(ctx), BVHTTPErrorHandler(ctx), SmsFallback(ctx, std::move(send_sms)),
-          DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake) {}
+          Textverarbeitung(ctx),
+          Forwarding(ctx, AudioFileList, pipeline_forwarding_hooks(ctx, Textverarbeitung, std::move(hooks))),
+          ZveiIntake(ctx), FmsIntake(ctx, Forwarding), SdsIntake(ctx, Forwarding), BVHTTPErrorHandler(ctx),
+          SmsFallback(ctx, std::move(send_sms)), DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake),
+          RadioRouter(ctx, ZveiIntake, FmsIntake,
+                      [this](const TSdsTelegram& t) {
+                          SdsIntake.alarm_sds_add(t.service, t.protocol, t.calling_identity,
+                                                  t.calling_identity_type, t.called_identity,
+                                                  t.called_identity_type, t.text, t.requestapp);
+                      }),
+          HttpTriggerIntake(ctx, Forwarding) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
     TPocsagKoordinatenList PocsagKoordinatenList;
+    // The recordings noted by the ZVEI forwarding for their upload (emptied by the stop).
+    TAudioFileList AudioFileList;
     TPocsagIntake PocsagIntake;
     TPocsagForwarding PocsagForwarding;
+    // Text processing (SDS forwarding, text recognition).
+    TTextverarbeitung Textverarbeitung;
+    // The forwarding steps of every other source.
+    TApiForwarding Forwarding;
     TZveiIntake ZveiIntake;
     TFmsIntake FmsIntake;
+    TSdsIntake SdsIntake;
     // The alarm-API client's events: its error codes and its SMS fallback.
     TBVHTTPErrorHandler BVHTTPErrorHandler;
     TSmsFallback SmsFallback;
     // The decoder clients' telegrams to the intakes.
     TDecoderRouter DecoderRouter;
+    // The requests of text recognition in the last 30 s (the maintenance prunes them, the stop
+    // frees them). Main thread only.
+    TTexterkennungDoubleList TexterkennungDoubleList;
+    // The radio-network receivers' telegrams to the intakes.
+    TRadioRouter RadioRouter;
+    // The HTTP trigger server's tokens, handled in the server's thread.
+    THttpTriggerIntake HttpTriggerIntake;
 };

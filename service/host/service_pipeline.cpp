@@ -36,6 +36,31 @@ void TBVWinService::register_dispatch_branches() {
     dispatcher_->set_branch<TPOCSAG_API_QueueObject>([this](TPOCSAG_API_QueueObject& o) {
         return Steps.PocsagForwarding.alarm_pocsag_to_api(o.Fricid, o.Fric, o.Fsub, o.Ftext, o.Frequestapp);
     });
+    dispatcher_->set_branch<TSDS_QueueObject>(sds_branch(
+        [this](const QString& text) { writelog(text); },
+        [this](const TSDS_QueueObject& o) {
+            return Steps.SdsIntake.alarm_sds_search(o.Fservice, o.Fprotocol, o.Fcalling_identity,
+                                                    o.Fcalling_identity_type, o.Fcalled_identity,
+                                                    o.Fcalled_identity_type, o.Ftext, o.Frequestapp);
+        },
+        [this] { return settings()->texterkennung.aktiv; },
+        // Text recognition is not part of this service yet: the step succeeds without a hit.
+        [](const TSDS_QueueObject&) { return true; }));
+    dispatcher_->set_branch<TSDS_API_QueueObject>(sds_api_branch(
+        [this](const TSDS_API_QueueObject& o) {
+            return Steps.Forwarding.alarm_sds_status_to_api(o.Fsdsid, o.Fstatus, QString(), o.Frequestapp);
+        },
+        [this](const TSDS_API_QueueObject& o) {
+            return Steps.Forwarding.alarm_sds_to_api(o.Fsdsid, o.Fservice, o.Fprotocol, o.Fcalling_identity,
+                                                     o.Fcalling_identity_type, o.Fcalled_identity,
+                                                     o.Fcalled_identity_type, o.Ftext, o.Frequestapp);
+        }));
+    dispatcher_->set_branch<TZVEI_API_QueueObject>([this](TZVEI_API_QueueObject& o) {
+        return Steps.Forwarding.alarm_zvei_to_api(o.Fzveiid, o.Frequestapp);
+    });
+    dispatcher_->set_branch<TMQTT_API_QueueObject>([this](TMQTT_API_QueueObject& o) {
+        return Steps.Forwarding.alarm_mqtt_to_api(o.Fmqttid, o.Ftopic, o.Ftext);
+    });
 }
 
 void TBVWinService::tmr_queueTimer() {

@@ -129,9 +129,11 @@ void TBVWinService::stop_free_lists() {
     stop_checkpoint(15);
     AlarmList.clear();
     stop_checkpoint(16);
+    run_in_main_thread([this] { Steps.TexterkennungDoubleList.clear(); });
     stop_checkpoint(17);
     WebLog.WebLogList().clear();
     stop_checkpoint(18);
+    Steps.AudioFileList.clear();
     stop_checkpoint(19);
     stop_checkpoint(20);
 }

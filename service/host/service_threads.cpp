@@ -9,6 +9,7 @@
 #include "service/host/bvwinservice.h"
 
 #include <QDir>
+#include <algorithm>
 
 // The alarm-API client: always; it runs for the whole life of the service.
 void TBVWinService::create_http_thread() {
@@ -33,6 +34,9 @@ void TBVWinService::start_threads() {
     const auto enable_checkevent = [this] { run_in_main_thread([this] { tmr_checkevent.start(5000); }); };
 
     const Row rows[] = {
+        // 4: the status page, before every receiver that reports to it.
+        {4, [](const Settings& s) { return s.httpserver.aktiv; },
+         [this](const Settings&) { start_status_page(); }},
         // 6 to 8: the decoder clients FMS32, monitord, POC32.
         {6, [](const Settings& s) { return s.fms32.aktiv; },
          [this](const Settings&) { start_decoder_client(FMS32); }},
@@ -40,12 +44,26 @@ void TBVWinService::start_threads() {
          [this](const Settings&) { start_decoder_client(MONITORD); }},
         {8, [](const Settings& s) { return s.poc32.aktiv; },
          [this](const Settings&) { start_decoder_client(POC32); }},
+        // 9: the CULT servers 1 to 3, each with its own switch.
+        {9, [](const Settings& s) { return s.cult[0].aktiv; },
+         [this](const Settings&) { start_cult_server(1); }},
+        {9, [](const Settings& s) { return s.cult[1].aktiv; },
+         [this](const Settings&) { start_cult_server(2); }},
+        {9, [](const Settings& s) { return s.cult[2].aktiv; },
+         [this](const Settings&) { start_cult_server(3); }},
         // 9.5: the status flag 5 of the first radio, at level 6 and above.
         {9.5, [this](const Settings&) { return debug_level() > 5; },
          [this](const Settings& s) {
              writelog(s.tetra.radios[0].status_fzg[5] ? QStringLiteral("sstatus_fzg[5] TRUE")
                                                       : QStringLiteral("sstatus_fzg[5] FALSE"));
          }},
+        // 10: the TETRA radios 1 to 6, each with its own switch.
+        {10,
+         [](const Settings& s) {
+             return std::any_of(s.tetra.radios.begin(), s.tetra.radios.end(),
+                                [](const TTetraData& t) { return t.aktiv; });
+         },
+         [this](const Settings&) { start_tetra_radios(); }},
         // 12: timer sources; their own start comes with that feature, the supervision timer now.
         {12, [](const Settings& s) { return s.timer.aktiv; },
          [&](const Settings&) {
@@ -62,6 +80,15 @@ void TBVWinService::start_threads() {
         {19, [](const Settings& s) { return s.telnet.aktiv; },
          [this](const Settings&) { start_telnet_server(); }},
         {20, [](const Settings& s) { return s.ipc.aktiv; }, [this](const Settings&) { start_ipc_server(); }},
+        // 22: the TetraControl client.
+        {22, [](const Settings& s) { return s.tetracontrol.aktiv; },
+         [this](const Settings&) { start_tetracontrol_client(); }},
+        // 25: the multicast receiver.
+        {25, [](const Settings& s) { return s.multicast.aktiv; },
+         [this](const Settings&) { start_multicast_receiver(); }},
+        // 26: the HTTP trigger server.
+        {26, [](const Settings& s) { return s.httptrigger.aktiv; },
+         [this](const Settings&) { start_httptrigger_server(); }},
         // 26.5: the recordings' folder, whether or not a recorder is switched on.
         {26.5, always,
          [](const Settings& s) {

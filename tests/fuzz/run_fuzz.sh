@@ -2,7 +2,16 @@
 # Fuzzes every parser entry of tests/fuzz with libFuzzer, each for the given number of seconds
 # (default 60): the SDS decoder, the POC32, FMS32 and monitord line formats, the decoder clients'
 # telnet bytes, the settings file, the consoles' lines, the regular-expression adapter, the
-# coordinates search with the hexadecimal helpers, and the alarm API's reply. Names given after the
+# coordinates search with the hexadecimal helpers, the alarm API's reply, and a TETRA radio's bytes
+# (line collector, line reading, SDS decoder). Names given after the seconds choose entries (e.g.
+# `run_fuzz.sh 120 poc32`). Builds with clang into $BUILD/fuzz (BUILD defaults to ./build), starts
+# each entry from its seed corpus tests/fuzz/corpus/<name> and keeps new inputs in
+# $BUILD/fuzz/corpus-<name> (the seed corpus stays as it is). A crash, sanitizer report or hang
+# ends the entry's run with a non-zero status and leaves the input in $BUILD/fuzz/<name>-*.
+# coordinates search with the hexadecimal helpers, the alarm API's reply, the CULT servers'
+# telegrams, the multicast receiver's datagrams and the TetraControl messages. Names given after the
+# coordinates search with the hexadecimal helpers, the alarm API's reply, and the HTTP servers'
+# request reader with the trigger's token search. Names given after the
 # seconds choose entries (e.g. `run_fuzz.sh 120 poc32`). Builds with clang into $BUILD/fuzz (BUILD
 # defaults to ./build), starts each entry from its seed corpus tests/fuzz/corpus/<name> and keeps
 # new inputs in $BUILD/fuzz/corpus-<name> (the seed corpus stays as it is). A crash, sanitizer
@@ -30,7 +39,7 @@ sources_of() {
     case "$1" in
     sds)
         echo tests/fuzz/fuzz_sds.cpp service/receivers/sds/sds_decode.cpp \
-            service/receivers/sds/delimited_text.cpp common/text/delphi_text.cpp "${regex[@]}" \
+            common/text/delimited_text.cpp common/text/delphi_text.cpp "${regex[@]}" \
             service/intake/geo/geo_class.cpp
         ;;
     poc32 | fms32 | monitord)
@@ -55,9 +64,38 @@ sources_of() {
     geo)
         echo tests/fuzz/fuzz_geo.cpp service/intake/geo/geo_class.cpp common/text/hex_text.cpp "${regex[@]}"
         ;;
+    textparts)
+        echo tests/fuzz/fuzz_textparts.cpp service/intake/text/textverarbeitung_parts.cpp \
+            common/text/delphi_text.cpp "${regex[@]}"
+        ;;
+    http)
+        echo tests/fuzz/fuzz_http.cpp service/receivers/http/http_request_reader.cpp \
+            service/receivers/http/http_trigger_tokens.cpp
+        ;;
     apireply)
         echo tests/fuzz/fuzz_apireply.cpp common/alarmapi/bvhttp_reply.cpp common/alarmapi/api_key_masking.cpp \
             common/text/delphi_text.cpp
+        ;;
+    updatereply)
+        echo tests/fuzz/fuzz_updatereply.cpp updater/update_request.cpp updater/file_names.cpp \
+            common/alarmapi/bvhttp_settings.cpp common/text/log_safe.cpp
+        ;;
+    tetra)
+        echo tests/fuzz/fuzz_tetra.cpp service/receivers/serial/line_collector.cpp service/receivers/tetra/tetra_line.cpp \
+            common/text/windows1252.cpp service/receivers/sds/sds_decode.cpp common/text/delimited_text.cpp \
+            common/text/delphi_text.cpp "${regex[@]}" service/intake/geo/geo_class.cpp
+        ;;
+    cult)
+        echo tests/fuzz/fuzz_cult.cpp service/receivers/cult/cult_frames.cpp service/receivers/cult/cult_format.cpp
+        ;;
+    multicast)
+        echo tests/fuzz/fuzz_multicast.cpp service/receivers/multicast/multicast_items.cpp \
+            service/receivers/multicast/multicast_lines.cpp service/receivers/multicast/multicast_format.cpp \
+            service/receivers/sds/sds_decode.cpp common/text/delimited_text.cpp common/text/delphi_text.cpp \
+            "${regex[@]}" service/intake/geo/geo_class.cpp
+        ;;
+    tetracontrol)
+        echo tests/fuzz/fuzz_tetracontrol.cpp service/receivers/tetracontrol/tetracontrol_format.cpp
         ;;
     *)
         echo "unknown fuzz entry: $1" >&2
@@ -74,6 +112,13 @@ qt_modules_of() {
     esac
 }
 
+# Libraries an entry links beyond Qt.
+libs_of() {
+    case "$1" in
+    http) echo -lhttp_parser ;;
+    esac
+}
+
 # Builds one entry and fuzzes it.
 fuzz_entry() {
     local name="$1" srcs=() s
@@ -85,13 +130,13 @@ fuzz_entry() {
         -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
         -I"$root" $(pkg-config --cflags $(qt_modules_of "$name")) \
         "${srcs[@]}" \
-        $(pkg-config --libs $(qt_modules_of "$name")) -o "$out/${name}_fuzzer" || return 1
+        $(pkg-config --libs $(qt_modules_of "$name")) $(libs_of "$name") -o "$out/${name}_fuzzer" || return 1
     (cd "$out" && "./${name}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len=4096 -artifact_prefix="$out/$name-" "$out/corpus-$name" "$root/tests/fuzz/corpus/$name")
 }
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply)
+[ ${#targets[@]} -gt 0 ] || targets=(sds poc32 fms32 monitord telnet ini ipc regex geo apireply textparts updatereply tetra cult multicast tetracontrol http)
 parallel="${FUZZ_PARALLEL:-1}"
 
 mkdir -p "$out"

@@ -21,6 +21,8 @@ ALLOWED = {
     "service/host/": ["common/", "service/"],
     "service/main.cpp": ["common/", "service/"],
     "admin/db/": ["common/", "admin/db/"],
+    # The updater is a program of its own beside the service: it stands on common/ only.
+    "updater/": ["common/", "updater/"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -39,7 +41,7 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
     root = os.path.abspath(root)
     broken = []
-    for top in ("common", "service", "admin"):
+    for top in ("common", "service", "admin", "updater"):
         for folder, _, files in os.walk(os.path.join(root, top)):
             for name in files:
                 if not name.endswith((".h", ".cpp")):
@@ -51,7 +53,7 @@ def main():
                 with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
                     text = f.read()
                 for target in INCLUDE.findall(text):
-                    if not target.startswith(("common/", "service/", "admin/")):
+                    if not target.startswith(("common/", "service/", "admin/", "updater/")):
                         continue
                     if not any(target.startswith(ok) for ok in ALLOWED[layer]):
                         broken.append("%s includes %s" % (path, target))

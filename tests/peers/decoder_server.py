@@ -37,27 +37,15 @@ Commands, one per line on stdin (text arguments take backslash escapes: \\r \\n 
 """
 
 import argparse
-import codecs
 import datetime
 import selectors
 import socket
 import sys
 
+from peer_io import escape, say, unescape
+
 IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
 ECHO, TTYPE = 1, 24
-
-
-def say(text):
-    sys.stdout.write(text + "\n")
-    sys.stdout.flush()
-
-
-def escape(data: bytes) -> str:
-    return data.decode("latin-1").encode("unicode_escape").decode("ascii")
-
-
-def unescape(text: str) -> bytes:
-    return codecs.decode(text, "unicode_escape").encode("latin-1")
 
 
 class Client:

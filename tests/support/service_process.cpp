@@ -9,8 +9,11 @@
 #include <csignal>
 #include <cstdio>
 
-ServiceProcess::ServiceProcess()
-    : dir_(std::make_unique<QTemporaryDir>()), env_(QProcessEnvironment::systemEnvironment()) {
+ServiceProcess::ServiceProcess() : ServiceProcess(executable(), QStringLiteral("BVWinS")) {}
+
+ServiceProcess::ServiceProcess(QString program, QString log_prefix)
+    : program_(std::move(program)), log_prefix_(std::move(log_prefix)),
+      dir_(std::make_unique<QTemporaryDir>()), env_(QProcessEnvironment::systemEnvironment()) {
     dir_->setAutoRemove(true);
     env_.remove(QStringLiteral("BVWINS_PROGRAM_DIR"));
 }
@@ -43,10 +46,15 @@ void ServiceProcess::setEnv(const QString& name, const QString& value) {
 bool ServiceProcess::start(const QString& konfig, const QStringList& extraArgs) {
     // The IPC server is on by default at one fixed port, which tests running in parallel would
     // fight for: a test that does not set up [ipc] itself runs without it.
-    if (!konfig.isNull())
-        writeKonfig(konfig.contains(QStringLiteral("[ipc]"), Qt::CaseInsensitive)
+    // The same holds for the status page (on by default at port 81).
+    if (!konfig.isNull()) {
+        QString k = konfig.contains(QStringLiteral("[ipc]"), Qt::CaseInsensitive)
                         ? konfig
-                        : konfig + QStringLiteral("\n[ipc]\naktiv=0\n"));
+                        : konfig + QStringLiteral("\n[ipc]\naktiv=0\n");
+        if (!k.contains(QStringLiteral("[httpserver]"), Qt::CaseInsensitive))
+            k += QStringLiteral("\n[httpserver]\naktiv=0\n");
+        writeKonfig(k);
+    }
     proc_ = std::make_unique<QProcess>();
     sanitizer_reported_ = false;
     proc_->setProcessEnvironment(env_);
@@ -55,7 +63,7 @@ bool ServiceProcess::start(const QString& konfig, const QStringList& extraArgs) 
     proc_->setStandardOutputFile(QProcess::nullDevice());
     // Standard error goes to a file: a pipe that nobody reads would block the program.
     proc_->setStandardErrorFile(programDir() + QStringLiteral("stderr.txt"));
-    proc_->start(executable(), QStringList{QStringLiteral("--program-dir"), dir_->path()} + extraArgs);
+    proc_->start(program_, QStringList{QStringLiteral("--program-dir"), dir_->path()} + extraArgs);
     return proc_->waitForStarted(test_deadline(10000));
 }
 
@@ -64,8 +72,8 @@ bool ServiceProcess::running() const {
 }
 
 QString ServiceProcess::logFile() const {
-    return programDir() + QStringLiteral("log/BVWinS-%1.log")
-                              .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    return programDir() + QStringLiteral("log/%1-%2.log")
+                              .arg(log_prefix_, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 QStringList ServiceProcess::logLines() const {
@@ -130,7 +138,7 @@ void ServiceProcess::reportSanitizerFindings() {
     const QString text = stderrText();
     if (text.contains(QStringLiteral("Sanitizer")) || text.contains(QStringLiteral("runtime error:"))) {
         sanitizer_reported_ = true;
-        std::fprintf(stderr, "---- standard error of %s ----\n%s\n----\n", qPrintable(executable()),
+        std::fprintf(stderr, "---- standard error of %s ----\n%s\n----\n", qPrintable(program_),
                      qPrintable(text));
     }
 }

@@ -19,6 +19,9 @@
 class ServiceProcess {
 public:
     ServiceProcess();
+    // Another program of the system that takes --program-dir, writing its daily log
+    // <program dir>log/<log_prefix>-<yyyy-mm-dd>.log.
+    ServiceProcess(QString program, QString log_prefix);
     ~ServiceProcess(); // kills the program when it still runs
 
     // The program file that the tests run.
@@ -33,12 +36,13 @@ public:
 
     // Starts BVWinS in the program directory; konfig is written first unless it is a null
     // QString (the default: no konfig.ini is written). A konfig without an [ipc] section gets
-    // "[ipc] aktiv=0", so that parallel tests do not compete for the default IPC port.
+    // "[ipc] aktiv=0", one without an [httpserver] section "[httpserver] aktiv=0", so that
+    // parallel tests do not compete for the default IPC and status-page ports.
     // extraArgs are added after "--program-dir DIR". False when the program does not start.
     bool start(const QString& konfig = QString(), const QStringList& extraArgs = {});
     bool running() const;
 
-    // The service log of today: <program dir>log/BVWinS-<yyyy-mm-dd>.log.
+    // The program's log of today: <program dir>log/BVWinS-<yyyy-mm-dd>.log for the service.
     QString logFile() const;
     // All lines of today's log file (without line ends).
     QStringList logLines() const;
@@ -62,6 +66,8 @@ private:
     // Copies a sanitizer report from the program's standard error into the test's output.
     void reportSanitizerFindings();
 
+    QString program_;
+    QString log_prefix_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QProcess> proc_;
     QProcessEnvironment env_;

@@ -4,24 +4,9 @@
 
 QString fill_pocsag_message(const QString& nachricht, const QString& ric, const QString& sub,
                             const QString& text) {
-    QString message = nachricht;
-    message.replace(QStringLiteral("[RIC]"), ric, Qt::CaseInsensitive);
-    message.replace(QStringLiteral("[SUB]"), sub, Qt::CaseInsensitive);
-    message.replace(QStringLiteral("[TEXT]"), text, Qt::CaseInsensitive);
-    return message;
-}
-
-int request_delay(int row_delay, int traffic_delay, const TLogCallback& log) {
-    if (row_delay <= 0)
-        return 0;
-    if (row_delay < traffic_delay) {
-        if (log)
-            log(QStringLiteral("ignoriere, da Standardverzögerung größer als Vorgabe:%1").arg(traffic_delay));
-        return 0;
-    }
-    if (log)
-        log(QStringLiteral("Alarm Verzögerung:%1").arg(row_delay));
-    return row_delay;
+    return fill_placeholders(
+        nachricht,
+        {{QLatin1String("[RIC]"), ric}, {QLatin1String("[SUB]"), sub}, {QLatin1String("[TEXT]"), text}});
 }
 
 bool check_POCSAG_Zeilenzuweisung(QString& ort, QString& strasse, const QString& text,

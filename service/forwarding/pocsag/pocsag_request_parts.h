@@ -1,8 +1,9 @@
 #pragma once
-// The pieces of a POCSAG alarm-API request: the filled message template, the delay rule and the
-// line assignment of street and town.
+// The pieces of a POCSAG alarm-API request: the filled message template and the line assignment
+// of street and town (the delay rule is every step's, request_parts.h).
 
 #include "service/core/log_callback.h"
+#include "service/forwarding/request_parts.h"
 
 #include <QString>
 
@@ -10,10 +11,6 @@
 // put in by "[RIC]" is scanned by the later two; the received text is scanned by none.
 QString fill_pocsag_message(const QString& nachricht, const QString& ric, const QString& sub,
                             const QString& text);
-
-// The delay of a request: the link row's DELAY when it is positive and not below the station's
-// [traffic] delay, else 0. Logs the decision as the forwarding step does.
-int request_delay(int row_delay, int traffic_delay, const TLogCallback& log);
 
 // What the line assignment needs of the [pocsag] settings.
 struct TZeilenzuweisung {

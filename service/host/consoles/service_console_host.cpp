@@ -24,7 +24,7 @@ void TServiceConsoleHost::log(const QString& text) {
 }
 
 // Whether the feature's thread or server runs. The receivers belong to the main thread, so they
-// are looked up there. HOOK(status of the receivers): IOWThread, HTTPServerThread and
+// are looked up there. HOOK(status of the receivers): IOWThread and
 // RecordingThread_0..3 once they exist; until then a switched-on one shows as not active.
 bool TServiceConsoleHost::runs(TConsoleFeature feature) const {
     QString name;
@@ -37,6 +37,9 @@ bool TServiceConsoleHost::runs(TConsoleFeature feature) const {
         break;
     case TConsoleFeature::Monitord:
         name = QStringLiteral("MONITORDThread");
+        break;
+    case TConsoleFeature::HTTPServer:
+        name = QStringLiteral("HTTPServerThread");
         break;
     default:
         return false;
@@ -63,10 +66,6 @@ void TServiceConsoleHost::telnet_trigger(const QString& text) {
     Q_UNUSED(identifier);
     Q_UNUSED(message);
 }
-
-// HOOK(SDS intake): alarm_sds_add with the built-in SDS sample text (empty service word and
-// protocol, request app asUnknown, empty identities). Not built yet: nothing is fed.
-void TServiceConsoleHost::telnet_tcptest() {}
 
 // The GSM modem's SMS queue: false while no modem runs.
 bool TServiceConsoleHost::send_sms(const QString& dnr, const QString& text) {

@@ -3,12 +3,14 @@
 #include "service/host/bvwinservice.h"
 #include "service/host/consoles/ipc_request.h"
 #include "service/host/consoles/service_console_host.h"
+#include "service/receivers/http/status_page_html.h"
 
 // Start row 19: the telnet console (the row runs when [telnet] aktiv).
 void TBVWinService::start_telnet_server() {
     const auto s = settings();
     writelog(QStringLiteral("TELNET-Server aktiv, Port:[%1]").arg(s->telnet.port));
-    // The status page sets FTelnetStatusChange (and its telnet flag) before this row when it runs.
+    // While the status page runs, the console's connects and disconnects go to its telnet entry.
+    FTelnetStatusChange = status_page_entry(TPageEntry::telnet, s->telnet.aktiv);
     TelnetServer = std::make_unique<TTelnetServer>(static_cast<quint16>(s->telnet_port() & 0xFFFF),
                                                    QStringLiteral("BVWinS Version [%1]").arg(fileversion),
                                                    std::make_unique<TServiceConsoleHost>(*this),

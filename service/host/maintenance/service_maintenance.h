@@ -9,11 +9,13 @@
 #include <atomic>
 
 class TPipelineContext;
+class TTexterkennungDoubleList;
 
 class TServiceMaintenance {
 public:
-    TServiceMaintenance(TPipelineContext& ctx, TPocsagKoordinatenList& koordinaten)
-        : ctx_(ctx), PocsagKoordinatenList(koordinaten) {}
+    TServiceMaintenance(TPipelineContext& ctx, TPocsagKoordinatenList& koordinaten,
+                        TTexterkennungDoubleList& te_doubles)
+        : ctx_(ctx), PocsagKoordinatenList(koordinaten), TexterkennungDoubleList(te_doubles) {}
 
     // When each task last ran; set by the start (last_qualify_send to the zero date-time, so that
     // the first status report is due at the first tick). Main thread.
@@ -47,4 +49,5 @@ public:
 private:
     TPipelineContext& ctx_;
     TPocsagKoordinatenList& PocsagKoordinatenList;
+    TTexterkennungDoubleList& TexterkennungDoubleList;
 };

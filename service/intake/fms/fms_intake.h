@@ -4,13 +4,16 @@
 // stored current status. The object keeps no state of its own; every call may come from any
 // thread.
 
+#include "service/core/forwarding/alarm_forwarding.h"
+
 #include <QString>
 
 class TPipelineContext;
 
 class TFmsIntake {
 public:
-    explicit TFmsIntake(TPipelineContext& ctx) : ctx_(ctx) {}
+    // forwarding: the steps that turn a matched row into alarm-API requests.
+    TFmsIntake(TPipelineContext& ctx, TAlarmForwarding& forwarding) : ctx_(ctx), forwarding_(forwarding) {}
 
     // Intakes in the delivering thread: double test and alarm record under one lock, code
     // learning ([fms] autolearn), the FMS queue item (and the proxy copy while the proxy runs).
@@ -35,11 +38,13 @@ public:
     bool alarm_fms_status_set(const QString& kennung, const QString& status, bool by_issi = false);
 
     // Forwarding of a matched row to the alarm API: the group alarm and the vehicle status.
-    // Until the requests are built, the calls are traced with their entry lines and nothing is
-    // sent.
-    bool alarm_fms_to_api(int fmsid, const QString& kennung, const QString& text);
+    bool alarm_fms_to_api(int fmsid, const QString& kennung, const QString& text) {
+        return forwarding_.alarm_fms_to_api(fmsid, kennung, text);
+    }
     bool alarm_fms_status_to_api(int fmsid, const QString& kennung, const QString& status,
-                                 const QString& richtung);
+                                 const QString& richtung) {
+        return forwarding_.alarm_fms_status_to_api(fmsid, kennung, status, richtung);
+    }
 
     // A TETRA status value as an FMS status digit by the switches of [tetra]; empty when none.
     // Logged to the TETRA channel.
@@ -47,4 +52,5 @@ public:
 
 private:
     TPipelineContext& ctx_;
+    TAlarmForwarding& forwarding_;
 };

@@ -1,6 +1,6 @@
+#include "common/platform/command_line.h"
 #include "common/platform/file_version.h"
 #include "common/platform/process_memory.h"
-#include "service/host/command_line.h"
 #include "service/host/comport_number.h"
 
 #include <QCoreApplication>

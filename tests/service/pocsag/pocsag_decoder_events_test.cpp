@@ -1,5 +1,7 @@
 // Decoder lines (POC32, FMS32, monitord) read with their formats and delivered to the POCSAG
 // intake through the decoder router, as the decoder clients' telegrams are.
+#include "service/core/alarms/audio_file_list.h"
+#include "service/forwarding/api_forwarding.h"
 #include "service/host/decoder_router.h"
 #include "service/intake/fms/fms_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
@@ -19,7 +21,9 @@ struct PocsagDecoderEvents : ::testing::Test {
     TPocsagKoordinatenList koordinaten;
     TPocsagIntake pocsag{ctx, koordinaten};
     TZveiIntake zvei{ctx};
-    TFmsIntake fms{ctx};
+    TAudioFileList audio_files;
+    TApiForwarding forwarding{ctx, audio_files};
+    TFmsIntake fms{ctx, forwarding};
     TDecoderRouter router{ctx, pocsag, zvei, fms};
 
     QString poc32_time(int seconds_from_now) const {

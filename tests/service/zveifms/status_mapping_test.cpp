@@ -1,6 +1,8 @@
 // Vehicle status values: the TETRA status mapping and the vehicle-status filter, each driven by
 // the switches of konfig.ini.
 
+#include "service/core/alarms/audio_file_list.h"
+#include "service/forwarding/api_forwarding.h"
 #include "service/intake/fms/fms_intake.h"
 #include "service/intake/fms/tetra_status.h"
 #include "service/intake/status_filter.h"
@@ -78,7 +80,9 @@ TEST(TetraStatus, ADigitWhoseSwitchIsOffGivesNothing) {
 TEST(TetraStatus, ServiceUsesTheFirstRadiosSwitchesAndLogsToTheTetraChannel) {
     // Defaults: 0, 5 and 9 off; the first radio's section turns 5 on and 1 off.
     FakePipelineContext ctx("[tetra]\nfzg_5=1\nfzg_1=0\n");
-    TFmsIntake fms(ctx);
+    TAudioFileList audio_files;
+    TApiForwarding forwarding(ctx, audio_files);
+    TFmsIntake fms(ctx, forwarding);
     EXPECT_EQ(fms.tetrastatus2FMSstatus("8007"), "5");
     EXPECT_EQ(fms.tetrastatus2FMSstatus("8003"), "");
     EXPECT_EQ(fms.tetrastatus2FMSstatus("32770"), ""); // fzg_0 off by default

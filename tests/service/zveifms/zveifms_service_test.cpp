@@ -2,6 +2,8 @@
 // dispatcher's searches over a real configuration database, the stored vehicle status and the
 // learned vehicle codes.
 
+#include "service/core/alarms/audio_file_list.h"
+#include "service/forwarding/api_forwarding.h"
 #include "service/host/dispatch/branch_steps.h"
 #include "service/host/dispatch/queue_dispatcher.h"
 #include "service/intake/fms/fms_intake.h"
@@ -42,7 +44,9 @@ struct ServiceFixture {
 
     FakePipelineContext ctx;
     TZveiIntake zvei{ctx};
-    TFmsIntake fms{ctx};
+    TAudioFileList audio_files;
+    TApiForwarding forwarding{ctx, audio_files};
+    TFmsIntake fms{ctx, forwarding};
     TQueueDispatcher dispatcher{ctx.queues(), [this](const QString& text) { ctx.writelog(text); }};
 };
 

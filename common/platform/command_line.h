@@ -1,5 +1,5 @@
 #pragma once
-// The alarm service's command line.
+// The command line of the two services (the alarm service and the updater).
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +14,8 @@ struct TCommandLine {
 
 // args without the program name.
 TCommandLine parse_command_line(const QStringList& args);
-QString command_line_usage(const QString& program);
+// runs: what runs in the foreground without a switch ("the alarm service").
+QString command_line_usage(const QString& program, const QString& runs);
 
 // The program directory: --program-dir, else BVWINS_PROGRAM_DIR, else the directory of the
 // executable; absolute, with a trailing '/'.

@@ -1,4 +1,4 @@
-#include "service/host/command_line.h"
+#include "common/platform/command_line.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,14 +29,14 @@ TCommandLine parse_command_line(const QStringList& args) {
     return cl;
 }
 
-QString command_line_usage(const QString& program) {
+QString command_line_usage(const QString& program, const QString& runs) {
     return QStringLiteral("usage: %1 [--program-dir DIR]\n"
                           "       %1 /install | --install [/silent]\n"
                           "       %1 /uninstall | --uninstall [/silent]\n"
-                          "Without a switch the alarm service runs in the foreground.\n"
+                          "Without a switch %2 runs in the foreground.\n"
                           "The program directory (konfig.ini, log/) is DIR, else $BVWINS_PROGRAM_DIR,\n"
                           "else the directory of the program.\n")
-        .arg(program);
+        .arg(program, runs);
 }
 
 QString resolve_program_dir(const TCommandLine& cl, const QString& executable_dir) {

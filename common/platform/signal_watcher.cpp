@@ -1,4 +1,4 @@
-#include "service/host/signal_watcher.h"
+#include "common/platform/signal_watcher.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,0 +1,35 @@
+#pragma once
+// The forwarding steps as the searches see them: each queues one alarm-API request per active
+// link row of a matched source row. The searches (service/intake/) call them through this
+// interface; the forwarding (service/forwarding/) implements it and the service wires the two.
+//
+// Every member runs in its caller's thread, catches its own failures (logged with its "!!! "
+// line) and answers false only when it failed before it queued anything, so a caller that tries
+// again never doubles a request. `requestapp` only names the receiver on the status page.
+
+#include "common/constants/data_source.h"
+
+#include <QString>
+
+class TAlarmForwarding {
+public:
+    virtual ~TAlarmForwarding() = default;
+
+    virtual bool alarm_zvei_to_api(int zveiid, TRequestApp requestapp) = 0;
+    virtual bool alarm_fms_to_api(int fmsid, const QString& kennung, const QString& text) = 0;
+    virtual bool alarm_fms_status_to_api(int fmsid, const QString& kennung, const QString& status,
+                                         const QString& richtung) = 0;
+    virtual bool alarm_sds_status_to_api(int sdsid, const QString& status, const QString& richtung,
+                                         TRequestApp requestapp) = 0;
+    virtual bool alarm_sds_to_api(int sdsid, const QString& service, const QString& protocol,
+                                  const QString& calling_identity, const QString& calling_identity_type,
+                                  const QString& called_identity, const QString& called_identity_type,
+                                  const QString& text, TRequestApp requestapp) = 0;
+    virtual bool alarm_telnet_to_api(int telnetid, const QString& text) = 0;
+    virtual bool alarm_melder_to_api(int melderid, const QString& alarmtext, bool ipmelder) = 0;
+    virtual bool alarm_mqtt_to_api(int mqttid, const QString& topic, const QString& text) = 0;
+    virtual bool alarm_httptrigger_to_api(int httptriggerid, const QString& port) = 0;
+    virtual bool alarm_iow_in_to_api(int iowid) = 0;
+    virtual bool alarm_battery_to_api(int batteryid, const QString& alarmtext) = 0;
+    virtual bool qualify_to_api(int qualifyid) = 0;
+};

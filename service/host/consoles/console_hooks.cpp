@@ -1,0 +1,10 @@
+// The telnet console's hooks into the pipeline.
+#include "service/host/bvwinservice.h"
+#include "service/host/consoles/service_console_host.h"
+#include "service/intake/sds/sds_sample.h"
+
+// "trigger tcptest": the built-in sample SDS, with empty service word, protocol and identities.
+void TServiceConsoleHost::telnet_tcptest() {
+    service_.Steps.SdsIntake.alarm_sds_add(QString(), QString(), QString(), QString(), QString(), QString(),
+                                           tcptest_sample_sds(), asUnknown);
+}

@@ -1,0 +1,160 @@
+// SDS intake and search.
+#include "service/intake/sds/sds_intake.h"
+
+#include "service/core/alarms/alarm_list.h"
+#include "service/core/database/tdm_service.h"
+#include "service/core/forwarding/alarm_forwarding.h"
+#include "service/core/pipeline_context.h"
+#include "service/core/queues/service_queues.h"
+
+#include <QMutexLocker>
+#include <exception>
+
+PAlarmData TSdsIntake::sds_record(const TSdsFields& sds) const {
+    auto record = std::make_shared<TAlarmData>();
+    record->SDS_SERVICE = sds.service;
+    record->SDS_PROTOCOL = sds.protocol;
+    record->SDS_CALLING_IDENTITY = sds.calling_identity;
+    record->SDS_CALLING_IDENTITY_TYPE = sds.calling_identity_type;
+    record->SDS_CALLED_IDENTITY = sds.called_identity;
+    record->SDS_CALLED_IDENTITY_TYPE = sds.called_identity_type;
+    record->SDS_TEXT = sds.text;
+    record->AlarmZeit = ctx_.now();
+    record->DataSource = dsSDS;
+    return record;
+}
+
+void TSdsIntake::alarm_sds_add(const QString& service, const QString& protocol,
+                               const QString& calling_identity, const QString& calling_identity_type,
+                               const QString& called_identity, const QString& called_identity_type,
+                               const QString& text, TRequestApp requestapp) {
+    if (ctx_.debug_level() > 3)
+        ctx_.writelog(
+            QStringLiteral("alarm_sds_add service:[%1] protocol:[%2] calling/Absender:[%3] type:[%4] "
+                           "called/Empfänger:[%5] type:[%6] text:[%7]")
+                .arg(service, protocol, calling_identity, calling_identity_type, called_identity,
+                     called_identity_type, text));
+    const TSdsFields sds{
+        service, protocol, calling_identity, calling_identity_type, called_identity, called_identity_type,
+        text};
+    const PAlarmData record = sds_record(sds);
+    if (reception_log_)
+        reception_log_(*record);
+
+    const TDoubleTest test{TDoubleKind::SDS, ctx_.settings()->alarm_doppel_timeout(), false};
+    if (ctx_.alarm_list().add_unless_double(test, record, record->AlarmZeit) > 0) {
+        ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert)"));
+        return;
+    }
+    ctx_.writelog(QStringLiteral("OK SDS Alarm:[%1][%2][%3][%4][%5][%6]")
+                      .arg(service, calling_identity, calling_identity_type, called_identity,
+                           called_identity_type, text));
+    if (ctx_.pipeline_open())
+        ctx_.queues().SDS_Queue.push({.Fservice = service,
+                                      .Fprotocol = protocol,
+                                      .Fcalling_identity = calling_identity,
+                                      .Fcalling_identity_type = calling_identity_type,
+                                      .Fcalled_identity = called_identity,
+                                      .Fcalled_identity_type = called_identity_type,
+                                      .Ftext = text,
+                                      .Frequestapp = requestapp,
+                                      .Falarmdata = std::make_shared<TAlarmData>(*record)});
+}
+
+bool TSdsIntake::alarm_sds_search(const QString& service, const QString& protocol,
+                                  const QString& calling_identity, const QString& calling_identity_type,
+                                  const QString& called_identity, const QString& called_identity_type,
+                                  const QString& text, TRequestApp requestapp) {
+    const int debug = ctx_.debug_level();
+    if (debug > 0)
+        ctx_.writelog(QStringLiteral("alarm_sds_search:[%1][%2][%3][%4][%5][%6][%7]")
+                          .arg(service, protocol, calling_identity, calling_identity_type, called_identity,
+                               called_identity_type, text));
+    const TSdsFields sds{
+        service, protocol, calling_identity, calling_identity_type, called_identity, called_identity_type,
+        text};
+    TDM_service& dm = ctx_.database();
+    // The database lock is held for the query and its row loop (before any queue lock). A NULL
+    // column reads as the empty text, which only an empty field equals.
+    QMutexLocker db(&dm.db_lock());
+    QList<QVariantMap> rows;
+    try {
+        rows = dm.query(QStringLiteral("SELECT * FROM sds\n"
+                                       "WHERE (IFNULL([SERVICE],'')=:SERVICE OR [SERVICE]='*')\n"
+                                       "AND (IFNULL([PROTOCOL],'')=:PROTOCOL OR [PROTOCOL]='*')\n"
+                                       "AND (IFNULL([CALLING_IDENTITY],'')=:CALLING_IDENTITY "
+                                       "OR [CALLING_IDENTITY]='*')\n"
+                                       "AND (IFNULL([CALLING_IDENTITY_TYPE],'')=:CALLING_IDENTITY_TYPE "
+                                       "OR [CALLING_IDENTITY_TYPE]='*')\n"
+                                       "AND (IFNULL([CALLED_IDENTITY],'')=:CALLED_IDENTITY "
+                                       "OR [CALLED_IDENTITY]='*')\n"
+                                       "AND (IFNULL([CALLED_IDENTITY_TYPE],'')=:CALLED_IDENTITY_TYPE "
+                                       "OR [CALLED_IDENTITY_TYPE]='*')\n"
+                                       "AND AKTIV<>0 ORDER BY ID"),
+                        {{QStringLiteral("SERVICE"), service},
+                         {QStringLiteral("PROTOCOL"), protocol},
+                         {QStringLiteral("CALLING_IDENTITY"), calling_identity},
+                         {QStringLiteral("CALLING_IDENTITY_TYPE"), calling_identity_type},
+                         {QStringLiteral("CALLED_IDENTITY"), called_identity},
+                         {QStringLiteral("CALLED_IDENTITY_TYPE"), called_identity_type}});
+    } catch (const std::exception& e) {
+        ctx_.writelog(QStringLiteral("!!! alarm_sds_search ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (debug > 0)
+        ctx_.writelog(QStringLiteral("alarm_sds_search Anzahl:[%1]").arg(rows.size()));
+    for (const QVariantMap& row : std::as_const(rows)) {
+        // A row whose handling fails is logged; the other rows of the telegram still run.
+        try {
+            sds_search_row(row, sds, requestapp);
+        } catch (const std::exception& e) {
+            ctx_.writelog(QStringLiteral("!!! alarm_sds_search ") + QString::fromUtf8(e.what()));
+        }
+    }
+    return true;
+}
+
+void TSdsIntake::sds_search_row(const QVariantMap& row, const TSdsFields& sds, TRequestApp requestapp) {
+    const int id = row.value(QStringLiteral("ID")).toInt();
+    const int typ = row.value(QStringLiteral("TYP")).toInt();
+    const QString status = row.value(QStringLiteral("STATUS")).toString();
+    const QString bezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString();
+    if (ctx_.debug_level() > 3)
+        ctx_.writelog(QStringLiteral("alarm_sds_search result:[%1][%2][%3][%4]")
+                          .arg(QString::number(id), QString::number(typ), status, bezeichnung));
+    const auto action_list = [&] {
+        ctx_.queues().ACTIONLIST_Queue.push({.Falarmfrom = QStringLiteral("SDS"),
+                                             .Falarmfromid = id,
+                                             .Ftext = sds.text,
+                                             .FAlarmData = sds_record(sds)});
+    };
+    switch (typ) {
+    case 0:
+        ctx_.writelog(QStringLiteral("=> verarbeite Alarm:[%1]").arg(bezeichnung));
+        ctx_.queues().SDS_API_Queue.push({.Fsdsid = id,
+                                          .Fservice = sds.service,
+                                          .Fprotocol = sds.protocol,
+                                          .Fcalling_identity = sds.calling_identity,
+                                          .Fcalling_identity_type = sds.calling_identity_type,
+                                          .Fcalled_identity = sds.called_identity,
+                                          .Fcalled_identity_type = sds.called_identity_type,
+                                          .Ftext = sds.text,
+                                          .Ftyp = typ,
+                                          .Fstatus = status,
+                                          .Frequestapp = requestapp});
+        action_list();
+        break;
+    case 1:
+        ctx_.writelog(QStringLiteral("=> verarbeite Status:[%1]").arg(bezeichnung));
+        if (status != QLatin1String("*") && status != sds.text) {
+            ctx_.writelog(QStringLiteral("SDS-Status Aktion nicht vorhanden"));
+            return;
+        }
+        ctx_.writelog(QStringLiteral("SDS-Status Update remote"));
+        forwarding_.alarm_sds_status_to_api(id, sds.text, QStringLiteral("0"), asUnknown);
+        action_list();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,184 @@
+#include "service/receivers/cult/cult_thread.h"
+
+#include "common/platform/blocking_invoke.h"
+#include "common/platform/thread_end.h"
+#include "service/receivers/cult/cult_format.h"
+#include "service/receivers/cult/cult_frames.h"
+
+#include <QHostInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// The address to listen on: an address text as it stands, otherwise a host name resolved (its
+// first IPv4 address, else its first address); an empty text is every address.
+QHostAddress listen_address(const QString& ip, QString& error) {
+    if (ip.trimmed().isEmpty())
+        return QHostAddress(QHostAddress::Any);
+    QHostAddress address;
+    if (address.setAddress(ip.trimmed()))
+        return address;
+    const QHostInfo info = QHostInfo::fromName(ip.trimmed());
+    for (const QHostAddress& a : info.addresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol)
+            return a;
+    if (!info.addresses().isEmpty())
+        return info.addresses().first();
+    error = info.error() != QHostInfo::NoError ? info.errorString() : QStringLiteral("Host not found");
+    return {};
+}
+
+} // namespace
+
+// The server and its connections, in the server's thread.
+class TCULTThread::Listener : public QObject {
+public:
+    // The retry timer is a child, so that it moves with the listener into the server's thread.
+    explicit Listener(TCULTThread& owner) : owner_(owner), retry_(new QTimer(this)) {
+        retry_->setInterval(RetryIntervalMs);
+        connect(retry_, &QTimer::timeout, this, &Listener::try_listen);
+    }
+
+    void begin() {
+        owner_.log(QStringLiteral("Listen on IP:[%1:%2]").arg(owner_.ip_).arg(owner_.port_));
+        try_listen();
+        retry_->start();
+    }
+
+    void close_all() {
+        retry_->stop();
+        if (server_)
+            server_->close();
+        for (QTcpSocket* socket : findChildren<QTcpSocket*>())
+            socket->abort();
+    }
+
+private:
+    // One attempt with a server of its own: a failed attempt leaves nothing behind.
+    void try_listen() {
+        if (server_ && server_->isListening()) {
+            retry_->stop();
+            return;
+        }
+        owner_.log(QStringLiteral("createConnection on IP:[%1:%2]").arg(owner_.ip_).arg(owner_.port_));
+        delete server_;
+        server_ = new QTcpServer(this);
+        QString error;
+        const QHostAddress address = listen_address(owner_.ip_, error);
+        if (address.isNull()) {
+            owner_.log(QStringLiteral("!! createConnection:[%1]").arg(error));
+            return;
+        }
+        if (!server_->listen(address, static_cast<quint16>(owner_.port_))) {
+            owner_.log(QStringLiteral("!! createConnection:[%1]").arg(server_->errorString()));
+            return;
+        }
+        retry_->stop();
+        connect(server_, &QTcpServer::newConnection, this, &Listener::accept);
+        connect(server_, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+            owner_.log(QStringLiteral("!! OnException:[%1]").arg(server_->errorString()));
+        });
+    }
+
+    void accept() {
+        while (QTcpSocket* socket = server_->nextPendingConnection()) {
+            socket->setParent(this);
+            const QString local = socket->localAddress().toString();
+            auto cutter = std::make_shared<TCultFrameCutter>();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, cutter] { read(*socket, *cutter); });
+            connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) {
+                if (e != QAbstractSocket::RemoteHostClosedError)
+                    owner_.log(QStringLiteral("!! OnException:[%1]").arg(socket->errorString()));
+            });
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket, local] {
+                owner_.log(QStringLiteral("OnDisconnect IP:%1").arg(local));
+                owner_.client_count_changed(-1);
+                socket->deleteLater();
+            });
+            owner_.log(QStringLiteral("OnConnect IP:%1").arg(local));
+            owner_.client_count_changed(+1);
+            socket->write("BV-WinS\r\n");
+        }
+    }
+
+    void read(QTcpSocket& socket, TCultFrameCutter& cutter) {
+        const QByteArray bytes = socket.readAll();
+        if (bytes.isEmpty())
+            return;
+        if (owner_.logging_level_ >= 3)
+            owner_.log(QStringLiteral("raw-input ") + QString::fromLatin1(bytes));
+        const TCultFrames frames = cutter.feed(bytes);
+        if (frames.droppedBytes > 0)
+            owner_.log(QStringLiteral("!! Telegramm ohne ETX verworfen (%1 Bytes)").arg(frames.droppedBytes));
+        for (const QString& telegram : frames.telegrams) {
+            if (owner_.logging_level_ >= 2)
+                owner_.log(QStringLiteral("raw ") + telegram);
+            owner_.data(telegram);
+        }
+        // Keep-alive: only a read that is exactly the one character is answered.
+        if (bytes == "\x05")
+            socket.write("\x06\r\n");
+        else if (bytes == "\x06")
+            socket.write("\x05\r\n");
+    }
+
+    TCULTThread& owner_;
+    QTcpServer* server_ = nullptr;
+    QTimer* retry_;
+};
+
+TCULTThread::TCULTThread(TPipelineContext& context, int instance, const QString& ip, int port,
+                         TRadioStatusRules rules, QObject* parent)
+    : QObject(parent), context_(context), instance_(instance), ip_(ip), port_(port),
+      logging_level_(context.debug_level()), rules_(std::move(rules)) {}
+
+TCULTThread::~TCULTThread() {
+    stop();
+    log(QStringLiteral("Destroy"));
+}
+
+QString TCULTThread::name() const {
+    return instance_ <= 1 ? QStringLiteral("CULTThread") : QStringLiteral("CULTThread%1").arg(instance_);
+}
+
+void TCULTThread::start() {
+    if (thread_)
+        return;
+    thread_ = std::make_unique<QThread>();
+    thread_->setObjectName(name());
+    listener_ = new Listener(*this);
+    listener_->moveToThread(thread_.get());
+    bv_delete_at_thread_end(*thread_, listener_);
+    connect(thread_.get(), &QThread::started, listener_, [listener = listener_] { listener->begin(); });
+    thread_->start();
+}
+
+void TCULTThread::stop() {
+    if (!thread_ || !listener_)
+        return;
+    log(QStringLiteral("DoTerminate"));
+    if (thread_->isRunning())
+        bv_invoke_blocking(listener_, [listener = listener_] { listener->close_all(); });
+    listener_ = nullptr;
+    thread_->quit();
+    thread_->wait();
+    bv_thread_waited(*thread_);
+}
+
+TServiceStatus TCULTThread::status() const {
+    return clients_.load() > 0 ? stONLINE : stOFFLINE;
+}
+
+void TCULTThread::client_count_changed(int delta) {
+    clients_.fetch_add(delta);
+    emit StatusChange(delta > 0 ? stONLINE : stOFFLINE);
+}
+
+void TCULTThread::data(const QString& telegram) {
+    const TRadioResult r = cult_dataevent(telegram, context_.debug_level(), rules_);
+    if (log_radio_result(context_, r))
+        emit Telegram(r.telegram);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// A CULT telegram server: a radio-network gateway connects as a client and sends its telegrams
+// framed between STX and ETX. The server listens on one address and port in a thread of its own
+// (a QThread with its event loop, where the QTcpServer and every connection live): several clients
+// may be connected at once, and their telegrams are handled one at a time in that thread.
+//
+// Each client is greeted with "BV-WinS". Its telegrams are cut out of what it sends
+// (cult_frames.h) and handed to the CULT data event (cult_format.h), whose lines go to the service
+// log before its telegram is emitted. A read that is exactly ENQ is answered with ACK CR LF, one
+// that is exactly ACK with ENQ CR LF. A failed listen is retried every 20 s as a fresh attempt.
+//
+// Signals, all emitted in the server's thread: Logging (a line without the source prefix),
+// StatusChange (stONLINE when a client connects, stOFFLINE when one disconnects) and Telegram.
+
+#include "common/constants/service_status.h"
+#include "service/core/receiver.h"
+#include "service/core/telegrams/radio_telegram.h"
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class QThread;
+class TPipelineContext;
+
+class TCULTThread : public QObject, public TReceiver {
+    Q_OBJECT
+public:
+    // instance: 1 to 3. The log level is the context's debug level at creation.
+    TCULTThread(TPipelineContext& context, int instance, const QString& ip, int port, TRadioStatusRules rules,
+                QObject* parent = nullptr);
+    ~TCULTThread() override;
+
+    static constexpr int RetryIntervalMs = 20000;
+
+    // --- TReceiver: "CULTThread", "CULTThread2", "CULTThread3" ---
+    QString name() const override;
+    // Starts the server's thread, which starts listening.
+    void start() override;
+    // Stops listening, closes every connection and ends the thread ("DoTerminate").
+    void stop() override;
+    // stONLINE while a client is connected.
+    TServiceStatus status() const override;
+
+    const QString& IP() const { return ip_; }
+    int Port() const { return port_; }
+    int Logging_Level() const { return logging_level_; }
+
+    class Listener;
+
+signals:
+    void Logging(const QString& text);
+    void StatusChange(TServiceStatus status);
+    void Telegram(const TRadioTelegram& telegram);
+
+private:
+    friend class Listener;
+    void log(const QString& text) { emit Logging(text); }
+    // The data event of one telegram, in the server's thread.
+    void data(const QString& telegram);
+    void client_count_changed(int delta);
+
+    TPipelineContext& context_;
+    const int instance_;
+    const QString ip_;
+    const int port_;
+    const int logging_level_;
+    const TRadioStatusRules rules_;
+    std::unique_ptr<QThread> thread_;
+    Listener* listener_ = nullptr; // lives in thread_, deleted as it ends
+    std::atomic<int> clients_{0};
+};

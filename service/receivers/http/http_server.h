@@ -1,0 +1,98 @@
+#pragma once
+// The small HTTP layer of the status page and the HTTP trigger: a QTcpServer in a thread of its
+// own that serves every connection in that thread, reads requests with THttpRequestReader and
+// answers each with the reply of the server's request handler. With `websocket` set, a request
+// that asks for an upgrade is handed, still unread, to a QWebSocketServer in the same thread.
+//
+// Limits, each logged through `log` when hit: the head and body limits of the reader (431, 413),
+// a malformed request (400), a request not complete `request_timeout` after its connection opened
+// or after the last reply on it (closed), at most `max_connections` connections (WebSocket
+// clients included; a further one is closed at once). A port that cannot be opened is logged
+// with its reason and tried again every `listen_retry`. Nothing of the server runs in the thread
+// that owns the THttpServer object; no socket is touched outside the server's thread.
+
+#include "service/receivers/http/http_request_reader.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QThread;
+
+struct THttpResponse {
+    int status = 200;
+    QByteArray content_type; // no Content-Type header when empty
+    QByteArray body;
+};
+
+// A reply of that status without content.
+inline THttpResponse http_status_reply(int status) {
+    THttpResponse r;
+    r.status = status;
+    return r;
+}
+
+struct THttpServerOptions {
+    QHostAddress address = QHostAddress(QHostAddress::Any);
+    quint16 port = 0;
+    int max_connections = 32;
+    THttpLimits limits;
+    std::chrono::milliseconds request_timeout{10'000};
+    std::chrono::milliseconds listen_retry{20'000};
+    bool websocket = false;
+    QString name = QStringLiteral("HTTP server"); // names the thread
+};
+
+// Every event runs in the server's thread.
+struct THttpServerEvents {
+    // A complete request and the client's address; an exception gives the reply 500.
+    std::function<THttpResponse(const THttpRequest&, const QString& peer)> request;
+    // The layer's own lines (limits, listening failures).
+    std::function<void(const QString&)> log;
+    // WebSocket clients (with `websocket` only).
+    std::function<void(const QString& peer)> ws_connected;
+    std::function<void(int close_code)> ws_disconnected;
+    std::function<void(const QString& text)> ws_message;
+    std::function<void(const QString& error)> ws_error;
+};
+
+class THttpServer {
+public:
+    THttpServer(THttpServerOptions options, THttpServerEvents events);
+    ~THttpServer(); // stops
+    THttpServer(const THttpServer&) = delete;
+    THttpServer& operator=(const THttpServer&) = delete;
+
+    // Starts the thread, which starts listening (and keeps trying while it cannot).
+    void start();
+    // Stops listening, closes every connection and ends the thread. Safe to call twice.
+    void stop();
+
+    // Runs fn in the server's thread, queued; from any thread. Dropped once the server stops.
+    void post(std::function<void()> fn);
+    // In the server's thread: sends text as one message to every WebSocket client.
+    void broadcast_text(const QString& text);
+
+    // The port listened on (the system's choice when the options say 0); 0 while not listening.
+    quint16 port() const;
+    // Waits up to `timeout` until the server listens; the port, or 0.
+    quint16 wait_listening(std::chrono::milliseconds timeout) const;
+
+    class Worker;
+
+private:
+    THttpServerOptions options_;
+    THttpServerEvents events_;
+    std::unique_ptr<QThread> thread_;
+    mutable std::mutex mutex_; // guards worker_ against a post racing the stop
+    Worker* worker_ = nullptr; // lives in thread_, deleted when it ends
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
+
+// An address as it is logged: an IPv4 client as a.b.c.d, also when it came in over IPv6.
+QString plain_address(const QHostAddress& address);

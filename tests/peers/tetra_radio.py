@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Stand-in for a TETRA radio on its peripheral equipment interface (AT commands), on the far end
+of a pseudo-terminal pair (socat pty,raw,echo=0,link=DIR/comN pty,raw,echo=0,link=DIR/radioN).
+
+Usage:
+    tetra_radio.py --device DIR/radioN [--silent PREFIX]... [--reply-at N]
+
+Records every byte it receives. A command ends at CR (an LF right after it belongs to it); each
+command is answered with "OK" CR LF, except:
+    --silent PREFIX   commands starting with PREFIX get no answer (repeatable)
+    --reply-at N      only every Nth bare "AT" is answered (default 1: each)
+
+Events on stdout, one line each (flushed at once):
+    READY                   the device is open
+    RECEIVED <escaped>      a command (without its CR LF / CR)
+    DUMP <escaped>          every byte received so far, exactly (answer to DUMP)
+    OK <command>            a command from stdin has been carried out
+
+Commands on stdin (text arguments take backslash escapes: \\r \\n \\t \\xNN \\\\):
+    SEND <text>     write the text (Latin-1 bytes) to the device, in one write
+    DUMP            report every byte received so far
+    QUIT            end (also at end of stdin)
+"""
+
+import argparse
+import os
+import selectors
+import sys
+import termios
+import tty
+
+from peer_io import escape, say, unescape
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--device", required=True)
+    ap.add_argument("--silent", action="append", default=[])
+    ap.add_argument("--reply-at", type=int, default=1)
+    args = ap.parse_args()
+
+    fd = os.open(args.device, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+    tty.setraw(fd, termios.TCSANOW)
+    say("READY")
+
+    received = bytearray()
+    pending = bytearray()
+    at_count = 0
+
+    def answer(command: bytes):
+        nonlocal at_count
+        text = command.decode("latin-1")
+        say("RECEIVED " + escape(command))
+        if any(text.startswith(p) for p in args.silent):
+            return
+        if text == "AT":
+            at_count += 1
+            if at_count % args.reply_at:
+                return
+        os.write(fd, b"OK\r\n")
+
+    sel = selectors.DefaultSelector()
+    sel.register(fd, selectors.EVENT_READ, "device")
+    sel.register(sys.stdin, selectors.EVENT_READ, "stdin")
+    while True:
+        for key, _ in sel.select():
+            if key.data == "device":
+                try:
+                    data = os.read(fd, 4096)
+                except BlockingIOError:
+                    continue
+                except OSError:
+                    return
+                received += data
+                pending += data
+                # a command ends at CR; an LF right after the CR is skipped with it
+                while True:
+                    cr = pending.find(b"\r")
+                    if cr < 0:
+                        break
+                    command = bytes(pending[:cr]).lstrip(b"\n")
+                    del pending[: cr + 1]
+                    answer(command)
+                if pending.startswith(b"\n"):
+                    del pending[:1]
+            else:
+                line = sys.stdin.readline()
+                if not line:
+                    return
+                word, _, rest = line.rstrip("\n").partition(" ")
+                word = word.upper()
+                if word == "SEND":
+                    os.write(fd, unescape(rest))
+                elif word == "DUMP":
+                    say("DUMP " + escape(bytes(received)))
+                elif word == "QUIT":
+                    say("OK QUIT")
+                    return
+                say("OK " + word)
+
+
+if __name__ == "__main__":
+    main()

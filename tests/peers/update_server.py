@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Stand-in for the update server of the updater, for tests on loopback.
+
+  update_server.py serve ROOT   listens on 127.0.0.1 (a port the OS chooses) and prints the port
+                                as the first line of its standard output
+  update_server.py zip OUT SPEC writes the zip archive OUT from SPEC, a JSON file listing the
+                                entries: {"name", "data", "mode" (Unix bits, optional),
+                                "symlink": target (optional), "dos": true (no Unix attributes)}
+
+The server records every request as one JSON line {"method", "path", "body"} in ROOT/requests.log
+and answers from files in ROOT that the test writes at any time:
+  reply.json        the reply to the next POST, served once (then renamed reply.json.served);
+                    without it the reply is {"files":{}}
+  files/NAME        the body of GET /files/NAME (404 when missing)
+  status/NAME       a status number that GET /files/NAME answers instead, without a body
+"""
+
+import json
+import os
+import stat
+import sys
+import threading
+import zipfile
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, fmt, *args):
+        pass
+
+    def _record(self, body):
+        entry = {"method": self.command, "path": self.path, "body": body.decode("utf-8", "replace")}
+        with self.server.lock:
+            with open(os.path.join(self.server.root, "requests.log"), "a", encoding="utf-8") as f:
+                f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+
+    def _answer(self, status, data, content_type="application/json"):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(data)
+        self.close_connection = True
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length > 0 else b""
+        self._record(body)
+        reply = os.path.join(self.server.root, "reply.json")
+        with self.server.lock:
+            if os.path.exists(reply):
+                with open(reply, "rb") as f:
+                    data = f.read()
+                os.replace(reply, reply + ".served")
+            else:
+                data = b'{"files":{}}'
+        self._answer(200, data)
+
+    def do_GET(self):
+        self._record(b"")
+        if not self.path.startswith("/files/"):
+            return self._answer(404, b"")
+        name = self.path[len("/files/"):]
+        status = os.path.join(self.server.root, "status", name)
+        if os.path.isfile(status):
+            with open(status) as f:
+                return self._answer(int(f.read().strip()), b"")
+        path = os.path.join(self.server.root, "files", name)
+        if "/" in name or not os.path.isfile(path):
+            return self._answer(404, b"")
+        with open(path, "rb") as f:
+            self._answer(200, f.read(), "application/zip")
+
+
+def make_zip(out, spec_file):
+    with open(spec_file, encoding="utf-8") as f:
+        entries = json.load(f)
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        for e in entries:
+            info = zipfile.ZipInfo(e["name"], date_time=(2024, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            data = e.get("data", "")
+            if e.get("dos"):
+                info.create_system = 0
+                info.external_attr = 0
+            elif "symlink" in e:
+                info.create_system = 3
+                info.external_attr = (stat.S_IFLNK | 0o777) << 16
+                data = e["symlink"]
+            else:
+                info.create_system = 3
+                kind = stat.S_IFDIR if e["name"].endswith("/") else stat.S_IFREG
+                info.external_attr = (kind | e.get("mode", 0o644)) << 16
+            z.writestr(info, data)
+
+
+def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "zip":
+        make_zip(sys.argv[2], sys.argv[3])
+        return 0
+    if len(sys.argv) != 3 or sys.argv[1] != "serve":
+        sys.stderr.write(__doc__)
+        return 2
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.root = sys.argv[2]
+    server.lock = threading.Lock()
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

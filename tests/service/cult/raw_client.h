@@ -1,0 +1,41 @@
+#pragma once
+// A raw TCP client of a test: connects to a loopback port, writes bytes as they stand and reads
+// the exact bytes of the answers, each wait with a generous deadline.
+
+#include "tests/support/deadline.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+class RawClient {
+public:
+    bool connect(quint16 port) {
+        socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
+        return socket_.waitForConnected(test_deadline(10000));
+    }
+    bool send(const QByteArray& bytes) {
+        socket_.write(bytes);
+        return socket_.waitForBytesWritten(test_deadline(10000));
+    }
+    // The next n bytes; fewer when they do not arrive in time.
+    QByteArray read(qsizetype n, int timeoutMs = 10000) {
+        QDeadlineTimer deadline(test_deadline(timeoutMs));
+        while (buffer_.size() < n && !deadline.hasExpired()) {
+            if (socket_.bytesAvailable() == 0)
+                socket_.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+            buffer_ += socket_.readAll();
+        }
+        const QByteArray out = buffer_.left(n);
+        buffer_.remove(0, out.size());
+        return out;
+    }
+    void close() {
+        socket_.disconnectFromHost();
+        if (socket_.state() != QAbstractSocket::UnconnectedState)
+            socket_.waitForDisconnected(test_deadline(10000));
+    }
+
+private:
+    QTcpSocket socket_;
+    QByteArray buffer_;
+};

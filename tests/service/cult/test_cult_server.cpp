@@ -1,0 +1,128 @@
+// One CULT server in the test's process, on loopback: its status events per client, the data
+// event in the server's own thread, and an unfinished telegram beyond the bound.
+
+#include "service/receivers/cult/cult_thread.h"
+#include "tests/service/cult/radio_print.h"
+#include "tests/service/cult/raw_client.h"
+#include "tests/support/fake_pipeline_context.h"
+#include "tests/support/free_port.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+
+// What the server emits, from its own thread.
+struct Events {
+    std::mutex mutex;
+    QList<TServiceStatus> status;
+    QList<TRadioTelegram> telegrams;
+    QStringList log;
+    bool foreign_thread = true;
+
+    void watch(TCULTThread& server) {
+        const QThread* test_thread = QThread::currentThread();
+        QObject::connect(
+            &server, &TCULTThread::StatusChange, &server,
+            [this](TServiceStatus s) {
+                std::lock_guard lock(mutex);
+                status << s;
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &server, &TCULTThread::Telegram, &server,
+            [this, test_thread](const TRadioTelegram& t) {
+                std::lock_guard lock(mutex);
+                telegrams << t;
+                foreign_thread = foreign_thread && QThread::currentThread() != test_thread;
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &server, &TCULTThread::Logging, &server,
+            [this](const QString& t) {
+                std::lock_guard lock(mutex);
+                log << t;
+            },
+            Qt::DirectConnection);
+    }
+    template <class F> bool wait(F done) {
+        QDeadlineTimer deadline(test_deadline(10000));
+        while (!deadline.hasExpired()) {
+            {
+                std::lock_guard lock(mutex);
+                if (done())
+                    return true;
+            }
+            QThread::msleep(10);
+        }
+        std::lock_guard lock(mutex);
+        return done();
+    }
+};
+
+TEST(CultServer, StatusPerClientAndTelegramsInTheServersThread) {
+    FakePipelineContext ctx;
+    ctx.set_debug_level(2);
+    const quint16 port = free_port();
+    Events events; // outlives the server, whose destructor still logs
+    TCULTThread server(ctx, 2, QStringLiteral("localhost"), port, test_status_rules());
+    EXPECT_EQ(server.name(), "CULTThread2");
+    events.watch(server);
+    server.start();
+    ASSERT_TRUE(events.wait([&] {
+        return events.log.contains(QStringLiteral("createConnection on IP:[localhost:%1]").arg(port));
+    }));
+
+    RawClient a, b;
+    QDeadlineTimer deadline(test_deadline(10000));
+    while (!a.connect(port) && !deadline.hasExpired())
+        QThread::msleep(50);
+    ASSERT_EQ(a.read(9), QByteArray("BV-WinS\r\n")) << events.log.join('\n').toStdString();
+    ASSERT_TRUE(b.connect(port));
+    EXPECT_EQ(b.read(9), QByteArray("BV-WinS\r\n"));
+    ASSERT_TRUE(events.wait([&] { return events.status.size() == 2; }));
+    EXPECT_EQ(server.status(), stONLINE);
+
+    ASSERT_TRUE(a.send("\x02"
+                       "1|T|x|25832\x03"));
+    ASSERT_TRUE(b.send("\x02"
+                       "1|TET|x|Status|9|1234567|8003\x03"));
+    ASSERT_TRUE(events.wait([&] { return events.telegrams.size() == 2; }));
+    EXPECT_TRUE(events.foreign_thread);
+    EXPECT_TRUE(events.telegrams.contains(TRadioTelegram(TZveiTelegram{"25832", "0", "", asCULT})));
+    EXPECT_TRUE(events.telegrams.contains(TRadioTelegram(TFmsIssiTelegram{"1234567", "1"})));
+    EXPECT_EQ(ctx.lines_equal("CULT: Status"), 1);
+    EXPECT_EQ(ctx.lines_equal("CULT: cult_dataevent Parameter:[4] [1|T|x|25832]"), 1);
+
+    // an unfinished telegram beyond 64 KiB is dropped with a line; the connection goes on
+    ASSERT_TRUE(a.send("\x02" + QByteArray(70 * 1024, 'x')));
+    ASSERT_TRUE(
+        events.wait([&] { return !events.log.filter("!! Telegramm ohne ETX verworfen (").isEmpty(); }));
+    ASSERT_TRUE(a.send("tail\x03\x02"
+                       "1|T|x|11111\x03"));
+    ASSERT_TRUE(events.wait([&] { return events.telegrams.size() == 3; }));
+    EXPECT_EQ(events.telegrams.last(), TRadioTelegram(TZveiTelegram{"11111", "0", "", asCULT}));
+
+    b.close();
+    ASSERT_TRUE(events.wait([&] { return events.status.size() == 3; }));
+    EXPECT_EQ(events.status, QList<TServiceStatus>({stONLINE, stONLINE, stOFFLINE}));
+    EXPECT_EQ(server.status(), stONLINE);
+
+    server.stop();
+    EXPECT_EQ(events.status.last(), stOFFLINE);
+    EXPECT_EQ(server.status(), stOFFLINE);
+    EXPECT_TRUE(events.log.contains("DoTerminate"));
+    EXPECT_EQ(events.log.filter("OnDisconnect IP:127.0.0.1").size(), 2);
+}
+
+} // namespace
+
+// The sockets, the name look-up and the event loops of the tests need an application object.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

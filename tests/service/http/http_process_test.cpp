@@ -1,0 +1,316 @@
+// The status page and the HTTP trigger in the running service: pushes to a WebSocket client for
+// every state change and web-log entry, the console's telnet entry, a port in use, and the page
+// in a real headless browser that follows a decoder coming and going and the service's stop.
+#include "common/schema/service_migration.h"
+#include "service/core/database/tdm_service.h"
+#include "tests/common/alarmapi/alarm_api_standin.h"
+#include "tests/service/decoders/decoder_server_process.h"
+#include "tests/support/deadline.h"
+#include "tests/support/free_port.h"
+#include "tests/support/service_process.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebSocket>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A WebSocket client on the page that keeps every pushed member's latest value.
+struct PageClient {
+    QWebSocket ws;
+    QStringList messages;
+
+    bool open(quint16 port) {
+        QObject::connect(&ws, &QWebSocket::textMessageReceived, [this](const QString& m) { messages << m; });
+        // The page starts listening in its own thread after its start line: try until it answers.
+        return QTest::qWaitFor(
+            [&] {
+                if (ws.state() == QAbstractSocket::ConnectedState)
+                    return true;
+                if (ws.state() == QAbstractSocket::UnconnectedState)
+                    ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(port)));
+                return false;
+            },
+            test_deadline(20000));
+    }
+    // Waits for a pushed message whose member holds `part`; every message has one member.
+    bool wait_for(const QString& member, const QString& part, int ms = 20000) {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QString& m : std::as_const(messages)) {
+                    const QJsonObject o = QJsonDocument::fromJson(m.toUtf8()).object();
+                    if (o.size() == 1 && o.value(member).toString().contains(part))
+                        return true;
+                }
+                return false;
+            },
+            test_deadline(ms));
+    }
+};
+
+QString page_konfig(quint16 page_port, const QString& extra = QString()) {
+    return QStringLiteral("[debug]\nlevel=1\n[httpserver]\naktiv=1\nport=%1\n").arg(page_port) + extra;
+}
+
+} // namespace
+
+TEST(StatusPageProcess, PushesForStatesWebLogEntriesAndTheConsole) {
+    const quint16 decoder_port = free_port();
+    const quint16 page = free_port();
+    const quint16 telnet = free_port();
+    ServiceProcess svc;
+    ASSERT_TRUE(svc.start(page_konfig(page, QStringLiteral("[monitord]\naktiv=1\nhost=127.0.0.1\nport=%1\n"
+                                                           "[telnet]\naktiv=1\nport=%2\n")
+                                                .arg(decoder_port)
+                                                .arg(telnet))));
+    ASSERT_TRUE(svc.waitForLog(QStringLiteral("HTTP-Server aktiv, Port [%1]").arg(page)));
+    PageClient client;
+    ASSERT_TRUE(client.open(page));
+    // The decoder comes up once the page's client is there to see it.
+    DecoderServerProcess monitord;
+    ASSERT_TRUE(monitord.start({"--kind", "monitord"}, decoder_port));
+    ASSERT_TRUE(monitord.waitFor("CONNECTED"));
+    EXPECT_TRUE(client.wait_for("div_services", "<li class=\"bg_green\">monitord ONLINE</li>"));
+
+    // A telegram field with markup arrives escaped in the pushed table.
+    const QString now = QString::number(QDateTime::currentSecsSinceEpoch());
+    ASSERT_TRUE(monitord.command(QStringLiteral("SEND 300:%1:0:12345:<b>9</b>:\\r\\n").arg(now)));
+    EXPECT_TRUE(client.wait_for("div_table", "ZVEI [12345][&lt;b&gt;9&lt;/b&gt;]"));
+    for (const QString& m : std::as_const(client.messages))
+        EXPECT_FALSE(m.contains(QStringLiteral("<b>9"))) << m.toStdString();
+
+    // The console's connect and quit change the telnet entry.
+    QTcpSocket console;
+    console.connectToHost(QHostAddress::LocalHost, telnet);
+    ASSERT_TRUE(console.waitForConnected(test_deadline(10000)));
+    EXPECT_TRUE(client.wait_for("div_services", "<li class=\"bg_green\">Telnet-Server ONLINE</li>"));
+    console.write("quit\r\n");
+    EXPECT_TRUE(client.wait_for("div_services", "<li class=\"\">Telnet-Server</li>"));
+
+    // The decoder going away turns its entry OFFLINE.
+    ASSERT_TRUE(monitord.command("CLOSE"));
+    ASSERT_TRUE(monitord.command("PAUSE"));
+    EXPECT_TRUE(client.wait_for("div_services", "<li class=\"bg_red fg_white\">monitord OFFLINE</li>"));
+
+    // The console's status names the page.
+    QTcpSocket status;
+    status.connectToHost(QHostAddress::LocalHost, telnet);
+    ASSERT_TRUE(status.waitForConnected(test_deadline(10000)));
+    status.write("status\r\n");
+    QByteArray reply;
+    (void)QTest::qWaitFor(
+        [&] {
+            status.waitForReadyRead(50);
+            reply += status.readAll();
+            return reply.contains(QStringLiteral("HTTP active [*:%1]").arg(page).toUtf8());
+        },
+        test_deadline(15000));
+    EXPECT_TRUE(reply.contains(QStringLiteral("HTTP active [*:%1]").arg(page).toUtf8()))
+        << reply.toStdString();
+    status.abort();
+
+    EXPECT_EQ(svc.stop(), 0);
+    const QStringList lines = svc.logLines();
+    const auto at = [&](const QString& text) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines.at(i).endsWith(text))
+                return i;
+        return qsizetype(-1);
+    };
+    EXPECT_GE(at(QStringLiteral("HTTP: Connect:[127.0.0.1]")), 0);
+    EXPECT_GE(at(QStringLiteral("beende HTTPServerThread")), 0);
+    EXPECT_LT(at(QStringLiteral("beende MONITORDThread")), at(QStringLiteral("beende HTTPServerThread")));
+}
+
+TEST(StatusPageProcess, PortsInUseAreLoggedAndTheServiceRunsOn) {
+    QTcpServer taken_page, taken_trigger;
+    ASSERT_TRUE(taken_page.listen(QHostAddress::Any, free_port()));
+    ASSERT_TRUE(taken_trigger.listen(QHostAddress::Any, free_port()));
+    ServiceProcess svc;
+    ASSERT_TRUE(svc.start(
+        page_konfig(taken_page.serverPort(),
+                    QStringLiteral("[httptrigger]\naktiv=1\nport=%1\n").arg(taken_trigger.serverPort()))));
+    EXPECT_TRUE(svc.waitForLog(
+        QStringLiteral("HTTP: !!! Port [%1] kann nicht geöffnet werden").arg(taken_page.serverPort())));
+    EXPECT_TRUE(
+        svc.waitForLog(QStringLiteral("starte HTTPTriggerServer:[%1]").arg(taken_trigger.serverPort())));
+    EXPECT_TRUE(svc.waitForLog(QStringLiteral("HTTPTRIGGERSERVER: !!! Port [%1] kann nicht geöffnet werden")
+                                   .arg(taken_trigger.serverPort())));
+    EXPECT_TRUE(svc.waitForLog(QStringLiteral("ACTIONList aktiv")));
+    EXPECT_TRUE(svc.running());
+    EXPECT_EQ(svc.stop(), 0);
+    const QStringList lines = svc.logLines();
+    const qsizetype trigger =
+        lines.indexOf(QRegularExpression(QStringLiteral(".*beende HTTPTriggerServerThread$")));
+    const qsizetype page = lines.indexOf(QRegularExpression(QStringLiteral(".*beende HTTPServerThread$")));
+    EXPECT_GE(trigger, 0);
+    EXPECT_GT(page, trigger);
+}
+
+TEST(HttpTriggerProcess, ActiveRowsReachTheAlarmApiInTokenOrder) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    ServiceProcess svc;
+    {
+        const QString file = svc.programDir() + "bvwins.mdb";
+        run_service_migration(file, TMigrationSwitches{}, [](const QString&) {});
+        TDM_service db;
+        db.open(file, [](const QString&) {});
+        db.exec("INSERT INTO httptrigger (ID, BEZEICHNUNG, PORT, AKTIV, CHECKINTERVAL) VALUES "
+                "(1, 'Tor', '01', 1, 0), (2, 'Halle', '02', 1, 0), (3, 'Aus', '03', 0, 0), (4, 'Test', '04', "
+                "1, 600)");
+        const struct {
+            int trigger;
+            const char* group;
+        } links[] = {{2, "H1"}, {1, "T1"}, {1, "T2"}, {3, "A1"}, {4, "P1"}};
+        for (const auto& l : links)
+            db.exec("INSERT INTO api_httptrigger (APIKEY, GRUPPENKUERZEL, HTTPTRIGGERID, NACHRICHT, AKTIV, "
+                    "DELAY) "
+                    "VALUES ('KEYS123456-station', :G, :T, 'Trigger', 1, 0)",
+                    {{"G", QString::fromLatin1(l.group)}, {"T", l.trigger}});
+        db.close();
+    }
+    const quint16 port = free_port();
+    ASSERT_TRUE(
+        svc.start(QStringLiteral("[debug]\nlevel=3\n[httpserver]\naktiv=0\n[httptrigger]\naktiv=1\nport=%1\n"
+                                 "[traffic]\nurl=%2\nsendername=FF Test\n")
+                      .arg(port)
+                      .arg(api.url())));
+    ASSERT_TRUE(svc.waitForLog(QStringLiteral("starte HTTPTriggerServer:[%1]").arg(port)));
+    QTcpSocket client;
+    QByteArray reply;
+    // The server listens in its own thread once its start line is out: try until it answers.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            client.abort();
+            client.connectToHost(QHostAddress::LocalHost, port);
+            if (!client.waitForConnected(1000))
+                return false;
+            client.write("GET /x/port02/port03/port99/port04/port01?port05 HTTP/1.1\r\nHost: a\r\n"
+                         "Connection: close\r\n\r\n");
+            while (client.waitForReadyRead(test_deadline(10000)))
+                reply += client.readAll();
+            return true;
+        },
+        test_deadline(20000)));
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 ")) << reply.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api.requests().size() >= 3; }, test_deadline(20000)))
+        << svc.logLines().join('\n').toStdString();
+    ASSERT_TRUE(svc.waitForLog(QStringLiteral("HTTPTriggerServer [port01] => [01]")));
+    EXPECT_EQ(svc.stop(), 0);
+    QStringList groups;
+    for (const QJsonObject& r : api.requests()) {
+        const QJsonObject body = QJsonDocument::fromJson(r.value("body").toString().toUtf8()).object();
+        EXPECT_EQ(body.value("action").toString(), "triggergroupalarm");
+        groups << body.value("kuerzel").toString();
+    }
+    EXPECT_EQ(groups, (QStringList{"H1", "T1", "T2"}));
+    const QStringList lines = svc.logLines();
+    EXPECT_EQ(lines.filter(QStringLiteral("kein Alarm, nur Update")).size(), 1);
+    EXPECT_FALSE(
+        lines
+            .filter(QStringLiteral(
+                "HTTPTRIGGERSERVER: CommandGet:[/x/port02/port03/port99/port04/port01] von [127.0.0.1]"))
+            .isEmpty());
+    EXPECT_TRUE(lines.filter(QStringLiteral("port05")).isEmpty());
+}
+
+namespace {
+
+// tests/peers/browser_driver.py: one command, one answer line.
+class BrowserDriver {
+public:
+    bool start(const QString& profile) {
+        process_.setProgram(QStringLiteral("python3"));
+        process_.setArguments({QStringLiteral(BVWINS_SOURCE_DIR "/tests/peers/browser_driver.py"),
+                               QStringLiteral("--profile"), profile});
+        process_.start();
+        return process_.waitForStarted(test_deadline(30000));
+    }
+    ~BrowserDriver() {
+        if (process_.state() != QProcess::NotRunning) {
+            command(QStringLiteral("QUIT"), 30000);
+            if (!process_.waitForFinished(test_deadline(30000))) {
+                process_.kill();
+                process_.waitForFinished(5000);
+            }
+        }
+    }
+    QString command(const QString& line, int ms = 90000) {
+        process_.write((line + u'\n').toUtf8());
+        QDeadlineTimer deadline(test_deadline(ms));
+        while (!process_.canReadLine() && !deadline.hasExpired())
+            QTest::qWait(50);
+        return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    // The page's background colour becomes `colour` within the deadline.
+    QString wait_background(const QString& colour, int seconds = 30) {
+        return command(QStringLiteral("WAIT %1 %2 document.body.style.backgroundColor.replace(/ /g, '')")
+                           .arg(test_deadline(seconds))
+                           .arg(colour));
+    }
+    QString wait_services_contain(const QString& text, int seconds = 30) {
+        return command(
+            QStringLiteral("WAIT %1 true document.getElementById('services').innerHTML.includes('%2')")
+                .arg(test_deadline(seconds))
+                .arg(text));
+    }
+
+private:
+    QProcess process_;
+};
+
+} // namespace
+
+TEST(StatusPageBrowser, PageFollowsADecoderLiveAndTurnsRedWhenTheServiceStops) {
+    if (!QFile::exists(QStringLiteral("/usr/bin/chromium")))
+        GTEST_SKIP() << "chromium is not installed";
+    const quint16 page = free_port();
+    const quint16 decoder_port = free_port();
+    ServiceProcess svc;
+    ASSERT_TRUE(svc.start(
+        page_konfig(page, QStringLiteral("[fms32]\naktiv=1\nhost=127.0.0.1\nport=%1\n").arg(decoder_port))));
+    ASSERT_TRUE(svc.waitForLog(QStringLiteral("HTTP-Server aktiv, Port [%1]").arg(page)));
+
+    QTemporaryDir profile;
+    BrowserDriver browser;
+    ASSERT_TRUE(browser.start(profile.path()));
+    ASSERT_TRUE(browser.command(QStringLiteral("OPEN http://127.0.0.1:%1/").arg(page)).startsWith("OK"));
+    EXPECT_EQ(browser.wait_background(QStringLiteral("white")), QStringLiteral("OK"));
+    // A mark that a reload would wipe out.
+    ASSERT_EQ(browser.command(QStringLiteral("WAIT 5 1 (window.bv_mark = 1)")), QStringLiteral("OK"));
+
+    // The stand-in decoder comes up: its entry turns ONLINE without a reload.
+    DecoderServerProcess fms32;
+    ASSERT_TRUE(fms32.start({"--kind", "fms32"}, decoder_port));
+    EXPECT_EQ(browser.wait_services_contain(QStringLiteral("FMS32 ONLINE")), QStringLiteral("OK"));
+    const QString shot = QStringLiteral(BVWINS_BINARY_DIR "/tests/service/http/status_page.png");
+    EXPECT_EQ(browser.command(QStringLiteral("SCREENSHOT %1").arg(shot)), QStringLiteral("OK"));
+    EXPECT_TRUE(QFile(shot).size() > 0);
+
+    // ... and OFFLINE once it goes away.
+    ASSERT_TRUE(fms32.command("CLOSE"));
+    ASSERT_TRUE(fms32.command("PAUSE"));
+    EXPECT_EQ(browser.wait_services_contain(QStringLiteral("FMS32 OFFLINE")), QStringLiteral("OK"));
+    EXPECT_EQ(browser.command(QStringLiteral("WAIT 5 1 window.bv_mark")), QStringLiteral("OK"))
+        << "the page was not reloaded in between";
+    EXPECT_EQ(browser.wait_background(QStringLiteral("white")), QStringLiteral("OK"));
+
+    EXPECT_EQ(svc.stop(), 0);
+    EXPECT_EQ(browser.wait_background(QStringLiteral("rgb(245,183,177)")), QStringLiteral("OK"));
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

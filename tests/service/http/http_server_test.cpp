@@ -1,0 +1,451 @@
+// The HTTP layer, the status page and the trigger server on real loopback sockets, and the
+// trigger intake on a real SQLite file: limits, time-out, connection cap, port retry, paths and
+// methods, WebSocket pushes, token order and the reply after a failed token.
+#include "service/core/forwarding/alarm_forwarding.h"
+#include "service/core/weblog/weblog.h"
+#include "service/intake/httptrigger/httptrigger_intake.h"
+#include "service/receivers/http/http_server.h"
+#include "service/receivers/http/http_server_thread.h"
+#include "service/receivers/http/http_trigger_server_thread.h"
+#include "tests/support/deadline.h"
+#include "tests/support/fake_pipeline_context.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QWebSocket>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Lines that the servers log from their own thread.
+struct LogLines {
+    mutable QMutex mutex;
+    QStringList lines;
+
+    std::function<void(const QString&)> sink() {
+        return [this](const QString& line) {
+            QMutexLocker lock(&mutex);
+            lines << line;
+        };
+    }
+    QStringList all() const {
+        QMutexLocker lock(&mutex);
+        return lines;
+    }
+    bool wait_for(const QString& part, int ms = 10000) const {
+        return QTest::qWaitFor([&] { return !all().filter(part).isEmpty(); }, test_deadline(ms));
+    }
+};
+
+struct Reply {
+    int status = 0;
+    QByteArray head;
+    QByteArray body;
+    bool closed = false; // the server closed the connection
+};
+
+// Sends `bytes` on a fresh connection and reads until the server closes it (or the deadline).
+Reply exchange(quint16 port, const QByteArray& bytes, int ms = 15000) {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(s.waitForConnected(test_deadline(5000)));
+    s.write(bytes);
+    s.waitForBytesWritten(test_deadline(5000));
+    QByteArray all;
+    QDeadlineTimer deadline(test_deadline(ms));
+    Reply r;
+    while (!deadline.hasExpired()) {
+        if (s.waitForReadyRead(100))
+            all += s.readAll();
+        if (s.state() != QAbstractSocket::ConnectedState) {
+            all += s.readAll();
+            r.closed = true;
+            break;
+        }
+    }
+    const qsizetype end = all.indexOf("\r\n\r\n");
+    r.head = end < 0 ? all : all.left(end);
+    r.body = end < 0 ? QByteArray() : all.mid(end + 4);
+    if (all.startsWith("HTTP/1.1 "))
+        r.status = all.mid(9, 3).toInt();
+    return r;
+}
+
+QByteArray get(const QByteArray& target, const QByteArray& method = "GET") {
+    return method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+}
+
+// A trigger server on a port of the system's choice whose tokens are recorded.
+struct TriggerServer {
+    LogLines log;
+    QMutex mutex;
+    QStringList tokens;
+    QString failing; // a token whose handler throws
+    std::unique_ptr<THTTPTriggerServerThread> server;
+
+    explicit TriggerServer(int debuglevel = 3) {
+        server = std::make_unique<THTTPTriggerServerThread>(
+            0, debuglevel, log.sink(),
+            [this](const QString& token) {
+                QMutexLocker lock(&mutex);
+                tokens << token;
+                if (token == failing)
+                    throw std::runtime_error("kaputt");
+                return true;
+            },
+            QHostAddress(QHostAddress::LocalHost));
+        server->start();
+    }
+    quint16 port() {
+        (void)QTest::qWaitFor([&] { return server->port() != 0; }, test_deadline(10000));
+        return server->port();
+    }
+    QStringList seen() {
+        QMutexLocker lock(&mutex);
+        return tokens;
+    }
+};
+
+} // namespace
+
+TEST(TriggerServer, EveryMethodAndPathRaisesItsTokensInOrder) {
+    TriggerServer t;
+    const quint16 port = t.port();
+    ASSERT_NE(port, 0);
+    const Reply a = exchange(port, get("/alarm/port05/port12?port=07"));
+    EXPECT_EQ(a.status, 200);
+    EXPECT_TRUE(a.head.contains("Content-Length: 0"));
+    EXPECT_TRUE(a.body.isEmpty());
+    EXPECT_EQ(exchange(port, get("/port01", "POST")).status, 200);
+    EXPECT_EQ(exchange(port, get("/nothing/here", "DELETE")).status, 200);
+    EXPECT_EQ(t.seen(), (QStringList{"port05", "port12", "port01"}));
+    EXPECT_TRUE(t.log.all().contains(QStringLiteral("CommandGet:[/alarm/port05/port12] von [127.0.0.1]")));
+    EXPECT_TRUE(t.log.all().contains(QStringLiteral("CommandGet regex:[port12]")));
+}
+
+TEST(TriggerServer, AFailedTokenIsLoggedTheLaterOnesStillRunAndTheReplyIs500) {
+    TriggerServer t(0);
+    t.failing = QStringLiteral("port02");
+    const Reply r = exchange(t.port(), get("/port01/port02/port03"));
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(t.seen(), (QStringList{"port01", "port02", "port03"}));
+    EXPECT_TRUE(t.log.all().contains(QStringLiteral("!!! httptriggerserver_dataevent [kaputt]")));
+}
+
+TEST(TriggerServer, OversizedHeadOrBodyAndMalformedRequestsRaiseNoToken) {
+    TriggerServer t;
+    const quint16 port = t.port();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int status;
+    } cases[] = {
+        {"head", "GET /port01 HTTP/1.1\r\nX-Fill: " + QByteArray(17 * 1024, 'a') + "\r\n\r\n", 431},
+        {"declared body", "POST /port02 HTTP/1.1\r\nContent-Length: 70000\r\n\r\n", 413},
+        {"sent body",
+         "POST /port03 HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n10000\r\n" + QByteArray(0x10000, 'b') +
+             "\r\n10\r\n" + QByteArray(16, 'c') + "\r\n0\r\n\r\n",
+         413},
+        {"malformed", "GET /port04 HTTP/9x\r\n\r\n", 400},
+    };
+    for (const Case& c : cases) {
+        const Reply r = exchange(port, c.bytes);
+        EXPECT_TRUE(r.closed) << c.name;
+        // The refusal is answered unless the system reset the connection over unread bytes.
+        if (r.status != 0) {
+            EXPECT_EQ(r.status, c.status) << c.name;
+        }
+        EXPECT_TRUE(t.log.wait_for(QStringLiteral("(%1)").arg(c.status))) << c.name;
+    }
+    EXPECT_TRUE(t.seen().isEmpty());
+}
+
+namespace {
+
+// The bare layer on loopback, answering every request with 200; `adjust` changes its options.
+struct LayerServer {
+    LogLines log;
+    std::unique_ptr<THttpServer> server;
+
+    explicit LayerServer(const std::function<void(THttpServerOptions&)>& adjust = {}) {
+        THttpServerOptions options;
+        options.address = QHostAddress(QHostAddress::LocalHost);
+        if (adjust)
+            adjust(options);
+        THttpServerEvents events;
+        events.request = [](const THttpRequest&, const QString&) { return http_status_reply(200); };
+        events.log = log.sink();
+        server = std::make_unique<THttpServer>(options, events);
+        server->start();
+    }
+    quint16 wait_listening(int ms = 10000) {
+        return server->wait_listening(std::chrono::milliseconds(test_deadline(ms)));
+    }
+};
+
+} // namespace
+
+TEST(HttpLayer, AHalfSentRequestIsClosedAfterTheTimeOutWhileOthersAreAnswered) {
+    LayerServer layer([](THttpServerOptions& o) { o.request_timeout = std::chrono::milliseconds(2000); });
+    LogLines& log = layer.log;
+    const quint16 port = layer.wait_listening();
+    ASSERT_NE(port, 0);
+
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(slow.waitForConnected(test_deadline(5000)));
+    slow.write("GET /port01 HTTP/1.1\r\nHost: x\r\n");
+    slow.waitForBytesWritten(test_deadline(5000));
+    // Other clients are answered meanwhile.
+    EXPECT_EQ(exchange(port, get("/")).status, 200);
+    EXPECT_EQ(exchange(port, get("/")).status, 200);
+    EXPECT_TRUE(slow.state() == QAbstractSocket::UnconnectedState ||
+                slow.waitForDisconnected(test_deadline(20000)));
+    EXPECT_TRUE(log.wait_for(QStringLiteral("Anfrage von [127.0.0.1] nach 2 s nicht vollständig")));
+    EXPECT_TRUE(slow.readAll().isEmpty());
+}
+
+TEST(HttpLayer, AConnectionPastTheCapIsClosedAtOnce) {
+    LayerServer layer;
+    LogLines& log = layer.log;
+    const quint16 port = layer.wait_listening();
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < 32; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        held.back()->connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(held.back()->waitForConnected(test_deadline(5000)));
+    }
+    // The 33rd is closed without a reply, once the server has taken the 32 before it.
+    QTcpSocket extra;
+    extra.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(extra.waitForConnected(test_deadline(5000)));
+    extra.write(get("/"));
+    EXPECT_TRUE(extra.waitForDisconnected(test_deadline(10000)));
+    EXPECT_TRUE(extra.readAll().isEmpty());
+    EXPECT_TRUE(log.wait_for(QStringLiteral("Verbindung von [127.0.0.1] abgewiesen: schon 32 Verbindungen")));
+    // Once one leaves, a new one is served.
+    held.front()->abort();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return exchange(port, get("/"), 2000).status == 200; }, test_deadline(15000)));
+}
+
+TEST(HttpLayer, APortInUseIsLoggedAndTriedAgain) {
+    QTcpServer blocker;
+    ASSERT_TRUE(blocker.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = blocker.serverPort();
+    LayerServer layer([port](THttpServerOptions& o) {
+        o.port = port;
+        o.listen_retry = std::chrono::milliseconds(300);
+    });
+    LogLines& log = layer.log;
+    EXPECT_TRUE(log.wait_for(QStringLiteral("!!! Port [%1] kann nicht geöffnet werden").arg(port)));
+    EXPECT_EQ(layer.server->port(), 0);
+    blocker.close();
+    EXPECT_EQ(layer.wait_listening(20000), port);
+    EXPECT_EQ(exchange(port, get("/")).status, 200);
+}
+
+namespace {
+
+struct Page {
+    LogLines log;
+    TWebLog weblog;
+    std::shared_ptr<TStatusPage> page;
+
+    explicit Page(int debuglevel = 0) {
+        page = std::make_shared<TStatusPage>(0, weblog.WebLogList(), debuglevel, log.sink(),
+                                             QHostAddress(QHostAddress::LocalHost));
+        page->start();
+    }
+    quint16 port() {
+        (void)QTest::qWaitFor([&] { return page->port() != 0; }, test_deadline(10000));
+        return page->port();
+    }
+};
+
+// A WebSocket client on the page that collects the pushed messages.
+struct Client {
+    QWebSocket ws;
+    QStringList messages;
+
+    explicit Client(quint16 port) {
+        QObject::connect(&ws, &QWebSocket::textMessageReceived, [this](const QString& m) { messages << m; });
+        ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(port)));
+    }
+    bool connected() {
+        return QTest::qWaitFor([&] { return ws.state() == QAbstractSocket::ConnectedState; },
+                               test_deadline(10000));
+    }
+    bool wait_count(int n) {
+        return QTest::qWaitFor([&] { return messages.size() >= n; }, test_deadline(10000));
+    }
+};
+
+} // namespace
+
+TEST(StatusPageServer, PathsMethodsAndContentTypes) {
+    Page p(3);
+    const quint16 port = p.port();
+    ASSERT_NE(port, 0);
+    const Reply page = exchange(port, get("/?a=1"));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.head.contains("Content-Type: text/html; charset=utf-8"));
+    EXPECT_TRUE(page.body.contains("this.ws = new WebSocket(\"ws://127.0.0.1\");"));
+    EXPECT_TRUE(page.body.contains("Auslöser"));
+    const Reply icon = exchange(port, get("/favicon.ico"));
+    EXPECT_EQ(icon.status, 200);
+    EXPECT_TRUE(icon.head.contains("Content-Type: image/x-icon"));
+    EXPECT_TRUE(icon.body.startsWith(QByteArray("\0\0\1\0", 4)));
+    const Reply head = exchange(port, get("/", "HEAD"));
+    EXPECT_EQ(head.status, 200);
+    EXPECT_TRUE(head.body.isEmpty());
+    EXPECT_EQ(exchange(port, get("/index.html")).status, 404);
+    EXPECT_EQ(exchange(port, get("/Favicon.ico")).status, 404);
+    EXPECT_EQ(exchange(port, get("/", "POST")).status, 405);
+    EXPECT_EQ(exchange(port, "GET / HTTP/1.1\r\nConnection: close\r\n\r\n")
+                  .body.contains("new WebSocket(\"ws://\");"),
+              true);
+    EXPECT_TRUE(p.log.all().contains(QStringLiteral("CommandGet:[/index.html]")));
+}
+
+TEST(StatusPageServer, OnePushPerStateChangeAndPerWebLogEntry) {
+    Page p;
+    Client c(p.port());
+    ASSERT_TRUE(c.connected());
+    EXPECT_TRUE(p.log.wait_for(QStringLiteral("Connect:[127.0.0.1]")));
+    p.page->set_flag(TPageEntry::fms32, true);
+    ASSERT_TRUE(c.wait_count(1));
+    auto handler = p.page->status_handler(TPageEntry::fms32);
+    std::thread other([&] { handler(stONLINE); }); // a receiver's own thread
+    other.join();
+    ASSERT_TRUE(c.wait_count(2));
+    const QJsonObject services = QJsonDocument::fromJson(c.messages.at(1).toUtf8()).object();
+    EXPECT_EQ(services.keys(), QStringList{QStringLiteral("div_services")});
+    EXPECT_EQ(services.value(QStringLiteral("div_services")).toString(),
+              QStringLiteral("<ul>\r\n<li class=\"bg_green\">FMS32 ONLINE</li>\r\n</ul>\r\n"));
+
+    QObject::connect(&p.weblog, &TWebLog::weblog_change, [&] { p.page->weblog_change(); });
+    p.weblog.insert_webdata(dsFMS, QStringLiteral("FMS <script>x</script>"), false, asFMS32);
+    ASSERT_TRUE(c.wait_count(3));
+    const QJsonObject table = QJsonDocument::fromJson(c.messages.at(2).toUtf8()).object();
+    EXPECT_EQ(table.keys(), QStringList{QStringLiteral("div_table")});
+    const QString html = table.value(QStringLiteral("div_table")).toString();
+    EXPECT_TRUE(html.contains(QStringLiteral("FMS &lt;script&gt;x&lt;/script&gt;")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
+    EXPECT_TRUE(c.messages.at(2).contains(QStringLiteral("Auslöser")));
+
+    c.ws.close();
+    EXPECT_TRUE(p.log.wait_for(QStringLiteral("Disconnect:[1000]")));
+    p.page->stop();
+    // After the stop a late report finds the page and does nothing.
+    handler(stOFFLINE);
+    p.page->weblog_change();
+    EXPECT_EQ(c.messages.size(), 3);
+}
+
+TEST(StatusPageServer, StatusHandlerOutlivesThePage) {
+    std::function<void(TServiceStatus)> handler;
+    {
+        Page p;
+        handler = p.page->status_handler(TPageEntry::telnet);
+    }
+    handler(stONLINE); // nothing happens, nothing crashes
+}
+
+// --- the trigger intake on a real database ---
+
+namespace {
+
+struct Forwarded {
+    int id;
+    QString port;
+    bool operator==(const Forwarded&) const = default;
+};
+
+// Records the trigger's forwarding calls; the other sources are not called here.
+class RecordingForwarding : public TAlarmForwarding {
+public:
+    std::vector<Forwarded> forwarded;
+    bool result = true;
+    const char* failure = nullptr; // thrown when set
+
+    bool alarm_httptrigger_to_api(int id, const QString& port) override {
+        forwarded.push_back({id, port});
+        if (failure)
+            throw std::runtime_error(failure);
+        return result;
+    }
+    bool alarm_zvei_to_api(int, TRequestApp) override { return false; }
+    bool alarm_fms_to_api(int, const QString&, const QString&) override { return false; }
+    bool alarm_fms_status_to_api(int, const QString&, const QString&, const QString&) override {
+        return false;
+    }
+    bool alarm_sds_status_to_api(int, const QString&, const QString&, TRequestApp) override { return false; }
+    bool alarm_sds_to_api(int, const QString&, const QString&, const QString&, const QString&, const QString&,
+                          const QString&, const QString&, TRequestApp) override {
+        return false;
+    }
+    bool alarm_telnet_to_api(int, const QString&) override { return false; }
+    bool alarm_melder_to_api(int, const QString&, bool) override { return false; }
+    bool alarm_mqtt_to_api(int, const QString&, const QString&) override { return false; }
+    bool alarm_iow_in_to_api(int) override { return false; }
+    bool alarm_battery_to_api(int, const QString&) override { return false; }
+    bool qualify_to_api(int) override { return false; }
+};
+
+} // namespace
+
+TEST(TriggerIntake, ActiveRowsAreForwardedTestRowsOnlyUpdated) {
+    FakePipelineContext ctx;
+    ctx.set_debug_level(3);
+    ctx.sql(QStringLiteral("INSERT INTO httptrigger (BEZEICHNUNG, PORT, AKTIV, CHECKINTERVAL) VALUES "
+                           "('Tor', '01', 1, 0), ('Aus', '02', 0, 0), ('Test', '03', 1, 600)"));
+    RecordingForwarding forwarding;
+    std::vector<Forwarded>& forwarded = forwarding.forwarded;
+    std::vector<int> updated;
+    THttpTriggerIntake intake(ctx, forwarding);
+    intake.set_checkevent_update([&](int id) { updated.push_back(id); });
+
+    EXPECT_TRUE(intake.httptriggerserver_dataevent(QStringLiteral("port01")));
+    EXPECT_EQ(forwarded, (std::vector<Forwarded>{{1, "01"}}));
+    EXPECT_TRUE(ctx.log().contains(QStringLiteral("HTTPTriggerServer [port01] => [01]")));
+    EXPECT_TRUE(ctx.log().contains(QStringLiteral("alarm_httptrigger_search [01]")));
+    EXPECT_TRUE(ctx.log().contains(QStringLiteral("alarm_httptrigger_search:[Tor]")));
+
+    for (const char* token : {"port02", "port09", "port03"})
+        EXPECT_TRUE(intake.httptriggerserver_dataevent(QString::fromLatin1(token)));
+    EXPECT_EQ(forwarded.size(), 1u) << "inactive, unknown and test rows raise nothing";
+    EXPECT_EQ(ctx.lines_equal(QStringLiteral("kein Alarm, nur Update")), 1);
+    EXPECT_EQ(updated, std::vector<int>{3});
+}
+
+TEST(TriggerIntake, AFailureIsCaughtAndReported) {
+    FakePipelineContext ctx;
+    ctx.sql(QStringLiteral("INSERT INTO httptrigger (BEZEICHNUNG, PORT, AKTIV) VALUES ('Tor', '01', 1)"));
+    RecordingForwarding forwarding;
+    THttpTriggerIntake intake(ctx, forwarding);
+    forwarding.failure = "API weg";
+    EXPECT_FALSE(intake.httptriggerserver_dataevent(QStringLiteral("port01")));
+    EXPECT_TRUE(ctx.log().contains(QStringLiteral("!!! httptriggerserver_dataevent [API weg]")));
+    forwarding.failure = nullptr;
+    forwarding.result = false;
+    EXPECT_FALSE(intake.httptriggerserver_dataevent(QStringLiteral("port01")));
+    // Rows that cannot be read are a failure of the token too.
+    ctx.database().close();
+    EXPECT_FALSE(intake.httptriggerserver_dataevent(QStringLiteral("port01")));
+    EXPECT_EQ(ctx.lines_with(QStringLiteral("!!! httptriggerserver_dataevent [")), 2);
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

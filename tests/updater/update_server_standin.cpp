@@ -1,0 +1,96 @@
+#include "tests/updater/update_server_standin.h"
+
+#include "tests/support/deadline.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+const QString kScript = QStringLiteral(BVWINS_SOURCE_DIR "/tests/peers/update_server.py");
+
+bool write_file(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+} // namespace
+
+TUpdateServerStandIn::TUpdateServerStandIn() {
+    QDir(dir_.path()).mkpath(QStringLiteral("files"));
+    QDir(dir_.path()).mkpath(QStringLiteral("status"));
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral("python3"), {kScript, QStringLiteral("serve"), dir_.path()});
+    if (!process_.waitForStarted(test_deadline(10000)))
+        return;
+    QDeadlineTimer deadline(test_deadline(10000));
+    while (!process_.canReadLine() && !deadline.hasExpired())
+        process_.waitForReadyRead(100);
+    port_ = process_.readLine().trimmed().toInt();
+}
+
+TUpdateServerStandIn::~TUpdateServerStandIn() {
+    process_.kill();
+    process_.waitForFinished(test_deadline(5000));
+}
+
+QString TUpdateServerStandIn::url(const QString& path) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+}
+
+void TUpdateServerStandIn::set_reply(const QJsonObject& reply) {
+    set_reply_text(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+}
+
+void TUpdateServerStandIn::set_reply_text(const QByteArray& text) {
+    const QString temp = dir_.filePath(QStringLiteral("reply.json.new"));
+    write_file(temp, text);
+    QFile::remove(dir_.filePath(QStringLiteral("reply.json")));
+    QFile::rename(temp, dir_.filePath(QStringLiteral("reply.json")));
+}
+
+void TUpdateServerStandIn::put_file(const QString& name, const QByteArray& data) {
+    write_file(dir_.filePath(QStringLiteral("files/") + name), data);
+}
+
+void TUpdateServerStandIn::set_status(const QString& name, int status) {
+    write_file(dir_.filePath(QStringLiteral("status/") + name), QByteArray::number(status));
+}
+
+QList<QJsonObject> TUpdateServerStandIn::requests() const {
+    QList<QJsonObject> result;
+    QFile f(dir_.filePath(QStringLiteral("requests.log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            result << QJsonDocument::fromJson(line).object();
+    return result;
+}
+
+bool TUpdateServerStandIn::wait_for_requests(int n, int timeout_ms) const {
+    QDeadlineTimer deadline(test_deadline(timeout_ms));
+    while (requests().size() < n) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+QByteArray make_zip(const QJsonArray& entries) {
+    QTemporaryDir dir;
+    const QString spec = dir.filePath(QStringLiteral("spec.json"));
+    const QString out = dir.filePath(QStringLiteral("out.zip"));
+    write_file(spec, QJsonDocument(entries).toJson());
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral("python3"), {kScript, QStringLiteral("zip"), out, spec});
+    if (!p.waitForFinished(test_deadline(30000)) || p.exitCode() != 0)
+        return {};
+    QFile f(out);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The update server of tests/peers/update_server.py, run in a temporary directory, and its zip
+// maker.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class TUpdateServerStandIn {
+public:
+    TUpdateServerStandIn();
+    ~TUpdateServerStandIn();
+
+    bool valid() const { return port_ > 0; }
+    // "http://127.0.0.1:<port>" + path.
+    QString url(const QString& path) const;
+
+    // The reply to the next POST (served once).
+    void set_reply(const QJsonObject& reply);
+    void set_reply_text(const QByteArray& text);
+    // A file served at /files/<name>, and a status that replaces it.
+    void put_file(const QString& name, const QByteArray& data);
+    void set_status(const QString& name, int status);
+    // Records of all requests so far: {"method", "path", "body"}.
+    QList<QJsonObject> requests() const;
+    // Waits until at least n requests were recorded.
+    bool wait_for_requests(int n, int timeout_ms = 20000) const;
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
+};
+
+// Entries: {"name", "data", "mode", "symlink", "dos"} as update_server.py reads them. Returns the
+// archive's bytes (empty when Python failed).
+QByteArray make_zip(const QJsonArray& entries);
