@@ -88,11 +88,7 @@ void load_db_battery_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex
 }
 
 void load_db_battery_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int batteryid) {
-    TGroupLinks spec;
-    spec.table = kLinks.table;
-    spec.id_column = kLinks.parent_column;
-    spec.order = QStringLiteral("ORDER BY APIKEY, ID");
-    spec.kind = dsBATTERY;
-    spec.parent_id = &TTreeDataClass::Fbatteryid;
+    TGroupLinks spec = group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY APIKEY, ID"),
+                                   dsBATTERY, &TTreeDataClass::Fbatteryid);
     load_group_link_nodes(dm, tree, node, batteryid, spec);
 }

@@ -134,12 +134,9 @@ void load_db_fms_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
 }
 
 void load_db_fms_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int fmsid) {
-    TGroupLinks spec;
-    spec.table = kLinks.table;
-    spec.id_column = kLinks.parent_column;
-    spec.order = QStringLiteral("ORDER BY APIKEY, KENNUNG");
-    spec.kind = dsFMS;
-    spec.parent_id = &TTreeDataClass::Ffms_id;
+    TGroupLinks spec =
+        group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY APIKEY, KENNUNG"), dsFMS,
+                    &TTreeDataClass::Ffms_id);
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         const QString kennung = row.value(QStringLiteral("KENNUNG")).toString();
         data.Ffms_kennung = tree_short_string(kennung);

@@ -92,11 +92,7 @@ void load_db_httptrigger_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelI
 
 void load_db_httptrigger_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node,
                                    int httptriggerid) {
-    TGroupLinks spec;
-    spec.table = kLinks.table;
-    spec.id_column = kLinks.parent_column;
-    spec.order = QStringLiteral("ORDER BY ID");
-    spec.kind = dsHTTPTRIGGER;
-    spec.parent_id = &TTreeDataClass::Fhttptrigger_id;
+    TGroupLinks spec = group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY ID"),
+                                   dsHTTPTRIGGER, &TTreeDataClass::Fhttptrigger_id);
     load_group_link_nodes(dm, tree, node, httptriggerid, spec);
 }

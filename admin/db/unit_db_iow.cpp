@@ -125,12 +125,9 @@ void load_db_iow_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
 }
 
 void load_db_iow_in_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int iowid) {
-    TGroupLinks spec;
-    spec.table = kInputLinks.table;
-    spec.id_column = kInputLinks.parent_column;
-    spec.order = QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL");
-    spec.kind = dsIOW_INPUT;
-    spec.parent_id = &TTreeDataClass::Fqualifyid;
+    TGroupLinks spec = group_links(kInputLinks.table, kInputLinks.parent_column,
+                                   QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"), dsIOW_INPUT,
+                                   &TTreeDataClass::Fqualifyid);
     spec.fill = [](const QSqlRecord&, TTreeDataClass& data) { data.Fapikey.clear(); };
     load_group_link_nodes(dm, tree, node, iowid, spec);
 }

@@ -94,11 +94,7 @@ void load_db_melder_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex&
 }
 
 void load_db_melder_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int melderid) {
-    TGroupLinks spec;
-    spec.table = kLinks.table;
-    spec.id_column = kLinks.parent_column;
-    spec.order = QStringLiteral("ORDER BY APIKEY, ID");
-    spec.kind = dsMELDER;
-    spec.parent_id = &TTreeDataClass::Fmelderid;
+    TGroupLinks spec = group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY APIKEY, ID"),
+                                   dsMELDER, &TTreeDataClass::Fmelderid);
     load_group_link_nodes(dm, tree, node, melderid, spec);
 }

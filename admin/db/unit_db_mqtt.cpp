@@ -90,11 +90,7 @@ void load_db_mqtt_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& f
 }
 
 void load_db_mqtt_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int mqttid) {
-    TGroupLinks spec;
-    spec.table = kLinks.table;
-    spec.id_column = kLinks.parent_column;
-    spec.order = QStringLiteral("ORDER BY ID");
-    spec.kind = dsMQTT;
-    spec.parent_id = &TTreeDataClass::Fmqtt_id;
+    TGroupLinks spec = group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY ID"), dsMQTT,
+                                   &TTreeDataClass::Fmqtt_id);
     load_group_link_nodes(dm, tree, node, mqttid, spec);
 }

@@ -111,11 +111,8 @@ void load_db_pocsag_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex&
 }
 
 void load_db_pocsag_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int pocsagid) {
-    TGroupLinks spec;
-    spec.table = kLinks.table;
-    spec.id_column = kLinks.parent_column;
-    spec.order = QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL");
-    spec.kind = dsPOCSAG;
-    spec.parent_id = &TTreeDataClass::Fricid;
+    TGroupLinks spec =
+        group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"),
+                    dsPOCSAG, &TTreeDataClass::Fricid);
     load_group_link_nodes(dm, tree, node, pocsagid, spec);
 }

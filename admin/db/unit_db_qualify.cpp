@@ -85,12 +85,9 @@ void load_db_qualify_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex
 }
 
 void load_db_qualify_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int qualifyid) {
-    TGroupLinks spec;
-    spec.table = kLinks.table;
-    spec.id_column = kLinks.parent_column;
-    spec.order = QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL");
-    spec.kind = dsQUALIFY;
-    spec.parent_id = &TTreeDataClass::Fqualifyid;
+    TGroupLinks spec =
+        group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"),
+                    dsQUALIFY, &TTreeDataClass::Fqualifyid);
     spec.has_delay = false;
     load_group_link_nodes(dm, tree, node, qualifyid, spec);
 }

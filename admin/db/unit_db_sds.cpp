@@ -142,12 +142,9 @@ void load_db_sds_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
 }
 
 void load_db_sds_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int sdsid) {
-    TGroupLinks spec;
-    spec.table = kLinks.table;
-    spec.id_column = kLinks.parent_column;
-    spec.order = QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL");
-    spec.kind = dsSDS;
-    spec.parent_id = &TTreeDataClass::Fsdsid;
+    TGroupLinks spec =
+        group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"),
+                    dsSDS, &TTreeDataClass::Fsdsid);
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         const QString kennung = text(row, "KENNUNG");
         const QString opta = text(row, "OPTA");

@@ -91,11 +91,8 @@ void load_db_telnet_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex&
 }
 
 void load_db_telnet_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int telnetid) {
-    TGroupLinks spec;
-    spec.table = kLinks.table;
-    spec.id_column = kLinks.parent_column;
-    spec.order = QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL");
-    spec.kind = dsTELNET;
-    spec.parent_id = &TTreeDataClass::Ftelnetid;
+    TGroupLinks spec =
+        group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"),
+                    dsTELNET, &TTreeDataClass::Ftelnetid);
     load_group_link_nodes(dm, tree, node, telnetid, spec);
 }

@@ -104,12 +104,9 @@ void load_db_texterkennung_nodes(TDM1& dm, TOverviewTreeModel& tree, const QMode
 
 void load_db_texterkennung_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node,
                                      int texterkennungid) {
-    TGroupLinks spec;
-    spec.table = kLinks.table;
-    spec.id_column = kLinks.parent_column;
-    spec.order = QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL");
-    spec.kind = dsTE;
-    spec.parent_id = &TTreeDataClass::Fte_id;
+    TGroupLinks spec =
+        group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"),
+                    dsTE, &TTreeDataClass::Fte_id);
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Ffilter = row.value(QStringLiteral("FILTER")).toString();
         data.Ftv_id = row.value(kTv).toInt();

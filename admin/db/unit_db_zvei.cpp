@@ -102,12 +102,9 @@ void load_db_zvei_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& f
 }
 
 void load_db_zvei_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int zveiid) {
-    TGroupLinks spec;
-    spec.table = kLinks.table;
-    spec.id_column = kLinks.parent_column;
-    spec.order = QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL");
-    spec.kind = dsZVEI;
-    spec.parent_id = &TTreeDataClass::Fzveiid;
+    TGroupLinks spec =
+        group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"),
+                    dsZVEI, &TTreeDataClass::Fzveiid);
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Ffilter = row.value(QStringLiteral("FILTER")).toString();
     };

@@ -104,13 +104,8 @@ void dump(const TOverviewTreeModel& tree, const QModelIndex& parent, int depth, 
     }
 }
 
-class KindLoaderTest : public AdminDbTest {
+class KindLoaderTest : public MigratedAdminDbTest {
 protected:
-    void SetUp() override {
-        AdminDbTest::SetUp();
-        ASSERT_TRUE(run_admin_migration(db, admin_all_on(), {}));
-        dm.open_connection(db);
-    }
     // Every folder with its nodes, as the tree rebuild loads them.
     QStringList load_all(bool iow_show) {
         tree.clear();
@@ -131,7 +126,6 @@ protected:
         ASSERT_GT(insert_db_actionlist_api(dm, 1, word, id, true), 0);
     }
 
-    TDM1 dm;
     TOverviewTreeModel tree;
 };
 

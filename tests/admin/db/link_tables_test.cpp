@@ -24,21 +24,11 @@ using namespace schema_test;
 
 namespace {
 
-class TableTest : public AdminDbTest {
+class TableTest : public MigratedAdminDbTest {
 protected:
-    void SetUp() override {
-        AdminDbTest::SetUp();
-        ASSERT_TRUE(run_admin_migration(db, admin_all_on(), {}));
-        dm.open_connection(db);
-    }
-    QString row(const QString& table, int id, const QString& columns) const {
-        return one(db, QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3").arg(columns, table).arg(id));
-    }
     int count(const QString& table) const {
         return one(db, QStringLiteral("SELECT count(*) FROM ") + table).toInt();
     }
-
-    TDM1 dm;
 };
 
 TZuordnungData link(const QString& apikey, const QString& gruppenkuerzel, const QString& nachricht = {}) {

@@ -27,16 +27,8 @@ using namespace schema_test;
 
 namespace {
 
-class SourceTableTest : public AdminDbTest {
+class SourceTableTest : public MigratedAdminDbTest {
 protected:
-    void SetUp() override {
-        AdminDbTest::SetUp();
-        ASSERT_TRUE(run_admin_migration(db, admin_all_on(), {}));
-        dm.open_connection(db);
-    }
-    QString row(const QString& table, int id, const QString& columns) const {
-        return one(db, QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3").arg(columns, table).arg(id));
-    }
     // Log lines written since the last call.
     qsizetype new_log_lines() {
         const qsizetype now = admin_log_texts().size();
@@ -45,7 +37,6 @@ protected:
         return added;
     }
 
-    TDM1 dm;
     qsizetype seen_ = 0;
 };
 

@@ -135,15 +135,7 @@ TEST(TextProcessingParameter, RandomRecordsSurviveWriterAndReader) {
     }
 }
 
-class TextProcessingTable : public AdminDbTest {
-protected:
-    void SetUp() override {
-        AdminDbTest::SetUp();
-        ASSERT_TRUE(run_admin_migration(db, admin_all_on(), {}));
-        dm.open_connection(db);
-    }
-    TDM1 dm;
-};
+using TextProcessingTable = MigratedAdminDbTest;
 
 TEST_F(TextProcessingTable, ConfigurationsAndLineRulesAreStoredAndChanged) {
     TTextverarbeitungData d;
