@@ -66,6 +66,17 @@ void load_source_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
     query.close();
 }
 
+TGroupLinks group_links(const QString& table, const QString& id_column, const QString& order,
+                        TInternDataSource kind, qint32 TTreeDataClass::*parent_id) {
+    TGroupLinks spec;
+    spec.table = table;
+    spec.id_column = id_column;
+    spec.order = order;
+    spec.kind = kind;
+    spec.parent_id = parent_id;
+    return spec;
+}
+
 void load_group_link_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,
                            const TGroupLinks& spec) {
     const QString statement =

@@ -54,6 +54,10 @@ struct TGroupLinks {
     void (*fill)(const QSqlRecord& row, TTreeDataClass& data) = nullptr;
 };
 
+// The description of a link table of the usual kind (fill left empty).
+TGroupLinks group_links(const QString& table, const QString& id_column, const QString& order,
+                        TInternDataSource kind, qint32 TTreeDataClass::*parent_id);
+
 // The group-link pattern: one link node per row of the table whose id_column is `id`, under
 // `node`, with the text "<customer number> [<GRUPPENKUERZEL>]".
 void load_group_link_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,

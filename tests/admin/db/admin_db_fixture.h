@@ -4,6 +4,7 @@
 // tests of the administration program's database layer.
 
 #include "admin/db/admin_migration.h"
+#include "admin/db/dm1.h"
 #include "common/adminlog/writelogdir.h"
 #include "tests/common/schema/schema_test_util.h"
 
@@ -35,4 +36,21 @@ protected:
 
     QTemporaryDir dir;
     QString db;
+};
+
+// A database migrated with every switch on, the data module's connection open on it.
+class MigratedAdminDbTest : public AdminDbTest {
+protected:
+    void SetUp() override {
+        AdminDbTest::SetUp();
+        ASSERT_TRUE(run_admin_migration(db, admin_all_on(), {}));
+        dm.open_connection(db);
+    }
+    // Columns of the row with this ID, joined by '|'; empty when there is no such row.
+    QString row(const QString& table, int id, const QString& columns) const {
+        return schema_test::one(
+            db, QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3").arg(columns, table).arg(id));
+    }
+
+    TDM1 dm;
 };

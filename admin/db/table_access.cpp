@@ -1,0 +1,180 @@
+#include "admin/db/table_access.h"
+
+#include "admin/db/dm1.h"
+#include "admin/db/zuordnung_data.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+const QString kId = QStringLiteral("ID");
+
+// Placeholders of a WHERE part carry this prefix, so that a column may be set and tested in one
+// statement ("SET TEXTVERARBEITUNGID = :TEXTVERARBEITUNGID WHERE TEXTVERARBEITUNGID = :w_...").
+const QString kWherePrefix = QStringLiteral("w_");
+
+TDbBinds binds_of(const TDbColumns& columns, const QString& prefix = QString()) {
+    TDbBinds binds;
+    for (const auto& [column, value] : columns)
+        binds.append({QLatin1Char(':') + prefix + column, value});
+    return binds;
+}
+
+// "<c> = :<prefix><c>" for each column, joined by `separator`.
+QString assignments(const TDbColumns& columns, const QString& separator, const QString& prefix = QString()) {
+    QStringList parts;
+    for (const auto& column : columns)
+        parts << QStringLiteral("%1 = :%2%1").arg(column.first, prefix);
+    return parts.join(separator);
+}
+
+QString where_clause(const TDbColumns& where) {
+    return where.isEmpty()
+               ? QString()
+               : QStringLiteral(" WHERE ") + assignments(where, QStringLiteral(" AND "), kWherePrefix);
+}
+
+TDbBinds where_binds(const TDbColumns& where) {
+    return binds_of(where, kWherePrefix);
+}
+
+} // namespace
+
+int db_insert_row(TDM1& dm, TDbFailure failure, const QString& table, const TDbColumns& columns) {
+    QStringList names;
+    QStringList placeholders;
+    for (const auto& column : columns) {
+        names << column.first;
+        placeholders << QLatin1Char(':') + column.first;
+    }
+    return db_insert(
+        dm, failure,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
+        binds_of(columns));
+}
+
+std::optional<int> db_update_rows(TDM1& dm, TDbFailure failure, const QString& table, const TDbColumns& set,
+                                  const TDbColumns& where) {
+    const QString statement =
+        QStringLiteral("UPDATE %1 SET %2").arg(table, assignments(set, QStringLiteral(", "))) +
+        where_clause(where);
+    if (!db_write(dm, failure, statement, binds_of(set) + where_binds(where)))
+        return std::nullopt;
+    const int rows = dm.qry_temp.numRowsAffected();
+    dm.qry_temp.finish();
+    return rows;
+}
+
+std::optional<int> db_update_row(TDM1& dm, TDbFailure failure, const QString& table, int id,
+                                 const TDbColumns& set) {
+    return db_update_rows(dm, failure, table, set, {{kId, id}});
+}
+
+void db_update_aktiv(TDM1& dm, TDbFailure failure, const QString& table, int id, bool aktiv) {
+    db_update_row(dm, failure, table, id, {{QStringLiteral("AKTIV"), aktiv}});
+}
+
+bool db_delete_rows(TDM1& dm, TDbFailure failure, const QString& table, const TDbColumns& where) {
+    return db_write(dm, failure, QStringLiteral("DELETE FROM ") + table + where_clause(where),
+                    where_binds(where));
+}
+
+int db_count_rows(TDM1& dm, TDbFailure failure, const QString& table, const TDbColumns& where) {
+    if (!db_write(dm, failure, QStringLiteral("SELECT * FROM ") + table + where_clause(where),
+                  where_binds(where)))
+        return 0;
+    QSqlQuery& query = dm.qry_temp;
+    int rows = 0;
+    while (query.next())
+        ++rows;
+    query.finish();
+    return rows;
+}
+
+QString db_text_by_id(TDM1& dm, const QString& table, const QString& column, int id) {
+    QSqlQuery& query = db_select(dm, QStringLiteral("SELECT %1 FROM %2 WHERE ID = :ID").arg(column, table),
+                                 {{QStringLiteral(":ID"), id}});
+    const QString text = query.next() ? query.value(0).toString() : QString();
+    query.finish();
+    return text;
+}
+
+TDbColumns group_link_columns(const QString& apikey, const QString& gruppenkuerzel,
+                              const QString& nachricht) {
+    return {{QStringLiteral("APIKEY"), apikey},
+            {QStringLiteral("GRUPPENKUERZEL"), gruppenkuerzel},
+            {QStringLiteral("NACHRICHT"), nachricht}};
+}
+
+int TDbTable::insert(TDM1& dm, const TDbColumns& columns) const {
+    return db_insert_row(dm, failure, table, columns);
+}
+
+int TDbTable::insert_group_link(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
+                                const QString& nachricht, int parent_id, std::optional<int> delay) const {
+    TDbColumns columns = group_link_columns(apikey, gruppenkuerzel, nachricht);
+    columns.append({parent_column, parent_id});
+    if (delay)
+        columns.append({QStringLiteral("DELAY"), *delay});
+    return insert(dm, columns);
+}
+
+bool TDbTable::update_group_link(TDM1& dm, int id, const QString& apikey, const QString& gruppenkuerzel,
+                                 const QString& nachricht, std::optional<int> delay) const {
+    TDbColumns columns = group_link_columns(apikey, gruppenkuerzel, nachricht);
+    if (delay)
+        columns.append({QStringLiteral("DELAY"), *delay});
+    return update(dm, id, columns).has_value();
+}
+
+std::optional<int> TDbTable::update(TDM1& dm, int id, const TDbColumns& set) const {
+    return db_update_row(dm, failure, table, id, set);
+}
+
+void TDbTable::update_aktiv(TDM1& dm, int id, bool aktiv) const {
+    db_update_aktiv(dm, failure, table, id, aktiv);
+}
+
+void TDbTable::delete_id(TDM1& dm, int id) const {
+    db_delete_rows(dm, failure, table, {{kId, id}});
+}
+
+void TDbTable::delete_with_parent(TDM1& dm, int parent_id) const {
+    db_delete_rows(dm, failure, table, {{parent_column, parent_id}});
+}
+
+void TDbTable::delete_with_apikey(TDM1& dm, const QString& apikey) const {
+    db_delete_rows(dm, failure, table, {{QStringLiteral("APIKEY"), apikey}});
+}
+
+int TDbTable::count_with_parent(TDM1& dm, int parent_id) const {
+    return db_count_rows(dm, failure, table, {{parent_column, parent_id}});
+}
+
+int TDbTable::count_with_gruppenkuerzel(TDM1& dm, const QString& apikey,
+                                        const QString& gruppenkuerzel) const {
+    return db_count_rows(
+        dm, failure, table,
+        {{QStringLiteral("APIKEY"), apikey}, {QStringLiteral("GRUPPENKUERZEL"), gruppenkuerzel}});
+}
+
+QString TDbTable::apikey(TDM1& dm, int id) const {
+    return db_text_by_id(dm, table, QStringLiteral("APIKEY"), id);
+}
+
+QString TDbTable::gruppenkuerzel(TDM1& dm, int id) const {
+    return db_text_by_id(dm, table, QStringLiteral("GRUPPENKUERZEL"), id);
+}
+
+QString TDbTable::text_by_id(TDM1& dm, const QString& column, int id) const {
+    return db_text_by_id(dm, table, column, id);
+}
+
+TDbColumns vehicle_link_columns(const TZuordnungData& data) {
+    return {
+        {QStringLiteral("APIKEY"), data.apikey},   {QStringLiteral("GRUPPENKUERZEL"), data.gruppenkuerzel},
+        {QStringLiteral("KENNUNG"), data.kennung}, {QStringLiteral("OPTA"), data.opta},
+        {QStringLiteral("ISSI"), data.issi},       {QStringLiteral("NACHRICHT"), data.nachricht}};
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QModelIndex;
+class TDM1;
+class TOverviewTreeModel;
+
+// One httptrigger row as the HTTP-trigger dialog edits it. A new record has every number 0, every
+// flag false and every text empty.
+struct THttpTriggerData {
+    int httptriggerid = 0;
+    QString port; // two digits
+    QString bezeichnung;
+    QString regex; // not stored
+    bool aktiv = false;
+    int check_interval = 0;  // seconds
+    int check_retrywait = 0; // seconds
+};
+
+// HTTP triggers (httptrigger) and their group links (api_httptrigger). Writes log a failure's
+// message and give their failure result; lookups and loaders raise TDatabaseError.
+
+int insert_db_httptrigger(TDM1& dm, const THttpTriggerData& data);
+void update_db_httptrigger(TDM1& dm, const THttpTriggerData& data);
+void delete_db_httptrigger(TDM1& dm, int id);
+void update_db_httptrigger_aktiv(TDM1& dm, int id, bool aktiv);
+
+// A new link keeps DELAY 0; the update writes it.
+int insert_db_httptrigger_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
+                              const QString& nachricht, int httptriggerid);
+bool update_db_httptrigger_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
+                               const QString& nachricht, int id, int delay);
+void delete_db_httptrigger_api(TDM1& dm, int id);
+void delete_db_httptrigger_api_with_httptriggerid(TDM1& dm, int httptriggerid);
+// Every link of a key, for the deletion of a key with all its links.
+void delete_db_httptrigger_api_with_apikey(TDM1& dm, const QString& apikey);
+int count_db_httptrigger_api_with_httptriggerid(TDM1& dm, int httptriggerid);
+void update_db_httptrigger_api_aktiv(TDM1& dm, int id, bool aktiv);
+QString get_db_httptrigger_api_apikey(TDM1& dm, int id);
+QString get_db_httptrigger_api_gruppenkuerzel(TDM1& dm, int id);
+
+// Trigger rows show group links (by link ID) and output links (with [iow] show), no action lists.
+void load_db_httptrigger_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);
+void load_db_httptrigger_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node,
+                                   int httptriggerid);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+class QModelIndex;
+class TDM1;
+class TOverviewTreeModel;
+
+// One melder row as the pager-receiver dialog edits it (not the alarm service's settings record of
+// the same name). A new record has every number 0, every flag false and every text empty.
+struct TMelderData {
+    int melderid = 0;
+    QString bezeichnung;
+    QString regex; // not stored
+    QString kennung;
+    QString delimiter;
+    int typ = 0;
+    int port = 0;
+    bool is_editmode = false; // not stored
+    bool aktiv = false;
+};
+
+// Pager receivers (melder) and their group links (api_melder). Writes log a failure's message and
+// give their failure result; lookups and loaders raise TDatabaseError.
+
+int insert_db_melder(TDM1& dm, const TMelderData& data);
+void update_db_melder(TDM1& dm, const TMelderData& data);
+void delete_db_melder(TDM1& dm, int id);
+void update_db_melder_aktiv(TDM1& dm, int id, bool aktiv);
+
+// A new link keeps DELAY 0; the update writes it.
+int insert_db_melder_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
+                         const QString& nachricht, int melderid);
+bool update_db_melder_api(TDM1& dm, int id, const QString& apikey, const QString& gruppenkuerzel,
+                          const QString& nachricht, int delay);
+void delete_db_melder_api(TDM1& dm, int id);
+void delete_db_melder_api_with_melderid(TDM1& dm, int melderid);
+// Every link of a key, for the deletion of a key with all its links.
+void delete_db_melder_api_with_apikey(TDM1& dm, const QString& apikey);
+int count_db_melder_api_with_melderid(TDM1& dm, int melderid);
+void update_db_melder_api_aktiv(TDM1& dm, int id, bool aktiv);
+QString get_db_melder_api_apikey(TDM1& dm, int id);
+QString get_db_melder_api_gruppenkuerzel(TDM1& dm, int id);
+
+// Receiver rows have group links only, ordered by key, then link ID.
+void load_db_melder_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);
+void load_db_melder_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int melderid);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+class QModelIndex;
+class TDM1;
+class TOverviewTreeModel;
+
+// One mqtt row as the MQTT dialog edits it (not the settings record of the [mqtt] section). A new
+// record has every number 0, every flag false and every text empty.
+struct TmqttData {
+    int mqttid = 0;
+    QString bezeichnung;
+    QString topic;
+    int typ = 0;        // TMqttTyp
+    int comparetyp = 0; // TMqttOperand
+    QString comparevalue;
+    QString regex;
+    bool aktiv = false;
+    QString parameter;
+    int check_interval = 0;  // seconds
+    int check_retrywait = 0; // seconds
+};
+
+// MQTT inputs (mqtt) and their group links (api_mqtt); no switching on or off. Writes log a
+// failure's message and give their failure result; lookups and loaders raise TDatabaseError.
+
+int insert_db_mqtt(TDM1& dm, const TmqttData& data);
+// Writes every column from the record, REGEX and PARAMETER included.
+void update_db_mqtt(TDM1& dm, const TmqttData& data);
+void delete_db_mqtt(TDM1& dm, int id);
+
+// A new link keeps DELAY 0; the update writes it.
+int insert_db_mqtt_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
+                       const QString& nachricht, int mqttid);
+bool update_db_mqtt_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
+                        const QString& nachricht, int id, int delay);
+void delete_db_mqtt_api(TDM1& dm, int id);
+void delete_db_mqtt_api_with_mqttid(TDM1& dm, int mqttid);
+// Every link of a key, for the deletion of a key with all its links.
+void delete_db_mqtt_api_with_apikey(TDM1& dm, const QString& apikey);
+int count_db_mqtt_api_with_mqttid(TDM1& dm, int mqttid);
+QString get_db_mqtt_api_apikey(TDM1& dm, int id);
+QString get_db_mqtt_api_gruppenkuerzel(TDM1& dm, int id);
+
+// MQTT rows show group links (by link ID), output links (with [iow] show) and action-list links.
+void load_db_mqtt_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);
+void load_db_mqtt_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int mqttid);

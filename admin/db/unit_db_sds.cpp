@@ -1,0 +1,160 @@
+#include "admin/db/unit_db_sds.h"
+
+#include "admin/db/dm1.h"
+#include "admin/db/table_access.h"
+#include "admin/db/tree_loaders.h"
+#include "admin/db/zuordnung_data.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+const TDbTable kSds{QStringLiteral("sds")};
+const TDbTable kLinks{QStringLiteral("api_sds"), QStringLiteral("SDSID")};
+
+TDbColumns sds_columns(const TSDSData& data) {
+    return {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung},
+            {QStringLiteral("SERVICE"), data.service},
+            {QStringLiteral("PROTOCOL"), data.protocol},
+            {QStringLiteral("CALLING_IDENTITY"), data.calling_identity},
+            {QStringLiteral("CALLING_IDENTITY_TYPE"), data.calling_identity_type},
+            {QStringLiteral("CALLED_IDENTITY"), data.called_identity},
+            {QStringLiteral("CALLED_IDENTITY_TYPE"), data.called_identity_type},
+            {QStringLiteral("TYP"), data.typ},
+            {QStringLiteral("STATUS"), data.status.left(255)},
+            {QStringLiteral("SE_ID_REJECT"), data.se_id_reject},
+            {QStringLiteral("SE_ID_REQUIRE"), data.se_id_require},
+            {QStringLiteral("SE_ID_REPLACE"), data.se_id_replace},
+            {QStringLiteral("PARAMETER"), data.parameter},
+            {QStringLiteral("AKTIV"), data.aktiv}};
+}
+
+QString text(const QSqlRecord& row, const char* column) {
+    return row.value(QLatin1String(column)).toString();
+}
+
+} // namespace
+
+int insert_db_sds(TDM1& dm, const TSDSData& data) {
+    return kSds.insert(dm, sds_columns(data));
+}
+
+int update_db_sds(TDM1& dm, const TSDSData& data) {
+    return kSds.update(dm, data.sdsid, sds_columns(data)).value_or(0);
+}
+
+void delete_db_sds(TDM1& dm, int id) {
+    kSds.delete_id(dm, id);
+}
+
+void update_db_sds_aktiv(TDM1& dm, int id, bool aktiv) {
+    kSds.update_aktiv(dm, id, aktiv);
+}
+
+int insert_db_sds_api(TDM1& dm, const TZuordnungData& data, int sdsid) {
+    return kLinks.insert(dm, vehicle_link_columns(data) +
+                                 TDbColumns{{QStringLiteral("AKTIV"), data.aktiv},
+                                            {kLinks.parent_column, sdsid},
+                                            {QStringLiteral("DELAY"), data.delay},
+                                            {QStringLiteral("TEXTVERARBEITUNGID"), data.textverarbeitungid}});
+}
+
+bool update_db_sds_api(TDM1& dm, const TZuordnungData& data, int id) {
+    return kLinks
+        .update(dm, id,
+                vehicle_link_columns(data) +
+                    TDbColumns{{QStringLiteral("DELAY"), data.delay},
+                               {QStringLiteral("TEXTVERARBEITUNGID"), data.textverarbeitungid}})
+        .has_value();
+}
+
+int update_db_sds_api_reset_textverarbeitungid(TDM1& dm, int textverarbeitungid) {
+    return db_update_rows(dm, kLinks.failure, kLinks.table, {{QStringLiteral("TEXTVERARBEITUNGID"), 0}},
+                          {{QStringLiteral("TEXTVERARBEITUNGID"), textverarbeitungid}})
+        .value_or(0);
+}
+
+void delete_db_sds_api_with_sdsid(TDM1& dm, int sdsid) {
+    kLinks.delete_with_parent(dm, sdsid);
+}
+
+void delete_db_sds_api(TDM1& dm, int id) {
+    kLinks.delete_id(dm, id);
+}
+
+void delete_db_sds_api_with_apikey(TDM1& dm, const QString& apikey) {
+    kLinks.delete_with_apikey(dm, apikey);
+}
+
+int count_db_sds_api_with_sdsid(TDM1& dm, int sdsid) {
+    return kLinks.count_with_parent(dm, sdsid);
+}
+
+int count_db_sds_api_with_gruppenkuerzel(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel) {
+    return kLinks.count_with_gruppenkuerzel(dm, apikey, gruppenkuerzel);
+}
+
+void update_db_sds_api_aktiv(TDM1& dm, int id, bool aktiv) {
+    kLinks.update_aktiv(dm, id, aktiv);
+}
+
+QString get_db_sds_api_apikey(TDM1& dm, int id) {
+    return kLinks.apikey(dm, id);
+}
+
+QString get_db_sds_api_gruppenkuerzel(TDM1& dm, int id) {
+    return kLinks.gruppenkuerzel(dm, id);
+}
+
+QString get_db_sds_api_kennung(TDM1& dm, int id) {
+    return kLinks.text_by_id(dm, QStringLiteral("KENNUNG"), id);
+}
+
+QString get_db_sds_api_opta(TDM1& dm, int id) {
+    return kLinks.text_by_id(dm, QStringLiteral("OPTA"), id);
+}
+
+QString get_db_sds_api_issi(TDM1& dm, int id) {
+    return kLinks.text_by_id(dm, QStringLiteral("ISSI"), id);
+}
+
+void load_db_sds_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
+    TSourceNodes spec;
+    spec.query = &TDM1::qry_sds;
+    spec.kind = dsSDS;
+    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+        data.Fsds_service = tree_short_string(text(row, "SERVICE"));
+        data.Fsds_protocol = tree_short_string(text(row, "PROTOCOL"));
+        data.Fsds_calling_identity = tree_short_string(text(row, "CALLING_IDENTITY"));
+        data.Fsds_calling_identity_type = tree_short_string(text(row, "CALLING_IDENTITY_TYPE"));
+        data.Fsds_called_identity = tree_short_string(text(row, "CALLED_IDENTITY"));
+        data.Fsds_called_identity_type = tree_short_string(text(row, "CALLED_IDENTITY_TYPE"));
+        data.Fsdsid = row.value(QStringLiteral("ID")).toInt();
+        data.Fsds_typ = row.value(QStringLiteral("TYP")).toInt();
+        data.Fsds_status = tree_short_string(text(row, "STATUS"));
+        data.Fsds_se_id_reject = row.value(QStringLiteral("SE_ID_REJECT")).toInt();
+        data.Fsds_se_id_require = row.value(QStringLiteral("SE_ID_REQUIRE")).toInt();
+        data.Fsds_se_id_replace = row.value(QStringLiteral("SE_ID_REPLACE")).toInt();
+        data.Fsds_parameter = text(row, "PARAMETER");
+    };
+    spec.group_links = &load_db_sds_api_nodes;
+    load_source_nodes(dm, tree, folder, iow_show, spec);
+}
+
+void load_db_sds_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int sdsid) {
+    TGroupLinks spec =
+        group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"),
+                    dsSDS, &TTreeDataClass::Fsdsid);
+    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+        const QString kennung = text(row, "KENNUNG");
+        const QString opta = text(row, "OPTA");
+        data.Fsds_kennung = tree_short_string(kennung);
+        data.Fsds_opta = tree_short_string(opta);
+        data.Ftv_id = row.value(QStringLiteral("TEXTVERARBEITUNGID")).toInt();
+        if (data.Fgruppenkuerzel.isEmpty())
+            data.Fbezeichnung =
+                QStringLiteral("%1 [%2] [%3] [%4]")
+                    .arg(get_kdnr_from_apikey(text(row, "APIKEY")), kennung, opta, text(row, "ISSI"));
+    };
+    load_group_link_nodes(dm, tree, node, sdsid, spec);
+}

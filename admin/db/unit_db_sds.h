@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+class QModelIndex;
+class TDM1;
+class TOverviewTreeModel;
+struct TZuordnungData;
+
+// One sds row as the SDS dialog edits it. A new record has every number 0, every flag false and
+// every text empty.
+struct TSDSData {
+    int sdsid = 0; // ID (update only)
+    QString bezeichnung;
+    QString service;
+    QString protocol;
+    QString calling_identity_type;
+    QString calling_identity;
+    QString called_identity_type;
+    QString called_identity;
+    QString regex; // not stored
+    int typ = 0;
+    QString status; // at most 255 characters
+    int se_id_reject = 0;
+    int se_id_require = 0;
+    int se_id_replace = 0;
+    QString parameter;
+    bool is_editmode = false; // not stored
+    bool aktiv = false;
+};
+
+// SDS filters (sds) and their text and status links (api_sds). Writes log a failure's message and
+// give their failure result; lookups and loaders raise TDatabaseError.
+
+int insert_db_sds(TDM1& dm, const TSDSData& data);
+// The number of rows changed (0 also when no row has data.sdsid); 0 on failure.
+int update_db_sds(TDM1& dm, const TSDSData& data);
+void delete_db_sds(TDM1& dm, int id);
+void update_db_sds_aktiv(TDM1& dm, int id, bool aktiv);
+
+// A link with the record's key, group, vehicle (KENNUNG, OPTA, ISSI), message, AKTIV, DELAY and
+// text processing.
+int insert_db_sds_api(TDM1& dm, const TZuordnungData& data, int sdsid);
+bool update_db_sds_api(TDM1& dm, const TZuordnungData& data, int id);
+// Points every link that used this text-processing configuration to none; the number of links.
+int update_db_sds_api_reset_textverarbeitungid(TDM1& dm, int textverarbeitungid);
+void delete_db_sds_api_with_sdsid(TDM1& dm, int sdsid);
+void delete_db_sds_api(TDM1& dm, int id);
+void delete_db_sds_api_with_apikey(TDM1& dm, const QString& apikey);
+int count_db_sds_api_with_sdsid(TDM1& dm, int sdsid);
+int count_db_sds_api_with_gruppenkuerzel(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel);
+void update_db_sds_api_aktiv(TDM1& dm, int id, bool aktiv);
+QString get_db_sds_api_apikey(TDM1& dm, int id);
+QString get_db_sds_api_gruppenkuerzel(TDM1& dm, int id);
+QString get_db_sds_api_kennung(TDM1& dm, int id);
+QString get_db_sds_api_opta(TDM1& dm, int id);
+QString get_db_sds_api_issi(TDM1& dm, int id);
+
+void load_db_sds_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);
+// A status link (empty group) shows "<customer number> [<KENNUNG>] [<OPTA>] [<ISSI>]".
+void load_db_sds_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int sdsid);

@@ -1,0 +1,438 @@
+// The tree loaders of every source kind and of the search-and-replace catalogue, on rows written
+// through the table routines: the nodes, their texts, fields and order as a text dump of the model.
+
+#include "admin/db/dm1.h"
+#include "admin/db/overview_tree_model.h"
+#include "admin/db/unit_db_action.h"
+#include "admin/db/unit_db_battery.h"
+#include "admin/db/unit_db_fms.h"
+#include "admin/db/unit_db_httptrigger.h"
+#include "admin/db/unit_db_iow.h"
+#include "admin/db/unit_db_melder.h"
+#include "admin/db/unit_db_mqtt.h"
+#include "admin/db/unit_db_pocsag.h"
+#include "admin/db/unit_db_qualify.h"
+#include "admin/db/unit_db_sds.h"
+#include "admin/db/unit_db_suchen_ersetzen.h"
+#include "admin/db/unit_db_telnet.h"
+#include "admin/db/unit_db_texterkennung.h"
+#include "admin/db/unit_db_timer.h"
+#include "admin/db/unit_db_websocket.h"
+#include "admin/db/unit_db_zvei.h"
+#include "admin/db/zuordnung_data.h"
+#include "admin_db_fixture.h"
+
+using namespace schema_test;
+
+namespace {
+
+using TLoader = void (*)(TDM1&, TOverviewTreeModel&, const QModelIndex&, bool);
+
+// The folders in the tree's order with their loaders.
+const std::pair<TInternDataSource, TLoader> kFolders[] = {
+    {dsZVEI, load_db_zvei_nodes},
+    {dsPOCSAG, load_db_pocsag_nodes},
+    {dsFMS, load_db_fms_nodes},
+    {dsSDS, load_db_sds_nodes},
+    {dsQUALIFY, load_db_qualify_nodes},
+    {dsIOW_INPUT, load_db_iow_nodes},
+    {dsTELNET, load_db_telnet_nodes},
+    {dsTIMER, load_db_timer_nodes},
+    {dsWEBSOCKET, load_db_websocket_nodes},
+    {dsMELDER, load_db_melder_nodes},
+    {dsBATTERY, load_db_battery_nodes},
+    {dsTE, load_db_texterkennung_nodes},
+    {dsHTTPTRIGGER, load_db_httptrigger_nodes},
+    {dsMQTT, load_db_mqtt_nodes},
+};
+
+// The ID field that a node of this kind carries for its row or, in a link, for its parent row.
+qint32 kind_id(const TTreeDataClass& d) {
+    switch (d.Fsource) {
+    case dsZVEI:
+        return d.Fzveiid;
+    case dsPOCSAG:
+        return d.Fricid;
+    case dsFMS:
+        return d.Ffms_id;
+    case dsSDS:
+        return d.Fsdsid;
+    case dsQUALIFY:
+    case dsIOW_INPUT:
+    case dsIOW_OUTPUT:
+        return d.Fqualifyid;
+    case dsTELNET:
+        return d.Ftelnetid;
+    case dsTIMER:
+        return d.Ftimerid;
+    case dsWEBSOCKET:
+        return d.Fwebsocketid;
+    case dsACTIONLIST:
+        return d.Factionlistid;
+    case dsMELDER:
+        return d.Fmelderid;
+    case dsBATTERY:
+        return d.Fbatteryid;
+    case dsTE:
+        return d.Fte_id;
+    case dsHTTPTRIGGER:
+        return d.Fhttptrigger_id;
+    case dsMQTT:
+        return d.Fmqtt_id;
+    default:
+        return -1;
+    }
+}
+
+// One line per node: indent, text, kind, folder (F) or link (L), active (+/-), the kind's ID field,
+// the link ID, the key and the delay.
+void dump(const TOverviewTreeModel& tree, const QModelIndex& parent, int depth, QStringList& out) {
+    for (int row = 0; row < tree.rowCount(parent); ++row) {
+        const QModelIndex index = tree.index(row, 0, parent);
+        const TTreeDataClass& d = *tree.node_data(index);
+        out << QStringLiteral("%1%2 {%3%4%5%6 id=%7 api=%8 key=%9 delay=%10}")
+                   .arg(QString(depth * 2, QLatin1Char(' ')), d.Fbezeichnung)
+                   .arg(int(d.Fsource))
+                   .arg(d.Fisfolder ? "F" : "")
+                   .arg(d.Fis_kuerzel ? "L" : "")
+                   .arg(d.Fis_aktiv ? "+" : "-")
+                   .arg(kind_id(d))
+                   .arg(d.Fapiid)
+                   .arg(d.Fapikey)
+                   .arg(d.Fdelay);
+        dump(tree, index, depth + 1, out);
+    }
+}
+
+class KindLoaderTest : public MigratedAdminDbTest {
+protected:
+    // Every folder with its nodes, as the tree rebuild loads them.
+    QStringList load_all(bool iow_show) {
+        tree.clear();
+        for (const auto& [kind, loader] : kFolders) {
+            auto folder = std::make_unique<TTreeDataClass>();
+            folder->Fbezeichnung = intern_data_source_caption(kind);
+            folder->Fsource = kind;
+            folder->Fisfolder = true;
+            loader(dm, tree, tree.AddVSTStructure(QModelIndex(), std::move(folder)), iow_show);
+        }
+        QStringList out;
+        dump(tree, QModelIndex(), 0, out);
+        return out;
+    }
+    // An output link and an action-list link under a source word and row.
+    void outputs_and_actions(const QString& word, int id) {
+        ASSERT_GT(insert_db_iow_out_api(dm, "", "0.3", 10, word, id), 0);
+        ASSERT_GT(insert_db_actionlist_api(dm, 1, word, id, true), 0);
+    }
+
+    TOverviewTreeModel tree;
+};
+
+constexpr auto kKey = "ABCD123456XYZ"; // customer number 123456
+
+TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
+    exec(db, "INSERT INTO actionlist (ID, BEZEICHNUNG) VALUES (1, 'Gong')");
+
+    const int z = insert_db_zvei(dm, "12345", "*", "Wache", true);
+    insert_db_zvei_api(dm, kKey, "FW", "Feuer", "SELECT 1", z, 30);
+    outputs_and_actions("ZVEI", z);
+    insert_db_actionlist_api(dm, 99, "ZVEI", z, true); // a list that no longer exists
+    insert_db_iow_out_api(dm, "00001A2B", "1.0", 3, "ZVEI", z);
+
+    const int p = insert_db_pocsag(dm, "Melder", "1234567", "a", "^B", 1, 60, 30, 1, false);
+    insert_db_pocsag_api(dm, "XY", "LZ", "", p, 0); // a key below five characters
+    outputs_and_actions("POCSAG", p);
+
+    const int f = insert_db_fms(dm, "40001111", "77", "HLF", 5, 10, true, 0, "*", "");
+    TZuordnungData vehicle;
+    vehicle.apikey = kKey;
+    vehicle.kennung = "40002222";
+    vehicle.opta = "HLF 1";
+    vehicle.fmsid = f;
+    vehicle.aktiv = true;
+    insert_db_fms_api(dm, vehicle);
+    TZuordnungData group = vehicle;
+    group.gruppenkuerzel = "FW";
+    group.kennung = "40001111";
+    group.opta.clear();
+    insert_db_fms_api(dm, group);
+    outputs_and_actions("FMS", f);
+
+    TSDSData sds;
+    sds.bezeichnung = "Leitstelle";
+    sds.service = sds.protocol = sds.calling_identity = sds.calling_identity_type = "*";
+    sds.called_identity = sds.called_identity_type = sds.status = "*";
+    sds.aktiv = true;
+    const int s = insert_db_sds(dm, sds);
+    TZuordnungData status;
+    status.apikey = kKey;
+    status.kennung = "40003333";
+    status.opta = "ELW";
+    status.issi = "555";
+    status.aktiv = true;
+    insert_db_sds_api(dm, status, s);
+    TZuordnungData text;
+    text.apikey = kKey;
+    text.gruppenkuerzel = "AB";
+    text.textverarbeitungid = 4;
+    text.aktiv = true;
+    insert_db_sds_api(dm, text, s);
+    outputs_and_actions("SDS", s);
+
+    const int q = insert_db_qualify(dm, "Bericht", true);
+    insert_db_qualify_api(dm, kKey, "Q", "", q);
+
+    const int in = insert_db_iow(dm, "", "0.1", 5, 2, true, true);
+    insert_db_iow_in_api(dm, kKey, "IO", "", in, 7);
+    outputs_and_actions("IOW", in);
+
+    const int t = insert_db_telnet(dm, "ALARM1", "Konsole", "", true);
+    insert_db_telnet_api(dm, kKey, "T", "", 4, t);
+    outputs_and_actions("TELNET", t);
+
+    const int tm = insert_db_timer(dm, "T1", "Uhr", 300, true);
+    outputs_and_actions("TIMER", tm);
+
+    const int ws = insert_db_websocket(dm, "WS1", "Socket", true);
+    outputs_and_actions("WEBSOCKET", ws);
+
+    TMelderData melder;
+    melder.bezeichnung = "Swiss";
+    melder.kennung = "*";
+    melder.typ = melder.port = 1;
+    melder.aktiv = true;
+    const int m = insert_db_melder(dm, melder);
+    insert_db_melder_api(dm, kKey, "ZZ", "", m);
+    insert_db_melder_api(dm, kKey, "AA", "", m);
+
+    const int b = insert_db_battery(dm, "Netz", -20, true);
+    insert_db_battery_api(dm, kKey, "B", "", b);
+
+    TTexterkennungData te;
+    te.bezeichnung = "Brand";
+    te.searchtext = "B3";
+    te.aktiv = true;
+    const int r = insert_db_texterkennung(dm, te);
+    insert_db_texterkennung_api(dm, kKey, "TE", "", r, 2);
+    outputs_and_actions("TEXTERKENNUNG", r);
+
+    THttpTriggerData h;
+    h.port = "07";
+    h.bezeichnung = "Tor";
+    h.aktiv = true;
+    const int ht = insert_db_httptrigger(dm, h);
+    insert_db_httptrigger_api(dm, kKey, "ZZ", "", ht);
+    insert_db_httptrigger_api(dm, kKey, "AA", "", ht);
+    outputs_and_actions("HTTPTRIGGER", ht);
+
+    TmqttData mq;
+    mq.bezeichnung = "Pegel";
+    mq.topic = "haus/pegel";
+    mq.aktiv = true;
+    const int mm = insert_db_mqtt(dm, mq);
+    insert_db_mqtt_api(dm, kKey, "MQ", "", mm);
+    outputs_and_actions("MQTT", mm);
+    ASSERT_TRUE(admin_log_texts().isEmpty()) << admin_log_texts().join('\n').toStdString();
+
+    const QStringList expected = {
+        "ZVEI {0F- id=0 api=0 key= delay=0}",
+        "  Wache {0F+ id=1 api=0 key= delay=0}",
+        "    123456 [FW] {0L+ id=1 api=1 key=ABCD123456XYZ delay=30}",
+        "    IOW [0.3][10] {6L+ id=1 api=1 key= delay=0}",
+        "    IOW [00001A2B][1.0][3] {6L+ id=2 api=2 key= delay=0}",
+        "    Aktionsliste [Gong] {10L+ id=1 api=1 key= delay=0}",
+        "POCSAG {1F- id=0 api=0 key= delay=0}",
+        "  Melder {1F- id=1 api=0 key= delay=0}",
+        "     [LZ] {1L+ id=1 api=1 key=XY delay=0}",
+        "    IOW [0.3][10] {6L+ id=3 api=3 key= delay=0}",
+        "    Aktionsliste [Gong] {10L+ id=1 api=3 key= delay=0}",
+        "FMS {2F- id=0 api=0 key= delay=0}",
+        "  HLF {2F+ id=1 api=0 key= delay=0}",
+        "    123456 [FW] {2L+ id=1 api=2 key=ABCD123456XYZ delay=0}",
+        "    123456 [40002222] [HLF 1] {2L+ id=1 api=1 key=ABCD123456XYZ delay=0}",
+        "    IOW [0.3][10] {6L+ id=4 api=4 key= delay=0}",
+        "    Aktionsliste [Gong] {10L+ id=1 api=4 key= delay=0}",
+        "TETRA {3F- id=0 api=0 key= delay=0}",
+        "  Leitstelle {3F+ id=1 api=0 key= delay=0}",
+        "    123456 [40003333] [ELW] [555] {3L+ id=1 api=1 key=ABCD123456XYZ delay=0}",
+        "    123456 [AB] {3L+ id=1 api=2 key=ABCD123456XYZ delay=0}",
+        "    IOW [0.3][10] {6L+ id=5 api=5 key= delay=0}",
+        "    Aktionsliste [Gong] {10L+ id=1 api=5 key= delay=0}",
+        "Überwachung {4F- id=0 api=0 key= delay=0}",
+        "  Bericht {4F+ id=1 api=0 key= delay=0}",
+        "    123456 [Q] {4L+ id=1 api=1 key=ABCD123456XYZ delay=0}",
+        "IOW-Eingang {5F- id=0 api=0 key= delay=0}",
+        "   {5F+ id=1 api=0 key= delay=0}",
+        "    123456 [IO] {5L+ id=1 api=1 key= delay=7}",
+        "    IOW [0.3][10] {6L+ id=6 api=6 key= delay=0}",
+        "    Aktionsliste [Gong] {10L+ id=1 api=6 key= delay=0}",
+        "Telnet {7F- id=0 api=0 key= delay=0}",
+        "  Konsole {7F+ id=1 api=0 key= delay=0}",
+        "    123456 [T] {7L+ id=1 api=1 key=ABCD123456XYZ delay=4}",
+        "    IOW [0.3][10] {6L+ id=7 api=7 key= delay=0}",
+        "    Aktionsliste [Gong] {10L+ id=1 api=7 key= delay=0}",
+        "Timer {8F- id=0 api=0 key= delay=0}",
+        "  Uhr {8F+ id=1 api=0 key= delay=0}",
+        "    IOW [0.3][10] {6L+ id=8 api=8 key= delay=0}",
+        "WebSocket {9F- id=0 api=0 key= delay=0}",
+        "  Socket {9F+ id=1 api=0 key= delay=0}",
+        "    IOW [0.3][10] {6L+ id=9 api=9 key= delay=0}",
+        "Melder {11F- id=0 api=0 key= delay=0}",
+        "  Swiss {11F+ id=1 api=0 key= delay=0}",
+        "    123456 [ZZ] {11L+ id=1 api=1 key=ABCD123456XYZ delay=0}",
+        "    123456 [AA] {11L+ id=1 api=2 key=ABCD123456XYZ delay=0}",
+        "Batterie {12F- id=0 api=0 key= delay=0}",
+        "  Netz {12F+ id=1 api=0 key= delay=0}",
+        "    123456 [B] {12L+ id=1 api=1 key=ABCD123456XYZ delay=0}",
+        "Texterkennung {13F- id=0 api=0 key= delay=0}",
+        "  Brand {13F+ id=1 api=0 key= delay=0}",
+        "    123456 [TE] {13L+ id=1 api=1 key=ABCD123456XYZ delay=0}",
+        "    IOW [0.3][10] {6L+ id=10 api=10 key= delay=0}",
+        "    Aktionsliste [Gong] {10L+ id=1 api=10 key= delay=0}",
+        "HTTPTrigger {14F- id=0 api=0 key= delay=0}",
+        "  Tor {14F+ id=1 api=0 key= delay=0}",
+        "    123456 [ZZ] {14L+ id=1 api=1 key=ABCD123456XYZ delay=0}",
+        "    123456 [AA] {14L+ id=1 api=2 key=ABCD123456XYZ delay=0}",
+        "    IOW [0.3][10] {6L+ id=11 api=11 key= delay=0}",
+        "MQTT {15F- id=0 api=0 key= delay=0}",
+        "  Pegel {15F+ id=1 api=0 key= delay=0}",
+        "    123456 [MQ] {15L+ id=1 api=1 key=ABCD123456XYZ delay=0}",
+        "    IOW [0.3][10] {6L+ id=12 api=12 key= delay=0}",
+        "    Aktionsliste [Gong] {10L+ id=1 api=12 key= delay=0}",
+    };
+    const QStringList shown = load_all(true);
+    EXPECT_EQ(shown, expected) << shown.join('\n').toStdString();
+
+    // The kinds' further fields.
+    const auto node = [&](int folder, int row, int link = -1) {
+        QModelIndex index = tree.index(row, 0, tree.index(folder, 0));
+        if (link >= 0)
+            index = tree.index(link, 0, index);
+        return *tree.node_data(index);
+    };
+    const TTreeDataClass zvei_link = node(0, 0, 0);
+    EXPECT_EQ(zvei_link.Ffilter, "SELECT 1");
+    EXPECT_EQ(zvei_link.Fnachricht, "Feuer");
+    EXPECT_EQ(zvei_link.Fgruppenkuerzel, "FW");
+    EXPECT_EQ(node(0, 0).Fzvei_sirene, "*");
+    const TTreeDataClass pocsag = node(1, 0);
+    EXPECT_EQ(pocsag.Fric + pocsag.Fsub + pocsag.Fregex, "1234567a^B");
+    EXPECT_EQ(
+        QList<int>({pocsag.Fexpressalarm, pocsag.Fsonderfall, pocsag.Fcheckinterval, pocsag.Fcheckretrywait}),
+        QList<int>({1, 1, 60, 30}));
+    const TTreeDataClass fms = node(2, 0);
+    EXPECT_EQ(fms.Ffms_kennung + "|" + fms.Ffms_issi + "|" + fms.Ffms_status, "40001111|77|*");
+    EXPECT_EQ(QList<int>({fms.Ffms_typ, fms.Fcheckinterval, fms.Fcheckretrywait}), QList<int>({0, 10, 5}));
+    EXPECT_EQ(node(2, 0, 1).Ffms_kennung, "40002222");
+    const TTreeDataClass sds_status = node(3, 0, 0);
+    EXPECT_EQ(sds_status.Fsds_kennung + "|" + sds_status.Fsds_opta, "40003333|ELW");
+    EXPECT_TRUE(sds_status.Fsds_issi.isEmpty()); // shown, not kept
+    EXPECT_EQ(node(3, 0, 1).Ftv_id, 4);
+    EXPECT_EQ(node(3, 0).Fsds_service, "*");
+    const TTreeDataClass input = node(5, 0);
+    EXPECT_EQ(input.Fiow_port, "0.1");
+    EXPECT_EQ(QList<int>({input.Fiow_holdtime, input.Fiow_on_delay}), QList<int>({5, 2}));
+    EXPECT_TRUE(input.Fiow_inverted);
+    EXPECT_EQ(node(5, 0, 0).Fgruppenkuerzel, "IO");
+    EXPECT_EQ(node(6, 0).Fidentifier, "ALARM1");
+    EXPECT_EQ(node(7, 0).Ftimerinterval, 300);
+    EXPECT_EQ(node(8, 0).Fidentifier, "WS1");
+    const TTreeDataClass receiver = node(9, 0);
+    EXPECT_EQ(receiver.Fmelder_kennung, "*");
+    EXPECT_EQ(QList<int>({receiver.Fmelder_typ, receiver.Fmelder_port}), QList<int>({1, 1}));
+    EXPECT_EQ(node(10, 0).Fbattery_typ, -20);
+    EXPECT_EQ(node(11, 0).Fte_searchtext, "B3");
+    EXPECT_EQ(node(11, 0, 0).Ftv_id, 2);
+    EXPECT_EQ(node(12, 0).Fhttptrigger_port, "07");
+    EXPECT_EQ(node(13, 0).Fmqtt_topic, "haus/pegel");
+    EXPECT_EQ(tree.data(tree.index(0, 0, tree.index(12, 0))).toString(), "Tor");
+
+    // Without [iow] show only the IO-Warrior inputs keep their output links.
+    QStringList without = load_all(false);
+    QStringList outputs = without.filter(QStringLiteral("{6L"));
+    EXPECT_EQ(outputs, QStringList{"    IOW [0.3][10] {6L+ id=6 api=6 key= delay=0}"});
+    without.removeAll(outputs.first());
+    QStringList rest = expected;
+    for (const QString& line : expected.filter(QStringLiteral("{6L")))
+        rest.removeAll(line);
+    EXPECT_EQ(without, rest);
+    EXPECT_FALSE(dm.qry_zvei.is_open() || dm.qry_mqtt.is_open() || dm.qry_iow.is_open());
+}
+
+TEST_F(KindLoaderTest, EmptyTablesGiveEmptyFolders) {
+    const QStringList shown = load_all(true);
+    EXPECT_EQ(shown.size(), int(std::size(kFolders))) << shown.join('\n').toStdString();
+}
+
+TEST_F(KindLoaderTest, TheCatalogueTreeHasCategoriesByNameWithTheirRulesById) {
+    TSuchenErsetzenData category;
+    category.bezeichnung = "Orte";
+    category.aktiv = false; // never stored
+    const int orte = insert_db_suchen_ersetzen(dm, category);
+    category.bezeichnung = "Abkuerzungen";
+    const int abk = insert_db_suchen_ersetzen(dm, category);
+    category.bezeichnung = "Leer";
+    insert_db_suchen_ersetzen(dm, category);
+    EXPECT_EQ(one(db, QStringLiteral("SELECT AKTIV FROM suchen_ersetzen WHERE ID = %1").arg(orte)), "1");
+
+    TSuchenErsetzenDetailData rule;
+    rule.typid = abk;
+    rule.bezeichnung = "Straße";
+    rule.searchtext = "Str.";
+    rule.ersetzen = true;
+    rule.aktiv = true;
+    const int r1 = insert_db_suchen_ersetzen_detail(dm, rule);
+    rule.bezeichnung = "Alpha";
+    rule.searchtext.clear();
+    rule.regex = "A\\d";
+    rule.ersetzen = false;
+    insert_db_suchen_ersetzen_detail(dm, rule);
+    rule.typid = orte;
+    rule.bezeichnung = "Hamburg";
+    const int r3 = insert_db_suchen_ersetzen_detail(dm, rule);
+
+    category.id = orte;
+    category.bezeichnung = "Städte";
+    EXPECT_EQ(update_db_suchen_ersetzen(dm, category), 1);
+    rule.id = r3;
+    rule.typid = abk; // a rule keeps its category
+    rule.aktiv = false;
+    EXPECT_EQ(update_db_suchen_ersetzen_detail(dm, rule), 1);
+
+    TSuchenErsetzenTreeModel catalogue;
+    load_db_suchen_ersetzen_nodes(dm, catalogue, QModelIndex());
+    QStringList shown;
+    for (int c = 0; c < catalogue.rowCount(); ++c) {
+        const QModelIndex cat = catalogue.index(c, 0);
+        const TTreeDataSEClass& d = *catalogue.node_data(cat);
+        shown << QStringLiteral("%1 %2%3")
+                     .arg(d.Fbezeichnung)
+                     .arg(d.Fisfolder ? "F" : "")
+                     .arg(d.Faktiv ? "+" : "-");
+        for (int r = 0; r < catalogue.rowCount(cat); ++r) {
+            const TTreeDataSEClass& x = *catalogue.node_data(catalogue.index(r, 0, cat));
+            shown << QStringLiteral("  %1 [%2][%3] %4%5%6")
+                         .arg(x.Fbezeichnung, x.Fsearchtext, x.Fregex)
+                         .arg(x.Fisfolder ? "F" : "")
+                         .arg(x.Faktiv ? "+" : "-")
+                         .arg(x.Fersetzen ? "E" : "");
+        }
+    }
+    EXPECT_EQ(shown, (QStringList{"Abkuerzungen F+", "  Straße [Str.][] +E", "  Alpha [][A\\d] +", "Leer F+",
+                                  "Städte F+", "  Hamburg [][A\\d] -"}))
+        << shown.join('\n').toStdString();
+    EXPECT_EQ(catalogue.node_data(catalogue.index(0, 0))->Fid, abk);
+    EXPECT_EQ(catalogue.node_data(catalogue.index(0, 0, catalogue.index(0, 0)))->Fid, r1);
+    EXPECT_FALSE(dm.qry_suchen_ersetzen.is_open() || dm.qry_suchen_ersetzen_detail.is_open());
+
+    delete_db_suchen_ersetzen_detail_with_typid(dm, abk);
+    EXPECT_EQ(rows(db, "SELECT BEZEICHNUNG FROM suchen_ersetzen_detail"), QStringList{"Hamburg"});
+    delete_db_suchen_ersetzen_detail(dm, r3);
+    EXPECT_EQ(update_db_suchen_ersetzen_detail(dm, rule), 0); // deleted meanwhile
+    delete_db_suchen_ersetzen(dm, abk);
+    EXPECT_EQ(one(db, "SELECT count(*) FROM suchen_ersetzen"), "2");
+    EXPECT_TRUE(admin_log_texts().isEmpty());
+}
+
+} // namespace

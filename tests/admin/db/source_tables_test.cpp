@@ -1,0 +1,453 @@
+// Each source family's own rules: unique rows, columns written and left alone, results of updates
+// and the routines that take records.
+
+#include "admin/db/const_mqtt.h"
+#include "admin/db/dm1.h"
+#include "admin/db/unit_db_action.h"
+#include "admin/db/unit_db_battery.h"
+#include "admin/db/unit_db_fms.h"
+#include "admin/db/unit_db_httptrigger.h"
+#include "admin/db/unit_db_iow.h"
+#include "admin/db/unit_db_melder.h"
+#include "admin/db/unit_db_mqtt.h"
+#include "admin/db/unit_db_pocsag.h"
+#include "admin/db/unit_db_qualify.h"
+#include "admin/db/unit_db_sds.h"
+#include "admin/db/unit_db_telnet.h"
+#include "admin/db/unit_db_texterkennung.h"
+#include "admin/db/unit_db_timer.h"
+#include "admin/db/unit_db_typ_texterkennung.h"
+#include "admin/db/unit_db_websocket.h"
+#include "admin/db/unit_db_zvei.h"
+#include "admin/db/zuordnung_data.h"
+#include "admin_db_fixture.h"
+#include "common/schema/database_error.h"
+
+using namespace schema_test;
+
+namespace {
+
+class SourceTableTest : public MigratedAdminDbTest {
+protected:
+    // Log lines written since the last call.
+    qsizetype new_log_lines() {
+        const qsizetype now = admin_log_texts().size();
+        const qsizetype added = now - seen_;
+        seen_ = now;
+        return added;
+    }
+
+    qsizetype seen_ = 0;
+};
+
+TEST_F(SourceTableTest, ZveiAndPocsagRowsAreUniquePerCodeAndSubAddress) {
+    const int z = insert_db_zvei(dm, "12345", "*", "Wache", true);
+    EXPECT_GT(z, 0);
+    EXPECT_EQ(insert_db_zvei(dm, "12345", "*", "doppelt", true), 0);
+    EXPECT_EQ(new_log_lines(), 1);
+    const int z1 = insert_db_zvei(dm, "12345", "1", "", false);
+    EXPECT_GT(z1, z);
+    EXPECT_EQ(row("zvei", z1, "ZVEI, ZVEI_SIRENE, quote(BEZEICHNUNG), AKTIV, CHECKINTERVAL"),
+              "12345|1|''|0|0");
+    update_db_zvei(dm, z1, "54321", "2", "Sirene", true);
+    EXPECT_EQ(row("zvei", z1, "ZVEI, ZVEI_SIRENE, BEZEICHNUNG, AKTIV"), "54321|2|Sirene|1");
+    update_db_zvei_aktiv(dm, z1, false);
+    EXPECT_EQ(row("zvei", z1, "AKTIV"), "0");
+    delete_db_zvei(dm, z1);
+    EXPECT_EQ(row("zvei", z1, "ID"), "");
+
+    // Links of one key, group and code differ by their filter; the filter and delay are stored.
+    const int l1 = insert_db_zvei_api(dm, "KEYA000001", "FW", "Text", "", z, 30);
+    const int l2 = insert_db_zvei_api(dm, "KEYA000001", "FW", "Text", "SELECT 1", z, 0);
+    EXPECT_GT(l2, l1);
+    EXPECT_EQ(insert_db_zvei_api(dm, "KEYA000001", "FW", "Text", "", z, 0), 0);
+    EXPECT_EQ(new_log_lines(), 1);
+    EXPECT_EQ(row("api_zvei", l1, "quote(FILTER), DELAY"), "''|30");
+    EXPECT_TRUE(update_db_zvei_api(dm, l1, "KEYA000001", "FW", "neu", "x=1", 5));
+    EXPECT_EQ(row("api_zvei", l1, "NACHRICHT, FILTER, DELAY"), "neu|x=1|5");
+    EXPECT_TRUE(update_db_zvei_api(dm, 9999, "K", "G", "", "", 0)); // no such link: still true
+    EXPECT_FALSE(update_db_zvei_api(dm, l1, "KEYA000001", "FW", "Text", "SELECT 1", 0)); // a double
+    EXPECT_EQ(new_log_lines(), 1);
+    EXPECT_EQ(count_db_zvei_api_with_gruppenkuerzel(dm, "keya000001", "fw"), 2);
+
+    const int p = insert_db_pocsag(dm, "RIC", "1234567", "*", "^Brand", 1, 60, 30, 1, true);
+    EXPECT_EQ(row("pocsag", p,
+                  "BEZEICHNUNG, RIC, SUB, REGEX, EXPRESSALARM, CHECKINTERVAL, CHECKRETRYWAIT, "
+                  "SONDERFALL, AKTIV"),
+              "RIC|1234567|*|^Brand|1|60|30|1|1");
+    EXPECT_GT(insert_db_pocsag(dm, "", "1234567", "0", "", 0, 0, 0, 0, true), p);
+    EXPECT_EQ(insert_db_pocsag(dm, "", "1234567", "*", "", 0, 0, 0, 0, true), 0);
+    EXPECT_EQ(new_log_lines(), 1);
+    update_db_pocsag(dm, p, "neu", "7654321", "a", "", 0, 0, 0, 0, false);
+    EXPECT_EQ(row("pocsag", p, "BEZEICHNUNG, RIC, SUB, quote(REGEX), AKTIV"), "neu|7654321|a|''|0");
+    EXPECT_EQ(count_db_pocsag_api_with_pocsagid(dm, p), 0);
+    const int pl = insert_db_pocsag_api(dm, "KEYA000001", "FW", "[TEXT]", p, 10);
+    EXPECT_EQ(row("api_pocsag", pl, "DELAY, AKTIV"), "10|1");
+    update_db_pocsag_aktiv(dm, p, true);
+    delete_db_pocsag(dm, p);
+    EXPECT_EQ(row("pocsag", p, "ID"), "");
+    EXPECT_EQ(count_db_pocsag_api_with_pocsagid(dm, p), 1); // links go through their own delete
+    EXPECT_EQ(new_log_lines(), 0);
+}
+
+TEST_F(SourceTableTest, SdsFiltersTextAndStatusLinksAndTheTextProcessingReset) {
+    TSDSData d;
+    d.bezeichnung = "Leitstelle";
+    d.service = "12";
+    d.protocol = "*";
+    d.calling_identity_type = "0";
+    d.calling_identity = "1234";
+    d.called_identity_type = "*";
+    d.called_identity = "*";
+    d.typ = 1;
+    d.status = "3";
+    d.se_id_reject = 4;
+    d.se_id_replace = 6;
+    d.parameter = "a=b";
+    d.aktiv = true;
+    const int s = insert_db_sds(dm, d);
+    ASSERT_GT(s, 0);
+    EXPECT_EQ(
+        row("sds", s,
+            "SERVICE, PROTOCOL, CALLING_IDENTITY_TYPE, CALLING_IDENTITY, CALLED_IDENTITY_TYPE, "
+            "CALLED_IDENTITY, TYP, STATUS, SE_ID_REJECT, SE_ID_REQUIRE, SE_ID_REPLACE, PARAMETER, AKTIV"),
+        "12|*|0|1234|*|*|1|3|4|0|6|a=b|1");
+    d.bezeichnung = "nur der Name anders";
+    EXPECT_EQ(insert_db_sds(dm, d), 0);
+    EXPECT_EQ(new_log_lines(), 1);
+    d.sdsid = s;
+    d.status = "5";
+    EXPECT_EQ(update_db_sds(dm, d), 1);
+    EXPECT_EQ(row("sds", s, "BEZEICHNUNG, STATUS"), "nur der Name anders|5");
+    d.sdsid = 9999;
+    EXPECT_EQ(update_db_sds(dm, d), 0);
+
+    // A text link and a status link of one key under one row.
+    TZuordnungData text;
+    text.apikey = "KEYA000001";
+    text.gruppenkuerzel = "FW";
+    text.nachricht = "[TEXT]";
+    text.delay = 15;
+    text.textverarbeitungid = 7;
+    TZuordnungData status;
+    status.apikey = "KEYA000001";
+    status.kennung = "40001111";
+    status.opta = "FL 1";
+    status.issi = "1234567";
+    status.aktiv = true;
+    const int t = insert_db_sds_api(dm, text, s);
+    const int st = insert_db_sds_api(dm, status, s);
+    ASSERT_GT(t, 0);
+    ASSERT_GT(st, t);
+    EXPECT_EQ(row("api_sds", t, "AKTIV, quote(KENNUNG), quote(OPTA), quote(ISSI), DELAY, TEXTVERARBEITUNGID"),
+              "0|''|''|''|15|7");
+    EXPECT_EQ(get_db_sds_api_kennung(dm, st), "40001111");
+    EXPECT_EQ(get_db_sds_api_opta(dm, st), "FL 1");
+    EXPECT_EQ(get_db_sds_api_issi(dm, st), "1234567");
+    EXPECT_EQ(get_db_sds_api_issi(dm, 9999), "");
+    EXPECT_EQ(insert_db_sds_api(dm, status, s), 0);
+    EXPECT_EQ(new_log_lines(), 1);
+
+    // The update writes the vehicle as the record holds it, empty values included.
+    status.opta.clear();
+    status.issi.clear();
+    EXPECT_TRUE(update_db_sds_api(dm, status, st));
+    EXPECT_EQ(row("api_sds", st, "KENNUNG, quote(OPTA), quote(ISSI)"), "40001111|''|''");
+
+    TZuordnungData other = text;
+    other.gruppenkuerzel = "FW2";
+    insert_db_sds_api(dm, other, s);
+    EXPECT_EQ(update_db_sds_api_reset_textverarbeitungid(dm, 7), 2);
+    EXPECT_EQ(update_db_sds_api_reset_textverarbeitungid(dm, 7), 0);
+    EXPECT_EQ(one(db, "SELECT count(*) FROM api_sds WHERE TEXTVERARBEITUNGID <> 0"), "0");
+    EXPECT_EQ(count_db_sds_api_with_gruppenkuerzel(dm, "KEYA000001", ""), 1);
+    update_db_sds_aktiv(dm, s, false);
+    EXPECT_EQ(row("sds", s, "AKTIV"), "0");
+    delete_db_sds(dm, s);
+    EXPECT_EQ(row("sds", s, "ID"), "");
+}
+
+TEST_F(SourceTableTest, FmsRowsPerKindAndStatusAndVehicleLinksWithoutDelayUntilEdited) {
+    const int update = insert_db_fms(dm, "40001111", "", "Fzg", 0, 0, true, 0, "*", "");
+    const int alarm = insert_db_fms(dm, "40001111", "", "Fzg Alarm", 20, 60, true, 2, "3", "^x");
+    ASSERT_GT(update, 0);
+    ASSERT_GT(alarm, update);
+    EXPECT_EQ(row("fms", alarm, "KENNUNG, quote(ISSI), TYP, STATUS, REGEX, CHECKINTERVAL, CHECKRETRYWAIT"),
+              "40001111|''|2|3|^x|60|20");
+    EXPECT_EQ(insert_db_fms(dm, "40001111", "", "doppelt", 0, 0, true, 2, "3", ""), 0);
+    EXPECT_EQ(new_log_lines(), 1);
+    update_db_fms(dm, alarm, "40001111", "9999", "Fzg Alarm", 1, 2, false, 2, "4", "");
+    EXPECT_EQ(row("fms", alarm, "ISSI, STATUS, AKTIV, CHECKINTERVAL, CHECKRETRYWAIT"), "9999|4|0|2|1");
+
+    TZuordnungData vehicle;
+    vehicle.apikey = "KEYA000001";
+    vehicle.kennung = "40002222";
+    vehicle.opta = "HLF 1";
+    vehicle.issi = "777";
+    vehicle.fmsid = update;
+    vehicle.aktiv = true;
+    vehicle.delay = 30;
+    const int v = insert_db_fms_api(dm, vehicle);
+    ASSERT_GT(v, 0);
+    EXPECT_EQ(row("api_fms", v, "quote(GRUPPENKUERZEL), KENNUNG, OPTA, ISSI, FMSID, AKTIV, DELAY"),
+              QStringLiteral("''|40002222|HLF 1|777|%1|1|0").arg(update));
+    EXPECT_TRUE(update_db_fms_api(dm, vehicle, v));
+    EXPECT_EQ(row("api_fms", v, "DELAY"), "30");
+    EXPECT_EQ(count_db_fms_api_with_apikey_kennung_opta(dm, "KEYA000001", "40002222", "HLF 1"), 1);
+    EXPECT_EQ(count_db_fms_api_with_apikey_kennung_opta(dm, "KEYA000001", "40002222", ""), 0);
+    EXPECT_EQ(get_db_fms_api_kennung(dm, v), "40002222");
+    EXPECT_EQ(get_db_fms_api_opta(dm, v), "HLF 1");
+    EXPECT_EQ(get_db_fms_api_issi(dm, v), "777");
+
+    exec(db, "INSERT INTO remote_fms (APIKEY, KENNUNG) VALUES ('KEYA000001', '1'), ('KEYB000002', '2')");
+    delete_db_fms_remote_with_apikey(dm, "KEYA000001");
+    EXPECT_EQ(rows(db, "SELECT APIKEY FROM remote_fms"), QStringList{"KEYB000002"});
+    update_db_fms_aktiv(dm, update, false);
+    EXPECT_EQ(row("fms", update, "AKTIV"), "0");
+    delete_db_fms(dm, update);
+    EXPECT_EQ(new_log_lines(), 0);
+}
+
+TEST_F(SourceTableTest, QualifyIowMelderTelnetTimerAndWebsocketRows) {
+    const int q = insert_db_qualify(dm, "Bericht", false);
+    EXPECT_EQ(row("qualify", q, "BEZEICHNUNG, AKTIV"), "Bericht|0");
+    update_db_qualify(dm, q, "neu", true);
+    update_db_qualify_aktiv(dm, q, false);
+    EXPECT_EQ(row("qualify", q, "BEZEICHNUNG, AKTIV"), "neu|0");
+    delete_db_qualify(dm, q);
+    EXPECT_EQ(row("qualify", q, "ID"), "");
+
+    // Inputs are unique per device and pin; an output link keeps its defaults until it is edited.
+    const int in = insert_db_iow(dm, "", "1.5", 10, 2, true, true);
+    EXPECT_EQ(row("iow", in, "quote(SERIALNUMBER), PORT, TIMEOUT, ONDELAY, INVERTIERT, AKTIV"),
+              "''|1.5|10|2|1|1");
+    EXPECT_EQ(insert_db_iow(dm, "", "1.5", 1, 0, false, true), 0);
+    EXPECT_EQ(new_log_lines(), 1);
+    update_db_iow(dm, in, "00001A2B", "3.7", 4, 0, false, false);
+    EXPECT_EQ(row("iow", in, "SERIALNUMBER, PORT, TIMEOUT, INVERTIERT, AKTIV"), "00001A2B|3.7|4|0|0");
+    const int out = insert_db_iow_out_api(dm, "", "0.3", 10, "TIMER", 4);
+    EXPECT_EQ(row("api_iow_out", out,
+                  "quote(SERIALNUMBER), PORT, HOLDTIME, ALARMFROM, ALARMFROMID, AKTIV, INVERTIERT"),
+              "''|0.3|10|TIMER|4|1|0");
+    update_db_iow_out_api(dm, out, "00001A2B", "0.4", 3, true);
+    update_db_iow_out_api_aktiv(dm, out, false);
+    EXPECT_EQ(row("api_iow_out", out, "SERIALNUMBER, PORT, HOLDTIME, AKTIV, INVERTIERT"),
+              "00001A2B|0.4|3|0|1");
+    insert_db_actionlist_api(dm, 1, "IOW", in, true);
+    EXPECT_EQ(count_db_iow_in_api_with_iowid(dm, in), 0); // group links only
+    delete_db_iow(dm, in);
+    update_db_iow_aktiv(dm, in, true);
+    EXPECT_EQ(row("api_iow_out", out, "ID").toInt(), out); // output links stay with their source gone
+    delete_db_iow_out_api(dm, out);
+    EXPECT_EQ(row("api_iow_out", out, "ID"), "");
+
+    TMelderData m;
+    m.bezeichnung = "Swissphone";
+    m.kennung = "*";
+    m.delimiter = ";";
+    m.typ = 1;
+    m.port = 1;
+    m.aktiv = true;
+    m.melderid = insert_db_melder(dm, m);
+    EXPECT_EQ(row("melder", m.melderid, "KENNUNG, DELIMITER, TYP, PORT, AKTIV"), "*|;|1|1|1");
+    EXPECT_EQ(insert_db_melder(dm, m), 0);
+    EXPECT_EQ(new_log_lines(), 1);
+    m.kennung = "4711";
+    update_db_melder(dm, m);
+    update_db_melder_aktiv(dm, m.melderid, false);
+    EXPECT_EQ(row("melder", m.melderid, "KENNUNG, AKTIV"), "4711|0");
+    const int ml = insert_db_melder_api(dm, "KEYA000001", "FW", "", m.melderid);
+    EXPECT_EQ(row("api_melder", ml, "DELAY"), "0");
+    EXPECT_TRUE(update_db_melder_api(dm, ml, "KEYA000001", "FW", "neu", 20));
+    EXPECT_EQ(row("api_melder", ml, "NACHRICHT, DELAY"), "neu|20");
+    delete_db_melder(dm, m.melderid);
+
+    const int tn = insert_db_telnet(dm, "ALARM1", "Test", "", true);
+    EXPECT_EQ(row("telnet", tn, "IDENTIFIER, quote(REGEX), CHECKINTERVAL, CHECKRETRYWAIT"), "ALARM1|''|0|0");
+    EXPECT_EQ(insert_db_telnet(dm, "alarm1", "", "", true), 0);
+    EXPECT_EQ(new_log_lines(), 1);
+    update_db_telnet(dm, tn, "ALARM2", "Test", false, "^B");
+    update_db_telnet_aktiv(dm, tn, true);
+    EXPECT_EQ(row("telnet", tn, "IDENTIFIER, REGEX, AKTIV"), "ALARM2|^B|1");
+    delete_db_telnet(dm, tn);
+
+    const int tm = insert_db_timer(dm, "T1", "Timer", 300, true);
+    EXPECT_EQ(row("timer", tm, "IDENTIFIER, TIMERINTERVAL, ifnull(REGEX, '')"), "T1|300|");
+    EXPECT_EQ(insert_db_timer(dm, "T1", "", 60, true), 0);
+    EXPECT_EQ(new_log_lines(), 1);
+    update_db_timer(dm, tm, "T2", "Timer", false, 600);
+    update_db_timer_aktiv(dm, tm, true);
+    EXPECT_EQ(row("timer", tm, "IDENTIFIER, TIMERINTERVAL, AKTIV"), "T2|600|1");
+
+    const int ws = insert_db_websocket(dm, "WS1", "Socket", false);
+    EXPECT_EQ(row("websocket", ws, "IDENTIFIER, BEZEICHNUNG, AKTIV, ifnull(REGEX, '')"), "WS1|Socket|0|");
+    EXPECT_EQ(insert_db_websocket(dm, "ws1", "", true), 0);
+    EXPECT_EQ(new_log_lines(), 1);
+    update_db_websocket(dm, ws, "WS2", "neu", true);
+    update_db_websocket_aktiv(dm, ws, false);
+    EXPECT_EQ(row("websocket", ws, "IDENTIFIER, BEZEICHNUNG, AKTIV"), "WS2|neu|0");
+    delete_db_websocket(dm, ws);
+    EXPECT_EQ(row("websocket", ws, "ID"), "");
+    EXPECT_EQ(new_log_lines(), 0);
+}
+
+TEST_F(SourceTableTest, WebsocketKeysAreSilentAndTheOpenKeyListFollows) {
+    dm.qry_api_websocket.open();
+    EXPECT_TRUE(insert_db_api_websocket(dm, "KEYA000001", "000001"));
+    EXPECT_EQ(dm.qry_api_websocket.rowCount(), 1);
+    EXPECT_FALSE(insert_db_api_websocket(dm, "KEYA000001", "000001"));
+    EXPECT_TRUE(exists_db_api_websocket_with_kdnr(dm, "000001"));
+    EXPECT_FALSE(exists_db_api_websocket_with_kdnr(dm, "000002"));
+    exec(db, "INSERT INTO api_websocket (APIKEY, KDNR) VALUES ('KEYB000002', '000002')");
+    delete_db_api_websocket_with_apikey(dm, "NOSUCHKEY"); // changes nothing, still shows the list
+    EXPECT_EQ(dm.qry_api_websocket.rowCount(), 2);
+    delete_db_api_websocket_with_apikey(dm, "KEYA000001");
+    EXPECT_EQ(dm.qry_api_websocket.rowCount(), 1);
+    dm.qry_api_websocket.close();
+    EXPECT_TRUE(insert_db_api_websocket(dm, "KEYC000003", "000003"));
+    EXPECT_FALSE(dm.qry_api_websocket.is_open());
+    EXPECT_TRUE(admin_log_texts().isEmpty());
+    exec(db, "DROP TABLE api_websocket");
+    EXPECT_THROW(exists_db_api_websocket_with_kdnr(dm, "000001"), TDatabaseError);
+}
+
+TEST_F(SourceTableTest, HttpTriggerMqttAndPowerSupplyRows) {
+    THttpTriggerData h;
+    h.port = "07";
+    h.bezeichnung = "Tor";
+    h.aktiv = true;
+    h.check_interval = 3600;
+    h.check_retrywait = 60;
+    h.httptriggerid = insert_db_httptrigger(dm, h);
+    EXPECT_EQ(row("httptrigger", h.httptriggerid,
+                  "PORT, BEZEICHNUNG, AKTIV, CHECKINTERVAL, CHECKRETRYWAIT, TIMEOUT"),
+              "07|Tor|1|3600|60|0");
+    EXPECT_EQ(insert_db_httptrigger(dm, h), 0);
+    EXPECT_EQ(new_log_lines(), 1);
+    h.port = "12";
+    h.aktiv = false;
+    update_db_httptrigger(dm, h);
+    EXPECT_EQ(row("httptrigger", h.httptriggerid, "PORT, AKTIV"), "12|0");
+    update_db_httptrigger_aktiv(dm, h.httptriggerid, true);
+    const int hl = insert_db_httptrigger_api(dm, "KEYA000001", "FW", "Tor", h.httptriggerid);
+    EXPECT_EQ(row("api_httptrigger", hl, "DELAY"), "0");
+    EXPECT_TRUE(update_db_httptrigger_api(dm, "KEYA000001", "FW", "Tor", hl, 9));
+    EXPECT_EQ(row("api_httptrigger", hl, "DELAY"), "9");
+    delete_db_httptrigger(dm, h.httptriggerid);
+
+    // Two rows may watch one topic; the update writes REGEX and PARAMETER from the record.
+    TmqttData m;
+    m.bezeichnung = "Pegel";
+    m.topic = "haus/pegel";
+    m.typ = TMqttTyp[1].id;
+    m.comparetyp = TMqttOperand[2].id;
+    m.comparevalue = "100";
+    m.aktiv = true;
+    m.check_interval = 5;
+    m.mqttid = insert_db_mqtt(dm, m);
+    EXPECT_GT(insert_db_mqtt(dm, m), m.mqttid);
+    EXPECT_EQ(row("mqtt", m.mqttid,
+                  "TOPIC, TYP, COMPARETYP, COMPAREVALUE, quote(REGEX), quote(PARAMETER), "
+                  "CHECKINTERVAL, AKTIV"),
+              "haus/pegel|2|3|100|''|''|5|1");
+    exec(db, QStringLiteral("UPDATE mqtt SET REGEX = 'x', PARAMETER = 'y' WHERE ID = %1").arg(m.mqttid));
+    m.comparevalue = "200";
+    update_db_mqtt(dm, m);
+    EXPECT_EQ(row("mqtt", m.mqttid, "COMPAREVALUE, quote(REGEX), quote(PARAMETER)"), "200|''|''");
+    const int ml = insert_db_mqtt_api(dm, "KEYA000001", "FW", "", m.mqttid);
+    EXPECT_TRUE(update_db_mqtt_api(dm, "KEYA000001", "FW", "", ml, 3));
+    EXPECT_EQ(insert_db_mqtt_api(dm, "KEYA000001", "FW", "", m.mqttid), 0);
+    const int ml2 = insert_db_mqtt_api(dm, "KEYA000001", "FW2", "", m.mqttid);
+    EXPECT_FALSE(update_db_mqtt_api(dm, "KEYA000001", "FW", "", ml2, 0)); // would double the first
+    EXPECT_EQ(new_log_lines(), 2);
+    delete_db_mqtt(dm, m.mqttid);
+    EXPECT_EQ(row("mqtt", m.mqttid, "ID"), "");
+
+    const int mains = insert_db_battery(dm, "Netzbetrieb", -20, true);
+    EXPECT_EQ(insert_db_battery(dm, "noch einmal", -20, true), 0);
+    const int low = insert_db_battery(dm, "30 %", 30, true);
+    update_db_battery(dm, low, "30 %", -20, true); // the type of another row
+    EXPECT_EQ(new_log_lines(), 2);
+    update_db_battery(dm, low, "40 %", 40, false);
+    update_db_battery_aktiv(dm, mains, false);
+    EXPECT_EQ(rows(db, "SELECT TYP || ':' || AKTIV FROM battery ORDER BY ID"),
+              (QStringList{"-20:0", "40:0"}));
+    delete_db_battery(dm, low);
+    EXPECT_EQ(one(db, "SELECT count(*) FROM battery"), "1");
+}
+
+TEST_F(SourceTableTest, TextRecognitionIsSilentTypesAreLogged) {
+    TTypTexterkennungData typ;
+    typ.bezeichnung = "Zeilen";
+    typ.typ = 1;
+    typ.delimiter = "|";
+    typ.linebreaktyp = 2;
+    typ.multiLine = true;
+    typ.line = 3;
+    typ.aktiv = true;
+    const int t = insert_db_typ_texterkennung(dm, typ);
+    ASSERT_GT(t, 0);
+    EXPECT_EQ(row("typ_texterkennung", t,
+                  "TYP, quote(SEARCHTEXT), DELETESEARCHTEXT, DELIMITER, LINEBREAKTYP, "
+                  "MULTILINE, LINE, AKTIV"),
+              "1|''|0|||2|1|3|1");
+    typ.id = 9999; // the id argument decides which row changes
+    typ.bezeichnung = "umbenannt";
+    update_db_typ_texterkennung(dm, t, typ);
+    EXPECT_EQ(row("typ_texterkennung", t, "BEZEICHNUNG"), "umbenannt");
+
+    TTexterkennungData te;
+    te.bezeichnung = "Brand";
+    te.typid = t;
+    te.regex = "B\\d";
+    te.ersetzen = true;
+    te.aktiv = true;
+    te.id = insert_db_texterkennung(dm, te);
+    EXPECT_EQ(row("texterkennung", te.id, "TYPID, quote(SEARCHTEXT), REGEX, ERSETZEN, AKTIV"),
+              QStringLiteral("%1|''|B\\d|1|1").arg(t));
+    EXPECT_EQ(count_db_texterkennung_with_typid(dm, t), 1);
+    te.ersetzen = false;
+    update_db_texterkennung(dm, te);
+    update_db_texterkennung_aktiv(dm, te.id, false);
+    EXPECT_EQ(row("texterkennung", te.id, "ERSETZEN, AKTIV"), "0|0");
+
+    const int l = insert_db_texterkennung_api(dm, "KEYA000001", "FW", "", te.id, 5);
+    EXPECT_EQ(row("api_texterkennung", l, "AKTIV, DELAY, TEXTVERARBEITUNGID"), "1|0|5");
+    EXPECT_EQ(update_db_texterkennung_api_reset_textverarbeitungid(dm, 5), 1);
+    EXPECT_TRUE(update_db_texterkennung_api(dm, "KEYA000001", "FW", "x", l, 6));
+    EXPECT_EQ(row("api_texterkennung", l, "NACHRICHT, TEXTVERARBEITUNGID"), "x|6");
+
+    // Silent: failures leave no line, even of a missing table; types and counts log theirs.
+    exec(db, "DROP TABLE api_texterkennung");
+    EXPECT_EQ(insert_db_texterkennung_api(dm, "K", "G", "", te.id, 0), 0);
+    EXPECT_EQ(count_db_texterkennung_api_with_texterkennungid(dm, te.id), 0);
+    EXPECT_FALSE(update_db_texterkennung_api(dm, "K", "G", "", l, 0));
+    EXPECT_EQ(new_log_lines(), 0);
+    EXPECT_THROW(get_db_texterkennung_api_apikey(dm, l), TDatabaseError);
+    exec(db, "DROP TABLE texterkennung");
+    EXPECT_EQ(count_db_texterkennung_with_typid(dm, t), 0);
+    EXPECT_EQ(new_log_lines(), 1);
+    delete_db_typ_texterkennung(dm, t);
+    EXPECT_EQ(row("typ_texterkennung", t, "ID"), "");
+}
+
+TEST_F(SourceTableTest, ActionListLinksAreChangedAndDeletedByLinkOrByList) {
+    const int a = insert_db_actionlist_api(dm, 7, "ZVEI", 1, true);
+    const int b = insert_db_actionlist_api(dm, 7, "POCSAG", 2, false);
+    const int c = insert_db_actionlist_api(dm, 8, "MQTT", 3, true);
+    EXPECT_EQ(row("api_actionlist", b, "ACTIONLISTID, ALARMFROM, ALARMFROMID, AKTIV"), "7|POCSAG|2|0");
+    update_db_actionlist_api(dm, 9, a, false);
+    EXPECT_EQ(row("api_actionlist", a, "ACTIONLISTID, AKTIV"), "9|0");
+    update_db_actionlist_api_aktiv(dm, a, true);
+    EXPECT_EQ(row("api_actionlist", a, "AKTIV"), "1");
+    delete_db_actionlist_api_with_actionlistid(dm, 7);
+    EXPECT_EQ(rows(db, "SELECT ID FROM api_actionlist ORDER BY ID"),
+              (QStringList{QString::number(a), QString::number(c)}));
+    delete_db_actionlist_api(dm, a);
+    EXPECT_EQ(rows(db, "SELECT ID FROM api_actionlist"), QStringList{QString::number(c)});
+    exec(db, "DROP TABLE api_actionlist");
+    EXPECT_EQ(insert_db_actionlist_api(dm, 1, "ZVEI", 1, true), 0);
+    EXPECT_EQ(new_log_lines(), 1);
+}
+
+} // namespace
