@@ -9,7 +9,7 @@ constexpr int kPollMs = 50;
 }
 
 TIOWThread::TIOWThread(int logging_level, TClock clock, QObject* parent)
-    : QObject(parent), logging_level_(logging_level), clock_(std::move(clock)) {
+    : QObject(parent), logging_level_(logging_level), clock_(std::move(clock)), tmr_work_(this) {
     tmr_work_.setInterval(kPollMs);
     tmr_work_.setSingleShot(true); // re-armed at the end of each step, also after a failure
     connect(&tmr_work_, &QTimer::timeout, this, &TIOWThread::poll_step);

@@ -32,7 +32,7 @@ QString battery_flag_description(int flag) {
 }
 
 TOnBatteryThread::TOnBatteryThread(int debuglevel, TStatusReader reader, QObject* parent)
-    : QObject(parent), Fdebuglevel(debuglevel), reader_(std::move(reader)) {
+    : QObject(parent), Fdebuglevel(debuglevel), reader_(std::move(reader)), Ftmr_check(this) {
     if (!reader_) {
         reader_ = [root = power_supply_root()](TSystemPowerStatus& st, QString& error) {
             return GetSystemPowerStatus(root, st, error);
