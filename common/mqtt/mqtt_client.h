@@ -43,6 +43,8 @@ public:
     // `error`, when the attempt cannot even start; no signal follows then.
     bool connect_to_host(const TOptions& options, QString* error = nullptr);
     bool is_connected() const { return state_ == State::Connected; }
+    // An attempt has started and has not yet ended in `connected` or `connect_failed`.
+    bool is_connecting() const { return state_ == State::Connecting; }
 
     // Sends a message; the message id (`published` reports it once written), or -1 with the
     // reason in `error`.
