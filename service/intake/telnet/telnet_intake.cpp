@@ -63,13 +63,9 @@ void TTelnetIntake::search(const QString& identifier, const QString& text) {
                  {{QStringLiteral("IDENTIFIER"), identifier}, {QStringLiteral("AKTIV"), true}});
     const bool iow = ctx_.settings()->iow.aktiv;
     for (const QVariantMap& row : rows) {
-        const int id = row.value(QStringLiteral("ID")).toInt();
-        if (row.value(QStringLiteral("CHECKINTERVAL")).toInt() >= 1) {
-            ctx_.writelog(QStringLiteral("kein Alarm, nur Update"));
-            if (checkevent_update_)
-                checkevent_update_(id);
+        if (test_row_update(ctx_, row, checkevent_update_))
             continue;
-        }
+        const int id = row.value(QStringLiteral("ID")).toInt();
         ctx_.writelog(QStringLiteral("normaler Alarm"));
         const QString regex = row.value(QStringLiteral("REGEX")).toString().trimmed();
         bool forward = true;

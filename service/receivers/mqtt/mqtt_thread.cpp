@@ -5,9 +5,8 @@
 TMQTTThread::TMQTTThread(const QString& host, int port, const QString& subscribe, const QString& subscribe2,
                          const QString& subscribe3, int debuglevel, QObject* parent)
     : QObject(parent), FHost(host), FPort(port), Fsubscribe(subscribe), Fsubscribe2(subscribe2),
-      Fsubscribe3(subscribe3), Fdebuglevel(debuglevel), client_(std::make_unique<TMqttClient>()) {
-    scan_.setInterval(ScanIntervalMs);
-    connect(&scan_, &QTimer::timeout, this, &TMQTTThread::check);
+      Fsubscribe3(subscribe3), Fdebuglevel(debuglevel), client_(std::make_unique<TMqttClient>()),
+      scan_(ScanIntervalMs, [this] { check(); }) {
     wire_client();
 }
 
@@ -37,27 +36,17 @@ void TMQTTThread::wire_client() {
 }
 
 void TMQTTThread::start() {
-    if (stopped_)
-        return;
     scan_.start();
-    check();
 }
 
 void TMQTTThread::stop() {
-    if (stopped_)
-        return;
-    stopped_ = true;
-    if (Fdebuglevel >= 1)
-        log(QStringLiteral("DoTerminate start"));
-    scan_.stop();
     // Deleting the client says goodbye to the broker and waits for its network loop to end.
-    client_.reset();
-    if (Fdebuglevel >= 1)
-        log(QStringLiteral("DoTerminate fertig"));
+    scan_.finish(
+        Fdebuglevel, [this](const QString& text) { log(text); }, [this] { client_.reset(); });
 }
 
 void TMQTTThread::check() {
-    if (stopped_ || client_->is_connected() || client_->is_connecting())
+    if (scan_.finished() || client_->is_connected() || client_->is_connecting())
         return;
     emit StatusChange(stOFFLINE);
     log(QStringLiteral("not connected, try connect..."));

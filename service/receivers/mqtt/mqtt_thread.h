@@ -13,10 +13,10 @@
 
 #include "common/constants/service_status.h"
 #include "service/core/receiver.h"
+#include "service/receivers/connection_check.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <memory>
 
 class TMqttClient;
@@ -56,6 +56,5 @@ private:
     const QString Fsubscribe3;
     const int Fdebuglevel;
     std::unique_ptr<TMqttClient> client_;
-    QTimer scan_;
-    bool stopped_ = false;
+    TConnectionCheck scan_;
 };

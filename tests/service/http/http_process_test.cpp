@@ -140,7 +140,8 @@ TEST(StatusPageProcess, MqttEntryFollowsTheBroker) {
     const quint16 page = free_port();
     ServiceProcess svc;
     ASSERT_TRUE(svc.start(page_konfig(
-        page, QStringLiteral("[mqtt]\naktiv=1\nhost=127.0.0.1\nport=%1\nsubscribe=a/#\n").arg(broker.port()))));
+        page,
+        QStringLiteral("[mqtt]\naktiv=1\nhost=127.0.0.1\nport=%1\nsubscribe=a/#\n").arg(broker.port()))));
     ASSERT_TRUE(svc.waitForLog(QStringLiteral("HTTP-Server aktiv, Port [%1]").arg(page)));
     PageClient client;
     ASSERT_TRUE(client.open(page));

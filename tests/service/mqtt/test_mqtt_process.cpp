@@ -10,20 +10,9 @@
 #include "tests/support/service_process.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The group and text of every request the stand-in received, in order.
-QStringList alarms(const AlarmApiStandIn& api) {
-    QStringList out;
-    for (const QJsonObject& r : api.requests()) {
-        const QJsonObject body = QJsonDocument::fromJson(r.value("body").toString().toUtf8()).object();
-        out << body.value("kuerzel").toString() + QLatin1Char(' ') + body.value("text").toString();
-    }
-    return out;
-}
 
 TEST(MqttProcess, MessagesBecomeGroupAlarmsOfTheirMatchingRows) {
     MosquittoBroker broker;
@@ -38,7 +27,8 @@ TEST(MqttProcess, MessagesBecomeGroupAlarmsOfTheirMatchingRows) {
         db.open(file, [](const QString&) {});
         // 1 and 2 match "FEUER", 3 is inactive, 4 wants a number above 10.
         db.exec("INSERT INTO mqtt (ID, BEZEICHNUNG, TOPIC, TYP, COMPARETYP, COMPAREVALUE, AKTIV) VALUES "
-                "(1, 'gleich', 'haus/melder', 1, 1, 'FEUER', 1), (2, 'ungleich', 'haus/melder', 1, 2, 'RUHE', 1), "
+                "(1, 'gleich', 'haus/melder', 1, 1, 'FEUER', 1), (2, 'ungleich', 'haus/melder', 1, 2, "
+                "'RUHE', 1), "
                 "(3, 'aus', 'haus/melder', 1, 1, 'FEUER', 0), (4, 'zahl', 'haus/pegel', 2, 3, '10', 1)");
         const struct {
             int row;
@@ -57,7 +47,8 @@ TEST(MqttProcess, MessagesBecomeGroupAlarmsOfTheirMatchingRows) {
                               .arg(api.url())));
     ASSERT_TRUE(svc.waitForLog(QStringLiteral("starte MQTT [127.0.0.1]:[%1]").arg(broker.port())))
         << svc.stderrText().toStdString();
-    ASSERT_TRUE(svc.waitForLogCount("MQTT: MQTTClientSubscribe ", 2)) << svc.logLines().join('\n').toStdString();
+    ASSERT_TRUE(svc.waitForLogCount("MQTT: MQTTClientSubscribe ", 2))
+        << svc.logLines().join('\n').toStdString();
     // Only the configured filters, at QoS 0, by a client without user name.
     EXPECT_EQ(broker_subscriptions(broker.log_text()), (QStringList{"haus/# 0", "pegel/+ 0"}));
     EXPECT_FALSE(broker.log_text().contains(QStringLiteral("u'"))) << broker.log_text().toStdString();
@@ -65,7 +56,8 @@ TEST(MqttProcess, MessagesBecomeGroupAlarmsOfTheirMatchingRows) {
     MqttPublisher pub(broker.port());
     ASSERT_TRUE(pub.ok);
     ASSERT_TRUE(pub.send("haus/melder", "FEUER"));
-    ASSERT_TRUE(mqtt_wait([&] { return api.requests().size() >= 2; })) << svc.logLines().join('\n').toStdString();
+    ASSERT_TRUE(mqtt_wait([&] { return api.requests().size() >= 2; }))
+        << svc.logLines().join('\n').toStdString();
     EXPECT_TRUE(svc.waitForLog("MQTT data: [haus/melder][FEUER]"));
     EXPECT_TRUE(svc.waitForLog("MQTT: MQTTClientPublish [haus/melder]=>[FEUER]"));
 
@@ -85,19 +77,23 @@ TEST(MqttProcess, MessagesBecomeGroupAlarmsOfTheirMatchingRows) {
         db.close();
     }
     ASSERT_TRUE(pub.send("haus/pegel", "11"));
-    ASSERT_TRUE(mqtt_wait([&] { return api.requests().size() >= 3; })) << svc.logLines().join('\n').toStdString();
+    ASSERT_TRUE(mqtt_wait([&] { return api.requests().size() >= 3; }))
+        << svc.logLines().join('\n').toStdString();
 
     // A broker restart: the client connects and subscribes again within the check period, and the
     // next message alarms.
     ASSERT_TRUE(broker.restart()) << broker.error().toStdString();
-    ASSERT_TRUE(svc.waitForLogCount("MQTT: MQTTClientSubscribe ", 4, 30000)) << svc.logLines().join('\n').toStdString();
+    ASSERT_TRUE(svc.waitForLogCount("MQTT: MQTTClientSubscribe ", 4, 30000))
+        << svc.logLines().join('\n').toStdString();
     MqttPublisher again(broker.port());
     ASSERT_TRUE(again.ok);
     ASSERT_TRUE(again.send("haus/pegel", "+12"));
-    ASSERT_TRUE(mqtt_wait([&] { return api.requests().size() >= 4; })) << svc.logLines().join('\n').toStdString();
+    ASSERT_TRUE(mqtt_wait([&] { return api.requests().size() >= 4; }))
+        << svc.logLines().join('\n').toStdString();
 
     EXPECT_EQ(svc.stop(), 0);
-    EXPECT_EQ(alarms(api), (QStringList{"G1 MQTT FEUER", "G2 MQTT FEUER", "G4 MQTT 11", "G4 MQTT +12"}));
+    EXPECT_EQ(api.group_alarms(),
+              (QStringList{"G1 MQTT FEUER", "G2 MQTT FEUER", "G4 MQTT 11", "G4 MQTT +12"}));
     EXPECT_EQ(svc.countLog("!!! alarm_mqtt_search ["), 1);
     const QStringList lines = svc.logLines();
     EXPECT_EQ(lines.filter("beende MQTTThread").size(), 1);

@@ -12,8 +12,8 @@ namespace {
 
 class MqttSearch : public ::testing::Test {
 protected:
-    void row(int typ, int comparetyp, const QString& value, const QString& topic = QStringLiteral("haus/melder"),
-             int aktiv = 1) {
+    void row(int typ, int comparetyp, const QString& value,
+             const QString& topic = QStringLiteral("haus/melder"), int aktiv = 1) {
         ctx.sql(QStringLiteral("INSERT INTO mqtt (BEZEICHNUNG, TOPIC, TYP, COMPARETYP, COMPAREVALUE, AKTIV) "
                                "VALUES ('Zeile', :T, :Y, :C, :V, :A)"),
                 {{"T", topic}, {"Y", typ}, {"C", comparetyp}, {"V", value}, {"A", aktiv}});
@@ -27,10 +27,24 @@ TEST(MqttInteger, OnlyPlainDecimalTextIsANumber) {
     const struct {
         const char* text;
         int value;
-    } cases[] = {{"12", 12},       {"+12", 12}, {"-7", -7},         {"0", 0},         {"007", 7},
-                 {"", 0},          {"-", 0},    {"abc", 0},         {"12abc", 0},     {" 12", 0},
-                 {"12 ", 0},       {"0x10", 0}, {"$10", 0},         {"1.5", 0},       {"2147483647", 2147483647},
-                 {"2147483648", 0}, {"-2147483648", -2147483648LL}, {"٣", 0}};
+    } cases[] = {{"12", 12},
+                 {"+12", 12},
+                 {"-7", -7},
+                 {"0", 0},
+                 {"007", 7},
+                 {"", 0},
+                 {"-", 0},
+                 {"abc", 0},
+                 {"12abc", 0},
+                 {" 12", 0},
+                 {"12 ", 0},
+                 {"0x10", 0},
+                 {"$10", 0},
+                 {"1.5", 0},
+                 {"2147483647", 2147483647},
+                 {"2147483648", 0},
+                 {"-2147483648", -2147483648LL},
+                 {"٣", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(mqtt_integer(QString::fromUtf8(c.text)), c.value) << c.text;
 }
@@ -93,8 +107,8 @@ TEST_F(MqttSearch, EveryKindAndComparison) {
         EXPECT_TRUE(intake.alarm_mqtt_search(QStringLiteral("haus/melder"), QString::fromUtf8(c.payload)));
         const auto api = take_all(ctx.queues().MQTT_API_Queue);
         const auto actions = take_all(ctx.queues().ACTIONLIST_Queue);
-        const auto where = testing::Message() << "TYP " << c.typ << " COMPARETYP " << c.comparetyp << " value ["
-                                              << c.value << "] payload [" << c.payload << "]";
+        const auto where = testing::Message() << "TYP " << c.typ << " COMPARETYP " << c.comparetyp
+                                              << " value [" << c.value << "] payload [" << c.payload << "]";
         EXPECT_EQ(api.size(), c.matches ? 1u : 0u) << where;
         EXPECT_EQ(actions.size(), api.size()) << where;
     }
@@ -129,12 +143,12 @@ TEST_F(MqttSearch, LinesOfTheComparisons) {
 }
 
 TEST_F(MqttSearch, EachMatchingActiveRowOfTheTopicQueuesItsItems) {
-    row(1, 1, QStringLiteral("Feuer"));                                      // 1: matches
-    row(2, 4, QStringLiteral("0"));                                          // 2: "Feuer" counts as 0
-    row(1, 1, QStringLiteral("Feuer"), QStringLiteral("haus/melder"), 0);    // 3: inactive
-    row(1, 1, QStringLiteral("Feuer"), QStringLiteral("haus/andere"));       // 4: other topic
-    row(1, 2, QStringLiteral("Feuer"));                                      // 5: differs: no
-    row(1, 1, QStringLiteral("Feuer"), QStringLiteral("HAUS/Melder"));       // 6: the column ignores case
+    row(1, 1, QStringLiteral("Feuer"));                                   // 1: matches
+    row(2, 4, QStringLiteral("0"));                                       // 2: "Feuer" counts as 0
+    row(1, 1, QStringLiteral("Feuer"), QStringLiteral("haus/melder"), 0); // 3: inactive
+    row(1, 1, QStringLiteral("Feuer"), QStringLiteral("haus/andere"));    // 4: other topic
+    row(1, 2, QStringLiteral("Feuer"));                                   // 5: differs: no
+    row(1, 1, QStringLiteral("Feuer"), QStringLiteral("HAUS/Melder"));    // 6: the column ignores case
     EXPECT_TRUE(intake.alarm_mqtt_search(QStringLiteral("haus/melder"), QStringLiteral("Feuer")));
 
     const auto api = take_all(ctx.queues().MQTT_API_Queue);

@@ -36,14 +36,17 @@ TEST(MqttThread, SubscribesTheConfiguredFiltersAndHandsMessagesOn) {
         << sub.lines.join('\n').toStdString();
     EXPECT_EQ(sub.thread.status(), stONLINE);
     EXPECT_EQ(sub.states, (QList<TServiceStatus>{stOFFLINE, stONLINE, stONLINE}));
-    EXPECT_EQ(sub.lines.mid(0, 3), (QStringList{"not connected, try connect...", "Connect", "MQTTClientConnect"}));
+    EXPECT_EQ(sub.lines.mid(0, 3),
+              (QStringList{"not connected, try connect...", "Connect", "MQTTClientConnect"}));
 
     // The broker saw one subscription, at QoS 0, of a client without user name (MQTT 3.1.1,
     // clean session, keep-alive 60 s).
-    EXPECT_EQ(broker_subscriptions(broker.log_text()), QStringList{"alarm/# 0"}) << broker.log_text().toStdString();
+    EXPECT_EQ(broker_subscriptions(broker.log_text()), QStringList{"alarm/# 0"})
+        << broker.log_text().toStdString();
     const QString log = broker.log_text();
-    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral(R"(New client connected from 127\.0\.0\.1:\d+ as )"
-                                                               R"(\S+ \(p2, c1, k60\)\.)"))))
+    EXPECT_TRUE(
+        log.contains(QRegularExpression(QStringLiteral(R"(New client connected from 127\.0\.0\.1:\d+ as )"
+                                                       R"(\S+ \(p2, c1, k60\)\.)"))))
         << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("u'"))) << log.toStdString();
 

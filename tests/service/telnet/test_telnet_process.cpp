@@ -8,7 +8,6 @@
 #include "tests/support/service_process.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -19,15 +18,6 @@ using namespace console_test;
 QByteArray command(QTcpSocket& s, const QByteArray& line) {
     s.write(line + "\r\n");
     return read_reply(s);
-}
-
-QStringList alarms(const AlarmApiStandIn& api) {
-    QStringList out;
-    for (const QJsonObject& r : api.requests()) {
-        const QJsonObject body = QJsonDocument::fromJson(r.value("body").toString().toUtf8()).object();
-        out << body.value("kuerzel").toString() + QLatin1Char(' ') + body.value("text").toString();
-    }
-    return out;
 }
 
 // Index of the first line from `from` on that contains `part`, or -1.
@@ -90,7 +80,8 @@ TEST(TelnetSourceProcess, TriggerRaisesTheRowsOfItsIdentifier) {
     EXPECT_TRUE(svc.waitForLog("OK SDS Alarm:"));
     EXPECT_EQ(svc.stop(), 0);
 
-    EXPECT_EQ(alarms(api), (QStringList{"G1 Telnet Brand im Hof", "G4 Telnet Probealarm", "G4 Telnet tcptest"}));
+    EXPECT_EQ(api.group_alarms(),
+              (QStringList{"G1 Telnet Brand im Hof", "G4 Telnet Probealarm", "G4 Telnet tcptest"}));
     const QStringList lines = svc.logLines();
     const qsizetype first = line_of(lines, "alarm_telnet_add:[123] [Brand im Hof]");
     ASSERT_GE(first, 0) << lines.join('\n').toStdString();

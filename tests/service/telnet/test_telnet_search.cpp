@@ -22,9 +22,10 @@ protected:
         switches.telnet = true;
         run_service_migration(ctx.settings()->db_file(), switches, {});
         // 1: plain, 2: with an expression, 3: test row, 4: inactive, 5: the empty identifier
-        ctx.sql("INSERT INTO telnet (ID, BEZEICHNUNG, IDENTIFIER, REGEX, AKTIV, CHECKINTERVAL) VALUES "
-                "(1, 'a', 'Alpha', '', 1, 0), (2, 'b', 'Beta', ' ^Brand ', 1, 0), (3, 'p', 'Probe', '', 1, 5), "
-                "(4, 'x', 'Aus', '', 0, 0), (5, 'e', '', '', 1, 0)");
+        ctx.sql(
+            "INSERT INTO telnet (ID, BEZEICHNUNG, IDENTIFIER, REGEX, AKTIV, CHECKINTERVAL) VALUES "
+            "(1, 'a', 'Alpha', '', 1, 0), (2, 'b', 'Beta', ' ^Brand ', 1, 0), (3, 'p', 'Probe', '', 1, 5), "
+            "(4, 'x', 'Aus', '', 0, 0), (5, 'e', '', '', 1, 0)");
         for (int id = 1; id <= 5; ++id)
             ctx.sql("INSERT INTO api_telnet (APIKEY, GRUPPENKUERZEL, TELNETID, NACHRICHT, AKTIV) "
                     "VALUES ('KEYS123456-x', :G, :I, 'T [TEXT]', 1)",
@@ -61,7 +62,8 @@ TEST_F(TelnetSearch, AlarmOnceWithinTheDoubleWindow) {
     EXPECT_EQ(requests(), QStringList{"G1 T Brand im Hof"});
     EXPECT_EQ(actions(), QList<int>{1});
     const QStringList log = ctx.log();
-    for (const char* line : {"OK Alarm:Alpha", "alarm_telnet_search:[Alpha] [Brand im Hof]", "normaler Alarm"})
+    for (const char* line :
+         {"OK Alarm:Alpha", "alarm_telnet_search:[Alpha] [Brand im Hof]", "normaler Alarm"})
         EXPECT_TRUE(log.contains(line)) << line << "\n" << log.join('\n').toStdString();
     QStringList page;
     for (const TWebLogData& e : ctx.web_log().WebLogList().snapshot())
