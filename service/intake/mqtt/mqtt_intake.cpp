@@ -5,23 +5,10 @@
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/weblog/weblog.h"
+#include "service/intake/mqtt/mqtt_compare.h"
 
 #include <QMutexLocker>
 #include <exception>
-
-int mqtt_integer(const QString& text) {
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    if (i == text.size())
-        return 0;
-    for (qsizetype k = i; k < text.size(); ++k)
-        if (text[k] < QLatin1Char('0') || text[k] > QLatin1Char('9'))
-            return 0;
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
-}
 
 void TMqttIntake::mqtt_dataevent(const QString& topic, const QString& text) {
     ctx_.writelog(QStringLiteral("MQTT data: [%1][%2]").arg(topic, text));
@@ -75,47 +62,17 @@ void TMqttIntake::search(const QString& topic, const QString& text) {
 
 bool TMqttIntake::row_matches(int typ, int comparetyp, const QString& comparevalue, const QString& text) {
     const bool verbose = ctx_.debug_level() > 2;
-    switch (typ) {
-    case mqttString:
+    const QString op = mqtt_operand_name(comparetyp);
+    if (typ == mqttString) {
         ctx_.writelog(QStringLiteral("=> prüfe Daten String:[%1]").arg(comparevalue));
-        switch (comparetyp) {
-        case mqttEqual:
-            if (verbose)
-                ctx_.writelog(QStringLiteral("alarm_mqtt_search String Compare:[=]"));
-            return text == comparevalue;
-        case mqttNotEqual:
-            if (verbose)
-                ctx_.writelog(QStringLiteral("alarm_mqtt_search String Compare:[!=]"));
-            return text != comparevalue;
-        default:
-            return false;
-        }
-    case mqttInteger: {
-        const int p = mqtt_integer(text);
-        const int c = mqtt_integer(comparevalue);
-        ctx_.writelog(QStringLiteral("=> prüfe Daten Integer:[%1]=>[%2]").arg(c).arg(p));
-        static const char* const names[] = {"=", "!=", ">", ">=", "<", "<="};
-        if (comparetyp < mqttEqual || comparetyp > mqttLessEqual)
-            return false;
-        if (verbose)
-            ctx_.writelog(QStringLiteral("alarm_mqtt_search Integer Compare:[%1]")
-                              .arg(QLatin1String(names[comparetyp - mqttEqual])));
-        switch (comparetyp) {
-        case mqttEqual:
-            return p == c;
-        case mqttNotEqual:
-            return p != c;
-        case mqttGreater:
-            return p > c;
-        case mqttGreaterEqual:
-            return p >= c;
-        case mqttLess:
-            return p < c;
-        default:
-            return p <= c;
-        }
+        if (verbose && (comparetyp == mqttEqual || comparetyp == mqttNotEqual))
+            ctx_.writelog(QStringLiteral("alarm_mqtt_search String Compare:[%1]").arg(op));
+    } else if (typ == mqttInteger) {
+        ctx_.writelog(QStringLiteral("=> prüfe Daten Integer:[%1]=>[%2]")
+                          .arg(mqtt_integer(comparevalue))
+                          .arg(mqtt_integer(text)));
+        if (verbose && !op.isEmpty())
+            ctx_.writelog(QStringLiteral("alarm_mqtt_search Integer Compare:[%1]").arg(op));
     }
-    default:
-        return false;
-    }
+    return mqtt_matches(typ, comparetyp, comparevalue, text);
 }

@@ -8,14 +8,6 @@
 
 class TPipelineContext;
 
-// The value kinds (`TYP`) and comparisons (`COMPARETYP`) of table `mqtt`, by their stored ids.
-enum TMqttTyp { mqttString = 1, mqttInteger = 2 };
-enum TMqttOperand { mqttEqual = 1, mqttNotEqual, mqttGreater, mqttGreaterEqual, mqttLess, mqttLessEqual };
-
-// The payload or stored value as a decimal integer: an optional sign and digits only, within
-// 32 bits; anything else (blanks, hexadecimal, empty text) counts as 0.
-int mqtt_integer(const QString& text);
-
 class TMqttIntake {
 public:
     explicit TMqttIntake(TPipelineContext& ctx) : ctx_(ctx) {}
@@ -31,6 +23,7 @@ public:
 
 private:
     void search(const QString& topic, const QString& text);
+    // The row's comparison with its log lines.
     bool row_matches(int typ, int comparetyp, const QString& comparevalue, const QString& text);
 
     TPipelineContext& ctx_;

@@ -2,11 +2,10 @@
 // messages become one group alarm per matching row with the filled template; others raise none;
 // a failing search is logged once and the next message is matched; a broker restart is followed
 // by a new subscription and the next message alarms; the stop ends the client.
-#include "common/schema/service_migration.h"
-#include "service/core/database/tdm_service.h"
 #include "tests/common/alarmapi/alarm_api_standin.h"
 #include "tests/peers/mosquitto_broker.h"
 #include "tests/service/mqtt/mqtt_publisher.h"
+#include "tests/support/program_database.h"
 #include "tests/support/service_process.h"
 
 #include <QCoreApplication>
@@ -20,11 +19,7 @@ TEST(MqttProcess, MessagesBecomeGroupAlarmsOfTheirMatchingRows) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
     ServiceProcess svc;
-    {
-        const QString file = svc.programDir() + "bvwins.mdb";
-        run_service_migration(file, TMigrationSwitches{}, [](const QString&) {});
-        TDM_service db;
-        db.open(file, [](const QString&) {});
+    prepare_program_database(svc.programDir(), {}, [](TDM_service& db) {
         // 1 and 2 match "FEUER", 3 is inactive, 4 wants a number above 10.
         db.exec("INSERT INTO mqtt (ID, BEZEICHNUNG, TOPIC, TYP, COMPARETYP, COMPAREVALUE, AKTIV) VALUES "
                 "(1, 'gleich', 'haus/melder', 1, 1, 'FEUER', 1), (2, 'ungleich', 'haus/melder', 1, 2, "
@@ -38,8 +33,7 @@ TEST(MqttProcess, MessagesBecomeGroupAlarmsOfTheirMatchingRows) {
             db.exec("INSERT INTO api_mqtt (APIKEY, GRUPPENKUERZEL, MQTTID, NACHRICHT, AKTIV, DELAY) "
                     "VALUES ('KEYS123456-station', :G, :M, 'MQTT [TEXT]', 1, 0)",
                     {{"G", QString::fromLatin1(l.group)}, {"M", l.row}});
-        db.close();
-    }
+    });
     ASSERT_TRUE(svc.start(QStringLiteral("[debug]\nlevel=1\n[mqtt]\naktiv=1\nhost=127.0.0.1\nport=%1\n"
                                          "subscribe=haus/#\nsubscribe2=\nsubscribe3=pegel/+\n"
                                          "user=jemand\npassword=geheim\n[traffic]\nurl=%2\n")

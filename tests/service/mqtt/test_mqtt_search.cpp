@@ -2,6 +2,7 @@
 // comparison of table `mqtt` with integer, non-integer, signed, empty and letter-case payloads,
 // the items of the matching rows, the data event's lines, and a search that fails.
 #include "service/core/weblog/weblog.h"
+#include "service/intake/mqtt/mqtt_compare.h"
 #include "service/intake/mqtt/mqtt_intake.h"
 #include "tests/support/fake_pipeline_context.h"
 #include "tests/support/qt_print.h"

@@ -1,10 +1,10 @@
 // The telnet source end to end: "trigger" on the running service's console, a real database and
 // the stand-in alarm API.
-#include "common/schema/service_migration.h"
-#include "service/core/database/tdm_service.h"
 #include "tests/common/alarmapi/alarm_api_standin.h"
 #include "tests/service/consoles/socket_helpers.h"
+#include "tests/service/telnet/telnet_rows.h"
 #include "tests/support/free_port.h"
+#include "tests/support/program_database.h"
 #include "tests/support/service_process.h"
 
 #include <QCoreApplication>
@@ -32,22 +32,11 @@ TEST(TelnetSourceProcess, TriggerRaisesTheRowsOfItsIdentifier) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
     ServiceProcess svc;
-    {
-        const QString file = svc.programDir() + "bvwins.mdb";
-        TMigrationSwitches switches;
-        switches.telnet = true;
-        run_service_migration(file, switches, [](const QString&) {});
-        TDM_service db;
-        db.open(file, [](const QString&) {});
-        db.exec("INSERT INTO telnet (ID, BEZEICHNUNG, IDENTIFIER, REGEX, AKTIV, CHECKINTERVAL) VALUES "
-                "(1, 'a', '123', '', 1, 0), (2, 'b', 'Beta', 'Brand', 1, 0), (3, 'p', 'Probe', '', 1, 5), "
-                "(4, 'e', '', '', 1, 0)");
-        for (int id = 1; id <= 4; ++id)
-            db.exec("INSERT INTO api_telnet (APIKEY, GRUPPENKUERZEL, TELNETID, NACHRICHT, AKTIV, DELAY) "
-                    "VALUES ('KEYS123456-station', :G, :I, 'Telnet [TEXT]', 1, 0)",
-                    {{"G", QStringLiteral("G%1").arg(id)}, {"I", id}});
-        db.close();
-    }
+    TMigrationSwitches switches;
+    switches.telnet = true;
+    prepare_program_database(svc.programDir(), switches, [](TDM_service& db) {
+        insert_telnet_rows([&db](const QString& sql, const QVariantMap& params) { db.exec(sql, params); });
+    });
     const quint16 port = free_port();
     ASSERT_TRUE(svc.start(QStringLiteral("[debug]\nlevel=2\n[telnet]\naktiv=1\nshow=1\nport=%1\n"
                                          "[alarm]\ndoppel_timeout=600\n[traffic]\nurl=%2\n")
@@ -81,7 +70,7 @@ TEST(TelnetSourceProcess, TriggerRaisesTheRowsOfItsIdentifier) {
     EXPECT_EQ(svc.stop(), 0);
 
     EXPECT_EQ(api.group_alarms(),
-              (QStringList{"G1 Telnet Brand im Hof", "G4 Telnet Probealarm", "G4 Telnet tcptest"}));
+              (QStringList{"G1 Telnet Brand im Hof", "G5 Telnet Probealarm", "G5 Telnet tcptest"}));
     const QStringList lines = svc.logLines();
     const qsizetype first = line_of(lines, "alarm_telnet_add:[123] [Brand im Hof]");
     ASSERT_GE(first, 0) << lines.join('\n').toStdString();

@@ -7,6 +7,7 @@
 #include "service/core/weblog/weblog.h"
 #include "service/forwarding/api_forwarding.h"
 #include "service/intake/telnet/telnet_intake.h"
+#include "tests/service/telnet/telnet_rows.h"
 #include "tests/support/fake_pipeline_context.h"
 #include "tests/support/qt_print.h"
 
@@ -21,15 +22,7 @@ protected:
         TMigrationSwitches switches;
         switches.telnet = true;
         run_service_migration(ctx.settings()->db_file(), switches, {});
-        // 1: plain, 2: with an expression, 3: test row, 4: inactive, 5: the empty identifier
-        ctx.sql(
-            "INSERT INTO telnet (ID, BEZEICHNUNG, IDENTIFIER, REGEX, AKTIV, CHECKINTERVAL) VALUES "
-            "(1, 'a', 'Alpha', '', 1, 0), (2, 'b', 'Beta', ' ^Brand ', 1, 0), (3, 'p', 'Probe', '', 1, 5), "
-            "(4, 'x', 'Aus', '', 0, 0), (5, 'e', '', '', 1, 0)");
-        for (int id = 1; id <= 5; ++id)
-            ctx.sql("INSERT INTO api_telnet (APIKEY, GRUPPENKUERZEL, TELNETID, NACHRICHT, AKTIV) "
-                    "VALUES ('KEYS123456-x', :G, :I, 'T [TEXT]', 1)",
-                    {{"G", QStringLiteral("G%1").arg(id)}, {"I", id}});
+        insert_telnet_rows([this](const QString& sql, const QVariantMap& params) { ctx.sql(sql, params); });
         intake.set_checkevent_update([this](int id) { updated << id; });
     }
 
@@ -58,33 +51,32 @@ protected:
 };
 
 TEST_F(TelnetSearch, AlarmOnceWithinTheDoubleWindow) {
-    intake.alarm_telnet_add("Alpha", "Brand im Hof");
-    EXPECT_EQ(requests(), QStringList{"G1 T Brand im Hof"});
+    intake.alarm_telnet_add("123", "Brand im Hof");
+    EXPECT_EQ(requests(), QStringList{"G1 Telnet Brand im Hof"});
     EXPECT_EQ(actions(), QList<int>{1});
     const QStringList log = ctx.log();
-    for (const char* line :
-         {"OK Alarm:Alpha", "alarm_telnet_search:[Alpha] [Brand im Hof]", "normaler Alarm"})
+    for (const char* line : {"OK Alarm:123", "alarm_telnet_search:[123] [Brand im Hof]", "normaler Alarm"})
         EXPECT_TRUE(log.contains(line)) << line << "\n" << log.join('\n').toStdString();
     QStringList page;
     for (const TWebLogData& e : ctx.web_log().WebLogList().snapshot())
         if (e.DataSource == dsTELNET && !e.Error && e.ApplicationSource == asUnknown)
             page << e.Text;
-    EXPECT_TRUE(page.contains("TELNET [Alpha][Brand im Hof]")) << page.join('|').toStdString();
+    EXPECT_TRUE(page.contains("TELNET [123][Brand im Hof]")) << page.join('|').toStdString();
     // The record of the intake and the further one of the forwarding.
     EXPECT_EQ(ctx.alarm_list().size(), 2);
 
     ctx.clear_log();
     ctx.advance(19);
-    intake.alarm_telnet_add("Alpha", "Brand im Hof");
-    EXPECT_EQ(ctx.log(), QStringList{"Doppelalarm (ignoriert):Alpha [Brand im Hof]"});
+    intake.alarm_telnet_add("123", "Brand im Hof");
+    EXPECT_EQ(ctx.log(), QStringList{"Doppelalarm (ignoriert):123 [Brand im Hof]"});
     EXPECT_TRUE(requests().isEmpty());
     EXPECT_TRUE(actions().isEmpty());
 
     // Another text is no double; the same one after the window neither.
-    intake.alarm_telnet_add("Alpha", "Brand im Keller");
+    intake.alarm_telnet_add("123", "Brand im Keller");
     ctx.advance(2);
-    intake.alarm_telnet_add("Alpha", "Brand im Hof");
-    EXPECT_EQ(requests(), (QStringList{"G1 T Brand im Keller", "G1 T Brand im Hof"}));
+    intake.alarm_telnet_add("123", "Brand im Hof");
+    EXPECT_EQ(requests(), (QStringList{"G1 Telnet Brand im Keller", "G1 Telnet Brand im Hof"}));
 }
 
 TEST_F(TelnetSearch, ExpressionTestRowAndEmptyIdentifier) {
@@ -101,7 +93,7 @@ TEST_F(TelnetSearch, ExpressionTestRowAndEmptyIdentifier) {
     EXPECT_TRUE(ctx.log().contains("regex nicht erfolgreich"));
 
     intake.alarm_telnet_add("Beta", "Brand im Keller");
-    EXPECT_EQ(requests(), QStringList{"G2 T Brand im Keller"});
+    EXPECT_EQ(requests(), QStringList{"G2 Telnet Brand im Keller"});
     EXPECT_TRUE(ctx.log().contains("regex erfolgreich"));
 
     // A test row only refreshes its supervision.
@@ -116,13 +108,13 @@ TEST_F(TelnetSearch, ExpressionTestRowAndEmptyIdentifier) {
 
     // An inactive row raises nothing; the identifier is matched exactly, no wildcard.
     intake.alarm_telnet_add("Aus", "x");
-    intake.alarm_telnet_add("Alp*", "x");
+    intake.alarm_telnet_add("12*", "x");
     EXPECT_TRUE(requests().isEmpty());
     EXPECT_TRUE(actions().isEmpty());
 
     // The empty identifier has a row of its own.
     intake.alarm_telnet_add("", "Probealarm");
-    EXPECT_EQ(requests(), QStringList{"G5 T Probealarm"});
+    EXPECT_EQ(requests(), QStringList{"G5 Telnet Probealarm"});
 }
 
 TEST_F(TelnetSearch, AFailingSearchIsLogged) {
@@ -138,13 +130,13 @@ TEST_F(TelnetSearch, TwoThreadsSameTextOneAlarm) {
         const QString text = QStringLiteral("Runde %1").arg(round);
         std::unique_ptr<QThread> threads[2];
         for (auto& t : threads) {
-            t.reset(QThread::create([&] { intake.alarm_telnet_add("Alpha", text); }));
+            t.reset(QThread::create([&] { intake.alarm_telnet_add("123", text); }));
             t->start();
         }
         for (auto& t : threads)
             t->wait();
         EXPECT_EQ(requests().size(), 1) << round;
-        EXPECT_EQ(ctx.lines_with("Doppelalarm (ignoriert):Alpha [" + text + "]"), 1) << round;
+        EXPECT_EQ(ctx.lines_with("Doppelalarm (ignoriert):123 [" + text + "]"), 1) << round;
     }
 }
 
