@@ -53,6 +53,9 @@ public:
     // Subscribes to a topic filter; the message id (`subscribed` reports it), or -1.
     int subscribe(const QString& topic, int qos = 0, QString* error = nullptr);
 
+    // The library's text for a reason of `disconnected` or an error code.
+    static QString reason_text(int reason);
+
     // Ends the connection cleanly (DISCONNECT to the broker); `disconnected` (0) follows when a
     // connection was up. Ends a connection attempt at once, without a signal.
     void disconnect_from_host();

@@ -70,7 +70,10 @@ void TMQTTThread::on_connected() {
     }
 }
 
-void TMQTTThread::on_disconnected() {
+void TMQTTThread::on_disconnected(int reason) {
+    // A connection that was lost, not ended by the stop, names its reason.
+    if (reason != 0)
+        log(QStringLiteral("Error:[%1]").arg(TMqttClient::reason_text(reason)));
     log(QStringLiteral("MQTTClientDisconnect"));
     emit StatusChange(stOFFLINE);
     log(QStringLiteral("Disconnect"));

@@ -47,7 +47,7 @@ private:
     void check();
     void wire_client();
     void on_connected();
-    void on_disconnected();
+    void on_disconnected(int reason);
 
     const QString FHost;
     const int FPort;

@@ -80,6 +80,7 @@ TEST(MqttThread, ReconnectsAndSubscribesAgainAfterABrokerRestart) {
 
     broker.stop();
     ASSERT_TRUE(mqtt_wait([&] { return sub.count("MQTTClientDisconnect") == 1; }));
+    EXPECT_EQ(sub.count_with("Error:["), 1) << sub.lines.join('\n').toStdString();
     EXPECT_EQ(sub.states.last(), stOFFLINE);
     // Every check while the broker is away fails and reports stOFFLINE again.
     ASSERT_TRUE(mqtt_wait([&] { return sub.count_with("EConnect-Exception:") >= 1; }, 30000))
