@@ -17,8 +17,10 @@
 #include "service/intake/fms/fms_intake.h"
 #include "service/intake/httptrigger/httptrigger_intake.h"
 #include "service/intake/iow/iow_intake.h"
+#include "service/intake/mqtt/mqtt_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/sds/sds_intake.h"
+#include "service/intake/telnet/telnet_intake.h"
 #include "service/intake/text/textverarbeitung.h"
 #include "service/intake/texterkennung/te_double_list.h"
 #include "service/intake/zvei/zvei_intake.h"
@@ -42,7 +44,8 @@ struct TPipelineSteps {
                                                   t.called_identity_type, t.text, t.requestapp);
                       }),
           HttpTriggerIntake(ctx, Forwarding), ProxyLines(ctx), IowIntake(ctx, Forwarding), IowOutput(ctx),
-          BatteryIntake(ctx, Forwarding), ActionListSelection(ctx) {}
+          BatteryIntake(ctx, Forwarding), ActionListSelection(ctx), MqttIntake(ctx),
+          TelnetIntake(ctx, Forwarding) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -78,4 +81,7 @@ struct TPipelineSteps {
     TBatteryIntake BatteryIntake;
     // The action lists of a matched row, handed to the executor.
     TActionListSelection ActionListSelection;
+    // MQTT messages (main thread) and the console's telnet trigger (its connection's thread).
+    TMqttIntake MqttIntake;
+    TTelnetIntake TelnetIntake;
 };
