@@ -399,6 +399,10 @@ public:
     bool alarm_iow_in_to_api(int) override { return false; }
     bool alarm_battery_to_api(int, const QString&) override { return false; }
     bool qualify_to_api(int) override { return false; }
+    bool alarm_texterkennung_to_api(const QString&, const QString&, const QString&, int,
+                                    const QString&) override {
+        return false;
+    }
 };
 
 } // namespace

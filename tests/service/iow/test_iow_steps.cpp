@@ -34,6 +34,10 @@ struct RecordingForwarding : TAlarmForwarding {
         return true;
     }
     bool qualify_to_api(int) override { return true; }
+    bool alarm_texterkennung_to_api(const QString&, const QString&, const QString&, int,
+                                    const QString&) override {
+        return true;
+    }
 };
 
 class IowSteps : public ::testing::Test {
