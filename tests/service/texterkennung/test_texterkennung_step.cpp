@@ -22,12 +22,7 @@ const QString kText =
 
 class Texterkennung : public ::testing::Test {
 protected:
-    Texterkennung() {
-        hooks.textverarbeitung_get_nachricht = [this](const QString& n, int id) {
-            return tv.textverarbeitung_get_nachricht(n, id);
-        };
-        ctx.set_debug_level(1);
-    }
+    Texterkennung() { ctx.set_debug_level(1); }
 
     int insert(const QString& table, const QVariantMap& columns) {
         QStringList names, values;
@@ -85,7 +80,9 @@ protected:
 
     FakePipelineContext ctx;
     TTextverarbeitung tv{ctx};
-    TForwardingHooks hooks;
+    TForwardingHooks hooks{.textverarbeitung_get_nachricht = [this](const QString& n, int id) {
+        return tv.textverarbeitung_get_nachricht(n, id);
+    }};
     TAudioFileList audio;
     TApiForwarding forwarding{ctx, audio, hooks};
     TTexterkennungDoubleList doubles;

@@ -109,9 +109,10 @@ TEST(TexterkennungLines, TextSearchWorkList) {
         const auto work = texterkennung_text_work_list(kind, lines, 1, [&](const QString& l) { log << l; });
         EXPECT_EQ(work.hit, c.hit) << c.name;
         EXPECT_EQ(work.lines, c.work) << c.name;
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << c.name << "\n"
                                                                    << log.join('\n').toStdString();
+        }
     }
 }
 
