@@ -167,5 +167,6 @@ struct TTE_QueueObject {
     PAlarmData Falarmdata{};
     int Ftextverarbeitungid = 0;
     QString Ftext{};
+    int Ffailures = 0; // hand-overs to the forwarding that failed
 };
 BV_HANDOVER(TTE_QueueObject, TLockedQueue, TEXTERKENNUNG_Queue, nullptr, 17);

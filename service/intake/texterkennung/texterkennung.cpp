@@ -15,6 +15,9 @@
 
 namespace {
 
+// A request that the forwarding refused this often is dropped.
+constexpr int kMaxAttempts = 3;
+
 QString what(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
@@ -244,7 +247,7 @@ void TTexterkennung::send_queued() {
         const QList<TSuchenRegEx> rules = alarm_texterkennung_get_regex();
         log(QStringLiteral("SuchenRegExList.Count:[%1]").arg(rules.size()));
         // The head item stays queued until the forwarding has taken its request.
-        while (const TTE_QueueObject* item = queue.peek()) {
+        while (TTE_QueueObject* item = queue.peek()) {
             log(QStringLiteral("auslösen:%1|%2|%3")
                     .arg(customer_number(item->Fapikey), item->Fgruppenkuerzel, item->Fnachricht));
             QString message = item->Fnachricht;
@@ -252,8 +255,13 @@ void TTexterkennung::send_queued() {
             message = texterkennung_corrections(message, rules, item->Ftypid, ctx_.debug_level(),
                                                 [this](const QString& line) { log(line); });
             if (!forwarding_.alarm_texterkennung_to_api(item->Fapikey, item->Fgruppenkuerzel, message,
-                                                        item->Ftextverarbeitungid, item->Ftext))
-                break;
+                                                        item->Ftextverarbeitungid, item->Ftext)) {
+                // It stays first in the queue for the next call, but never blocks it for good.
+                if (++item->Ffailures < kMaxAttempts)
+                    break;
+                log(QStringLiteral("!!! alarm_texterkennung item dropped after %1 failed attempts")
+                        .arg(kMaxAttempts));
+            }
             queue.dequeue();
         }
     } catch (const std::exception& e) {

@@ -6,7 +6,9 @@
 // corrected by the kind's correction rows and handed to the forwarding.
 //
 // The step logs its own failures and never reports one: a retry of the SDS item would send its
-// requests twice. A recognition row or kind whose expression does not compile is skipped.
+// requests twice. A recognition row or kind whose expression does not compile is skipped. A
+// request that the forwarding refuses stays queued for the next call, with its own SDS text, and
+// is dropped after its third attempt.
 
 #include "common/constants/data_source.h"
 #include "service/core/alarms/alarm_data.h"

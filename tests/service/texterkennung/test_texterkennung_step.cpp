@@ -4,6 +4,7 @@
 
 #include "common/alarmapi/bvhttp_queue_object.h"
 #include "service/core/alarms/audio_file_list.h"
+#include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/weblog/weblog.h"
 #include "service/forwarding/api_forwarding.h"
 #include "service/intake/text/textverarbeitung.h"
@@ -252,16 +253,63 @@ TEST_F(Texterkennung, SearchTextWithoutStopTextRecognises) {
     EXPECT_TRUE(ctx.log().contains("workdata suchtext entfernen Lines:1"));
 }
 
-// A leftover request of an earlier, failed call goes out with its own SDS text.
-TEST_F(Texterkennung, LeftoverRequestKeepsItsOwnText) {
-    ctx.queues().TEXTERKENNUNG_Queue.push({.Ftypid = 99,
-                                           .Fapikey = kKey,
-                                           .Fgruppenkuerzel = "ALT",
-                                           .Fnachricht = "alt: [TEXT]",
-                                           .Ftext = "frühere SDS"});
-    link(row(kind("Einsatz", 0, {{"SEARCHTEXT", "Einsatz:"}}), "B3", {{"SEARCHTEXT", "B3"}}), "NEU");
-    run();
-    EXPECT_EQ(sent(), (QMap<QString, QString>{{"ALT", "alt: frühere SDS"}, {"NEU", kText}}));
+// The real forwarding, or a refusal while `fail` is set.
+struct SwitchableForwarding : TAlarmForwarding {
+    explicit SwitchableForwarding(TAlarmForwarding& real) : real_(real) {}
+    bool alarm_texterkennung_to_api(const QString& apikey, const QString& gruppenkuerzel,
+                                    const QString& message, int textverarbeitungid,
+                                    const QString& text) override {
+        return !fail &&
+               real_.alarm_texterkennung_to_api(apikey, gruppenkuerzel, message, textverarbeitungid, text);
+    }
+    bool alarm_zvei_to_api(int, TRequestApp) override { return false; }
+    bool alarm_fms_to_api(int, const QString&, const QString&) override { return false; }
+    bool alarm_fms_status_to_api(int, const QString&, const QString&, const QString&) override {
+        return false;
+    }
+    bool alarm_sds_status_to_api(int, const QString&, const QString&, TRequestApp) override { return false; }
+    bool alarm_sds_to_api(int, const QString&, const QString&, const QString&, const QString&, const QString&,
+                          const QString&, const QString&, TRequestApp) override {
+        return false;
+    }
+    bool alarm_telnet_to_api(int, const QString&) override { return false; }
+    bool alarm_melder_to_api(int, const QString&, bool) override { return false; }
+    bool alarm_mqtt_to_api(int, const QString&, const QString&) override { return false; }
+    bool alarm_httptrigger_to_api(int, const QString&) override { return false; }
+    bool alarm_iow_in_to_api(int) override { return false; }
+    bool alarm_battery_to_api(int, const QString&) override { return false; }
+    bool qualify_to_api(int) override { return false; }
+
+    bool fail = false;
+
+private:
+    TAlarmForwarding& real_;
+};
+
+// A request the forwarding refused waits for the next call and goes out then with its own SDS
+// text; one that keeps failing is dropped after its third attempt.
+TEST_F(Texterkennung, RefusedRequestKeepsItsOwnTextAndIsDroppedAfterThreeAttempts) {
+    SwitchableForwarding switchable(forwarding);
+    TTexterkennung step(ctx, doubles, switchable);
+    link(row(kind("Einsatz", 0, {{"SEARCHTEXT", "Einsatz:"}}), "B3", {{"SEARCHTEXT", "B3"}}), "G1");
+    switchable.fail = true;
+    step.alarm_texterkennung(kText, asTETRA, record());
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(ctx.log().contains("nach Auslösung count:1"));
+
+    switchable.fail = false;
+    step.alarm_texterkennung("Einsatz: B3 später", asTETRA, record()); // a double of G1 itself
+    EXPECT_EQ(sent(), (QMap<QString, QString>{{"G1", kText}}));
+    EXPECT_TRUE(ctx.queues().TEXTERKENNUNG_Queue.isEmpty());
+
+    switchable.fail = true;
+    ctx.advance(31);
+    ctx.clear_log();
+    for (const QString& text : {kText, QStringLiteral("nichts"), QStringLiteral("nichts")})
+        step.alarm_texterkennung(text, asTETRA, record());
+    EXPECT_EQ(ctx.lines_equal("!!! alarm_texterkennung item dropped after 3 failed attempts"), 1);
+    EXPECT_EQ(ctx.log().filter("nach Auslösung count:"),
+              (QStringList{"nach Auslösung count:1", "nach Auslösung count:1", "nach Auslösung count:0"}));
 }
 
 // An expression that does not compile skips its row or kind; the others still run.
