@@ -1,41 +1,23 @@
-#include "service/core/forwarding/alarm_forwarding.h"
 #include "service/forwarding/iow/iow_output.h"
 #include "service/intake/battery/battery_intake.h"
 #include "service/intake/iow/iow_intake.h"
 #include "tests/support/fake_pipeline_context.h"
+#include "tests/support/stub_forwarding.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // Records the group alarms the steps ask for.
-struct RecordingForwarding : TAlarmForwarding {
+struct RecordingForwarding : StubForwarding {
+    RecordingForwarding() : StubForwarding(true) {}
     QStringList calls;
-    bool alarm_zvei_to_api(int, TRequestApp) override { return true; }
-    bool alarm_fms_to_api(int, const QString&, const QString&) override { return true; }
-    bool alarm_fms_status_to_api(int, const QString&, const QString&, const QString&) override {
-        return true;
-    }
-    bool alarm_sds_status_to_api(int, const QString&, const QString&, TRequestApp) override { return true; }
-    bool alarm_sds_to_api(int, const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&, const QString&, TRequestApp) override {
-        return true;
-    }
-    bool alarm_telnet_to_api(int, const QString&) override { return true; }
-    bool alarm_melder_to_api(int, const QString&, bool) override { return true; }
-    bool alarm_mqtt_to_api(int, const QString&, const QString&) override { return true; }
-    bool alarm_httptrigger_to_api(int, const QString&) override { return true; }
     bool alarm_iow_in_to_api(int iowid) override {
         calls << QString::number(iowid);
         return true;
     }
     bool alarm_battery_to_api(int batteryid, const QString& alarmtext) override {
         calls << QStringLiteral("%1 %2").arg(batteryid).arg(alarmtext);
-        return true;
-    }
-    bool qualify_to_api(int) override { return true; }
-    bool alarm_texterkennung_to_api(const QString&, const QString&, const QString&, int,
-                                    const QString&) override {
         return true;
     }
 };

@@ -4,7 +4,6 @@
 
 #include "common/alarmapi/bvhttp_queue_object.h"
 #include "service/core/alarms/audio_file_list.h"
-#include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/weblog/weblog.h"
 #include "service/forwarding/api_forwarding.h"
 #include "service/intake/text/textverarbeitung.h"
@@ -12,6 +11,7 @@
 #include "service/intake/texterkennung/texterkennung.h"
 #include "tests/support/fake_pipeline_context.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/stub_forwarding.h"
 
 #include <gtest/gtest.h>
 
@@ -254,31 +254,14 @@ TEST_F(Texterkennung, SearchTextWithoutStopTextRecognises) {
 }
 
 // The real forwarding, or a refusal while `fail` is set.
-struct SwitchableForwarding : TAlarmForwarding {
-    explicit SwitchableForwarding(TAlarmForwarding& real) : real_(real) {}
+struct SwitchableForwarding : StubForwarding {
+    explicit SwitchableForwarding(TAlarmForwarding& real) : StubForwarding(false), real_(real) {}
     bool alarm_texterkennung_to_api(const QString& apikey, const QString& gruppenkuerzel,
                                     const QString& message, int textverarbeitungid,
                                     const QString& text) override {
         return !fail &&
                real_.alarm_texterkennung_to_api(apikey, gruppenkuerzel, message, textverarbeitungid, text);
     }
-    bool alarm_zvei_to_api(int, TRequestApp) override { return false; }
-    bool alarm_fms_to_api(int, const QString&, const QString&) override { return false; }
-    bool alarm_fms_status_to_api(int, const QString&, const QString&, const QString&) override {
-        return false;
-    }
-    bool alarm_sds_status_to_api(int, const QString&, const QString&, TRequestApp) override { return false; }
-    bool alarm_sds_to_api(int, const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&, const QString&, TRequestApp) override {
-        return false;
-    }
-    bool alarm_telnet_to_api(int, const QString&) override { return false; }
-    bool alarm_melder_to_api(int, const QString&, bool) override { return false; }
-    bool alarm_mqtt_to_api(int, const QString&, const QString&) override { return false; }
-    bool alarm_httptrigger_to_api(int, const QString&) override { return false; }
-    bool alarm_iow_in_to_api(int) override { return false; }
-    bool alarm_battery_to_api(int, const QString&) override { return false; }
-    bool qualify_to_api(int) override { return false; }
 
     bool fail = false;
 
