@@ -23,6 +23,7 @@
 #include "service/intake/telnet/telnet_intake.h"
 #include "service/intake/text/textverarbeitung.h"
 #include "service/intake/texterkennung/te_double_list.h"
+#include "service/intake/texterkennung/texterkennung.h"
 #include "service/intake/zvei/zvei_intake.h"
 
 // The forwarding hooks that the pipeline serves itself (text processing, the coordinate reader)
@@ -37,6 +38,7 @@ struct TPipelineSteps {
           Forwarding(ctx, AudioFileList, pipeline_forwarding_hooks(ctx, Textverarbeitung, std::move(hooks))),
           ZveiIntake(ctx), FmsIntake(ctx, Forwarding), SdsIntake(ctx, Forwarding), BVHTTPErrorHandler(ctx),
           SmsFallback(ctx, std::move(send_sms)), DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake),
+          Texterkennung(ctx, TexterkennungDoubleList, Forwarding),
           RadioRouter(ctx, ZveiIntake, FmsIntake,
                       [this](const TSdsTelegram& t) {
                           SdsIntake.alarm_sds_add(t.service, t.protocol, t.calling_identity,
@@ -69,6 +71,8 @@ struct TPipelineSteps {
     // The requests of text recognition in the last 30 s (the maintenance prunes them, the stop
     // frees them). Main thread only.
     TTexterkennungDoubleList TexterkennungDoubleList;
+    // Text recognition of the SDS texts.
+    TTexterkennung Texterkennung;
     // The radio-network receivers' telegrams to the intakes.
     TRadioRouter RadioRouter;
     // The HTTP trigger server's tokens, handled in the server's thread.

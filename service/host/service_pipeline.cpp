@@ -44,8 +44,11 @@ void TBVWinService::register_dispatch_branches() {
                                                     o.Fcalled_identity_type, o.Ftext, o.Frequestapp);
         },
         [this] { return settings()->texterkennung.aktiv; },
-        // Text recognition is not part of this service yet: the step succeeds without a hit.
-        [](const TSDS_QueueObject&) { return true; }));
+        // Text recognition logs its own failures: a retry would send its requests twice.
+        [this](const TSDS_QueueObject& o) {
+            Steps.Texterkennung.alarm_texterkennung(o.Ftext, o.Frequestapp, o.Falarmdata);
+            return true;
+        }));
     dispatcher_->set_branch<TSDS_API_QueueObject>(sds_api_branch(
         [this](const TSDS_API_QueueObject& o) {
             return Steps.Forwarding.alarm_sds_status_to_api(o.Fsdsid, o.Fstatus, QString(), o.Frequestapp);
