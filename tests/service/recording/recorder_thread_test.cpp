@@ -7,6 +7,7 @@
 #include "tests/support/wait_until.h"
 
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMediaDevices>
 #include <QMutex>
@@ -85,7 +86,8 @@ TEST(RecorderThread, ToneIntoTheInputGivesOneCompleteFile) {
     player.start(QStringLiteral("paplay"), {QStringLiteral("-d"), QLatin1String(PulseNullSink::kSink), wav});
     ASSERT_TRUE(player.waitForFinished(test_deadline(30000)));
     // Started when the tone is heard, stopped a second after its end.
-    ASSERT_TRUE(wait_until([&] { return run.state_count() >= 2; }, 30000)) << run.log().join('\n').toStdString();
+    ASSERT_TRUE(wait_until([&] { return run.state_count() >= 2; }, 30000))
+        << run.log().join('\n').toStdString();
     run.receiver->stop();
     const QStringList files = QDir(run.dir.path()).entryList({QStringLiteral("card-*.wav")}, QDir::Files);
     ASSERT_EQ(files.size(), 1) << run.log().join('\n').toStdString();
@@ -101,7 +103,8 @@ TEST(RecorderThread, DevicePastTheListRecordsNothing) {
     RecorderRun run(int(QMediaDevices::audioInputs().size()));
     run.receiver->start();
     ASSERT_TRUE(wait_until([&] {
-        return run.log().contains(QStringLiteral("wrong DeviceNumber:%1").arg(QMediaDevices::audioInputs().size()));
+        return run.log().contains(
+            QStringLiteral("wrong DeviceNumber:%1").arg(QMediaDevices::audioInputs().size()));
     }));
     run.receiver->stop();
     EXPECT_TRUE(QDir(run.dir.path()).entryList(QDir::Files).isEmpty());
