@@ -89,6 +89,31 @@ TEST_F(CdwProcess, TelegramsOfTheDecoderAreSignals) {
     EXPECT_EQ(svc.stop(), 0);
 }
 
+TEST_F(CdwProcess, StopEndsRecordersThenWatchdog) {
+    ASSERT_TRUE(svc.start(konfig(600, QStringLiteral("[soundcards]\ncard0_record=1\ncard0_id=99\n"
+                                                     "card2_record=1\ncard2_id=98\ndir=%1rec/\n")
+                                          .arg(svc.programDir()))));
+    ASSERT_TRUE(svc.waitForLog(QStringLiteral("sound3: wrong DeviceNumber:98"), 20000))
+        << svc.logLines().join('\n').toStdString();
+    EXPECT_TRUE(svc.waitForLog(QStringLiteral("sound1: wrong DeviceNumber:99")));
+    ASSERT_EQ(svc.stop(), 0);
+    const QStringList lines = svc.logLines();
+    const auto at = [&](const QString& text) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].endsWith(text))
+                return i;
+        return -1;
+    };
+    const int first = at(QStringLiteral("beende RecordingThread0"));
+    ASSERT_GE(first, 0) << lines.join('\n').toStdString();
+    EXPECT_LT(first, at(QStringLiteral("beende RecordingThread2")));
+    EXPECT_LT(at(QStringLiteral("beende RecordingThread2")), at(QStringLiteral("beende CDWThread")));
+    EXPECT_LT(at(QStringLiteral("beende CDWThread")), at(QStringLiteral("beende ACTIONLISTThread")));
+    EXPECT_GE(at(QStringLiteral("Soundkarte1 ID:99")), 0);
+    EXPECT_GE(at(QStringLiteral("Soundkarte3 ID:98")), 0);
+    EXPECT_EQ(lines.filter(QStringLiteral("beende RecordingThread1")).size(), 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

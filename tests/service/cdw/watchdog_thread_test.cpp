@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 extern PulseNullSink* pulse;
@@ -77,6 +79,22 @@ TEST(WatchdogThread, SoundReachesTheOutputThenTheMissingSignalFollows) {
     run.receiver->stop();
     EXPECT_EQ(run.log().last(), QStringLiteral("DoTerminate"));
     EXPECT_EQ(run.missing.load(), 1); // one per sound
+}
+
+TEST(WatchdogThread, FailingHandlerIsLoggedAndSupervisionGoesOn) {
+    if (!pulse)
+        GTEST_SKIP() << "PulseAudio cannot start here";
+    WatchdogRun run(0);
+    run.worker->Watch.Fmin_between_playsound_seconds = 2;
+    run.worker->Watch.MissingSignal = [&run] {
+        if (++run.missing == 1)
+            throw std::runtime_error("boom");
+    };
+    run.receiver->start();
+    ASSERT_TRUE(wait_until([&] { return run.missing.load() >= 2; }, 30000))
+        << run.log().join('\n').toStdString();
+    run.receiver->stop();
+    EXPECT_EQ(run.log().count(QStringLiteral("!!! Error check: boom")), 1);
 }
 
 TEST(WatchdogThread, DevicePastTheListStartsNoSupervision) {
