@@ -3,9 +3,11 @@
 // context; the service wires the receivers' telegrams and the dispatcher's branches to them.
 
 #include "service/core/alarms/audio_file_list.h"
+#include "service/core/alarms/audio_push_list.h"
 #include "service/core/alarms/pocsag_koordinaten.h"
 #include "service/forwarding/actionlist/actionlist_selection.h"
 #include "service/forwarding/api_forwarding.h"
+#include "service/forwarding/audio_files_push.h"
 #include "service/forwarding/bvhttp_error.h"
 #include "service/forwarding/iow/iow_output.h"
 #include "service/forwarding/pocsag/pocsag_forwarding.h"
@@ -33,8 +35,8 @@ TForwardingHooks pipeline_forwarding_hooks(TPipelineContext& ctx, TTextverarbeit
 
 struct TPipelineSteps {
     TPipelineSteps(TPipelineContext& ctx, TSmsFallback::Sender send_sms, TForwardingHooks hooks = {})
-        : PocsagIntake(ctx, PocsagKoordinatenList), PocsagForwarding(ctx, PocsagKoordinatenList),
-          Textverarbeitung(ctx),
+        : AudioFilesPush(ctx, AudioFileList, AudioPushList), PocsagIntake(ctx, PocsagKoordinatenList),
+          PocsagForwarding(ctx, PocsagKoordinatenList), Textverarbeitung(ctx),
           Forwarding(ctx, AudioFileList, pipeline_forwarding_hooks(ctx, Textverarbeitung, std::move(hooks))),
           ZveiIntake(ctx), FmsIntake(ctx, Forwarding), SdsIntake(ctx, Forwarding), BVHTTPErrorHandler(ctx),
           SmsFallback(ctx, std::move(send_sms)), DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake),
@@ -54,6 +56,10 @@ struct TPipelineSteps {
     TPocsagKoordinatenList PocsagKoordinatenList;
     // The recordings noted by the ZVEI forwarding for their upload (emptied by the stop).
     TAudioFileList AudioFileList;
+    // Uploads waiting for their recording (nothing in the service fills it), and the recordings'
+    // timer tick over both lists.
+    TAudioPushList AudioPushList;
+    TAudioFilesPush AudioFilesPush;
     TPocsagIntake PocsagIntake;
     TPocsagForwarding PocsagForwarding;
     // Text processing (SDS forwarding, text recognition).

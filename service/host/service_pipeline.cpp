@@ -96,12 +96,26 @@ void TBVWinService::tmr_queueTimer() {
     dispatcher_->tick();
 }
 
+void TBVWinService::tmr_audio_files_pushTimer() {
+    TTimerHandlers::Scope running(timer_handlers_);
+    TTimerGuard guard(tmr_audio_files_push, [this] { return !pipeline_open(); });
+    if (!pipeline_open())
+        return;
+    try {
+        Steps.AudioFilesPush.tmr_audio_files_pushTimer();
+    } catch (const std::exception& e) {
+        writelog(QStringLiteral("!!! tmr_audio_files_pushTimer [%1]").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
 // Each timer gets its interval and is then enabled, in this order (the maintenance handler is
 // wired here, once). Every handler runs inside a TTimerHandlers scope and a TTimerGuard.
 void TBVWinService::start_timers() {
     run_in_main_thread([this] {
         connect(&tmr_wartung, &QTimer::timeout, this, &TBVWinService::tmr_wartungTimer, Qt::UniqueConnection);
         tmr_wartung.start(5000);
+        connect(&tmr_audio_files_push, &QTimer::timeout, this, &TBVWinService::tmr_audio_files_pushTimer,
+                Qt::UniqueConnection);
         tmr_audio_files_push.start(1500);
         tmr_queue.start(100);
         tmr_queue_http.start(100);
