@@ -85,6 +85,11 @@ sources_of() {
             service/receivers/sds/sds_decode.cpp common/text/delimited_text.cpp common/text/delphi_text.cpp \
             "${regex[@]}" service/intake/geo/geo_class.cpp
         ;;
+    gsm)
+        echo tests/fuzz/fuzz_gsm.cpp service/receivers/gsm/at_line_reader.cpp service/receivers/gsm/gsm_alphabet.cpp \
+            service/receivers/gsm/sms_deliver_pdu.cpp service/receivers/gsm/sms_submit_pdu.cpp \
+            service/receivers/serial/line_collector.cpp
+        ;;
     tetracontrol)
         echo tests/fuzz/fuzz_tetracontrol.cpp service/receivers/tetracontrol/tetracontrol_format.cpp
         ;;

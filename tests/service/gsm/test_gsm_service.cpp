@@ -1,0 +1,174 @@
+// The service with its GSM modem against the modem stand-in (tests/peers/gsm_modem.py) on a
+// socat pseudo-terminal pair: the start jobs, SMS from telnet "sendsms" decoded by the stand-in,
+// the 10 s spacing, a refused number, a failed and a silent send, an incoming SMS, the stop; and
+// a port that is missing at first and is lost later.
+
+#include "tests/service/consoles/socket_helpers.h"
+#include "tests/service/gsm/modem_process.h"
+#include "tests/support/free_port.h"
+#include "tests/support/service_process.h"
+#include "tests/support/socat_pair.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace console_test;
+
+QByteArray telnet(QTcpSocket& s, const QByteArray& line) {
+    s.write(line + "\r\n");
+    return read_reply(s);
+}
+
+// An "SMS" report of the stand-in: time, then number|type|dcs|ref/count/seq|length|text.
+struct Sms {
+    double t = 0;
+    QStringList fields;
+    QString text() const { return QString::fromUtf8(QByteArray::fromHex(fields.value(5).toLatin1())); }
+};
+
+Sms parse(const QString& line) {
+    Sms s;
+    const QStringList words = line.split(u' ');
+    if (words.size() >= 3) {
+        s.t = words[1].toDouble();
+        s.fields = words[2].split(u'|');
+    }
+    return s;
+}
+
+QString konfig(const QString& port, quint16 telnet_port) {
+    return QStringLiteral("[debug]\nlevel=1\n[gsm]\naktiv=1\nport=%1\n[telnet]\naktiv=1\nport=%2\n")
+        .arg(port)
+        .arg(telnet_port);
+}
+
+TEST(GsmService, StartJobsSendingErrorsAndAnIncomingSms) {
+    QTemporaryDir dir;
+    SocatPair pair(dir.filePath("com41"), dir.filePath("modem41"));
+    ASSERT_TRUE(pair.start());
+    ModemProcess modem;
+    ASSERT_TRUE(modem.start(pair.farEnd()));
+
+    const quint16 port = free_port();
+    ServiceProcess svc;
+    svc.setEnv("BVWINS_SERIAL_DIR", dir.path());
+    ASSERT_TRUE(svc.start(konfig("com41", port)));
+    ASSERT_TRUE(svc.waitForLog("GSM-modem aktiv, Port:[com41]")) << svc.stderrText().toStdString();
+    ASSERT_TRUE(svc.waitForLog("GSM: öffne ComPort:[41] Speed:[19200]"));
+    ASSERT_TRUE(svc.waitForLog("GSM: Modem-Start erfolgreich"));
+    ASSERT_TRUE(svc.waitForLog("GSM: Initialize"));
+    ASSERT_TRUE(svc.waitForLog("GSM: eigene Rufnummer[+491709999999]"));
+    ASSERT_TRUE(svc.waitForLog("GSM: IMEI[351234567890123]"));
+    ASSERT_TRUE(svc.waitForLog("GSM: signalcheck [17]"));
+    for (const char* command :
+         {"AT", "ATE0", "AT+CMEE=1", "AT+CMGF=0", "AT+CNMI=3,2,0,1,1", "AT+CNUM", "AT+CGSN", "AT+CSQ"})
+        ASSERT_FALSE(modem.waitFor(QStringLiteral("RECEIVED %1").arg(command), 5000).isEmpty()) << command;
+
+    ASSERT_TRUE(svc.waitForLog("ACTIONList aktiv"));
+    auto c = connect_to(port);
+    ASSERT_TRUE(c);
+    read_reply(*c); // the banner
+
+    // Two SMS queued together, and a refused number that queues nothing.
+    const QString first = QString::fromUtf8("Brand Äü [B3] 5€");
+    const QString second = QString::fromUtf8("Пожар ").repeated(15).trimmed(); // 89 units: UCS-2 in two parts
+    EXPECT_EQ(telnet(*c, "sendsms +491701234567 " + first.toUtf8()),
+              ("SMS an [+491701234567] mit [" + first + "] gesendet\r\n\r\n").toUtf8());
+    EXPECT_EQ(telnet(*c, "sendsms 0123 " + second.toUtf8()),
+              ("SMS an [0123] mit [" + second + "] gesendet\r\n\r\n").toUtf8());
+    EXPECT_EQ(telnet(*c, "sendsms 01x3;AT Probe"), "sendsms, ungültige Rufnummer [01x3;AT]\r\n\r\n");
+    EXPECT_TRUE(svc.waitForLog("GSM: !! ungültige Rufnummer [01x3;AT]"));
+
+    const Sms a = parse(modem.waitFor("SMS ", 40000));
+    ASSERT_EQ(a.fields.size(), 6) << svc.logLines().join('\n').toStdString();
+    EXPECT_EQ(a.fields.mid(0, 5), QStringList({"+491701234567", "145", "0", "0/1/1", "len-ok"}));
+    EXPECT_EQ(a.text(), first);
+    ASSERT_TRUE(svc.waitForLog("GSM: Versand SMS OK"));
+    const Sms b1 = parse(modem.waitFor("SMS ", 40000));
+    const Sms b2 = parse(modem.waitFor("SMS ", 20000));
+    ASSERT_EQ(b1.fields.size(), 6);
+    ASSERT_EQ(b2.fields.size(), 6);
+    EXPECT_EQ(b1.fields.mid(0, 3), QStringList({"0123", "129", "8"}));
+    EXPECT_TRUE(b1.fields[3].endsWith("/2/1")) << b1.fields[3].toStdString();
+    EXPECT_TRUE(b2.fields[3].endsWith("/2/2")) << b2.fields[3].toStdString();
+    EXPECT_EQ(b1.fields[4], "len-ok");
+    EXPECT_EQ(b1.text() + b2.text(), second);
+    EXPECT_GE(b1.t - a.t, 10.0);
+    ASSERT_TRUE(svc.waitForLogCount("GSM: Versand SMS OK", 2));
+
+    // A send the modem refuses: logged, not tried again; a silent modem: a time-out.
+    ASSERT_TRUE(modem.cmgs("error"));
+    telnet(*c, "sendsms 0170 Fehler");
+    ASSERT_TRUE(svc.waitForLog("GSM: Versand SMS FEHLER", 30000));
+    ASSERT_TRUE(svc.waitForLog("GSM: Error [+CMS ERROR: 500]"));
+    ASSERT_TRUE(modem.cmgs("silent"));
+    telnet(*c, "sendsms 0171 Stille");
+    ASSERT_TRUE(svc.waitForLog("GSM: Timeout", 30000));
+    ASSERT_TRUE(svc.waitForLogCount("GSM: Versand SMS FEHLER", 2, 10000));
+    ASSERT_TRUE(modem.cmgs("ok"));
+
+    // An incoming SMS: read, deleted, logged.
+    ASSERT_TRUE(modem.send("\\r\\n+CMTI: \\\"SM\\\",4\\r\\n"));
+    ASSERT_TRUE(svc.waitForLog("GSM: NewMessage [SM][4]"));
+    ASSERT_TRUE(svc.waitForLog("GSM: ReadMessage [SM][4]"));
+    EXPECT_TRUE(svc.waitForLog("GSM: SMS von [+491701234567] [26/12/12,10:00:00+04]: [Eingang Test]"));
+    EXPECT_FALSE(modem.waitFor("RECEIVED AT+CMGR=4").isEmpty());
+    EXPECT_FALSE(modem.waitFor("RECEIVED AT+CMGD=4").isEmpty());
+
+    EXPECT_EQ(svc.stop(), 0);
+    const QStringList lines = svc.logLines();
+    EXPECT_EQ(lines.filter("GSM: queue SMS [0170][Fehler]").size(), 1);
+    EXPECT_EQ(modem.seen().filter("RECEIVED AT+CMGS=").size(), 5); // 1 + 2 parts + the failed + the silent
+    EXPECT_EQ(lines.filter("beende GSMThread").size(), 1);
+    EXPECT_EQ(lines.filter("GSM: DoTerminate fertig").size(), 1);
+}
+
+// The 30 s retry is the real one here: the waits are longer than it.
+TEST(GsmService, MissingPortIsRetriedAndALostPortReopened) {
+    QTemporaryDir dir;
+    const quint16 port = free_port();
+    ServiceProcess svc;
+    svc.setEnv("BVWINS_SERIAL_DIR", dir.path());
+    ASSERT_TRUE(svc.start(konfig("com42", port)));
+    ASSERT_TRUE(svc.waitForLog("GSM: Fehler beim Öffnen des ComPort:[42] Speed:[19200]"))
+        << svc.stderrText().toStdString();
+    ASSERT_TRUE(svc.waitForLogCount("GSM: Fehler beim Öffnen des ComPort:[42] Speed:[19200]", 2, 60000));
+
+    auto pair = std::make_unique<SocatPair>(dir.filePath("com42"), dir.filePath("modem42"));
+    ASSERT_TRUE(pair->start());
+    {
+        ModemProcess modem;
+        ASSERT_TRUE(modem.start(pair->farEnd()));
+        ASSERT_TRUE(svc.waitForLog("GSM: Modem-Start erfolgreich", 60000));
+        ASSERT_TRUE(svc.waitForLog("GSM: signalcheck [17]"));
+    }
+    pair->stop();
+    ASSERT_TRUE(svc.waitForLog("GSM: Disconnect", 20000));
+    pair = std::make_unique<SocatPair>(dir.filePath("com42"), dir.filePath("modem42"));
+    ASSERT_TRUE(pair->start());
+    ModemProcess modem;
+    ASSERT_TRUE(modem.start(pair->farEnd()));
+    ASSERT_TRUE(svc.waitForLog("GSM: Reconnect", 60000));
+    ASSERT_TRUE(svc.waitForLogCount("GSM: Initialize", 2));
+    auto c = connect_to(port);
+    ASSERT_TRUE(c);
+    read_reply(*c);
+    telnet(*c, "sendsms 0123 Wieder da");
+    const Sms sms = parse(modem.waitFor("SMS ", 40000));
+    ASSERT_EQ(sms.fields.size(), 6);
+    EXPECT_EQ(sms.text(), "Wieder da");
+    EXPECT_EQ(svc.stop(), 0);
+    // the start jobs ran once in the thread's life
+    EXPECT_EQ(svc.logLines().filter("GSM: eigene Rufnummer").size(), 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
