@@ -175,7 +175,7 @@ def main():
                     cr = pending.find(b"\r")
                     if cr < 0:
                         break
-                    command = bytes(pending[:cr]).strip(b"\n")
+                    command = bytes(pending[:cr]).strip(b"\n\x1b")
                     del pending[: cr + 1]
                     if command:
                         answer(command)

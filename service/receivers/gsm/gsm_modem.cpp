@@ -20,7 +20,8 @@ QByteArray value_of(const QByteArray& line) {
 
 } // namespace
 
-TGsmModem::TGsmModem(QObject* parent) : QObject(parent), port_(new TSerialPort(this)) {
+TGsmModem::TGsmModem(QObject* parent)
+    : QObject(parent), port_(new TSerialPort(this)), command_timer_(this), init_timer_(this) {
     command_timer_.setSingleShot(true);
     connect(&command_timer_, &QTimer::timeout, this, &TGsmModem::on_timeout);
     init_timer_.setSingleShot(true);

@@ -113,7 +113,7 @@ std::optional<TSmsDeliver> sms_deliver_decode(QByteArrayView hex) {
                    .arg(st(3), 2, 10, QChar(u'0'))
                    .arg(st(4), 2, 10, QChar(u'0'))
                    .arg(st(5), 2, 10, QChar(u'0'))
-                   .arg(sms.tz < 0 ? u'-' : u'+')
+                   .arg(QChar(sms.tz < 0 ? u'-' : u'+'))
                    .arg(std::abs(sms.tz), 2, 10, QChar(u'0'));
     sms.ts =
         QDateTime(QDate(2000 + st(0), st(1), st(2)), QTime(st(3), st(4), st(5)), QTimeZone(sms.tz * 15 * 60));

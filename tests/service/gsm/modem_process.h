@@ -27,7 +27,7 @@ public:
         process_.setArguments({QStringLiteral(BVWINS_SOURCE_DIR "/tests/peers/gsm_modem.py"),
                                QStringLiteral("--device"), device});
         process_.start();
-        return process_.waitForStarted(test_deadline(10000)) && waitFor(QStringLiteral("READY"), 10000);
+        return process_.waitForStarted(test_deadline(10000)) && !waitFor(QStringLiteral("READY"), 10000).isEmpty();
     }
 
     // Writes the text (escapes \r \n \xNN) to the device.

@@ -8,6 +8,7 @@
 #include "service/receivers/gsm/sms_deliver_pdu.h"
 #include "service/receivers/gsm/sms_submit_pdu.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,16 +109,17 @@ TEST(GsmSubmit, PartBoundaries) {
 }
 
 TEST(GsmSubmit, ConcatenationHeaderAndPacking) {
-    // 153 'a' and "Hi": part 2 carries "Hi" behind the header 05 00 03 ref count seq and one fill bit
+    // 159 'a' and "Hi": part 2 carries "aaaaaaHi" behind the header 05 00 03 ref count seq and one
+    // fill bit
     const TSmsSubmit s =
-        sms_submit_pdus(QStringLiteral("0123"), QStringLiteral("a").repeated(153) + "Hi", 0x2A);
+        sms_submit_pdus(QStringLiteral("0123"), QStringLiteral("a").repeated(159) + "Hi", 0x2A);
     ASSERT_EQ(s.parts.size(), 2);
     EXPECT_EQ(s.parts[1].pdu, "004100048110320000"
-                              "09"
+                              "0F"
                               "0500032A0202"
-                              "9069");
+                              "C2E170381C46A601");
     EXPECT_TRUE(s.parts[0].pdu.startsWith("004100048110320000A00500032A0201"));
-    EXPECT_EQ(s.parts[1].tpdu_length, 17);
+    EXPECT_EQ(s.parts[1].tpdu_length, 23);
 }
 
 TEST(GsmSubmit, AtMostTenParts) {
@@ -210,7 +212,7 @@ TEST(GsmDeliver, DecodesSenderStampAndText) {
                                           "62212101000040"
                                           "04"
                                           "00C420AC");
-    EXPECT_EQ(stamp->ts.toUTC(), QDateTime(QDate(2026, 12, 12), QTime(9, 0), QTimeZone::UTC));
+    EXPECT_EQ(stamp->ts.toUTC(), QDateTime(QDate(2026, 12, 12), QTime(9, 0), QTimeZone::utc()));
 }
 
 TEST(GsmDeliver, ConcatenatedPartAndMalformedPdus) {

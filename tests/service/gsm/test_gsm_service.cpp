@@ -57,7 +57,8 @@ TEST(GsmService, StartJobsSendingErrorsAndAnIncomingSms) {
     svc.setEnv("BVWINS_SERIAL_DIR", dir.path());
     ASSERT_TRUE(svc.start(konfig("com41", port)));
     ASSERT_TRUE(svc.waitForLog("GSM-modem aktiv, Port:[com41]")) << svc.stderrText().toStdString();
-    ASSERT_TRUE(svc.waitForLog("GSM: öffne ComPort:[41] Speed:[19200]"));
+    ASSERT_TRUE(svc.waitForLog("GSM: öffne ComPort:[41] Speed:[19200]"))
+        << svc.logLines().join('\n').toStdString();
     ASSERT_TRUE(svc.waitForLog("GSM: Modem-Start erfolgreich"));
     ASSERT_TRUE(svc.waitForLog("GSM: Initialize"));
     ASSERT_TRUE(svc.waitForLog("GSM: eigene Rufnummer[+491709999999]"));
