@@ -28,13 +28,9 @@ Commands on stdin (text arguments take backslash escapes: \\r \\n \\t \\xNN \\\\
 
 import argparse
 import os
-import selectors
-import sys
-import termios
 import time
-import tty
 
-from peer_io import escape, say, unescape
+from peer_io import escape, open_device, say, serve
 
 GSM7 = ("@\u00a3$\u00a5\u00e8\u00e9\u00f9\u00ec\u00f2\u00c7\n\u00d8\u00f8\r\u00c5\u00e5"
         "\u0394_\u03a6\u0393\u039b\u03a9\u03a0\u03a8\u03a3\u0398\u039e\x1b\u00c6\u00e6\u00df\u00c9"
@@ -107,8 +103,7 @@ def main():
     ap.add_argument("--device", required=True)
     args = ap.parse_args()
 
-    fd = os.open(args.device, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
-    tty.setraw(fd, termios.TCSANOW)
+    fd = open_device(args.device)
     say("READY")
 
     pending = bytearray()
@@ -143,56 +138,42 @@ def main():
         else:
             write("\r\nERROR\r\n")
 
-    sel = selectors.DefaultSelector()
-    sel.register(fd, selectors.EVENT_READ, "device")
-    sel.register(sys.stdin, selectors.EVENT_READ, "stdin")
-    while True:
-        for key, _ in sel.select():
-            if key.data == "device":
-                try:
-                    data = os.read(fd, 4096)
-                except BlockingIOError:
-                    continue
-                except OSError:
+    def take_pdu() -> bool:
+        end = pending.find(b"\x1a")
+        if end < 0:
+            return False
+        pdu = bytes(pending[:end]).decode("latin-1").strip()
+        del pending[: end + 1]
+        length, state["pdu_len"] = state["pdu_len"], None
+        try:
+            say(f"SMS {time.monotonic():.3f} " + decode_submit(pdu, length))
+            state["count"] += 1
+            write(f"\r\n+CMGS: {state['count']}\r\n\r\nOK\r\n")
+        except (ValueError, IndexError) as e:
+            say("BADPDU " + escape(pdu.encode("latin-1")) + " " + str(e))
+            write("\r\n+CMS ERROR: 304\r\n")
+        return True
+
+    def on_device(data: bytes):
+        pending.extend(data)
+        while True:
+            if state["pdu_len"] is not None:
+                if not take_pdu():
                     return
-                pending += data
-                while True:
-                    if state["pdu_len"] is not None:
-                        end = pending.find(b"\x1a")
-                        if end < 0:
-                            break
-                        pdu = bytes(pending[:end]).decode("latin-1").strip()
-                        del pending[: end + 1]
-                        length, state["pdu_len"] = state["pdu_len"], None
-                        try:
-                            say(f"SMS {time.monotonic():.3f} " + decode_submit(pdu, length))
-                            state["count"] += 1
-                            write(f"\r\n+CMGS: {state['count']}\r\n\r\nOK\r\n")
-                        except (ValueError, IndexError) as e:
-                            say("BADPDU " + escape(pdu.encode("latin-1")) + " " + str(e))
-                            write("\r\n+CMS ERROR: 304\r\n")
-                        continue
-                    cr = pending.find(b"\r")
-                    if cr < 0:
-                        break
-                    command = bytes(pending[:cr]).strip(b"\n\x1b")
-                    del pending[: cr + 1]
-                    if command:
-                        answer(command)
-            else:
-                line = sys.stdin.readline()
-                if not line:
-                    return
-                word, _, rest = line.rstrip("\n").partition(" ")
-                word = word.upper()
-                if word == "SEND":
-                    os.write(fd, unescape(rest))
-                elif word == "CMGS":
-                    state["cmgs"] = rest.strip()
-                elif word == "QUIT":
-                    say("OK QUIT")
-                    return
-                say("OK " + word)
+                continue
+            cr = pending.find(b"\r")
+            if cr < 0:
+                return
+            command = bytes(pending[:cr]).strip(b"\n\x1b")
+            del pending[: cr + 1]
+            if command:
+                answer(command)
+
+    def on_command(word: str, rest: str):
+        if word == "CMGS":
+            state["cmgs"] = rest.strip()
+
+    serve(fd, on_device, on_command)
 
 
 if __name__ == "__main__":

@@ -3,13 +3,18 @@
 // the 10 s spacing, a refused number, a failed and a silent send, an incoming SMS, the stop; and
 // a port that is missing at first and is lost later.
 
+#include "tests/common/alarmapi/alarm_api_standin.h"
 #include "tests/service/consoles/socket_helpers.h"
+#include "tests/service/decoders/decoder_server_process.h"
+#include "tests/service/forwarding/poc32_link_database.h"
 #include "tests/service/gsm/modem_process.h"
 #include "tests/support/free_port.h"
 #include "tests/support/service_process.h"
 #include "tests/support/socat_pair.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -164,6 +169,46 @@ TEST(GsmService, MissingPortIsRetriedAndALostPortReopened) {
     EXPECT_EQ(svc.stop(), 0);
     // the start jobs ran once in the thread's life
     EXPECT_EQ(svc.logLines().filter("GSM: eigene Rufnummer").size(), 1);
+}
+
+// A group alarm that fails at the alarm API goes to [gsm] dnr as one SMS with the fallback text.
+TEST(GsmService, FailedGroupAlarmReachesTheModemAsOneSms) {
+    AlarmApiStandIn api("status500");
+    ASSERT_TRUE(api.isRunning());
+    DecoderServerProcess poc32;
+    ASSERT_TRUE(poc32.start({"--kind", "poc32"}));
+    QTemporaryDir dir;
+    SocatPair pair(dir.filePath("com44"), dir.filePath("modem44"));
+    ASSERT_TRUE(pair.start());
+    ModemProcess modem;
+    ASSERT_TRUE(modem.start(pair.farEnd()));
+
+    ServiceProcess svc;
+    write_poc32_link_database(svc.programDir() + "bvwins.mdb", {"LZ1"}, "RIC [RIC]: [TEXT]");
+    svc.setEnv("BVWINS_SERIAL_DIR", dir.path());
+    ASSERT_TRUE(svc.start(QStringLiteral("[debug]\nlevel=1\n[poc32]\naktiv=1\nhost=127.0.0.1\nport=%1\n"
+                                         "[traffic]\nurl=%2\nretries=2\nretry_seconds=1\n"
+                                         "[gsm]\naktiv=1\nport=com44\ndnr=+491701234567\n")
+                              .arg(poc32.port())
+                              .arg(api.url())));
+    ASSERT_TRUE(svc.waitForLog("POCS32: OnConnect")) << svc.stderrText().toStdString();
+    ASSERT_TRUE(svc.waitForLog("GSM: Initialize"));
+    QTest::qWait(1200); // the POC32 client drops lines during its first second
+    const QString time = QDateTime::currentDateTime().toString("dd.MM.yyyy hh:mm:ss");
+    ASSERT_TRUE(
+        poc32.command(QStringLiteral("SEND %1\\t0\\t0\\t1234567\\tA\\ta\\tB3 Scheune\\r\\n").arg(time)));
+    ASSERT_TRUE(svc.waitForLog("sende SMS fertig", 60000)) << svc.logLines().join('\n').toStdString();
+    const Sms sms = parse(modem.waitFor("SMS ", 40000));
+    ASSERT_EQ(sms.fields.size(), 6);
+    EXPECT_EQ(sms.fields[0], "+491701234567");
+    const QStringList sent = svc.logLines().filter("sende SMS [+491701234567][");
+    ASSERT_EQ(sent.size(), 1);
+    const auto m = QRegularExpression(R"(sende SMS \[\+491701234567\]\[(.*)\]$)").match(sent.first());
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(sms.text(), m.captured(1));
+    EXPECT_TRUE(sms.text().contains("RIC 1234567: B3 Scheune")) << sms.text().toStdString();
+    EXPECT_EQ(svc.stop(), 0);
+    EXPECT_EQ(modem.seen().filter("SMS ").size(), 1);
 }
 
 } // namespace
