@@ -47,7 +47,8 @@ sources_of() {
     ipc)
         echo tests/fuzz/fuzz_ipc.cpp service/host/consoles/line_buffer.cpp service/host/consoles/ipc_request.cpp \
             service/host/consoles/telnet_commands.cpp service/host/consoles/telnet_server.cpp \
-            service/host/consoles/line_server.cpp common/text/log_safe.cpp common/text/delphi_text.cpp common/platform/thread_end.cpp
+            service/host/consoles/line_server.cpp common/text/log_safe.cpp common/text/delphi_text.cpp common/platform/thread_end.cpp \
+            common/text/sms_number.cpp
         ;;
     regex)
         echo tests/fuzz/fuzz_regex.cpp "${regex[@]}"

@@ -1,8 +1,11 @@
 // The service with its GSM modem against the modem stand-in (tests/peers/gsm_modem.py) on a
-// socat pseudo-terminal pair: the start jobs, SMS from telnet "sendsms" decoded by the stand-in,
-// the 10 s spacing, a refused number, a failed and a silent send, an incoming SMS, the stop; and
-// a port that is missing at first and is lost later.
+// socat pseudo-terminal pair: the start jobs; SMS from telnet "sendsms" and IPC "send_sms",
+// decoded by the stand-in; the 10 s spacing; a refused number; a failed and a silent send; an
+// incoming SMS; the stop; a port missing at first and lost later; the SMS fallback of a group
+// alarm that fails at the stand-in alarm API.
 
+#include "service/receivers/gsm/gsm_modem.h"
+#include "service/receivers/gsm/gsm_thread.h"
 #include "tests/common/alarmapi/alarm_api_standin.h"
 #include "tests/service/consoles/socket_helpers.h"
 #include "tests/service/decoders/decoder_server_process.h"
@@ -14,6 +17,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -44,10 +50,13 @@ Sms parse(const QString& line) {
     return s;
 }
 
-QString konfig(const QString& port, quint16 telnet_port) {
-    return QStringLiteral("[debug]\nlevel=1\n[gsm]\naktiv=1\nport=%1\n[telnet]\naktiv=1\nport=%2\n")
+QString konfig(const QString& port, quint16 telnet_port, quint16 ipc_port = 0) {
+    return QStringLiteral("[debug]\nlevel=1\n[gsm]\naktiv=1\nport=%1\n[telnet]\naktiv=1\nport=%2\n"
+                          "[ipc]\naktiv=%3\nport=%4\n")
         .arg(port)
-        .arg(telnet_port);
+        .arg(telnet_port)
+        .arg(ipc_port ? 1 : 0)
+        .arg(ipc_port);
 }
 
 TEST(GsmService, StartJobsSendingErrorsAndAnIncomingSms) {
@@ -58,9 +67,12 @@ TEST(GsmService, StartJobsSendingErrorsAndAnIncomingSms) {
     ASSERT_TRUE(modem.start(pair.farEnd()));
 
     const quint16 port = free_port();
+    quint16 ipc_port = free_port();
+    while (ipc_port == port)
+        ipc_port = free_port();
     ServiceProcess svc;
     svc.setEnv("BVWINS_SERIAL_DIR", dir.path());
-    ASSERT_TRUE(svc.start(konfig("com41", port)));
+    ASSERT_TRUE(svc.start(konfig("com41", port, ipc_port)));
     ASSERT_TRUE(svc.waitForLog("GSM-modem aktiv, Port:[com41]")) << svc.stderrText().toStdString();
     ASSERT_TRUE(svc.waitForLog("GSM: öffne ComPort:[41] Speed:[19200]"))
         << svc.logLines().join('\n').toStdString();
@@ -78,13 +90,17 @@ TEST(GsmService, StartJobsSendingErrorsAndAnIncomingSms) {
     ASSERT_TRUE(c);
     read_reply(*c); // the banner
 
-    // Two SMS queued together, and a refused number that queues nothing.
+    // Two SMS queued together (telnet, then IPC), and a refused number that queues nothing.
     const QString first = QString::fromUtf8("Brand Äü [B3] 5€");
     const QString second = QString::fromUtf8("Пожар ").repeated(15).trimmed(); // 89 units: UCS-2 in two parts
     EXPECT_EQ(telnet(*c, "sendsms +491701234567 " + first.toUtf8()),
               ("SMS an [+491701234567] mit [" + first + "] gesendet\r\n\r\n").toUtf8());
-    EXPECT_EQ(telnet(*c, "sendsms 0123 " + second.toUtf8()),
-              ("SMS an [0123] mit [" + second + "] gesendet\r\n\r\n").toUtf8());
+    auto ipc = connect_to(ipc_port);
+    ASSERT_TRUE(ipc);
+    const QJsonObject sms{
+        {"actions", QJsonArray{QJsonObject{{"action", "send_sms"}, {"dnr", "0123"}, {"text", second}}}}};
+    ipc->write(QJsonDocument(sms).toJson(QJsonDocument::Compact) + "\r\n");
+    EXPECT_EQ(read_bytes(*ipc, 19), "{\"accepted\":true}\r\n");
     EXPECT_EQ(telnet(*c, "sendsms 01x3;AT Probe"), "sendsms, ungültige Rufnummer [01x3;AT]\r\n\r\n");
     EXPECT_TRUE(svc.waitForLog("GSM: !! ungültige Rufnummer [01x3;AT]"));
 
@@ -209,6 +225,44 @@ TEST(GsmService, FailedGroupAlarmReachesTheModemAsOneSms) {
     EXPECT_TRUE(sms.text().contains("RIC 1234567: B3 Scheune")) << sms.text().toStdString();
     EXPECT_EQ(svc.stop(), 0);
     EXPECT_EQ(modem.seen().filter("SMS ").size(), 1);
+}
+
+// The thread in this test's own thread: of more than 100 messages handed over with +CMT, the
+// newest 100 are kept.
+TEST(GsmThread, KeepsTheNewestHundredReceivedMessages) {
+    QTemporaryDir dir;
+    SocatPair pair(dir.filePath("com45"), dir.filePath("modem45"));
+    ASSERT_TRUE(pair.start());
+    ModemProcess modem;
+    ASSERT_TRUE(modem.start(pair.farEnd()));
+    QStringList log;
+    TGSMThread gsm;
+    gsm.Port = 45;
+    gsm.Fdevice = pair.nearEnd();
+    gsm.LoggingData = [&log](const QString& text) { log << text; };
+    gsm.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gsm.modem().ready(); }, test_deadline(20000)));
+
+    const QString older = "\\r\\n+CMT: ,24\\r\\n0004"
+                          "0C91947110325476"
+                          "0000"
+                          "62212101000040"
+                          "0C"
+                          "C5B4FB1C769F41D4F29C0E\\r\\n";
+    const QString newest = "\\r\\n+CMT: ,17\\r\\n0004"
+                           "0C91947110325476"
+                           "0008"
+                           "62212101000040"
+                           "04"
+                           "00C420AC\\r\\n";
+    ASSERT_TRUE(modem.send(older.repeated(100) + newest));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("ReadMessage [CMT]") == 101; }, test_deadline(20000)))
+        << log.count("ReadMessage [CMT]");
+    ASSERT_EQ(gsm.ReceivedList().size(), 100);
+    EXPECT_EQ(gsm.ReceivedList().first().text, "Eingang Test");
+    EXPECT_EQ(gsm.ReceivedList().last().text, QString::fromUtf8("Ä€"));
+    EXPECT_EQ(gsm.ReceivedList().last().dnr, "+491701234567");
+    gsm.stop();
 }
 
 } // namespace
