@@ -49,11 +49,6 @@ void TBVWinService::workSendSMS(const QString& text) {
     Steps.SmsFallback.workSendSMS(text);
 }
 
-// The hand-over to the GSM modem thread. No modem thread exists yet: nothing is sent.
-bool TBVWinService::send_sms_via_gsm(const QString&, const QString&) {
-    return false;
-}
-
 // TLS is possible when the libcurl the service runs with was built with a TLS backend.
 bool TBVWinService::check_ssl_libraries() {
     const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);

@@ -119,6 +119,8 @@ public:
     // The start row of radios 1 to 6: each one switched on is created with its settings, wired,
     // added to Receivers and started before the next is looked at.
     void start_tetra_radios();
+    // The start row of the GSM modem (gsm_wiring.cpp).
+    void start_gsm_thread();
     // A radio's message: a status of service "13" or "109" (when its switch is set) to the ISSI
     // intake, anything else to the SDS intake.
     void tetra_dataevent(const TTetraTelegram& telegram);

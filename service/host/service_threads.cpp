@@ -95,6 +95,8 @@ void TBVWinService::start_threads() {
         {19, [](const Settings& s) { return s.telnet.aktiv; },
          [this](const Settings&) { start_telnet_server(); }},
         {20, [](const Settings& s) { return s.ipc.aktiv; }, [this](const Settings&) { start_ipc_server(); }},
+        // 21: the GSM modem.
+        {21, [](const Settings& s) { return s.gsm.aktiv; }, [this](const Settings&) { start_gsm_thread(); }},
         // 22: the TetraControl client.
         {22, [](const Settings& s) { return s.tetracontrol.aktiv; },
          [this](const Settings&) { start_tetracontrol_client(); }},

@@ -47,7 +47,8 @@ sources_of() {
     ipc)
         echo tests/fuzz/fuzz_ipc.cpp service/host/consoles/line_buffer.cpp service/host/consoles/ipc_request.cpp \
             service/host/consoles/telnet_commands.cpp service/host/consoles/telnet_server.cpp \
-            service/host/consoles/line_server.cpp common/text/log_safe.cpp common/text/delphi_text.cpp common/platform/thread_end.cpp
+            service/host/consoles/line_server.cpp common/text/log_safe.cpp common/text/delphi_text.cpp common/platform/thread_end.cpp \
+            common/text/sms_number.cpp
         ;;
     regex)
         echo tests/fuzz/fuzz_regex.cpp "${regex[@]}"
@@ -84,6 +85,11 @@ sources_of() {
             service/receivers/multicast/multicast_lines.cpp service/receivers/multicast/multicast_format.cpp \
             service/receivers/sds/sds_decode.cpp common/text/delimited_text.cpp common/text/delphi_text.cpp \
             "${regex[@]}" service/intake/geo/geo_class.cpp
+        ;;
+    gsm)
+        echo tests/fuzz/fuzz_gsm.cpp service/receivers/gsm/at_line_reader.cpp service/receivers/gsm/gsm_alphabet.cpp \
+            service/receivers/gsm/sms_deliver_pdu.cpp service/receivers/gsm/sms_submit_pdu.cpp \
+            service/receivers/serial/line_collector.cpp
         ;;
     tetracontrol)
         echo tests/fuzz/fuzz_tetracontrol.cpp service/receivers/tetracontrol/tetracontrol_format.cpp

@@ -24,12 +24,8 @@ Commands on stdin (text arguments take backslash escapes: \\r \\n \\t \\xNN \\\\
 
 import argparse
 import os
-import selectors
-import sys
-import termios
-import tty
 
-from peer_io import escape, say, unescape
+from peer_io import escape, open_device, say, serve
 
 
 def main():
@@ -39,8 +35,7 @@ def main():
     ap.add_argument("--reply-at", type=int, default=1)
     args = ap.parse_args()
 
-    fd = os.open(args.device, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
-    tty.setraw(fd, termios.TCSANOW)
+    fd = open_device(args.device)
     say("READY")
 
     received = bytearray()
@@ -59,44 +54,26 @@ def main():
                 return
         os.write(fd, b"OK\r\n")
 
-    sel = selectors.DefaultSelector()
-    sel.register(fd, selectors.EVENT_READ, "device")
-    sel.register(sys.stdin, selectors.EVENT_READ, "stdin")
-    while True:
-        for key, _ in sel.select():
-            if key.data == "device":
-                try:
-                    data = os.read(fd, 4096)
-                except BlockingIOError:
-                    continue
-                except OSError:
-                    return
-                received += data
-                pending += data
-                # a command ends at CR; an LF right after the CR is skipped with it
-                while True:
-                    cr = pending.find(b"\r")
-                    if cr < 0:
-                        break
-                    command = bytes(pending[:cr]).lstrip(b"\n")
-                    del pending[: cr + 1]
-                    answer(command)
-                if pending.startswith(b"\n"):
-                    del pending[:1]
-            else:
-                line = sys.stdin.readline()
-                if not line:
-                    return
-                word, _, rest = line.rstrip("\n").partition(" ")
-                word = word.upper()
-                if word == "SEND":
-                    os.write(fd, unescape(rest))
-                elif word == "DUMP":
-                    say("DUMP " + escape(bytes(received)))
-                elif word == "QUIT":
-                    say("OK QUIT")
-                    return
-                say("OK " + word)
+    def on_device(data: bytes):
+        nonlocal pending
+        received.extend(data)
+        pending += data
+        # a command ends at CR; an LF right after the CR is skipped with it
+        while True:
+            cr = pending.find(b"\r")
+            if cr < 0:
+                break
+            command = bytes(pending[:cr]).lstrip(b"\n")
+            del pending[: cr + 1]
+            answer(command)
+        if pending.startswith(b"\n"):
+            del pending[:1]
+
+    def on_command(word: str, _rest: str):
+        if word == "DUMP":
+            say("DUMP " + escape(bytes(received)))
+
+    serve(fd, on_device, on_command)
 
 
 if __name__ == "__main__":

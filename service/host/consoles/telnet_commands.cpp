@@ -1,6 +1,7 @@
 #include "service/host/consoles/telnet_commands.h"
 
 #include "common/text/delphi_text.h"
+#include "common/text/sms_number.h"
 
 #include <array>
 #include <utility>
@@ -91,6 +92,8 @@ void TTelnetCommands::sendsms(const QString& line, QStringList& reply) {
     const QString message = delphi_trim(text.mid(blank));
     if (host_.send_sms(number, message))
         reply << QStringLiteral("SMS an [%1] mit [%2] gesendet").arg(number, message);
+    else if (!sms_number_valid(number))
+        reply << QStringLiteral("sendsms, ungültige Rufnummer [%1]").arg(number);
     else
         reply << QStringLiteral("kein GSM-Modem aktiv");
 }

@@ -79,7 +79,7 @@ private:
     bool set_line(const char* name, bool on, bool (QSerialPort::*set)(bool));
 
     QSerialPort* port_;
-    QTimer open_timer_;
+    QTimer open_timer_; // a child: it moves into the thread of its owner with the port
     TSerialPortSettings settings_;
     int reopen_ms_ = kReopenMs;
     bool dsr_warned_ = false;

@@ -188,6 +188,8 @@ TEST(ConsoleTelnetCommands, TriggerSendsmsAndWebsocketHandTheirArgumentsOn) {
          {"SMS an [0123] mit [Probe Alarm] gesendet"},
          {"sms:0123|Probe Alarm"}},
         {"sendsms 0123 Probe Alarm", false, {"kein GSM-Modem aktiv"}, {"sms:0123|Probe Alarm"}},
+        // a number the modem refuses (an optional "+" and 1 to 20 digits only)
+        {"sendsms 01x3 Probe", false, {"sendsms, ungültige Rufnummer [01x3]"}, {"sms:01x3|Probe"}},
         {"websocket Tor1", false, {"OK websocket [Tor1]"}, {"websocket:Tor1"}},
         // several keywords in one line run each of their commands, in order
         {"trigger x debug", false, {"DEBUG LEVEL 0", "OK Trigger [x debug]"}, {"trigger:x debug"}},

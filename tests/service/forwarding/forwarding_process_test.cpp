@@ -2,9 +2,8 @@
 // service matches it against a real database file and the stand-in alarm API receives one group
 // alarm per linked group.
 #include "../../common/alarmapi/alarm_api_standin.h"
-#include "common/schema/service_migration.h"
-#include "service/core/database/tdm_service.h"
 #include "tests/service/decoders/decoder_server_process.h"
+#include "tests/service/forwarding/poc32_link_database.h"
 #include "tests/support/service_process.h"
 
 #include <QCoreApplication>
@@ -19,19 +18,7 @@ TEST(ForwardingProcess, Poc32TelegramReachesTheAlarmApiOncePerLinkedGroup) {
     DecoderServerProcess poc32;
     ASSERT_TRUE(poc32.start({"--kind", "poc32"}));
     ServiceProcess svc;
-    {
-        const QString file = svc.programDir() + "bvwins.mdb";
-        run_service_migration(file, TMigrationSwitches{}, [](const QString&) {});
-        TDM_service db;
-        db.open(file, [](const QString&) {});
-        db.exec("INSERT INTO pocsag (ID, BEZEICHNUNG, RIC, SUB, EXPRESSALARM, REGEX, AKTIV) "
-                "VALUES (7, '', '1234567', 'a', 0, '', 1)");
-        for (const char* group : {"LZ1", "LZ2"})
-            db.exec("INSERT INTO api_pocsag (APIKEY, GRUPPENKUERZEL, POCSAGID, NACHRICHT, AKTIV, DELAY) "
-                    "VALUES ('KEYS123456-station', :G, 7, 'RIC [RIC]: [TEXT]', 1, 0)",
-                    {{"G", QString::fromLatin1(group)}});
-        db.close();
-    }
+    write_poc32_link_database(svc.programDir() + "bvwins.mdb", {"LZ1", "LZ2"}, "RIC [RIC]: [TEXT]");
     ASSERT_TRUE(svc.start(QStringLiteral("[poc32]\naktiv=1\nhost=127.0.0.1\nport=%1\n"
                                          "[traffic]\nurl=%2\nsendername=FF Test\n[ipc]\naktiv=0\n")
                               .arg(poc32.port())

@@ -2,48 +2,27 @@
 // Drives tests/peers/tetra_radio.py (the radio stand-in) from a C++ test through QProcess: start it
 // on the far end of a pseudo-terminal pair, send it lines, read what it received.
 
-#include "tests/support/deadline.h"
+#include "tests/support/peer_process.h"
 
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QStringList>
-#include <QTest>
+#include <QRegularExpression>
 
 class RadioProcess {
 public:
-    ~RadioProcess() {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.write("QUIT\n");
-        if (!process_.waitForFinished(3000)) {
-            process_.kill();
-            process_.waitForFinished(3000);
-        }
-    }
-
     // Opens the device; args as the stand-in takes them ("--silent", "AT+CTSP", ...).
     bool start(const QString& device, const QStringList& args = {}) {
-        process_.setProgram(QStringLiteral("python3"));
-        process_.setArguments(QStringList{QStringLiteral(BVWINS_SOURCE_DIR "/tests/peers/tetra_radio.py"),
-                                          QStringLiteral("--device"), device} +
-                              args);
-        process_.start();
-        return process_.waitForStarted(test_deadline(10000)) && waitFor(QStringLiteral("READY"), 10000);
+        return peer_.start(QStringLiteral("tetra_radio.py"),
+                           QStringList{QStringLiteral("--device"), device} + args);
     }
 
     // Writes the text (escapes \r \n \xNN) in one write and waits until it is done.
-    bool send(const QString& escaped) {
-        process_.write((QStringLiteral("SEND ") + escaped + u'\n').toUtf8());
-        return waitFor(QStringLiteral("OK SEND"));
-    }
+    bool send(const QString& escaped) { return peer_.command(QStringLiteral("SEND ") + escaped); }
 
     // Every byte the radio received so far, exactly.
     QByteArray received() {
-        process_.write("DUMP\n");
-        if (!waitFor(QStringLiteral("DUMP")))
+        if (!peer_.command(QStringLiteral("DUMP")))
             return "<no answer>";
-        const QString dump = seen_.last().mid(5);
-        waitFor(QStringLiteral("OK DUMP"));
+        const QStringList dumps = peer_.seen().filter(QRegularExpression(QStringLiteral("^DUMP( |$)")));
+        const QString dump = dumps.isEmpty() ? QString() : dumps.last().mid(5);
         // the escapes of Python's unicode_escape over Latin-1 text
         QByteArray bytes;
         for (qsizetype i = 0; i < dump.size(); ++i) {
@@ -69,22 +48,9 @@ public:
 
     // Waits until a reported line starts with prefix; it and the lines before it are consumed.
     bool waitFor(const QString& prefix, int timeoutMs = 20000) {
-        QDeadlineTimer deadline(test_deadline(timeoutMs));
-        while (true) {
-            while (process_.canReadLine()) {
-                const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-                seen_ << line;
-                if (line.startsWith(prefix))
-                    return true;
-            }
-            if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
-                return false;
-            // keeps the event loop running for a radio under test in this thread
-            QTest::qWait(20);
-        }
+        return !peer_.waitFor(prefix, timeoutMs).isEmpty();
     }
 
 private:
-    QProcess process_;
-    QStringList seen_;
+    PeerProcess peer_;
 };
