@@ -17,6 +17,8 @@
 #include "service/intake/fms/fms_intake.h"
 #include "service/intake/httptrigger/httptrigger_intake.h"
 #include "service/intake/iow/iow_intake.h"
+#include "service/intake/lardis/lardis_intake.h"
+#include "service/intake/melder/melder_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/sds/sds_intake.h"
 #include "service/intake/text/textverarbeitung.h"
@@ -42,7 +44,11 @@ struct TPipelineSteps {
                                                   t.called_identity_type, t.text, t.requestapp);
                       }),
           HttpTriggerIntake(ctx, Forwarding), ProxyLines(ctx), IowIntake(ctx, Forwarding), IowOutput(ctx),
-          BatteryIntake(ctx, Forwarding), ActionListSelection(ctx) {}
+          BatteryIntake(ctx, Forwarding), ActionListSelection(ctx), MelderIntake(ctx, Forwarding),
+          LardisIntake(ctx, [this](const QString& service, const QString& calling, const QString& called,
+                                   const QString& text) {
+              SdsIntake.alarm_sds_add(service, QString(), calling, QString(), called, QString(), text, asLARDIS);
+          }) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -78,4 +84,7 @@ struct TPipelineSteps {
     TBatteryIntake BatteryIntake;
     // The action lists of a matched row, handed to the executor.
     TActionListSelection ActionListSelection;
+    // The pager receivers' texts (matched at once) and the LARDIS blocks (to the SDS intake).
+    TMelderIntake MelderIntake;
+    TLardisIntake LardisIntake;
 };
