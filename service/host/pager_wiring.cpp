@@ -128,8 +128,8 @@ void TBVWinService::start_rts_thread() {
         worker->Fdebuglevel = debug_level();
         connect(worker.get(), &TRTSAliveThread::LoggingData, this, &TServiceLogRoutes::workData_RTS_logging,
                 Qt::DirectConnection);
-        auto receiver =
-            std::make_unique<TOwnThreadReceiver<TRTSAliveThread>>(QStringLiteral("RTSThread"), std::move(worker));
+        auto receiver = std::make_unique<TOwnThreadReceiver<TRTSAliveThread>>(QStringLiteral("RTSThread"),
+                                                                              std::move(worker));
         Receivers.add(TStopPlace::RTS, std::move(receiver)).start();
     });
 }

@@ -47,7 +47,8 @@ struct TPipelineSteps {
           BatteryIntake(ctx, Forwarding), ActionListSelection(ctx), MelderIntake(ctx, Forwarding),
           LardisIntake(ctx, [this](const QString& service, const QString& calling, const QString& called,
                                    const QString& text) {
-              SdsIntake.alarm_sds_add(service, QString(), calling, QString(), called, QString(), text, asLARDIS);
+              SdsIntake.alarm_sds_add(service, QString(), calling, QString(), called, QString(), text,
+                                      asLARDIS);
           }) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance

@@ -93,8 +93,9 @@ void TBVWinService::stop_threads_workers() {
     stop_checkpoint(12);
     // RTS, Melder 1..6, MelderIP 1..6, Lardis 1..2 (13): they live in the main thread.
     run_in_main_thread([this] {
-        Receivers.stop_places(TStopPlace::RTS, TStopPlace::Lardis, [this](const QString& line) { writelog(line); },
-                              [this](int n) { stop_checkpoint(n); });
+        Receivers.stop_places(
+            TStopPlace::RTS, TStopPlace::Lardis, [this](const QString& line) { writelog(line); },
+            [this](int n) { stop_checkpoint(n); });
     });
     if (ACTIONLISTThread) {
         // Ends the item under way, drops the queued ones (their records with them).

@@ -92,9 +92,17 @@ void TBVWinService::start_threads() {
              start_proxy();
          }},
         // 16 to 18: the serial and networked pager receivers, the LARDIS clients.
-        {16, [](const Settings& s) { return std::any_of(s.melder.receivers.begin(), s.melder.receivers.end(), [](const TMelderData& m) { return m.aktiv; }); },
+        {16,
+         [](const Settings& s) {
+             return std::any_of(s.melder.receivers.begin(), s.melder.receivers.end(),
+                                [](const TMelderData& m) { return m.aktiv; });
+         },
          [this](const Settings&) { start_melder_receivers(); }},
-        {17, [](const Settings& s) { return std::any_of(s.melderip.begin(), s.melderip.end(), [](const TMelderIPData& m) { return m.aktiv; }); },
+        {17,
+         [](const Settings& s) {
+             return std::any_of(s.melderip.begin(), s.melderip.end(),
+                                [](const TMelderIPData& m) { return m.aktiv; });
+         },
          [this](const Settings&) { start_melderip_receivers(); }},
         {18, [](const Settings& s) { return s.lardis[0].aktiv || s.lardis[1].aktiv; },
          [this](const Settings&) { start_lardis_clients(); }},

@@ -47,8 +47,8 @@ public:
     TReceiver* find(const QString& name) const;
     bool empty() const { return entries_.empty(); }
 
-    // Ends and frees every receiver of the first table in the stop order, writing "beende <name>" before each, and
-    // calls checkpoint after each place that has one (also when the place holds no receiver).
+    // Ends and frees every receiver of the first table in the stop order, writing "beende <name>" before
+    // each, and calls checkpoint after each place that has one (also when the place holds no receiver).
     void stop_all(const LogFn& log, const CheckpointFn& checkpoint) {
         stop_places(TStopPlace::FolderWatch, TStopPlace::GSM, log, checkpoint);
     }

@@ -158,7 +158,8 @@ bool TLardisIntake::is_valid_lardis_startstring(const TLardisIniData& settings, 
     log_at(1, QStringLiteral("is_valid_lardis_startstring"));
     for (const QString& start : settings.ignore_line_startstring) {
         if (!start.isEmpty() && text.startsWith(start, Qt::CaseSensitive)) {
-            ctx_.writelog(QStringLiteral("! is_valid_lardis_startstring Wert gefunden [%1]").arg(log_safe(start)));
+            ctx_.writelog(
+                QStringLiteral("! is_valid_lardis_startstring Wert gefunden [%1]").arg(log_safe(start)));
             return false;
         }
     }

@@ -14,11 +14,11 @@ public:
     static constexpr qsizetype kLimit = 64 * 1024;
 
     struct Line {
-        QString text;  // as assembled, not trimmed
+        QString text;   // as assembled, not trimmed
         bool delivered; // not empty after trimming blanks and NULs at both ends
     };
     struct Result {
-        QList<Line> lines;    // finished lines, in order
+        QList<Line> lines;     // finished lines, in order
         int dropped_lines = 0; // over-long lines dropped
     };
 

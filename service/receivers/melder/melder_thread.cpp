@@ -74,7 +74,9 @@ void TMelderThread::on_opened() {
 }
 
 void TMelderThread::on_open_failed(const QString& /*error*/) {
-    log(QStringLiteral("Fehler beim Öffnen des ComPort:[%1] Speed:[%2 Baud]").arg(FmodemPort).arg(FmodemSpeed));
+    log(QStringLiteral("Fehler beim Öffnen des ComPort:[%1] Speed:[%2 Baud]")
+            .arg(FmodemPort)
+            .arg(FmodemSpeed));
     set_status(stOFFLINE);
 }
 
@@ -93,7 +95,9 @@ void TMelderThread::tmr_modemTimer() {
 void TMelderThread::handle_data(const QByteArray& bytes) {
     try {
         if (Fdebuglevel >= 6)
-            log(QStringLiteral("Trigger-data [%1][%2]").arg(bytes.size()).arg(log_safe(windows1252_decode(bytes))));
+            log(QStringLiteral("Trigger-data [%1][%2]")
+                    .arg(bytes.size())
+                    .arg(log_safe(windows1252_decode(bytes))));
         const TMelderLineAssembler::Result result = Finputtext.feed(bytes);
         for (int i = 0; i < result.dropped_lines; ++i)
             log(QStringLiteral("!! Zeile ohne Zeilenende verworfen (mehr als %1 Bytes)")

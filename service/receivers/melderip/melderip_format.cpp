@@ -16,7 +16,7 @@ QString melderip_umlauts(QString text) {
     static const struct {
         char16_t from;
         char16_t to;
-    } kSubstitutes[] = {{u'{', u'ä'}, {u'|', u'ö'}, {u'}', u'ü'}, {u'[', u'Ä'},
+    } kSubstitutes[] = {{u'{', u'ä'},  {u'|', u'ö'}, {u'}', u'ü'}, {u'[', u'Ä'},
                         {u'\\', u'Ö'}, {u']', u'Ü'}, {u'~', u'ß'}};
     for (const auto& s : kSubstitutes)
         text.replace(QChar(s.from), QChar(s.to));

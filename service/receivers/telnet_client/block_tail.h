@@ -18,7 +18,7 @@ public:
     explicit TBlockTail(Mode mode, qsizetype limit = kLimit) : mode_(mode), limit_(limit) {}
 
     struct Result {
-        QByteArray complete;  // what goes on now (empty: nothing)
+        QByteArray complete;   // what goes on now (empty: nothing)
         qsizetype dropped = 0; // bytes of an over-long tail thrown away
     };
     Result feed(QByteArrayView bytes);

@@ -22,7 +22,9 @@ struct MelderForwarding : TAlarmForwarding {
     QList<int> failing;
     bool alarm_zvei_to_api(int, TRequestApp) override { return true; }
     bool alarm_fms_to_api(int, const QString&, const QString&) override { return true; }
-    bool alarm_fms_status_to_api(int, const QString&, const QString&, const QString&) override { return true; }
+    bool alarm_fms_status_to_api(int, const QString&, const QString&, const QString&) override {
+        return true;
+    }
     bool alarm_sds_status_to_api(int, const QString&, const QString&, TRequestApp) override { return true; }
     bool alarm_sds_to_api(int, const QString&, const QString&, const QString&, const QString&, const QString&,
                           const QString&, const QString&, TRequestApp) override {
@@ -52,7 +54,8 @@ void create_melder_tables(FakePipelineContext& ctx) {
 class MelderSearch : public ::testing::Test {
 protected:
     MelderSearch() { ctx.set_now(QDateTime(QDate(2026, 12, 12), QTime(8, 0))); }
-    void row(int id, const QString& delimiter, const QString& kennung, int checkinterval = 0, bool aktiv = true) {
+    void row(int id, const QString& delimiter, const QString& kennung, int checkinterval = 0,
+             bool aktiv = true) {
         ctx.sql("INSERT INTO melder (ID, BEZEICHNUNG, TYP, PORT, DELIMITER, KENNUNG, CHECKINTERVAL, AKTIV) "
                 "VALUES (:ID, 'm', :ID, 0, :D, :K, :C, :A)",
                 {{"ID", id}, {"D", delimiter}, {"K", kennung}, {"C", checkinterval}, {"A", aktiv}});
@@ -82,7 +85,11 @@ TEST_F(MelderSearch, DelimiterEdgeCasesAgainstRows) {
     const Case cases[] = {
         {"identifier part", ";", "12345", "12345; Brand Hauptstrasse", "", {"1|Brand Hauptstrasse|serial"}},
         {"star", ";", "*", "12345; Brand Hauptstrasse", "", {"1|Brand Hauptstrasse|serial"}},
-        {"star, delimiter not found", "#", "*", "12345; Brand Hauptstrasse", "",
+        {"star, delimiter not found",
+         "#",
+         "*",
+         "12345; Brand Hauptstrasse",
+         "",
          {"1|12345; Brand Hauptstrasse|serial"}},
         {"two-character delimiter", "::", "A", "A::B", "", {"1|B|serial"}},
         {"info text without delimiter", ";", "1234567", "Brand Schule", "1234567", {"1|Brand Schule|ip"}},
@@ -154,7 +161,9 @@ protected:
     FakePipelineContext ctx;
     QList<SdsCall> sds;
     TLardisIntake intake{ctx, [this](const QString& service, const QString& calling, const QString& called,
-                                     const QString& text) { sds << SdsCall{service, calling, called, text}; }};
+                                     const QString& text) {
+                             sds << SdsCall{service, calling, called, text};
+                         }};
 };
 
 TEST_F(LardisLines, RadioStatusMailAndHistoryBecomeTelegrams) {
@@ -187,7 +196,8 @@ TEST_F(LardisLines, TracesFieldsAndUnknownSections) {
     ctx.set_debug_level(7);
     // a blank inside a field without quotes splits it; a quoted field stays whole
     intake.lardis_dataevent_n(1, "foo\r\nHistory:1,a,b c,\"d,e\"\r\n");
-    EXPECT_EQ(ctx.lines_equal("Lardis: lardis_dataevent [foo\\x0D\\x0AHistory:1,a,b c,\"d,e\"\\x0D\\x0A]"), 1);
+    EXPECT_EQ(ctx.lines_equal("Lardis: lardis_dataevent [foo\\x0D\\x0AHistory:1,a,b c,\"d,e\"\\x0D\\x0A]"),
+              1);
     EXPECT_EQ(ctx.lines_equal("slist_lines.Count[2]"), 1);
     EXPECT_EQ(ctx.lines_equal("work_line[0] => [foo]"), 1);
     EXPECT_EQ(ctx.lines_equal("Section extrahiert [0]:[foo] => []"), 1);

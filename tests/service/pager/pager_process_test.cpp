@@ -80,7 +80,8 @@ TEST(PagerProcess, SerialPagersDeliverAndSurviveTheirPorts) {
                                          "[melder]\naktiv=1\nport=com91\nidentifier=M1\n"
                                          "[melder2]\naktiv=1\nport=com92\nspeed=19200\nidentifier=M2\n")
                               .arg(api.url())));
-    ASSERT_TRUE(svc.waitForLog("MELDER1: öffne ComPort:[91] Speed:[9600 Baud]")) << svc.stderrText().toStdString();
+    ASSERT_TRUE(svc.waitForLog("MELDER1: öffne ComPort:[91] Speed:[9600 Baud]"))
+        << svc.stderrText().toStdString();
     ASSERT_TRUE(svc.waitForLog("MELDER1: Modem-Start erfolgreich"));
     // A port missing at the start: opened on a 30 s retry once it is there.
     ASSERT_TRUE(svc.waitForLog("MELDER2: Fehler beim Öffnen des ComPort:[92] Speed:[19200 Baud]"));
@@ -114,7 +115,8 @@ TEST(PagerProcess, SerialPagersDeliverAndSurviveTheirPorts) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return api.requests().size() >= 2; }, 20000));
     EXPECT_EQ(svc.stop(), 0);
 
-    EXPECT_EQ(alarm_texts(api), (QStringList{QString::fromUtf8("G1|Brand Hauptstrasse €"), "G1|Zweiter Alarm"}));
+    EXPECT_EQ(alarm_texts(api),
+              (QStringList{QString::fromUtf8("G1|Brand Hauptstrasse €"), "G1|Zweiter Alarm"}));
     const QStringList lines = svc.logLines();
     EXPECT_EQ(lines.filter("!!! ComPort verloren").size(), 1);
     EXPECT_EQ(lines.filter("!! Zeile ohne Zeilenende verworfen").size(), 1);
@@ -161,7 +163,8 @@ TEST(PagerProcess, NetworkedPagersLardisAndTheStartAndStopOrder) {
     // LARDIS: a status line, a mail line split over two writes, a history text with upper-half
     // bytes, an unknown section
     ASSERT_TRUE(lardis.command("SEND RadioStatus:1234567,8005\\r\\nMail:1,262"));
-    ASSERT_TRUE(lardis.command("SEND 1001,x,8003\\r\\nfoo\\r\\nHistory:1,a,2621010,b,c,2621020,d,Alarm|\\xe4\\xfc\\r\\n"));
+    ASSERT_TRUE(lardis.command(
+        "SEND 1001,x,8003\\r\\nfoo\\r\\nHistory:1,a,2621010,b,c,2621020,d,Alarm|\\xe4\\xfc\\r\\n"));
     ASSERT_TRUE(svc.waitForLog("OK SDS Alarm:[13][1234567][][][][3]"));
     ASSERT_TRUE(svc.waitForLog("OK SDS Alarm:[13][2621001][][][][1]"));
     ASSERT_TRUE(svc.waitForLog(QString::fromUtf8("OK SDS Alarm:[21][2621010][][2621020][][Alarm|äü]")));

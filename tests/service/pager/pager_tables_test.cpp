@@ -16,17 +16,26 @@ TEST(MelderLines, Assembly) {
     struct Case {
         const char* name;
         QList<QByteArray> reads;
-        QStringList lines;   // every finished line
+        QStringList lines;     // every finished line
         QStringList delivered; // those handed on
     };
     const Case cases[] = {
         {"CR and TAB dropped", {"Alarm\t 1\r\n"}, {"Alarm 1"}, {"Alarm 1"}},
-        {"split over two reads", {"Brand Haupt", "strasse\n"}, {"Brand Hauptstrasse"}, {"Brand Hauptstrasse"}},
+        {"split over two reads",
+         {"Brand Haupt", "strasse\n"},
+         {"Brand Hauptstrasse"},
+         {"Brand Hauptstrasse"}},
         {"two lines in one read", {"A\nB\n"}, {"A", "B"}, {"A", "B"}},
         {"blank line only logged", {"   \r\n"}, {"   "}, {}},
         {"NULs and blanks only", {QByteArray("\0 \0\n", 4)}, {QString(QChar(0)) + u' ' + QChar(0)}, {}},
-        {"NUL inside kept", {QByteArray("A\0B\n", 4)}, {QStringLiteral("A") + QChar(0) + u'B'}, {QStringLiteral("A") + QChar(0) + u'B'}},
-        {"upper half as Windows-1252", {"\x80 \xe4\xdf\n"}, {QString::fromUtf8("€ äß")}, {QString::fromUtf8("€ äß")}},
+        {"NUL inside kept",
+         {QByteArray("A\0B\n", 4)},
+         {QStringLiteral("A") + QChar(0) + u'B'},
+         {QStringLiteral("A") + QChar(0) + u'B'}},
+        {"upper half as Windows-1252",
+         {"\x80 \xe4\xdf\n"},
+         {QString::fromUtf8("€ äß")},
+         {QString::fromUtf8("€ äß")}},
         {"untrimmed when delivered", {"  x  \n"}, {"  x  "}, {"  x  "}},
         {"no LF: nothing yet", {"waiting"}, {}, {}},
     };
@@ -72,7 +81,8 @@ TEST(MelderIPRecord, Shapes) {
         {"short info and no text", "a  1234\r\n", TMelderIPRecord{"1234", ""}},
         {"blanks at the end", "abc  \r\n", TMelderIPRecord{"", ""}},
         {"one item", "kein Zeilenende", std::nullopt},
-        {"umlauts in order", QString("k\r\n\r\ni\r\n{|}[\\]~\r\n"), TMelderIPRecord{"i", QString::fromUtf8("äöüÄÖÜß")}},
+        {"umlauts in order", QString("k\r\n\r\ni\r\n{|}[\\]~\r\n"),
+         TMelderIPRecord{"i", QString::fromUtf8("äöüÄÖÜß")}},
     };
     for (const Case& c : cases) {
         const TMelderIPResult r = melderip_record(c.block, 0);
