@@ -8,41 +8,24 @@
 // unfinished last line of a block waits for the next one (bounded, 64 KiB), so a block that ends
 // with a line end goes on unchanged. The client has no status of its own on the status page.
 
-#include "common/constants/service_status.h"
-#include "service/core/receiver.h"
-#include "service/receivers/telnet_client/block_tail.h"
+#include "service/receivers/telnet_client/telnet_receiver.h"
 
-#include <QObject>
-#include <QString>
-
-class TTelnetClient;
-
-class TLardisThread : public QObject, public TReceiver {
+class TLardisThread : public TTelnetReceiver {
     Q_OBJECT
 public:
     // number: 1 or 2.
     TLardisThread(int number, const QString& host, int port, QObject* parent = nullptr);
-    ~TLardisThread() override;
 
     // --- TReceiver: "LardisThread", "LardisThread2" ---
     QString name() const override;
-    void start() override;
-    void stop() override;
     TServiceStatus status() const override { return stNOTHING; }
 
-    int Fdebuglevel = 0;
-
-    // The data bytes of one received block.
-    void handle_block(const QByteArray& data);
-
 signals:
-    void LoggingData(const QString& text);
     void ReceivedData(const QString& text);
 
-private:
-    void log(const QString& text) { emit LoggingData(text); }
+protected:
+    void handle_text(const QString& text) override { emit ReceivedData(text); }
 
+private:
     int number_;
-    TTelnetClient* client_;
-    TBlockTail tail_{TBlockTail::Mode::Lines};
 };

@@ -11,44 +11,30 @@
 // connects, stOFFLINE when that fails.
 
 #include "common/constants/service_status.h"
-#include "service/core/receiver.h"
-#include "service/receivers/telnet_client/block_tail.h"
+#include "service/receivers/telnet_client/telnet_receiver.h"
 
-#include <QObject>
-#include <QString>
-
-class TTelnetClient;
-
-class TMelderIPThread : public QObject, public TReceiver {
+class TMelderIPThread : public TTelnetReceiver {
     Q_OBJECT
 public:
     // number: the receiver's number, 1 to 6.
     TMelderIPThread(int number, const QString& host, int port, QObject* parent = nullptr);
-    ~TMelderIPThread() override;
 
     // --- TReceiver: "MelderIPThread", "MelderIPThread2" ... "MelderIPThread6" ---
     QString name() const override;
-    void start() override;
-    void stop() override;
     TServiceStatus status() const override { return status_; }
 
-    int Fdebuglevel = 0;
     QString Fidentifier;
 
-    // The data bytes of one received block.
-    void handle_block(const QByteArray& data);
-
 signals:
-    void LoggingData(const QString& text);
     void ReceivedData(const QString& text, const QString& info, const QString& identifier);
     void StatusChange(TServiceStatus status);
 
+protected:
+    void handle_text(const QString& text) override;
+
 private:
-    void log(const QString& text) { emit LoggingData(text); }
     void set_status(TServiceStatus status);
 
     int number_;
     TServiceStatus status_ = stOFFLINE;
-    TTelnetClient* client_;
-    TBlockTail tail_{TBlockTail::Mode::WholeBlocks};
 };

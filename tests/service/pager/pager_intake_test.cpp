@@ -3,12 +3,12 @@
 // LARDIS lines to SDS telegrams with the settings of each call.
 #include "common/schema/sql_data.h"
 #include "service/core/alarms/alarm_list.h"
-#include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/weblog/weblog.h"
 #include "service/intake/fms/tetra_status.h"
 #include "service/intake/lardis/lardis_intake.h"
 #include "service/intake/melder/melder_intake.h"
 #include "tests/support/fake_pipeline_context.h"
+#include "tests/support/null_forwarding.h"
 #include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -17,31 +17,15 @@
 namespace {
 
 // Records the pager group alarms; a row ID in `failing` throws.
-struct MelderForwarding : TAlarmForwarding {
+struct MelderForwarding : NullForwarding {
     QStringList calls;
     QList<int> failing;
-    bool alarm_zvei_to_api(int, TRequestApp) override { return true; }
-    bool alarm_fms_to_api(int, const QString&, const QString&) override { return true; }
-    bool alarm_fms_status_to_api(int, const QString&, const QString&, const QString&) override {
-        return true;
-    }
-    bool alarm_sds_status_to_api(int, const QString&, const QString&, TRequestApp) override { return true; }
-    bool alarm_sds_to_api(int, const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&, const QString&, TRequestApp) override {
-        return true;
-    }
-    bool alarm_telnet_to_api(int, const QString&) override { return true; }
     bool alarm_melder_to_api(int melderid, const QString& alarmtext, bool ipmelder) override {
         if (failing.contains(melderid))
             throw std::runtime_error("link rows unreadable");
         calls << QStringLiteral("%1|%2|%3").arg(melderid).arg(alarmtext).arg(ipmelder ? "ip" : "serial");
         return true;
     }
-    bool alarm_mqtt_to_api(int, const QString&, const QString&) override { return true; }
-    bool alarm_httptrigger_to_api(int, const QString&) override { return true; }
-    bool alarm_iow_in_to_api(int) override { return true; }
-    bool alarm_battery_to_api(int, const QString&) override { return true; }
-    bool qualify_to_api(int) override { return true; }
 };
 
 void create_melder_tables(FakePipelineContext& ctx) {
@@ -196,16 +180,11 @@ TEST_F(LardisLines, TracesFieldsAndUnknownSections) {
     ctx.set_debug_level(7);
     // a blank inside a field without quotes splits it; a quoted field stays whole
     intake.lardis_dataevent_n(1, "foo\r\nHistory:1,a,b c,\"d,e\"\r\n");
-    EXPECT_EQ(ctx.lines_equal("Lardis: lardis_dataevent [foo\\x0D\\x0AHistory:1,a,b c,\"d,e\"\\x0D\\x0A]"),
-              1);
-    EXPECT_EQ(ctx.lines_equal("slist_lines.Count[2]"), 1);
-    EXPECT_EQ(ctx.lines_equal("work_line[0] => [foo]"), 1);
-    EXPECT_EQ(ctx.lines_equal("Section extrahiert [0]:[foo] => []"), 1);
-    EXPECT_EQ(ctx.lines_equal("section unbekannt [][-1]"), 1);
-    EXPECT_EQ(ctx.lines_equal("slist_parts.Count[5]"), 1);
-    EXPECT_EQ(ctx.lines_equal("Block[3]:[c]"), 1);
-    EXPECT_EQ(ctx.lines_equal("Block[4]:[d,e]"), 1);
-    EXPECT_EQ(ctx.lines_equal("=> section [History][9]"), 1);
+    for (const char* line :
+         {"Lardis: lardis_dataevent [foo\\x0D\\x0AHistory:1,a,b c,\"d,e\"\\x0D\\x0A]", "slist_lines.Count[2]",
+          "work_line[0] => [foo]", "Section extrahiert [0]:[foo] => []", "section unbekannt [][-1]",
+          "slist_parts.Count[5]", "Block[3]:[c]", "Block[4]:[d,e]", "=> section [History][9]"})
+        EXPECT_EQ(ctx.lines_equal(line), 1) << line;
     EXPECT_TRUE(sds.isEmpty());
 }
 
