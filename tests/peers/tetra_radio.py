@@ -17,19 +17,31 @@ Events on stdout, one line each (flushed at once):
     OK <command>            a command from stdin has been carried out
 
 Commands on stdin (text arguments take backslash escapes: \\r \\n \\t \\xNN \\\\):
-    SEND <text>     write the text (Latin-1 bytes) to the device, in one write
+    SEND <text>     write the text (Latin-1 bytes) to the device, in one write (a text longer
+                    than the terminal's buffer in as many as it takes)
     DUMP            report every byte received so far
     QUIT            end (also at end of stdin)
 """
 
 import argparse
 import os
+import select
 import selectors
 import sys
 import termios
 import tty
 
 from peer_io import escape, say, unescape
+
+
+def write_all(fd, data: bytes):
+    """Writes every byte: one write, unless the terminal's buffer takes less at a time."""
+    view = memoryview(data)
+    while view:
+        try:
+            view = view[os.write(fd, view):]
+        except BlockingIOError:
+            select.select([], [fd], [], 1.0)
 
 
 def main():
@@ -90,7 +102,7 @@ def main():
                 word, _, rest = line.rstrip("\n").partition(" ")
                 word = word.upper()
                 if word == "SEND":
-                    os.write(fd, unescape(rest))
+                    write_all(fd, unescape(rest))
                 elif word == "DUMP":
                     say("DUMP " + escape(bytes(received)))
                 elif word == "QUIT":

@@ -1,6 +1,7 @@
 #include "service/receivers/serial/serial_port.h"
 
-TSerialPort::TSerialPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)) {
+// The timer is a child, so that it moves with the port when its owner moves to another thread.
+TSerialPort::TSerialPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)), open_timer_(this) {
     open_timer_.setSingleShot(true);
     connect(&open_timer_, &QTimer::timeout, this, &TSerialPort::try_open);
     connect(port_, &QSerialPort::errorOccurred, this, &TSerialPort::on_error);

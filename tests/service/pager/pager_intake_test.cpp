@@ -108,7 +108,7 @@ TEST_F(MelderSearch, EveryMatchingRowGetsItsRecordAndRequests) {
     EXPECT_EQ(ctx.lines_with("!!! alarm_melder_search link rows unreadable"), 1);
     EXPECT_EQ(ctx.lines_equal("MelderIP4: melderip_dataevent [12345; Brand][info][IP4]"), 1);
     EXPECT_EQ(ctx.lines_equal("OK alarm_melder_search:[12345; Brand] info:[info] identifier:[IP4]"), 1);
-    EXPECT_EQ(ctx.lines_equal("kennung:[12345] alarmtext:[Brand]"), 4);
+    EXPECT_EQ(ctx.lines_equal("kennung:[12345] alarmtext:[Brand]"), 3); // rows 1, 2 and 5
 
     const auto records = ctx.alarm_list().snapshot();
     ASSERT_EQ(records.size(), 3u); // rows 1, 2 and 5: the record comes before the forwarding
