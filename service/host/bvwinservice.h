@@ -126,6 +126,8 @@ public:
     void start_cult_server(int n);
     void start_tetracontrol_client();
     void start_multicast_receiver();
+    // Start row 23: the MQTT subscriber (mqtt_wiring.cpp); its messages go to the MQTT intake.
+    void mqtt_start();
     // Start rows of the proxy (15), the drop-folder watcher (24) and the pending-update count (31)
     // (service/host/monitors.cpp); the drop folder's files are only logged.
     void start_proxy();

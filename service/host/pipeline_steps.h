@@ -19,8 +19,10 @@
 #include "service/intake/iow/iow_intake.h"
 #include "service/intake/lardis/lardis_intake.h"
 #include "service/intake/melder/melder_intake.h"
+#include "service/intake/mqtt/mqtt_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/sds/sds_intake.h"
+#include "service/intake/telnet/telnet_intake.h"
 #include "service/intake/text/textverarbeitung.h"
 #include "service/intake/texterkennung/te_double_list.h"
 #include "service/intake/zvei/zvei_intake.h"
@@ -44,7 +46,8 @@ struct TPipelineSteps {
                                                   t.called_identity_type, t.text, t.requestapp);
                       }),
           HttpTriggerIntake(ctx, Forwarding), ProxyLines(ctx), IowIntake(ctx, Forwarding), IowOutput(ctx),
-          BatteryIntake(ctx, Forwarding), ActionListSelection(ctx), MelderIntake(ctx, Forwarding),
+          BatteryIntake(ctx, Forwarding), ActionListSelection(ctx), MqttIntake(ctx),
+          TelnetIntake(ctx, Forwarding), MelderIntake(ctx, Forwarding),
           LardisIntake(ctx, [this](const QString& service, const QString& calling, const QString& called,
                                    const QString& text) {
               SdsIntake.alarm_sds_add(service, QString(), calling, QString(), called, QString(), text,
@@ -85,6 +88,9 @@ struct TPipelineSteps {
     TBatteryIntake BatteryIntake;
     // The action lists of a matched row, handed to the executor.
     TActionListSelection ActionListSelection;
+    // MQTT messages (main thread) and the console's telnet trigger (its connection's thread).
+    TMqttIntake MqttIntake;
+    TTelnetIntake TelnetIntake;
     // The pager receivers' texts (matched at once) and the LARDIS blocks (to the SDS intake).
     TMelderIntake MelderIntake;
     TLardisIntake LardisIntake;

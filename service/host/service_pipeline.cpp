@@ -58,6 +58,8 @@ void TBVWinService::register_dispatch_branches() {
     dispatcher_->set_branch<TZVEI_API_QueueObject>([this](TZVEI_API_QueueObject& o) {
         return Steps.Forwarding.alarm_zvei_to_api(o.Fzveiid, o.Frequestapp);
     });
+    dispatcher_->set_branch<TMQTT_QueueObject>(
+        [this](TMQTT_QueueObject& o) { return Steps.MqttIntake.alarm_mqtt_search(o.Ftopic, o.Ftext); });
     dispatcher_->set_branch<TMQTT_API_QueueObject>([this](TMQTT_API_QueueObject& o) {
         return Steps.Forwarding.alarm_mqtt_to_api(o.Fmqttid, o.Ftopic, o.Ftext);
     });

@@ -113,6 +113,8 @@ void TBVWinService::start_threads() {
         // 22: the TetraControl client.
         {22, [](const Settings& s) { return s.tetracontrol.aktiv; },
          [this](const Settings&) { start_tetracontrol_client(); }},
+        // 23: the MQTT subscriber.
+        {23, [](const Settings& s) { return s.mqtt.aktiv; }, [this](const Settings&) { mqtt_start(); }},
         // 24: the drop-folder watcher.
         {24, [](const Settings& s) { return s.folderwatch.aktiv; },
          [this](const Settings&) { start_folderwatch(); }},

@@ -88,6 +88,9 @@ sources_of() {
     tetracontrol)
         echo tests/fuzz/fuzz_tetracontrol.cpp service/receivers/tetracontrol/tetracontrol_format.cpp
         ;;
+    mqtt)
+        echo tests/fuzz/fuzz_mqtt.cpp service/intake/mqtt/mqtt_compare.cpp
+        ;;
     proxy)
         echo tests/fuzz/fuzz_proxy.cpp service/receivers/proxy/proxy_line_reader.cpp
         ;;

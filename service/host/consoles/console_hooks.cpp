@@ -8,3 +8,11 @@ void TServiceConsoleHost::telnet_tcptest() {
     service_.Steps.SdsIntake.alarm_sds_add(QString(), QString(), QString(), QString(), QString(), QString(),
                                            tcptest_sample_sds(), asUnknown);
 }
+
+// "trigger <identifier> <text>": double test, alarm record, search of table telnet and its
+// forwarding, all in this connection's thread. After the stop has begun a trigger raises nothing.
+void TServiceConsoleHost::consoles_telnet_alarm(const QString& identifier, const QString& message) {
+    if (!service_.pipeline_open())
+        return;
+    service_.Steps.TelnetIntake.alarm_telnet_add(identifier, message);
+}

@@ -64,10 +64,7 @@ void TServiceConsoleHost::telnet_trigger(const QString& text) {
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     const QString identifier = blank < 0 ? QString() : text.left(blank);
     const QString message = blank < 0 ? text : text.mid(blank + 1);
-    // HOOK(telnet-source intake): alarm_telnet_add(identifier, message) — double test, alarm
-    // record, search of table telnet and forwarding. Not built yet: the trigger raises nothing.
-    Q_UNUSED(identifier);
-    Q_UNUSED(message);
+    consoles_telnet_alarm(identifier, message);
 }
 
 // The GSM modem's SMS queue: false while no modem runs.

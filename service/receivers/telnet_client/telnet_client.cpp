@@ -3,11 +3,10 @@
 #include <QTcpSocket>
 
 TTelnetClient::TTelnetClient(QString host, quint16 port, QObject* parent)
-    : QObject(parent), host_(std::move(host)), port_(port), socket_(new QTcpSocket(this)) {
-    scan_timer_.setInterval(kScanIntervalMs);
+    : QObject(parent), host_(std::move(host)), port_(port), socket_(new QTcpSocket(this)),
+      scan_(kScanIntervalMs, [this] { check(); }) {
     connect_timer_.setSingleShot(true);
     connect_timer_.setInterval(kConnectTimeoutMs);
-    connect(&scan_timer_, &QTimer::timeout, this, &TTelnetClient::check);
     connect(&connect_timer_, &QTimer::timeout, this, &TTelnetClient::on_connect_failed);
     connect(socket_, &QTcpSocket::connected, this, &TTelnetClient::on_connected);
     connect(socket_, &QTcpSocket::disconnected, this, [this] {
@@ -29,14 +28,14 @@ TTelnetClient::~TTelnetClient() {
 }
 
 void TTelnetClient::start() {
-    stopped_ = false;
-    scan_timer_.start();
-    check();
+    scan_.start();
 }
 
-void TTelnetClient::stop() {
-    stopped_ = true;
-    scan_timer_.stop();
+void TTelnetClient::stop(int debuglevel, const TConnectionCheck::LogFn& log) {
+    scan_.finish(debuglevel, log, [this] { close(); });
+}
+
+void TTelnetClient::close() {
     connect_timer_.stop();
     connecting_ = false;
     if (socket_->state() == QAbstractSocket::ConnectedState) {
@@ -53,7 +52,7 @@ bool TTelnetClient::connected() const {
 }
 
 void TTelnetClient::check() {
-    if (stopped_ || connecting_)
+    if (connecting_)
         return;
     if (connected()) {
         emit checkedConnected();

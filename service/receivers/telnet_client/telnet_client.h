@@ -5,6 +5,7 @@
 // attempts. Telnet commands are taken out of the received bytes and every option is refused
 // (the decoder clients' option filter); the data bytes of each read are handed on as one block.
 
+#include "service/receivers/connection_check.h"
 #include "service/receivers/decoders/telnet_option_filter.h"
 
 #include <QByteArray>
@@ -25,8 +26,9 @@ public:
 
     // Begins the checks: the first one runs at once.
     void start();
-    // Ends the checks; an open connection is closed.
-    void stop();
+    // Ends the checks once, between "DoTerminate start" and "DoTerminate fertig" (from debug level
+    // 1 on); an open connection is closed.
+    void stop(int debuglevel, const TConnectionCheck::LogFn& log);
     bool connected() const;
 
 signals:
@@ -44,6 +46,7 @@ signals:
 
 private:
     void check();
+    void close();
     void on_connected();
     void on_connect_failed();
     void on_ready_read();
@@ -52,9 +55,8 @@ private:
     QString host_;
     quint16 port_;
     QTcpSocket* socket_;
-    QTimer scan_timer_;
+    TConnectionCheck scan_;
     QTimer connect_timer_;
     TTelnetOptionFilter telnet_;
     bool connecting_ = false;
-    bool stopped_ = false;
 };

@@ -26,12 +26,8 @@ void TTelnetReceiver::start() {
 }
 
 void TTelnetReceiver::stop() {
-    if (Fdebuglevel >= 1)
-        log(QStringLiteral("DoTerminate start"));
-    client_->stop();
+    client_->stop(Fdebuglevel, [this](const QString& text) { log(text); });
     tail_.clear();
-    if (Fdebuglevel >= 1)
-        log(QStringLiteral("DoTerminate fertig"));
 }
 
 void TTelnetReceiver::handle_block(const QByteArray& data) {

@@ -4,18 +4,16 @@
 // group alarms at the stand-in alarm API, and RTS seen through the modem-line library
 // (tests/peers/modem_lines_preload.c).
 #include "../../common/alarmapi/alarm_api_standin.h"
-#include "common/schema/service_migration.h"
 #include "common/schema/sql_data.h"
 #include "service/core/database/tdm_service.h"
 #include "tests/service/decoders/decoder_server_process.h"
 #include "tests/service/tetra/radio_process.h"
+#include "tests/support/program_database.h"
 #include "tests/support/service_process.h"
 #include "tests/support/socat_pair.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -27,33 +25,20 @@ const QString kKey = QStringLiteral("MELD654321-whole-key");
 // The configuration database with the pager tables (made by their administration scripts), the
 // rows (ID, DELIMITER, KENNUNG) and one group link "[TEXT]" per row.
 void prepare_database(ServiceProcess& svc, const QList<std::tuple<int, QString, QString>>& rows) {
-    const QString file = svc.programDir() + "bvwins.mdb";
-    run_service_migration(file, TMigrationSwitches{}, [](const QString&) {});
-    TDM_service db;
-    db.open(file, [](const QString&) {});
-    for (const char* table : {"melder", "api_melder"})
-        for (const QString& statement : service_script_set().step(table, 1).script.split("[EXEC]"))
-            if (!statement.trimmed().isEmpty())
-                db.exec(statement);
-    for (const auto& [id, delimiter, kennung] : rows) {
-        db.exec("INSERT INTO melder (ID, BEZEICHNUNG, TYP, PORT, DELIMITER, KENNUNG, AKTIV) "
-                "VALUES (:I, 'm', :I, 0, :D, :K, 1)",
-                {{"I", id}, {"D", delimiter}, {"K", kennung}});
-        db.exec("INSERT INTO api_melder (APIKEY, GRUPPENKUERZEL, MELDERID, NACHRICHT, AKTIV) "
-                "VALUES (:K, :G, :I, '[TEXT]', 1)",
-                {{"K", kKey}, {"G", QStringLiteral("G%1").arg(id)}, {"I", id}});
-    }
-    db.close();
-}
-
-// group and text of every request, in order
-QStringList alarm_texts(const AlarmApiStandIn& api) {
-    QStringList texts;
-    for (const QJsonObject& r : api.requests()) {
-        const QJsonObject b = QJsonDocument::fromJson(r.value("body").toString().toUtf8()).object();
-        texts << b.value("kuerzel").toString() + u'|' + b.value("text").toString();
-    }
-    return texts;
+    prepare_program_database(svc.programDir(), {}, [&](TDM_service& db) {
+        for (const char* table : {"melder", "api_melder"})
+            for (const QString& statement : service_script_set().step(table, 1).script.split("[EXEC]"))
+                if (!statement.trimmed().isEmpty())
+                    db.exec(statement);
+        for (const auto& [id, delimiter, kennung] : rows) {
+            db.exec("INSERT INTO melder (ID, BEZEICHNUNG, TYP, PORT, DELIMITER, KENNUNG, AKTIV) "
+                    "VALUES (:I, 'm', :I, 0, :D, :K, 1)",
+                    {{"I", id}, {"D", delimiter}, {"K", kennung}});
+            db.exec("INSERT INTO api_melder (APIKEY, GRUPPENKUERZEL, MELDERID, NACHRICHT, AKTIV) "
+                    "VALUES (:K, :G, :I, '[TEXT]', 1)",
+                    {{"K", kKey}, {"G", QStringLiteral("G%1").arg(id)}, {"I", id}});
+        }
+    });
 }
 
 qsizetype index_ending(const QStringList& lines, const QString& text) {
@@ -115,8 +100,8 @@ TEST(PagerProcess, SerialPagersDeliverAndSurviveTheirPorts) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return api.requests().size() >= 2; }, 20000));
     EXPECT_EQ(svc.stop(), 0);
 
-    EXPECT_EQ(alarm_texts(api),
-              (QStringList{QString::fromUtf8("G1|Brand Hauptstrasse €"), "G1|Zweiter Alarm"}));
+    EXPECT_EQ(api.group_alarms(),
+              (QStringList{QString::fromUtf8("G1 Brand Hauptstrasse €"), "G1 Zweiter Alarm"}));
     const QStringList lines = svc.logLines();
     EXPECT_EQ(lines.filter("!!! ComPort verloren").size(), 1);
     EXPECT_EQ(lines.filter("!! Zeile ohne Zeilenende verworfen").size(), 1);
@@ -172,8 +157,8 @@ TEST(PagerProcess, NetworkedPagersLardisAndTheStartAndStopOrder) {
     ASSERT_TRUE(svc.waitForLog("RTS: !!! RTS-Signal beendet"));
     EXPECT_EQ(svc.stop(), 0);
 
-    EXPECT_EQ(alarm_texts(api),
-              (QStringList{"G1|Brand Schule", "G2|Brand Schule", QString::fromUtf8("G1|Zweiter Alarm ß")}));
+    EXPECT_EQ(api.group_alarms(),
+              (QStringList{"G1 Brand Schule", "G2 Brand Schule", QString::fromUtf8("G1 Zweiter Alarm ß")}));
     const QStringList lines = svc.logLines();
     EXPECT_EQ(lines.filter("melderip_dataevent").size(), 2);
     EXPECT_EQ(lines.filter("RTS: RTS o").size(), 0);
