@@ -141,6 +141,12 @@ public:
     // The start rows of the IO-Warrior devices and the power-supply watcher (iow_wiring.cpp).
     void start_iow_thread();
     void start_on_battery_thread();
+    // The start rows of the serial (16) and networked (17) pager receivers, the LARDIS clients (18)
+    // and the RTS life signal (28) (pager_wiring.cpp).
+    void start_melder_receivers();
+    void start_melderip_receivers();
+    void start_lardis_clients();
+    void start_rts_thread();
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
     TPipelineSteps Steps{
         *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); },

@@ -19,6 +19,8 @@
 #include "service/intake/fms/fms_intake.h"
 #include "service/intake/httptrigger/httptrigger_intake.h"
 #include "service/intake/iow/iow_intake.h"
+#include "service/intake/lardis/lardis_intake.h"
+#include "service/intake/melder/melder_intake.h"
 #include "service/intake/mqtt/mqtt_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/sds/sds_intake.h"
@@ -49,7 +51,12 @@ struct TPipelineSteps {
                       }),
           HttpTriggerIntake(ctx, Forwarding), ProxyLines(ctx), IowIntake(ctx, Forwarding), IowOutput(ctx),
           BatteryIntake(ctx, Forwarding), ActionListSelection(ctx), MqttIntake(ctx),
-          TelnetIntake(ctx, Forwarding) {}
+          TelnetIntake(ctx, Forwarding), MelderIntake(ctx, Forwarding),
+          LardisIntake(ctx, [this](const QString& service, const QString& calling, const QString& called,
+                                   const QString& text) {
+              SdsIntake.alarm_sds_add(service, QString(), calling, QString(), called, QString(), text,
+                                      asLARDIS);
+          }) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -94,4 +101,7 @@ struct TPipelineSteps {
     // MQTT messages (main thread) and the console's telnet trigger (its connection's thread).
     TMqttIntake MqttIntake;
     TTelnetIntake TelnetIntake;
+    // The pager receivers' texts (matched at once) and the LARDIS blocks (to the SDS intake).
+    TMelderIntake MelderIntake;
+    TLardisIntake LardisIntake;
 };

@@ -92,8 +92,17 @@ void TBVWinService::stop_timer_sources() {}
 void TBVWinService::stop_threads_workers() {
     stop_soundcard_recorders();
     stop_checkpoint(12);
+    // RTS, CDW, Melder 1..6, MelderIP 1..6, Lardis 1..2 (13): the pagers live in the main thread.
+    const auto stop_places = [this](TStopPlace first, TStopPlace last) {
+        run_in_main_thread([this, first, last] {
+            Receivers.stop_places(
+                first, last, [this](const QString& line) { writelog(line); },
+                [this](int n) { stop_checkpoint(n); });
+        });
+    };
+    stop_places(TStopPlace::RTS, TStopPlace::RTS);
     stop_decoder_watchdog();
-    stop_checkpoint(13);
+    stop_places(TStopPlace::Melder, TStopPlace::Lardis);
     if (ACTIONLISTThread) {
         // Ends the item under way, drops the queued ones (their records with them).
         stop_in_steps(QStringLiteral("beende ACTIONLISTThread"), [this] { ACTIONLISTThread->stop(); });

@@ -91,6 +91,21 @@ void TBVWinService::start_threads() {
              writelog(QStringLiteral("starte Proxy auf Port:[%1]").arg(s.message_proxy_monitord.port));
              start_proxy();
          }},
+        // 16 to 18: the serial and networked pager receivers, the LARDIS clients.
+        {16,
+         [](const Settings& s) {
+             return std::any_of(s.melder.receivers.begin(), s.melder.receivers.end(),
+                                [](const TMelderData& m) { return m.aktiv; });
+         },
+         [this](const Settings&) { start_melder_receivers(); }},
+        {17,
+         [](const Settings& s) {
+             return std::any_of(s.melderip.begin(), s.melderip.end(),
+                                [](const TMelderIPData& m) { return m.aktiv; });
+         },
+         [this](const Settings&) { start_melderip_receivers(); }},
+        {18, [](const Settings& s) { return s.lardis[0].aktiv || s.lardis[1].aktiv; },
+         [this](const Settings&) { start_lardis_clients(); }},
         // 19: the telnet console; 20: the IPC server (each activated in a guard of its own).
         {19, [](const Settings& s) { return s.telnet.aktiv; },
          [this](const Settings&) { start_telnet_server(); }},
@@ -124,6 +139,8 @@ void TBVWinService::start_threads() {
                                 [](const TSoundcardData& c) { return c.record; });
          },
          [this](const Settings& s) { start_soundcard_recorders(s); }},
+        // 28: the RTS life signal.
+        {28, [](const Settings& s) { return s.rts.aktiv; }, [this](const Settings&) { start_rts_thread(); }},
         // 29: the decoder watchdog.
         {29, [](const Settings& s) { return s.decodercheck.aktiv; },
          [this](const Settings& s) { start_decoder_watchdog(s); }},

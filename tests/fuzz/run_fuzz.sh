@@ -100,6 +100,12 @@ sources_of() {
     proxy)
         echo tests/fuzz/fuzz_proxy.cpp service/receivers/proxy/proxy_line_reader.cpp
         ;;
+    pager)
+        echo tests/fuzz/fuzz_pager.cpp service/receivers/melder/melder_lines.cpp \
+            service/receivers/melderip/melderip_format.cpp service/receivers/telnet_client/block_tail.cpp \
+            common/text/windows1252.cpp common/text/log_safe.cpp common/text/delimited_text.cpp \
+            common/text/delphi_text.cpp
+        ;;
     *)
         echo "unknown fuzz entry: $1" >&2
         return 1

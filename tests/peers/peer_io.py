@@ -18,6 +18,19 @@ def unescape(text: str) -> bytes:
     return codecs.decode(text, "unicode_escape").encode("latin-1")
 
 
+def write_all(fd, data: bytes):
+    """Writes every byte: one write, unless the terminal's buffer takes less at a time."""
+    import os
+    import select
+
+    view = memoryview(data)
+    while view:
+        try:
+            view = view[os.write(fd, view):]
+        except BlockingIOError:
+            select.select([], [fd], [], 1.0)
+
+
 def open_device(path: str) -> int:
     """The far end of a pseudo-terminal pair, raw and non-blocking."""
     import os
@@ -57,7 +70,7 @@ def serve(fd: int, on_device, on_command):
             word, _, rest = line.rstrip("\n").partition(" ")
             word = word.upper()
             if word == "SEND":
-                os.write(fd, unescape(rest))
+                write_all(fd, unescape(rest))
             elif word == "QUIT":
                 say("OK QUIT")
                 return

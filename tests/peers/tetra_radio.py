@@ -17,7 +17,8 @@ Events on stdout, one line each (flushed at once):
     OK <command>            a command from stdin has been carried out
 
 Commands on stdin (text arguments take backslash escapes: \\r \\n \\t \\xNN \\\\):
-    SEND <text>     write the text (Latin-1 bytes) to the device, in one write
+    SEND <text>     write the text (Latin-1 bytes) to the device, in one write (a text longer
+                    than the terminal's buffer in as many as it takes)
     DUMP            report every byte received so far
     QUIT            end (also at end of stdin)
 """

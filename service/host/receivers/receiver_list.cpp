@@ -28,13 +28,16 @@ int TReceiverList::checkpoint_after(TStopPlace place) {
         return 7;
     case TStopPlace::GSM:
         return 8;
+    case TStopPlace::Lardis:
+        return 13;
     default:
         return 0;
     }
 }
 
-void TReceiverList::stop_all(const LogFn& log, const CheckpointFn& checkpoint) {
-    for (int p = static_cast<int>(TStopPlace::FolderWatch); p <= static_cast<int>(TStopPlace::GSM); ++p) {
+void TReceiverList::stop_places(TStopPlace first, TStopPlace last, const LogFn& log,
+                                const CheckpointFn& checkpoint) {
+    for (int p = static_cast<int>(first); p <= static_cast<int>(last); ++p) {
         const auto place = static_cast<TStopPlace>(p);
         for (auto it = entries_.begin(); it != entries_.end();) {
             if (it->place != place) {

@@ -29,6 +29,11 @@ enum class TStopPlace {
     WindowsUpdateSearch,
     Proxy,
     GSM, // checkpoint 8
+    // The second table of the stop, after the recorders.
+    RTS,
+    Melder,
+    MelderIP,
+    Lardis, // checkpoint 13
 };
 
 class TReceiverList {
@@ -42,9 +47,13 @@ public:
     TReceiver* find(const QString& name) const;
     bool empty() const { return entries_.empty(); }
 
-    // Ends and frees every receiver in the stop order, writing "beende <name>" before each, and
-    // calls checkpoint after each place that has one (also when the place holds no receiver).
-    void stop_all(const LogFn& log, const CheckpointFn& checkpoint);
+    // Ends and frees every receiver of the first table in the stop order, writing "beende <name>" before
+    // each, and calls checkpoint after each place that has one (also when the place holds no receiver).
+    void stop_all(const LogFn& log, const CheckpointFn& checkpoint) {
+        stop_places(TStopPlace::FolderWatch, TStopPlace::GSM, log, checkpoint);
+    }
+    // The same for the places first to last.
+    void stop_places(TStopPlace first, TStopPlace last, const LogFn& log, const CheckpointFn& checkpoint);
 
     // The checkpoint written after a place, or 0.
     static int checkpoint_after(TStopPlace place);

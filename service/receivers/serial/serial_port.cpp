@@ -1,5 +1,6 @@
 #include "service/receivers/serial/serial_port.h"
 
+// The timer is a child, so that it moves with the port when its owner moves to another thread.
 TSerialPort::TSerialPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)), open_timer_(this) {
     open_timer_.setSingleShot(true);
     connect(&open_timer_, &QTimer::timeout, this, &TSerialPort::try_open);
