@@ -14,6 +14,8 @@
 #include "service/host/decoder_router.h"
 #include "service/host/radio_router.h"
 #include "service/intake/battery/battery_intake.h"
+#include "service/intake/checkevent/checkevent_supervision.h"
+#include "service/intake/cloud/cloud_events.h"
 #include "service/intake/fms/fms_intake.h"
 #include "service/intake/httptrigger/httptrigger_intake.h"
 #include "service/intake/iow/iow_intake.h"
@@ -42,7 +44,8 @@ struct TPipelineSteps {
                                                   t.called_identity_type, t.text, t.requestapp);
                       }),
           HttpTriggerIntake(ctx, Forwarding), ProxyLines(ctx), IowIntake(ctx, Forwarding), IowOutput(ctx),
-          BatteryIntake(ctx, Forwarding), ActionListSelection(ctx) {}
+          BatteryIntake(ctx, Forwarding), ActionListSelection(ctx), CheckEvents(ctx, Forwarding),
+          CloudEvents(ctx) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -78,4 +81,8 @@ struct TPipelineSteps {
     TBatteryIntake BatteryIntake;
     // The action lists of a matched row, handed to the executor.
     TActionListSelection ActionListSelection;
+    // The test-alarm supervision and the operating report.
+    TCheckEventSupervision CheckEvents;
+    // The cloud's events, the WebSocket sources and the timer sources.
+    TCloudEvents CloudEvents;
 };

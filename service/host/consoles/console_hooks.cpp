@@ -8,3 +8,8 @@ void TServiceConsoleHost::telnet_tcptest() {
     service_.Steps.SdsIntake.alarm_sds_add(QString(), QString(), QString(), QString(), QString(), QString(),
                                            tcptest_sample_sds(), asUnknown);
 }
+
+// "websocket <id>": as if a cloud event had named the port (in the console's connection thread).
+void TServiceConsoleHost::update_websocket_identifier(const QString& identifier) {
+    service_.Steps.CloudEvents.update_websocket_identifier(identifier);
+}

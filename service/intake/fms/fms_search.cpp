@@ -4,6 +4,7 @@
 #include "service/intake/fms/fms_intake.h"
 
 #include "service/core/alarms/alarm_list.h"
+#include "service/core/alarms/checkevent_list.h"
 #include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
@@ -33,6 +34,7 @@ public:
         if (row.value(QStringLiteral("CHECKINTERVAL")).toInt() >= 1) {
             // A supervised test vehicle: nothing to report.
             log(QStringLiteral("kein FMS-Status, nur Update"));
+            ctx_.checkevent_list().checkevent_update(dsFMS, id, ctx_.now());
             return;
         }
         const QString row_status = row.value(QStringLiteral("STATUS")).toString();

@@ -1,5 +1,6 @@
 #include "service/intake/httptrigger/httptrigger_intake.h"
 
+#include "service/core/alarms/checkevent_list.h"
 #include "service/core/database/tdm_service.h"
 #include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/pipeline_context.h"
@@ -43,8 +44,7 @@ bool THttpTriggerIntake::alarm_httptrigger_search(const QString& number) {
         if (row.value(QStringLiteral("CHECKINTERVAL")).toInt() >= 1) {
             // A test trigger: it shows that the path works and raises no alarm.
             ctx_.writelog(QStringLiteral("kein Alarm, nur Update"));
-            if (checkevent_update_)
-                checkevent_update_(id);
+            ctx_.checkevent_list().checkevent_update(dsHTTPTRIGGER, id, ctx_.now());
             continue;
         }
         if (!forwarding_.alarm_httptrigger_to_api(id, number))

@@ -410,9 +410,9 @@ TEST(TriggerIntake, ActiveRowsAreForwardedTestRowsOnlyUpdated) {
                            "('Tor', '01', 1, 0), ('Aus', '02', 0, 0), ('Test', '03', 1, 600)"));
     RecordingForwarding forwarding;
     std::vector<Forwarded>& forwarded = forwarding.forwarded;
-    std::vector<int> updated;
     THttpTriggerIntake intake(ctx, forwarding);
-    intake.set_checkevent_update([&](int id) { updated.push_back(id); });
+    ctx.checkevent_list().checkevent_add(dsHTTPTRIGGER, 3, 600, 3600, ctx.now());
+    ctx.advance(60);
 
     EXPECT_TRUE(intake.httptriggerserver_dataevent(QStringLiteral("port01")));
     EXPECT_EQ(forwarded, (std::vector<Forwarded>{{1, "01"}}));
@@ -424,7 +424,7 @@ TEST(TriggerIntake, ActiveRowsAreForwardedTestRowsOnlyUpdated) {
         EXPECT_TRUE(intake.httptriggerserver_dataevent(QString::fromLatin1(token)));
     EXPECT_EQ(forwarded.size(), 1u) << "inactive, unknown and test rows raise nothing";
     EXPECT_EQ(ctx.lines_equal(QStringLiteral("kein Alarm, nur Update")), 1);
-    EXPECT_EQ(updated, std::vector<int>{3});
+    EXPECT_EQ(ctx.checkevent_list().entries().at(0).LastCheck, ctx.now()) << "the test row is refreshed";
 }
 
 TEST(TriggerIntake, AFailureIsCaughtAndReported) {

@@ -1,0 +1,9 @@
+#pragma once
+// A JSON value read as text: a string as it stands, a whole number within 64 bits without a
+// fraction (any other number as Qt writes it), true/false, null as the empty text, an array or
+// object as its compact JSON.
+
+#include <QJsonValue>
+#include <QString>
+
+QString json_text(const QJsonValue& value);
