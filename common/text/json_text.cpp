@@ -3,7 +3,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <cmath>
+#include <stdexcept>
 
 QString json_text(const QJsonValue& value) {
     switch (value.type()) {
@@ -27,4 +29,14 @@ QString json_text(const QJsonValue& value) {
                                      ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
                                      : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
     }
+}
+
+QJsonObject json_object_of(const QString& text) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw std::runtime_error(error.errorString().toStdString());
+    if (!doc.isObject())
+        throw std::runtime_error("kein JSON-Objekt");
+    return doc.object();
 }

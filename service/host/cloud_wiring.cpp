@@ -1,24 +1,11 @@
 // Row 11 of the start: the cloud WebSocket links (one per `api_websocket` row, in the main
 // thread), then the WebSocket sources; and the links' end at the stop.
 #include "common/alarmapi/api_key_masking.h"
+#include "common/text/exception_text.h"
 #include "service/host/bvwinservice.h"
 #include "service/receivers/cloud/tbv_websocket_thread.h"
 
 #include <exception>
-
-namespace {
-
-QString failure_text(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("unbekannter Fehler");
-    }
-}
-
-} // namespace
 
 void TBVWinService::start_websocket_links() {
     writelog(QStringLiteral("WebSocket aktiv"));
@@ -60,7 +47,8 @@ void TBVWinService::websockets_api_start() {
             });
         }
     } catch (...) {
-        writelog(QStringLiteral("!!! websockets_api_start [%1]").arg(failure_text(std::current_exception())));
+        writelog(
+            QStringLiteral("!!! websockets_api_start [%1]").arg(exception_text(std::current_exception())));
     }
 }
 

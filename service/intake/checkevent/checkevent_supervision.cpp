@@ -1,5 +1,6 @@
 #include "service/intake/checkevent/checkevent_supervision.h"
 
+#include "common/text/exception_text.h"
 #include "service/core/alarms/checkevent_list.h"
 #include "service/core/database/tdm_service.h"
 #include "service/core/forwarding/alarm_forwarding.h"
@@ -9,16 +10,6 @@
 #include <exception>
 
 namespace {
-
-QString failure_text(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("unbekannter Fehler");
-    }
-}
 
 QString date_time_text(const QDateTime& t) {
     return t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
@@ -46,7 +37,7 @@ void TCheckEventSupervision::load(const char* table, int ds) {
                                                   row.value(QStringLiteral("CHECKINTERVAL")).toInt(),
                                                   row.value(QStringLiteral("CHECKRETRYWAIT")).toInt(), now);
     } catch (...) {
-        ctx_.writelog(QStringLiteral("!!! %1 [%2]").arg(name, failure_text(std::current_exception())));
+        ctx_.writelog(QStringLiteral("!!! %1 [%2]").arg(name, exception_text(std::current_exception())));
     }
 }
 
@@ -101,7 +92,7 @@ void TCheckEventSupervision::tmr_checkeventTimer() {
             raise(e);
     } catch (...) {
         ctx_.writelog(
-            QStringLiteral("!!! tmr_checkeventTimer [%1]").arg(failure_text(std::current_exception())));
+            QStringLiteral("!!! tmr_checkeventTimer [%1]").arg(exception_text(std::current_exception())));
     }
 }
 
@@ -120,6 +111,7 @@ void TCheckEventSupervision::qualify_search() {
         for (const QVariantMap& row : rows)
             forwarding_.qualify_to_api(row.value(QStringLiteral("ID")).toInt());
     } catch (...) {
-        ctx_.writelog(QStringLiteral("!!! qualify_search [%1]").arg(failure_text(std::current_exception())));
+        ctx_.writelog(
+            QStringLiteral("!!! qualify_search [%1]").arg(exception_text(std::current_exception())));
     }
 }

@@ -1,31 +1,14 @@
 #include "service/intake/cloud/cloud_events.h"
 
 #include "common/alarmapi/api_key_masking.h"
-#include "common/text/json_text.h"
+#include "common/text/exception_text.h"
 #include "common/text/log_safe.h"
 #include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
+#include "service/intake/cloud/cloud_message.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <exception>
-#include <stdexcept>
-
-namespace {
-
-QString failure_text(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("unbekannter Fehler");
-    }
-}
-
-} // namespace
 
 void TCloudEvents::websockets_start() {
     try {
@@ -41,7 +24,7 @@ void TCloudEvents::websockets_start() {
         }
     } catch (...) {
         ctx_.writelog(
-            QStringLiteral("!!! websockets_start [%1]").arg(failure_text(std::current_exception())));
+            QStringLiteral("!!! websockets_start [%1]").arg(exception_text(std::current_exception())));
     }
 }
 
@@ -59,7 +42,7 @@ void TCloudEvents::timer_start() {
                                  .Interval = interval});
         }
     } catch (...) {
-        ctx_.writelog(QStringLiteral("!!! timer_start [%1]").arg(failure_text(std::current_exception())));
+        ctx_.writelog(QStringLiteral("!!! timer_start [%1]").arg(exception_text(std::current_exception())));
     }
 }
 
@@ -72,36 +55,20 @@ void TCloudEvents::websocket_dataevent(const QString& apikey, const QString& dat
 }
 
 bool TCloudEvents::websockets_work(const QString& data) {
-    try {
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(data.toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError)
-            throw std::runtime_error(error.errorString().toStdString());
-        if (!doc.isObject())
-            throw std::runtime_error("kein JSON-Objekt");
-        const QJsonObject message = doc.object();
-        const auto device = message.constFind(QLatin1String("device"));
-        if (device == message.constEnd())
-            return true;
-        if (!device->isObject())
-            throw std::runtime_error("\"device\" ist kein Objekt");
-        const QJsonObject members = device->toObject();
-        for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
+    const TCloudMessage message = read_cloud_message(data);
+    if (!message.failure.isEmpty()) {
+        ctx_.writelog(QStringLiteral("!!! websockets_work [%1]").arg(message.failure));
+        return true;
+    }
+    for (const TCloudMessageStep& step : message.steps) {
+        if (!step.is_port) {
             if (ctx_.debug_level() > 2)
-                ctx_.writelog(QStringLiteral("socket: itemname: [%1][%2]")
-                                  .arg(log_safe(it.key()), log_safe(json_text(it.value()))));
-            if (it.key() != QLatin1String("ports"))
-                continue;
-            for (const QJsonValue& element : it.value().toArray()) {
-                const QString port = json_text(element);
-                ctx_.writelog(QStringLiteral("socket: port: [%1]").arg(log_safe(port)));
-                update_timer_identifier(port);
-                update_websocket_identifier(port);
-            }
+                ctx_.writelog(step.text);
+            continue;
         }
-    } catch (...) {
-        ctx_.writelog(
-            QStringLiteral("!!! websockets_work [%1]").arg(log_safe(failure_text(std::current_exception()))));
+        ctx_.writelog(QStringLiteral("socket: port: [%1]").arg(log_safe(step.text)));
+        update_timer_identifier(step.text);
+        update_websocket_identifier(step.text);
     }
     return true;
 }

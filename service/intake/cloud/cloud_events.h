@@ -21,7 +21,7 @@ struct TWebSocketObject {
 struct TTimerObject {
     int ID = 0;
     QString Identifier{};
-    int Interval = 0;  // seconds
+    int Interval = 0;    // seconds
     QDateTime Lastrun{}; // unset until the first refresh
 };
 

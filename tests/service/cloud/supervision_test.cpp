@@ -3,12 +3,12 @@
 // test rows, a failing pass, and the operating report.
 
 #include "service/core/alarms/checkevent_list.h"
-#include "service/core/forwarding/alarm_forwarding.h"
 #include "service/intake/checkevent/checkevent_supervision.h"
 #include "service/intake/httptrigger/httptrigger_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/zvei/zvei_intake.h"
 #include "tests/support/fake_pipeline_context.h"
+#include "tests/support/null_forwarding.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 namespace {
 
 // Records the forwarding calls the supervision makes; `failure` makes them throw.
-class RecordingForwarding : public TAlarmForwarding {
+class RecordingForwarding : public NullForwarding {
 public:
     std::vector<std::pair<int, QString>> httptrigger;
     std::vector<int> qualify;
@@ -35,21 +35,6 @@ public:
         qualify.push_back(id);
         return true;
     }
-    bool alarm_zvei_to_api(int, TRequestApp) override { return false; }
-    bool alarm_fms_to_api(int, const QString&, const QString&) override { return false; }
-    bool alarm_fms_status_to_api(int, const QString&, const QString&, const QString&) override {
-        return false;
-    }
-    bool alarm_sds_status_to_api(int, const QString&, const QString&, TRequestApp) override { return false; }
-    bool alarm_sds_to_api(int, const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&, const QString&, TRequestApp) override {
-        return false;
-    }
-    bool alarm_telnet_to_api(int, const QString&) override { return false; }
-    bool alarm_melder_to_api(int, const QString&, bool) override { return false; }
-    bool alarm_mqtt_to_api(int, const QString&, const QString&) override { return false; }
-    bool alarm_iow_in_to_api(int) override { return false; }
-    bool alarm_battery_to_api(int, const QString&) override { return false; }
 };
 
 struct Supervision {

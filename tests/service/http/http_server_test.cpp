@@ -1,7 +1,6 @@
 // The HTTP layer, the status page and the trigger server on real loopback sockets, and the
 // trigger intake on a real SQLite file: limits, time-out, connection cap, port retry, paths and
 // methods, WebSocket pushes, token order and the reply after a failed token.
-#include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/weblog/weblog.h"
 #include "service/intake/httptrigger/httptrigger_intake.h"
 #include "service/receivers/http/http_server.h"
@@ -9,6 +8,7 @@
 #include "service/receivers/http/http_trigger_server_thread.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fake_pipeline_context.h"
+#include "tests/support/null_forwarding.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -371,7 +371,7 @@ struct Forwarded {
 };
 
 // Records the trigger's forwarding calls; the other sources are not called here.
-class RecordingForwarding : public TAlarmForwarding {
+class RecordingForwarding : public NullForwarding {
 public:
     std::vector<Forwarded> forwarded;
     bool result = true;
@@ -383,22 +383,6 @@ public:
             throw std::runtime_error(failure);
         return result;
     }
-    bool alarm_zvei_to_api(int, TRequestApp) override { return false; }
-    bool alarm_fms_to_api(int, const QString&, const QString&) override { return false; }
-    bool alarm_fms_status_to_api(int, const QString&, const QString&, const QString&) override {
-        return false;
-    }
-    bool alarm_sds_status_to_api(int, const QString&, const QString&, TRequestApp) override { return false; }
-    bool alarm_sds_to_api(int, const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&, const QString&, TRequestApp) override {
-        return false;
-    }
-    bool alarm_telnet_to_api(int, const QString&) override { return false; }
-    bool alarm_melder_to_api(int, const QString&, bool) override { return false; }
-    bool alarm_mqtt_to_api(int, const QString&, const QString&) override { return false; }
-    bool alarm_iow_in_to_api(int) override { return false; }
-    bool alarm_battery_to_api(int, const QString&) override { return false; }
-    bool qualify_to_api(int) override { return false; }
 };
 
 } // namespace
