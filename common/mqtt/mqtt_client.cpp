@@ -120,6 +120,10 @@ int TMqttClient::subscribe(const QString& topic, int qos, QString* error) {
     return mid;
 }
 
+QString TMqttClient::reason_text(int reason) {
+    return library_error(reason);
+}
+
 void TMqttClient::disconnect_from_host() {
     connect_timer_.stop();
     if (!mosq_ || !loop_running_)

@@ -43,6 +43,8 @@ public:
     // `error`, when the attempt cannot even start; no signal follows then.
     bool connect_to_host(const TOptions& options, QString* error = nullptr);
     bool is_connected() const { return state_ == State::Connected; }
+    // An attempt has started and has not yet ended in `connected` or `connect_failed`.
+    bool is_connecting() const { return state_ == State::Connecting; }
 
     // Sends a message; the message id (`published` reports it once written), or -1 with the
     // reason in `error`.
@@ -50,6 +52,9 @@ public:
                 QString* error = nullptr);
     // Subscribes to a topic filter; the message id (`subscribed` reports it), or -1.
     int subscribe(const QString& topic, int qos = 0, QString* error = nullptr);
+
+    // The library's text for a reason of `disconnected` or an error code.
+    static QString reason_text(int reason);
 
     // Ends the connection cleanly (DISCONNECT to the broker); `disconnected` (0) follows when a
     // connection was up. Ends a connection attempt at once, without a signal.

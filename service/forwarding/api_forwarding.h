@@ -62,6 +62,9 @@ public:
     bool alarm_iow_in_to_api(int iowid) override;
     bool alarm_battery_to_api(int batteryid, const QString& alarmtext) override;
     bool qualify_to_api(int qualifyid) override;
+    bool alarm_texterkennung_to_api(const QString& apikey, const QString& gruppenkuerzel,
+                                    const QString& message, int textverarbeitungid,
+                                    const QString& text) override;
 
     // The ZVEI link filter: logs the vehicles' current status, then runs the stored statement
     // (read-only statements only) and answers whether it returned a row.
@@ -69,7 +72,7 @@ public:
     bool alarm_filter_check(const QString& FilterSQL);
 
 private:
-    // The SDS step's text processing and coordinates of one request.
+    // The text processing and coordinates of one request of the SDS step or text recognition.
     void sds_text_and_coordinates(TBVHTTP_QueueObject& item, int textverarbeitungid, const QString& message,
                                   const QString& text);
 

@@ -28,8 +28,10 @@
 #include "service/receivers/decoders/telnet_types.h"
 
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 
@@ -130,6 +132,8 @@ public:
     void start_cult_server(int n);
     void start_tetracontrol_client();
     void start_multicast_receiver();
+    // Start row 23: the MQTT subscriber (mqtt_wiring.cpp); its messages go to the MQTT intake.
+    void mqtt_start();
     // Start rows of the proxy (15), the drop-folder watcher (24) and the pending-update count (31)
     // (service/host/monitors.cpp); the drop folder's files are only logged.
     void start_proxy();
@@ -147,8 +151,22 @@ public:
                                                int device) { start_recording_ondemand(name, device); },
             .osversion = [this] { return osversion; },
             .required_updates = [this] { return Maintenance.qualify_updatefiles_count.load(); }}};
+    // The decoder watchdog (row 29, decoder_watchdog_wiring.cpp): running while set.
+    std::unique_ptr<TReceiver> cdwthread;
+    void start_decoder_watchdog(const TServiceSettings& s);
+    void stop_decoder_watchdog();
     // Starts an on-demand recording under `name` on sound card `device` (service_recording.cpp).
     void start_recording_ondemand(const QString& name, int device);
+    // The sound-card recorders 1 to 4 (row 27; RecordingThread_0 … RecordingThread_3) and the
+    // on-demand recordings under way (released when they end, ended by the stop).
+    std::array<std::unique_ptr<TReceiver>, 4> RecordingThreads;
+    void start_soundcard_recorders(const TServiceSettings& s);
+    void stop_soundcard_recorders();
+    bool soundcard_recorder_runs(int card) const;
+    void release_recording_ondemand(TReceiver* recording);
+    std::mutex ondemand_mutex_;
+    std::list<std::unique_ptr<TReceiver>> OnDemandRecordings;
+    std::array<std::atomic<bool>, 4> recorder_running_{};
     // The stop's release of the coordinates and the express-alarm memory (before checkpoint 15).
     void stop_free_pocsag_lists();
     // The maintenance timer's tasks (service/host/maintenance/).
@@ -213,6 +231,8 @@ protected:
     void websockets_api_start();
     // The cloud links, children of the service in the main thread.
     QList<TBV_WebSocketThread*> WebSocketAPIList;
+    // Uploads and deletion of the noted recordings (every 1500 ms).
+    void tmr_audio_files_pushTimer();
     // Every timer handler runs inside a scope of this; the stop waits until none runs.
     TTimerHandlers timer_handlers_;
 

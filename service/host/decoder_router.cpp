@@ -6,8 +6,20 @@
 #include "service/intake/status_filter.h"
 #include "service/intake/zvei/zvei_intake.h"
 
+void TDecoderRouter::set_signal_hook(std::function<void()> hook) {
+    std::lock_guard hold(hook_mutex_);
+    signal_hook_ = std::move(hook);
+}
+
+void TDecoderRouter::signal() {
+    std::lock_guard hold(hook_mutex_);
+    if (signal_hook_)
+        signal_hook_();
+}
+
 void TDecoderRouter::deliver(const TDecoderTelegram& telegram, const char* event) {
     try {
+        signal();
         if (const auto* t = std::get_if<TPocsagTelegram>(&telegram)) {
             pocsag_.alarm_pocsag_add(t->ric, t->sub, t->text, t->uhrzeit, t->requestapp);
         } else if (const auto* t = std::get_if<TZveiTelegram>(&telegram)) {

@@ -3,9 +3,11 @@
 // context; the service wires the receivers' telegrams and the dispatcher's branches to them.
 
 #include "service/core/alarms/audio_file_list.h"
+#include "service/core/alarms/audio_push_list.h"
 #include "service/core/alarms/pocsag_koordinaten.h"
 #include "service/forwarding/actionlist/actionlist_selection.h"
 #include "service/forwarding/api_forwarding.h"
+#include "service/forwarding/audio_files_push.h"
 #include "service/forwarding/bvhttp_error.h"
 #include "service/forwarding/iow/iow_output.h"
 #include "service/forwarding/pocsag/pocsag_forwarding.h"
@@ -19,10 +21,13 @@
 #include "service/intake/fms/fms_intake.h"
 #include "service/intake/httptrigger/httptrigger_intake.h"
 #include "service/intake/iow/iow_intake.h"
+#include "service/intake/mqtt/mqtt_intake.h"
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/sds/sds_intake.h"
+#include "service/intake/telnet/telnet_intake.h"
 #include "service/intake/text/textverarbeitung.h"
 #include "service/intake/texterkennung/te_double_list.h"
+#include "service/intake/texterkennung/texterkennung.h"
 #include "service/intake/zvei/zvei_intake.h"
 
 // The forwarding hooks that the pipeline serves itself (text processing, the coordinate reader)
@@ -32,11 +37,12 @@ TForwardingHooks pipeline_forwarding_hooks(TPipelineContext& ctx, TTextverarbeit
 
 struct TPipelineSteps {
     TPipelineSteps(TPipelineContext& ctx, TSmsFallback::Sender send_sms, TForwardingHooks hooks = {})
-        : PocsagIntake(ctx, PocsagKoordinatenList), PocsagForwarding(ctx, PocsagKoordinatenList),
-          Textverarbeitung(ctx),
+        : AudioFilesPush(ctx, AudioFileList, AudioPushList), PocsagIntake(ctx, PocsagKoordinatenList),
+          PocsagForwarding(ctx, PocsagKoordinatenList), Textverarbeitung(ctx),
           Forwarding(ctx, AudioFileList, pipeline_forwarding_hooks(ctx, Textverarbeitung, std::move(hooks))),
           ZveiIntake(ctx), FmsIntake(ctx, Forwarding), SdsIntake(ctx, Forwarding), BVHTTPErrorHandler(ctx),
           SmsFallback(ctx, std::move(send_sms)), DecoderRouter(ctx, PocsagIntake, ZveiIntake, FmsIntake),
+          Texterkennung(ctx, TexterkennungDoubleList, Forwarding),
           RadioRouter(ctx, ZveiIntake, FmsIntake,
                       [this](const TSdsTelegram& t) {
                           SdsIntake.alarm_sds_add(t.service, t.protocol, t.calling_identity,
@@ -44,14 +50,18 @@ struct TPipelineSteps {
                                                   t.called_identity_type, t.text, t.requestapp);
                       }),
           HttpTriggerIntake(ctx, Forwarding), ProxyLines(ctx), IowIntake(ctx, Forwarding), IowOutput(ctx),
-          BatteryIntake(ctx, Forwarding), ActionListSelection(ctx), CheckEvents(ctx, Forwarding),
-          CloudEvents(ctx) {}
+          BatteryIntake(ctx, Forwarding), ActionListSelection(ctx), MqttIntake(ctx),
+          TelnetIntake(ctx, Forwarding), CheckEvents(ctx, Forwarding), CloudEvents(ctx) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
     TPocsagKoordinatenList PocsagKoordinatenList;
     // The recordings noted by the ZVEI forwarding for their upload (emptied by the stop).
     TAudioFileList AudioFileList;
+    // Uploads waiting for their recording (nothing in the service fills it), and the recordings'
+    // timer tick over both lists.
+    TAudioPushList AudioPushList;
+    TAudioFilesPush AudioFilesPush;
     TPocsagIntake PocsagIntake;
     TPocsagForwarding PocsagForwarding;
     // Text processing (SDS forwarding, text recognition).
@@ -69,6 +79,8 @@ struct TPipelineSteps {
     // The requests of text recognition in the last 30 s (the maintenance prunes them, the stop
     // frees them). Main thread only.
     TTexterkennungDoubleList TexterkennungDoubleList;
+    // Text recognition of the SDS texts.
+    TTexterkennung Texterkennung;
     // The radio-network receivers' telegrams to the intakes.
     TRadioRouter RadioRouter;
     // The HTTP trigger server's tokens, handled in the server's thread.
@@ -81,6 +93,9 @@ struct TPipelineSteps {
     TBatteryIntake BatteryIntake;
     // The action lists of a matched row, handed to the executor.
     TActionListSelection ActionListSelection;
+    // MQTT messages (main thread) and the console's telnet trigger (its connection's thread).
+    TMqttIntake MqttIntake;
+    TTelnetIntake TelnetIntake;
     // The test-alarm supervision and the operating report.
     TCheckEventSupervision CheckEvents;
     // The cloud's events, the WebSocket sources and the timer sources.

@@ -46,8 +46,11 @@ void TBVWinService::register_dispatch_branches() {
                                                     o.Fcalled_identity_type, o.Ftext, o.Frequestapp);
         },
         [this] { return settings()->texterkennung.aktiv; },
-        // Text recognition is not part of this service yet: the step succeeds without a hit.
-        [](const TSDS_QueueObject&) { return true; }));
+        // Text recognition logs its own failures: a retry would send its requests twice.
+        [this](const TSDS_QueueObject& o) {
+            Steps.Texterkennung.alarm_texterkennung(o.Ftext, o.Frequestapp, o.Falarmdata);
+            return true;
+        }));
     dispatcher_->set_branch<TSDS_API_QueueObject>(sds_api_branch(
         [this](const TSDS_API_QueueObject& o) {
             return Steps.Forwarding.alarm_sds_status_to_api(o.Fsdsid, o.Fstatus, QString(), o.Frequestapp);
@@ -60,6 +63,8 @@ void TBVWinService::register_dispatch_branches() {
     dispatcher_->set_branch<TZVEI_API_QueueObject>([this](TZVEI_API_QueueObject& o) {
         return Steps.Forwarding.alarm_zvei_to_api(o.Fzveiid, o.Frequestapp);
     });
+    dispatcher_->set_branch<TMQTT_QueueObject>(
+        [this](TMQTT_QueueObject& o) { return Steps.MqttIntake.alarm_mqtt_search(o.Ftopic, o.Ftext); });
     dispatcher_->set_branch<TMQTT_API_QueueObject>([this](TMQTT_API_QueueObject& o) {
         return Steps.Forwarding.alarm_mqtt_to_api(o.Fmqttid, o.Ftopic, o.Ftext);
     });
@@ -93,12 +98,26 @@ void TBVWinService::tmr_queueTimer() {
     dispatcher_->tick();
 }
 
+void TBVWinService::tmr_audio_files_pushTimer() {
+    TTimerHandlers::Scope running(timer_handlers_);
+    TTimerGuard guard(tmr_audio_files_push, [this] { return !pipeline_open(); });
+    if (!pipeline_open())
+        return;
+    try {
+        Steps.AudioFilesPush.tmr_audio_files_pushTimer();
+    } catch (const std::exception& e) {
+        writelog(QStringLiteral("!!! tmr_audio_files_pushTimer [%1]").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
 // Each timer gets its interval and is then enabled, in this order (the maintenance handler is
 // wired here, once). Every handler runs inside a TTimerHandlers scope and a TTimerGuard.
 void TBVWinService::start_timers() {
     run_in_main_thread([this] {
         connect(&tmr_wartung, &QTimer::timeout, this, &TBVWinService::tmr_wartungTimer, Qt::UniqueConnection);
         tmr_wartung.start(5000);
+        connect(&tmr_audio_files_push, &QTimer::timeout, this, &TBVWinService::tmr_audio_files_pushTimer,
+                Qt::UniqueConnection);
         tmr_audio_files_push.start(1500);
         tmr_queue.start(100);
         tmr_queue_http.start(100);

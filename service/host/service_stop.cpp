@@ -89,7 +89,9 @@ void TBVWinService::stop_timer_sources() {
 // Recording 0..3 (checkpoint 12), RTS, CDW, Melder 1..6, MelderIP 1..6, Lardis 1..2 (13),
 // ACTIONLIST, BVHTTP, SQLiteLogger (14).
 void TBVWinService::stop_threads_workers() {
+    stop_soundcard_recorders();
     stop_checkpoint(12);
+    stop_decoder_watchdog();
     stop_checkpoint(13);
     if (ACTIONLISTThread) {
         // Ends the item under way, drops the queued ones (their records with them).
@@ -142,6 +144,7 @@ void TBVWinService::stop_free_lists() {
     stop_checkpoint(18);
     Steps.AudioFileList.clear();
     Steps.CloudEvents.free_websocket_list();
+    Steps.AudioPushList.clear();
     stop_checkpoint(19);
     Steps.IowIntake.free_list();
     stop_checkpoint(20);

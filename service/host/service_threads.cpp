@@ -93,6 +93,8 @@ void TBVWinService::start_threads() {
         // 22: the TetraControl client.
         {22, [](const Settings& s) { return s.tetracontrol.aktiv; },
          [this](const Settings&) { start_tetracontrol_client(); }},
+        // 23: the MQTT subscriber.
+        {23, [](const Settings& s) { return s.mqtt.aktiv; }, [this](const Settings&) { mqtt_start(); }},
         // 24: the drop-folder watcher.
         {24, [](const Settings& s) { return s.folderwatch.aktiv; },
          [this](const Settings&) { start_folderwatch(); }},
@@ -108,6 +110,16 @@ void TBVWinService::start_threads() {
              if (!s.soundcards.dir.isEmpty() && !QDir(s.soundcards.dir).exists())
                  QDir().mkpath(s.soundcards.dir);
          }},
+        // 27: the sound-card recorders 1 to 4, each with its own switch.
+        {27,
+         [](const Settings& s) {
+             return std::any_of(s.soundcards.cards.begin(), s.soundcards.cards.end(),
+                                [](const TSoundcardData& c) { return c.record; });
+         },
+         [this](const Settings& s) { start_soundcard_recorders(s); }},
+        // 29: the decoder watchdog.
+        {29, [](const Settings& s) { return s.decodercheck.aktiv; },
+         [this](const Settings& s) { start_decoder_watchdog(s); }},
         // 30: the action-list executor, always.
         {30, always,
          [this](const Settings&) {

@@ -20,6 +20,12 @@ void TBVWinService::start_timer_sources() {
 void TBVWinService::start_checkevents() {
     writelog(QStringLiteral("Event-Check aktiv"));
     Steps.CheckEvents.load_checkevents();
+    // The test calls of the HTTP trigger and the console's test triggers refresh their rows
+    // (both servers start after this row).
+    Steps.HttpTriggerIntake.set_checkevent_update(
+        [this](int id) { CheckEventList.checkevent_update(dsHTTPTRIGGER, id, now()); });
+    Steps.TelnetIntake.set_checkevent_update(
+        [this](int id) { CheckEventList.checkevent_update(dsTELNET, id, now()); });
     enable_checkevent_timer();
 }
 

@@ -93,6 +93,9 @@ sources_of() {
         echo tests/fuzz/fuzz_cloudmessage.cpp service/intake/cloud/cloud_message.cpp common/text/json_text.cpp \
             common/text/log_safe.cpp
         ;;
+    mqtt)
+        echo tests/fuzz/fuzz_mqtt.cpp service/intake/mqtt/mqtt_compare.cpp
+        ;;
     proxy)
         echo tests/fuzz/fuzz_proxy.cpp service/receivers/proxy/proxy_line_reader.cpp
         ;;

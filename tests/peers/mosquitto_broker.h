@@ -29,31 +29,32 @@ public:
     MosquittoBroker(const MosquittoBroker&) = delete;
     MosquittoBroker& operator=(const MosquittoBroker&) = delete;
 
-    // Starts the broker and waits until it accepts connections.
+    // Starts the broker on a free port and waits until it accepts connections.
     bool start() {
         if (!dir_.isValid())
             return fail(QStringLiteral("no temporary directory"));
         for (int attempt = 0; attempt < 5 && !running(); ++attempt) {
             port_ = free_port();
-            const QString conf = dir_.filePath(QStringLiteral("mosquitto.conf"));
-            QFile file(conf);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return fail(QStringLiteral("cannot write ") + conf);
-            file.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\npersistence false\n"
-                                      "pid_file %2\nlog_dest file %3\nlog_type all\nuser %4\n")
-                           .arg(port_)
-                           .arg(pid_file(), dir_.filePath(QStringLiteral("mosquitto.log")), user_name())
-                           .toUtf8());
-            file.close();
-            proc_.setStandardErrorFile(dir_.filePath(QStringLiteral("mosquitto.stderr")));
-            proc_.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), conf});
-            if (!proc_.waitForStarted(test_deadline(5000)))
-                return fail(QStringLiteral("mosquitto does not start: ") + proc_.errorString());
-            if (wait_accepting())
+            if (launch())
                 return true;
-            stop();
+            if (!error_.isEmpty())
+                return false;
         }
         return fail(QStringLiteral("mosquitto does not listen"));
+    }
+
+    // A broker restart: stops it and starts it again on the same port (nothing is kept).
+    bool restart() {
+        stop();
+        QDeadlineTimer deadline(test_deadline(10000));
+        while (!deadline.hasExpired()) {
+            if (launch())
+                return true;
+            if (!error_.isEmpty())
+                return false;
+            QThread::msleep(100);
+        }
+        return fail(QStringLiteral("mosquitto does not listen again on %1").arg(port_));
     }
 
     // Ends the broker by the pid in its pid file; a pid file that names another process than the
@@ -92,6 +93,30 @@ private:
     }
 
     QString pid_file() const { return dir_.filePath(QStringLiteral("mosquitto.pid")); }
+
+    // One start on port_; true once it accepts connections. A failure to write or to start sets
+    // error_; a broker that does not listen is stopped and error_ stays empty.
+    bool launch() {
+        const QString conf = dir_.filePath(QStringLiteral("mosquitto.conf"));
+        QFile file(conf);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fail(QStringLiteral("cannot write ") + conf);
+        file.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\npersistence false\n"
+                                  "pid_file %2\nlog_dest file %3\nlog_type all\nuser %4\n")
+                       .arg(port_)
+                       .arg(pid_file(), dir_.filePath(QStringLiteral("mosquitto.log")), user_name())
+                       .toUtf8());
+        file.close();
+        QFile::remove(pid_file());
+        proc_.setStandardErrorFile(dir_.filePath(QStringLiteral("mosquitto.stderr")));
+        proc_.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), conf});
+        if (!proc_.waitForStarted(test_deadline(5000)))
+            return fail(QStringLiteral("mosquitto does not start: ") + proc_.errorString());
+        if (wait_accepting())
+            return true;
+        stop();
+        return false;
+    }
 
     bool wait_accepting() {
         QDeadlineTimer deadline(test_deadline(10000));

@@ -32,4 +32,9 @@ public:
     virtual bool alarm_iow_in_to_api(int iowid) = 0;
     virtual bool alarm_battery_to_api(int batteryid, const QString& alarmtext) = 0;
     virtual bool qualify_to_api(int qualifyid) = 0;
+    // One request of text recognition (no link rows: the recognition found key, group and the
+    // corrected message); `text` is the SDS text for text processing and coordinates.
+    virtual bool alarm_texterkennung_to_api(const QString& apikey, const QString& gruppenkuerzel,
+                                            const QString& message, int textverarbeitungid,
+                                            const QString& text) = 0;
 };

@@ -156,7 +156,8 @@ struct TMQTT_QueueObject {
 BV_HANDOVER(TMQTT_QueueObject, TLockedQueue, MQTT_Queue, "MQTT_Queue", 15);
 
 // One text-recognition result, filled and emptied within one text-recognition call (the
-// dispatcher does not take this queue).
+// dispatcher does not take this queue). It carries the SDS text it was recognised in, so that a
+// request left over by a failed call goes out with its own text.
 struct TTE_QueueObject {
     int Ftypid = 0;
     QString Fapikey{};
@@ -165,5 +166,7 @@ struct TTE_QueueObject {
     TRequestApp Frequestapp = asUnknown;
     PAlarmData Falarmdata{};
     int Ftextverarbeitungid = 0;
+    QString Ftext{};
+    int Ffailures = 0; // hand-overs to the forwarding that failed
 };
 BV_HANDOVER(TTE_QueueObject, TLockedQueue, TEXTERKENNUNG_Queue, nullptr, 17);

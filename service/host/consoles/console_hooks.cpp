@@ -9,6 +9,14 @@ void TServiceConsoleHost::telnet_tcptest() {
                                            tcptest_sample_sds(), asUnknown);
 }
 
+// "trigger <identifier> <text>": double test, alarm record, search of table telnet and its
+// forwarding, all in this connection's thread. After the stop has begun a trigger raises nothing.
+void TServiceConsoleHost::consoles_telnet_alarm(const QString& identifier, const QString& message) {
+    if (!service_.pipeline_open())
+        return;
+    service_.Steps.TelnetIntake.alarm_telnet_add(identifier, message);
+}
+
 // "websocket <id>": as if a cloud event had named the port (in the console's connection thread).
 void TServiceConsoleHost::update_websocket_identifier(const QString& identifier) {
     service_.Steps.CloudEvents.update_websocket_identifier(identifier);

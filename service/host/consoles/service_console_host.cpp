@@ -24,11 +24,18 @@ void TServiceConsoleHost::log(const QString& text) {
 }
 
 // Whether the feature's thread or server runs. The receivers belong to the main thread, so they
-// are looked up there. HOOK(status of the receivers): RecordingThread_0..3 once they exist; until
-// then a switched-on one shows as not active.
+// are looked up there; the sound-card recorders report whether they run themselves.
 bool TServiceConsoleHost::runs(TConsoleFeature feature) const {
     QString name;
     switch (feature) {
+    case TConsoleFeature::Soundcard0:
+        return service_.soundcard_recorder_runs(0);
+    case TConsoleFeature::Soundcard1:
+        return service_.soundcard_recorder_runs(1);
+    case TConsoleFeature::Soundcard2:
+        return service_.soundcard_recorder_runs(2);
+    case TConsoleFeature::Soundcard3:
+        return service_.soundcard_recorder_runs(3);
     case TConsoleFeature::FMS32:
         name = QStringLiteral("FMS32Thread");
         break;
@@ -64,10 +71,7 @@ void TServiceConsoleHost::telnet_trigger(const QString& text) {
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     const QString identifier = blank < 0 ? QString() : text.left(blank);
     const QString message = blank < 0 ? text : text.mid(blank + 1);
-    // HOOK(telnet-source intake): alarm_telnet_add(identifier, message) — double test, alarm
-    // record, search of table telnet and forwarding. Not built yet: the trigger raises nothing.
-    Q_UNUSED(identifier);
-    Q_UNUSED(message);
+    consoles_telnet_alarm(identifier, message);
 }
 
 // The GSM modem's SMS queue: false while no modem runs.

@@ -23,5 +23,8 @@ public:
     void update_websocket_identifier(const QString& identifier) override;
 
 private:
+    // The telnet-source intake, run in the console connection's thread (console_hooks.cpp).
+    void consoles_telnet_alarm(const QString& identifier, const QString& message);
+
     TBVWinService& service_;
 };

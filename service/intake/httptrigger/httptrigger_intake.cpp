@@ -1,9 +1,9 @@
 #include "service/intake/httptrigger/httptrigger_intake.h"
 
-#include "service/core/alarms/checkevent_list.h"
 #include "service/core/database/tdm_service.h"
 #include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/pipeline_context.h"
+#include "service/intake/alarm_helpers.h"
 
 #include <exception>
 
@@ -40,13 +40,10 @@ bool THttpTriggerIntake::alarm_httptrigger_search(const QString& number) {
         if (ctx_.debug_level() > 2)
             ctx_.writelog(QStringLiteral("alarm_httptrigger_search:[%1]")
                               .arg(row.value(QStringLiteral("BEZEICHNUNG")).toString()));
-        const int id = row.value(QStringLiteral("ID")).toInt();
-        if (row.value(QStringLiteral("CHECKINTERVAL")).toInt() >= 1) {
-            // A test trigger: it shows that the path works and raises no alarm.
-            ctx_.writelog(QStringLiteral("kein Alarm, nur Update"));
-            ctx_.checkevent_list().checkevent_update(dsHTTPTRIGGER, id, ctx_.now());
+        // A test trigger shows that the path works and raises no alarm.
+        if (test_row_update(ctx_, row, checkevent_update_))
             continue;
-        }
+        const int id = row.value(QStringLiteral("ID")).toInt();
         if (!forwarding_.alarm_httptrigger_to_api(id, number))
             ok = false;
     }

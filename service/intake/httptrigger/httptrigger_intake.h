@@ -5,15 +5,22 @@
 // interval is a test trigger: it raises nothing and only refreshes its supervision.
 
 #include <QString>
+#include <functional>
 
 class TAlarmForwarding;
 class TPipelineContext;
 
 class THttpTriggerIntake {
 public:
+    // The supervision's refresh of a test row (checkevent_update for dsHTTPTRIGGER and its ID).
+    using CheckeventUpdate = std::function<void(int httptriggerid)>;
+
     // Each matched row goes out through forwarding.alarm_httptrigger_to_api.
     THttpTriggerIntake(TPipelineContext& ctx, TAlarmForwarding& forwarding)
         : ctx_(ctx), forwarding_(forwarding) {}
+
+    // Set by the supervision when it runs; without it a test row is only logged.
+    void set_checkevent_update(CheckeventUpdate update) { checkevent_update_ = std::move(update); }
 
     // The server's data event for one token. A failure is caught and logged as
     // "!!! httptriggerserver_dataevent [%s]"; false then, and when a forwarding failed.
@@ -25,4 +32,5 @@ public:
 private:
     TPipelineContext& ctx_;
     TAlarmForwarding& forwarding_;
+    CheckeventUpdate checkevent_update_;
 };

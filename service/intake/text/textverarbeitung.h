@@ -26,6 +26,10 @@ struct TTextLines {
 // finds the start of "$10".
 QStringList split_dollar_blocks(const QString& text);
 
+// The text cut at each occurrence of a literal separator: empty pieces between two separators
+// kept, an empty last piece dropped; an empty separator keeps the whole text as one line.
+QStringList split_at_separator(const QString& text, const QString& separator);
+
 // The message cut by a DELIMITER value: "$BLOCK" (dollar blocks), "CRLF" (line ends), any other
 // value as a literal separator (empty pieces between two kept, an empty last piece dropped), an
 // empty value: the whole text as one line.

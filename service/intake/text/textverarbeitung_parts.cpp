@@ -25,17 +25,21 @@ QStringList split_dollar_blocks(const QString& text) {
     return blocks;
 }
 
+QStringList split_at_separator(const QString& text, const QString& separator) {
+    if (separator.isEmpty())
+        return {text};
+    QStringList lines = text.split(separator, Qt::KeepEmptyParts);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 TTextLines textverarbeitung_lines(const QString& text, const QString& delimiter) {
     if (delimiter == QLatin1String("$BLOCK"))
         return {split_dollar_blocks(text), QStringLiteral("\r\n")};
     if (delimiter == QLatin1String("CRLF"))
         return {delphi_lines(text), QStringLiteral("\r\n")};
-    if (delimiter.isEmpty())
-        return {QStringList{text}, QString()};
-    QStringList lines = text.split(delimiter, Qt::KeepEmptyParts);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return {lines, delimiter};
+    return {split_at_separator(text, delimiter), delimiter};
 }
 
 QString get_text_from_list(const TTextLines& lines, const QString& keyword, bool remove,

@@ -10,9 +10,8 @@ TMulticastReceiveThread::TMulticastReceiveThread(TPipelineContext& context, cons
                                                  const QString& ils, const QString& filter,
                                                  const std::array<bool, 16>& status_fzg, QObject* parent)
     : QObject(parent), context_(context), FHost(host), FPort(port), Fmessage_ils(ils),
-      Fdebuglevel(context.debug_level()), socket_(new QUdpSocket(this)), lines_(filter) {
-    scan_.setInterval(ScanIntervalMs);
-    connect(&scan_, &QTimer::timeout, this, &TMulticastReceiveThread::check);
+      Fdebuglevel(context.debug_level()), socket_(new QUdpSocket(this)),
+      scan_(ScanIntervalMs, [this] { check(); }), lines_(filter) {
     connect(socket_, &QUdpSocket::readyRead, this, &TMulticastReceiveThread::read);
     FSDS_Decode.Fini_tetra_status_fzg = status_fzg;
     FSDS_Decode.set_clock([this] { return context_.now(); });
@@ -36,27 +35,20 @@ TMulticastReceiveThread::~TMulticastReceiveThread() {
 }
 
 void TMulticastReceiveThread::start() {
-    if (stopped_)
-        return;
     scan_.start();
-    check();
 }
 
 void TMulticastReceiveThread::stop() {
-    if (stopped_)
-        return;
-    stopped_ = true;
-    if (Fdebuglevel >= 1)
-        log(QStringLiteral("DoTerminate start"));
-    scan_.stop();
-    socket_->abort();
-    joined_ = false;
-    if (Fdebuglevel >= 1)
-        log(QStringLiteral("DoTerminate fertig"));
+    scan_.finish(
+        Fdebuglevel, [this](const QString& text) { log(text); },
+        [this] {
+            socket_->abort();
+            joined_ = false;
+        });
 }
 
 void TMulticastReceiveThread::check() {
-    if (stopped_ || joined_)
+    if (scan_.finished() || joined_)
         return;
     log(QStringLiteral("not connected, try connect [%1][%2]").arg(FHost, QString::number(FPort)));
     if (join()) {

@@ -16,12 +16,12 @@
 #include "common/constants/service_status.h"
 #include "service/core/receiver.h"
 #include "service/core/telegrams/radio_telegram.h"
+#include "service/receivers/connection_check.h"
 #include "service/receivers/multicast/multicast_lines.h"
 #include "service/receivers/sds/sds_decode.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <array>
 
 class QUdpSocket;
@@ -66,10 +66,9 @@ private:
     const QString Fmessage_ils;
     const int Fdebuglevel;
     QUdpSocket* socket_;
-    QTimer scan_;
+    TConnectionCheck scan_;
     TMulticastLines lines_;
     TSDS_Decode FSDS_Decode;
     bool joined_ = false;
     bool join_failure_logged_ = false;
-    bool stopped_ = false;
 };

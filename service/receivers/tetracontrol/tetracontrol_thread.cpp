@@ -9,13 +9,12 @@ TTetraControlThread::TTetraControlThread(TPipelineContext& context, const QStrin
                                          const QString& token, TRadioStatusRules rules, QObject* parent)
     : QObject(parent), context_(context), FHost(host), FPort(port), FToken(token),
       Fdebuglevel(context.debug_level()), rules_(std::move(rules)),
-      socket_(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)) {
+      socket_(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)),
+      scan_(ScanIntervalMs, [this] { check(); }) {
     socket_->setMaxAllowedIncomingMessageSize(MaxMessageBytes);
     socket_->setMaxAllowedIncomingFrameSize(MaxMessageBytes);
-    scan_.setInterval(ScanIntervalMs);
     connect_timer_.setSingleShot(true);
     connect_timer_.setInterval(ConnectTimeoutMs);
-    connect(&scan_, &QTimer::timeout, this, &TTetraControlThread::check);
     connect(&connect_timer_, &QTimer::timeout, this, [this] {
         connect_failed(QStringLiteral("Zeitüberschreitung nach %1 ms").arg(ConnectTimeoutMs));
     });
@@ -57,28 +56,21 @@ QString TTetraControlThread::url() const {
 }
 
 void TTetraControlThread::start() {
-    if (stopped_)
-        return;
     scan_.start();
-    check();
 }
 
 void TTetraControlThread::stop() {
-    if (stopped_)
-        return;
-    stopped_ = true;
-    if (Fdebuglevel >= 1)
-        log(QStringLiteral("DoTerminate start"));
-    scan_.stop();
-    connect_timer_.stop();
-    connecting_ = false;
-    socket_->abort();
-    if (Fdebuglevel >= 1)
-        log(QStringLiteral("DoTerminate fertig"));
+    scan_.finish(
+        Fdebuglevel, [this](const QString& text) { log(text); },
+        [this] {
+            connect_timer_.stop();
+            connecting_ = false;
+            socket_->abort();
+        });
 }
 
 void TTetraControlThread::check() {
-    if (stopped_ || connecting_ || connected_)
+    if (scan_.finished() || connecting_ || connected_)
         return;
     emit StatusChange(stOFFLINE);
     log(QStringLiteral("not connected, try connect..."));

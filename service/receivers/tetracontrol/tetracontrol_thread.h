@@ -15,6 +15,7 @@
 #include "common/constants/service_status.h"
 #include "service/core/receiver.h"
 #include "service/core/telegrams/radio_telegram.h"
+#include "service/receivers/connection_check.h"
 
 #include <QObject>
 #include <QString>
@@ -62,9 +63,8 @@ private:
     const int Fdebuglevel;
     const TRadioStatusRules rules_;
     QWebSocket* socket_;
-    QTimer scan_;
+    TConnectionCheck scan_;
     QTimer connect_timer_;
     bool connecting_ = false;
     bool connected_ = false;
-    bool stopped_ = false;
 };

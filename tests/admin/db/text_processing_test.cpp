@@ -1,11 +1,11 @@
 // Text-processing configurations and their line rules: the PARAMETER list through the project's
 // one parameter-list writer and reader, and the rows the routines store.
 
-#include "admin/db/const_typ_texterkennung.h"
 #include "admin/db/dm1.h"
 #include "admin/db/unit_db_textverarbeitung.h"
 #include "admin/db/unit_db_textverarbeitung_zeile.h"
 #include "admin_db_fixture.h"
+#include "common/constants/typ_texterkennung.h"
 
 #include <QRandomGenerator>
 

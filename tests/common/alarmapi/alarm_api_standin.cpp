@@ -48,6 +48,15 @@ QList<QJsonObject> AlarmApiStandIn::requests() const {
     return result;
 }
 
+QStringList AlarmApiStandIn::group_alarms() const {
+    QStringList out;
+    for (const QJsonObject& r : requests()) {
+        const QJsonObject body = QJsonDocument::fromJson(r.value("body").toString().toUtf8()).object();
+        out << body.value("kuerzel").toString() + QLatin1Char(' ') + body.value("text").toString();
+    }
+    return out;
+}
+
 bool make_test_certificate(const QString& dir, QString& cert, QString& key) {
     cert = dir + "/cert.pem";
     key = dir + "/key.pem";

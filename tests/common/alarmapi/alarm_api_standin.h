@@ -5,6 +5,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <ostream>
 
@@ -21,6 +22,8 @@ public:
     QString url(const QString& scheme = QStringLiteral("http")) const;
     // Every request received so far: {"method", "path", "headers", "body"}.
     QList<QJsonObject> requests() const;
+    // "<group> <text>" of every request received so far, in order.
+    QStringList group_alarms() const;
 
 private:
     QTemporaryDir m_dir;

@@ -8,7 +8,7 @@
 #include "service/intake/pocsag/pocsag_intake.h"
 #include "service/intake/zvei/zvei_intake.h"
 #include "tests/support/fake_pipeline_context.h"
-#include "tests/support/null_forwarding.h"
+#include "tests/support/stub_forwarding.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,9 @@
 namespace {
 
 // Records the forwarding calls the supervision makes; `failure` makes them throw.
-class RecordingForwarding : public NullForwarding {
+class RecordingForwarding : public StubForwarding {
 public:
+    RecordingForwarding() : StubForwarding(false) {}
     std::vector<std::pair<int, QString>> httptrigger;
     std::vector<int> qualify;
     const char* failure = nullptr;
@@ -170,6 +171,9 @@ TEST(CheckEvents, MatchingTestTelegramsRefreshTheirEntries) {
     TPocsagKoordinatenList koordinaten;
     TPocsagIntake pocsag(s.ctx, koordinaten);
     THttpTriggerIntake trigger(s.ctx, s.forwarding);
+    // As the service wires it when the supervision runs.
+    trigger.set_checkevent_update(
+        [&s](int id) { s.ctx.checkevent_list().checkevent_update(dsHTTPTRIGGER, id, s.ctx.now()); });
 
     s.ctx.advance(500);
     EXPECT_TRUE(zvei.alarm_zvei_search("12345", "", asFMS32));

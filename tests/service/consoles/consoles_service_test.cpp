@@ -280,6 +280,30 @@ TEST(ConsoleService, StatusShowsTheDecoderClientsOfTheStart) {
     EXPECT_EQ(svc.stop(), 0);
 }
 
+// A recorder of the start shows as active (also one whose device is missing: its thread runs);
+// one switched on by a later reload has no thread.
+TEST(ConsoleService, StatusShowsTheSoundCardRecordersOfTheStart) {
+    const quint16 port = free_port();
+    ASSERT_NE(port, 0);
+    ServiceProcess svc;
+    // No sound server: the recorder finds no device.
+    svc.setEnv(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/bvwins-test/pulse"));
+    const QString cards =
+        QStringLiteral("[soundcards]\ndir=%1rec/\ncard0_record=1\ncard0_id=0\n").arg(svc.programDir());
+    ASSERT_TRUE(svc.start(konfig(port, 0, cards)));
+    ASSERT_TRUE(svc.waitForLog("ACTIONList aktiv")) << svc.stderrText().toStdString();
+    auto c = connect_to(port);
+    ASSERT_TRUE(c);
+    read_reply(*c);
+    EXPECT_EQ(command(*c, "status"), "Record Soundcard 0 active\r\n\r\n");
+    svc.writeKonfig(konfig(port, 0, cards + "card1_record=1\n"));
+    EXPECT_EQ(command(*c, "reload"), "OK RELOAD\r\n\r\n");
+    EXPECT_EQ(command(*c, "status"), "Record Soundcard 0 active\r\nRecord Soundcard 1 NOT active\r\n\r\n");
+    c.reset();
+    EXPECT_EQ(svc.stop(), 0);
+    EXPECT_EQ(svc.logLines().filter(" beende RecordingThread0").size(), 1);
+}
+
 TEST(ConsoleService, APortInUseCostsOnlyItsServer) {
     struct Case {
         bool telnet_taken;

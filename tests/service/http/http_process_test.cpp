@@ -4,6 +4,7 @@
 #include "common/schema/service_migration.h"
 #include "service/core/database/tdm_service.h"
 #include "tests/common/alarmapi/alarm_api_standin.h"
+#include "tests/peers/mosquitto_broker.h"
 #include "tests/service/decoders/decoder_server_process.h"
 #include "tests/support/deadline.h"
 #include "tests/support/free_port.h"
@@ -129,6 +130,29 @@ TEST(StatusPageProcess, PushesForStatesWebLogEntriesAndTheConsole) {
     EXPECT_GE(at(QStringLiteral("HTTP: Connect:[127.0.0.1]")), 0);
     EXPECT_GE(at(QStringLiteral("beende HTTPServerThread")), 0);
     EXPECT_LT(at(QStringLiteral("beende MONITORDThread")), at(QStringLiteral("beende HTTPServerThread")));
+}
+
+// The MQTT entry follows the broker: ONLINE while it runs, OFFLINE while it is away.
+TEST(StatusPageProcess, MqttEntryFollowsTheBroker) {
+    MosquittoBroker broker;
+    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+    broker.stop(); // it comes up once the page's client is there to see it
+    const quint16 page = free_port();
+    ServiceProcess svc;
+    ASSERT_TRUE(svc.start(page_konfig(
+        page,
+        QStringLiteral("[mqtt]\naktiv=1\nhost=127.0.0.1\nport=%1\nsubscribe=a/#\n").arg(broker.port()))));
+    ASSERT_TRUE(svc.waitForLog(QStringLiteral("HTTP-Server aktiv, Port [%1]").arg(page)));
+    PageClient client;
+    ASSERT_TRUE(client.open(page));
+    ASSERT_TRUE(broker.restart()) << broker.error().toStdString();
+    EXPECT_TRUE(client.wait_for("div_services", "<li class=\"bg_green\">MQTT ONLINE</li>", 30000));
+    broker.stop();
+    EXPECT_TRUE(client.wait_for("div_services", "<li class=\"bg_red fg_white\">MQTT OFFLINE</li>"));
+    client.messages.clear();
+    ASSERT_TRUE(broker.restart()) << broker.error().toStdString();
+    EXPECT_TRUE(client.wait_for("div_services", "<li class=\"bg_green\">MQTT ONLINE</li>", 30000));
+    EXPECT_EQ(svc.stop(), 0);
 }
 
 TEST(StatusPageProcess, PortsInUseAreLoggedAndTheServiceRunsOn) {

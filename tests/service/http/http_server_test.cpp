@@ -8,7 +8,7 @@
 #include "service/receivers/http/http_trigger_server_thread.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fake_pipeline_context.h"
-#include "tests/support/null_forwarding.h"
+#include "tests/support/stub_forwarding.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -371,8 +371,9 @@ struct Forwarded {
 };
 
 // Records the trigger's forwarding calls; the other sources are not called here.
-class RecordingForwarding : public NullForwarding {
+class RecordingForwarding : public StubForwarding {
 public:
+    RecordingForwarding() : StubForwarding(false) {}
     std::vector<Forwarded> forwarded;
     bool result = true;
     const char* failure = nullptr; // thrown when set
@@ -394,9 +395,9 @@ TEST(TriggerIntake, ActiveRowsAreForwardedTestRowsOnlyUpdated) {
                            "('Tor', '01', 1, 0), ('Aus', '02', 0, 0), ('Test', '03', 1, 600)"));
     RecordingForwarding forwarding;
     std::vector<Forwarded>& forwarded = forwarding.forwarded;
+    std::vector<int> updated;
     THttpTriggerIntake intake(ctx, forwarding);
-    ctx.checkevent_list().checkevent_add(dsHTTPTRIGGER, 3, 600, 3600, ctx.now());
-    ctx.advance(60);
+    intake.set_checkevent_update([&](int id) { updated.push_back(id); });
 
     EXPECT_TRUE(intake.httptriggerserver_dataevent(QStringLiteral("port01")));
     EXPECT_EQ(forwarded, (std::vector<Forwarded>{{1, "01"}}));
@@ -408,7 +409,7 @@ TEST(TriggerIntake, ActiveRowsAreForwardedTestRowsOnlyUpdated) {
         EXPECT_TRUE(intake.httptriggerserver_dataevent(QString::fromLatin1(token)));
     EXPECT_EQ(forwarded.size(), 1u) << "inactive, unknown and test rows raise nothing";
     EXPECT_EQ(ctx.lines_equal(QStringLiteral("kein Alarm, nur Update")), 1);
-    EXPECT_EQ(ctx.checkevent_list().entries().at(0).LastCheck, ctx.now()) << "the test row is refreshed";
+    EXPECT_EQ(updated, std::vector<int>{3});
 }
 
 TEST(TriggerIntake, AFailureIsCaughtAndReported) {

@@ -1,30 +1,17 @@
-#include "service/core/forwarding/alarm_forwarding.h"
 #include "service/forwarding/iow/iow_output.h"
 #include "service/intake/battery/battery_intake.h"
 #include "service/intake/iow/iow_intake.h"
 #include "tests/support/fake_pipeline_context.h"
+#include "tests/support/stub_forwarding.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // Records the group alarms the steps ask for.
-struct RecordingForwarding : TAlarmForwarding {
+struct RecordingForwarding : StubForwarding {
+    RecordingForwarding() : StubForwarding(true) {}
     QStringList calls;
-    bool alarm_zvei_to_api(int, TRequestApp) override { return true; }
-    bool alarm_fms_to_api(int, const QString&, const QString&) override { return true; }
-    bool alarm_fms_status_to_api(int, const QString&, const QString&, const QString&) override {
-        return true;
-    }
-    bool alarm_sds_status_to_api(int, const QString&, const QString&, TRequestApp) override { return true; }
-    bool alarm_sds_to_api(int, const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&, const QString&, TRequestApp) override {
-        return true;
-    }
-    bool alarm_telnet_to_api(int, const QString&) override { return true; }
-    bool alarm_melder_to_api(int, const QString&, bool) override { return true; }
-    bool alarm_mqtt_to_api(int, const QString&, const QString&) override { return true; }
-    bool alarm_httptrigger_to_api(int, const QString&) override { return true; }
     bool alarm_iow_in_to_api(int iowid) override {
         calls << QString::number(iowid);
         return true;
@@ -33,7 +20,6 @@ struct RecordingForwarding : TAlarmForwarding {
         calls << QStringLiteral("%1 %2").arg(batteryid).arg(alarmtext);
         return true;
     }
-    bool qualify_to_api(int) override { return true; }
 };
 
 class IowSteps : public ::testing::Test {
