@@ -1,38 +1,14 @@
 #include "common/alarmapi/bvhttp_reply.h"
+#include "common/text/json_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <cmath>
 #include <exception>
 #include <stdexcept>
 
 namespace {
-
-QString json_text(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        // A whole number within 64 bits is written without a fraction; any other as Qt writes it
-        // (a number beyond 64 bits must not be converted to one).
-        const double d = value.toDouble();
-        constexpr double two_to_63 = 9223372036854775808.0;
-        if (d >= -two_to_63 && d < two_to_63 && d == std::trunc(d))
-            return QString::number(qint64(d));
-        return QString::number(d);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Null:
-        return {};
-    default:
-        return QString::fromUtf8(value.isArray()
-                                     ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                                     : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    }
-}
 
 int json_int(const QJsonValue& value) {
     if (value.isDouble())

@@ -27,6 +27,10 @@ std::array<QString, 4> builtin_urls(const QString& scheme) {
 
 } // namespace
 
+QString bvhttp_builtin_host(int pair) {
+    return QString::fromUtf8(kHosts.at(size_t(pair)));
+}
+
 QString bvhttp_api_url(const QString& scheme, const QString& host) {
     return scheme + QStringLiteral("://") + host + QStringLiteral("/api/custom/?");
 }

@@ -27,3 +27,5 @@ struct TBVHTTP_Settings {
 
 // The URL of one host with the alarm API's path.
 QString bvhttp_api_url(const QString& scheme, const QString& host);
+// The build's host of pair `pair` (0 to 3).
+QString bvhttp_builtin_host(int pair);

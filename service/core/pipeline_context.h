@@ -13,6 +13,7 @@
 #include <memory>
 
 class TAlarmList;
+class TCheckEventList;
 class TReceptionLog;
 class TDM_service;
 class TWebLog;
@@ -40,6 +41,8 @@ public:
 
     virtual TDM_service& database() = 0;
     virtual TAlarmList& alarm_list() = 0;
+    // The test-alarm supervision's entries, which the searches refresh for their test rows.
+    virtual TCheckEventList& checkevent_list() = 0;
     virtual TWebLog& web_log() = 0;
 
     // The service's version text, sent with every alarm-API request.

@@ -8,6 +8,7 @@
 #include "common/alarmapi/bvhttp_settings.h"
 #include "common/alarmapi/tbv_http_thread.h"
 #include "service/core/alarms/alarm_list.h"
+#include "service/core/alarms/checkevent_list.h"
 #include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
@@ -34,6 +35,7 @@
 #include <memory>
 #include <mutex>
 
+class TBV_WebSocketThread;
 class TServiceApplication;
 struct TTetraTelegram;
 class TStatusPage;
@@ -81,6 +83,7 @@ public:
     // Lists and queues live as long as the service object: a late event of an ending thread
     // finds them closed (pipeline_open) and empty.
     TAlarmList AlarmList;
+    TCheckEventList CheckEventList;
     TWebLog WebLog;
 
     // --- the pipeline context (service_pipeline.cpp) ---
@@ -89,6 +92,7 @@ public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     TDM_service& database() override { return DM_service; }
     TAlarmList& alarm_list() override { return AlarmList; }
+    TCheckEventList& checkevent_list() override { return CheckEventList; }
     TWebLog& web_log() override { return WebLog; }
     QString file_version() const override { return fileversion; }
     TReceptionLog& reception_log() override { return ReceptionLog; }
@@ -174,7 +178,8 @@ public:
     // The stop's release of the coordinates and the express-alarm memory (before checkpoint 15).
     void stop_free_pocsag_lists();
     // The maintenance timer's tasks (service/host/maintenance/).
-    TServiceMaintenance Maintenance{*this, Steps.PocsagKoordinatenList, Steps.TexterkennungDoubleList};
+    TServiceMaintenance Maintenance{*this, Steps.PocsagKoordinatenList, Steps.TexterkennungDoubleList,
+                                    Steps.CheckEvents};
 
     // --- the link to the alarm-API client (alarm_api_link.cpp) ---
     // The send timer: hands the head of BVHTTP_Queue to the client when it is idle.
@@ -223,6 +228,17 @@ protected:
     // Step 22 of the start: intervals, then enabled, in the main thread.
     void start_timers();
     void tmr_wartungTimer();
+    // The test-alarm supervision's pass (supervision_wiring.cpp), re-armed whatever happened.
+    void tmr_checkeventTimer();
+    void enable_checkevent_timer();
+    // The start rows of the timer sources (12) and the supervision (13).
+    void start_timer_sources();
+    void start_checkevents();
+    // Row 11: the cloud links and the WebSocket sources (cloud_wiring.cpp).
+    void start_websocket_links();
+    void websockets_api_start();
+    // The cloud links, children of the service in the main thread.
+    QList<TBV_WebSocketThread*> WebSocketAPIList;
     // Uploads and deletion of the noted recordings (every 1500 ms).
     void tmr_audio_files_pushTimer();
     // Every timer handler runs inside a scope of this; the stop waits until none runs.

@@ -16,6 +16,8 @@
 #include "service/host/decoder_router.h"
 #include "service/host/radio_router.h"
 #include "service/intake/battery/battery_intake.h"
+#include "service/intake/checkevent/checkevent_supervision.h"
+#include "service/intake/cloud/cloud_events.h"
 #include "service/intake/fms/fms_intake.h"
 #include "service/intake/httptrigger/httptrigger_intake.h"
 #include "service/intake/iow/iow_intake.h"
@@ -56,7 +58,8 @@ struct TPipelineSteps {
                                    const QString& text) {
               SdsIntake.alarm_sds_add(service, QString(), calling, QString(), called, QString(), text,
                                       asLARDIS);
-          }) {}
+          }),
+          CheckEvents(ctx, Forwarding), CloudEvents(ctx) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance
     // prunes them, the stop frees them). Main thread only.
@@ -104,4 +107,8 @@ struct TPipelineSteps {
     // The pager receivers' texts (matched at once) and the LARDIS blocks (to the SDS intake).
     TMelderIntake MelderIntake;
     TLardisIntake LardisIntake;
+    // The test-alarm supervision and the operating report.
+    TCheckEventSupervision CheckEvents;
+    // The cloud's events, the WebSocket sources and the timer sources.
+    TCloudEvents CloudEvents;
 };

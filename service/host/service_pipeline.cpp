@@ -19,6 +19,8 @@ void TBVWinService::create_queues() {
 // Each step that exists registers its branch here; a queue without a step keeps its items.
 void TBVWinService::register_dispatch_branches() {
     dispatcher_->set_branch<TIPC_QueueObject>([this](TIPC_QueueObject& o) { return ipc_queue_step(o); });
+    dispatcher_->set_branch<TWebSocketQueueObject>(
+        [this](TWebSocketQueueObject& o) { return Steps.CloudEvents.websockets_work(o.Fdata); });
     dispatcher_->set_branch<TZVEI_QueueObject>([this](TZVEI_QueueObject& o) {
         return Steps.ZveiIntake.alarm_zvei_search(o.Fzvei, o.Fsirene, o.Frequestapp);
     });

@@ -81,11 +81,10 @@ void TBVWinService::stop_ipc_server() {
     });
 }
 
-// "beende aktive WebSockets (%d)", then each link from the last: "beende WebSocket #%d".
-void TBVWinService::stop_websocket_links() {}
-
 // "beende aktive Timer (%d)", then each from the last: "beende Timer #%d".
-void TBVWinService::stop_timer_sources() {}
+void TBVWinService::stop_timer_sources() {
+    Steps.CloudEvents.stop_timer_sources();
+}
 
 // Recording 0..3 (checkpoint 12), RTS, CDW, Melder 1..6, MelderIP 1..6, Lardis 1..2 (13),
 // ACTIONLIST, BVHTTP, SQLiteLogger (14).
@@ -147,11 +146,13 @@ void TBVWinService::stop_free_lists() {
     stop_checkpoint(15);
     AlarmList.clear();
     stop_checkpoint(16);
+    CheckEventList.clear();
     run_in_main_thread([this] { Steps.TexterkennungDoubleList.clear(); });
     stop_checkpoint(17);
     WebLog.WebLogList().clear();
     stop_checkpoint(18);
     Steps.AudioFileList.clear();
+    Steps.CloudEvents.free_websocket_list();
     Steps.AudioPushList.clear();
     stop_checkpoint(19);
     Steps.IowIntake.free_list();

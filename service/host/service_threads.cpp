@@ -32,7 +32,6 @@ void TBVWinService::start_threads() {
         std::function<void(const Settings&)> start;
     };
     const auto always = [](const Settings&) { return true; };
-    const auto enable_checkevent = [this] { run_in_main_thread([this] { tmr_checkevent.start(5000); }); };
 
     const Row rows[] = {
         // 4: the status page, before every receiver that reports to it.
@@ -71,18 +70,14 @@ void TBVWinService::start_threads() {
                                 [](const TTetraData& t) { return t.aktiv; });
          },
          [this](const Settings&) { start_tetra_radios(); }},
-        // 12: timer sources; their own start comes with that feature, the supervision timer now.
+        // 11: the cloud links and the WebSocket sources (cloud_wiring.cpp).
+        {11, [](const Settings& s) { return s.websocket.aktiv; },
+         [this](const Settings&) { start_websocket_links(); }},
+        // 12: the timer sources; 13: the test-alarm supervision (supervision_wiring.cpp).
         {12, [](const Settings& s) { return s.timer.aktiv; },
-         [&](const Settings&) {
-             writelog(QStringLiteral("Timer aktiv"));
-             enable_checkevent();
-         }},
-        // 13: test-alarm supervision; its loaders come with that feature, the timer now.
+         [this](const Settings&) { start_timer_sources(); }},
         {13, [](const Settings& s) { return s.eventqualify.aktiv; },
-         [&](const Settings&) {
-             writelog(QStringLiteral("Event-Check aktiv"));
-             enable_checkevent();
-         }},
+         [this](const Settings&) { start_checkevents(); }},
         // 14: the power-supply watcher, always.
         {14, always, [this](const Settings&) { start_on_battery_thread(); }},
         // 15: the monitord-format proxy.

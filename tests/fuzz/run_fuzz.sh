@@ -66,7 +66,7 @@ sources_of() {
         ;;
     apireply)
         echo tests/fuzz/fuzz_apireply.cpp common/alarmapi/bvhttp_reply.cpp common/alarmapi/api_key_masking.cpp \
-            common/text/delphi_text.cpp
+            common/text/delphi_text.cpp common/text/json_text.cpp
         ;;
     updatereply)
         echo tests/fuzz/fuzz_updatereply.cpp updater/update_request.cpp updater/file_names.cpp \
@@ -92,7 +92,12 @@ sources_of() {
             service/receivers/serial/line_collector.cpp
         ;;
     tetracontrol)
-        echo tests/fuzz/fuzz_tetracontrol.cpp service/receivers/tetracontrol/tetracontrol_format.cpp
+        echo tests/fuzz/fuzz_tetracontrol.cpp service/receivers/tetracontrol/tetracontrol_format.cpp \
+            common/text/json_text.cpp
+        ;;
+    cloudmessage)
+        echo tests/fuzz/fuzz_cloudmessage.cpp service/intake/cloud/cloud_message.cpp common/text/json_text.cpp \
+            common/text/log_safe.cpp
         ;;
     mqtt)
         echo tests/fuzz/fuzz_mqtt.cpp service/intake/mqtt/mqtt_compare.cpp

@@ -5,6 +5,7 @@
 
 #include "common/alarmapi/bvhttp_queue_object.h"
 #include "service/core/alarms/alarm_list.h"
+#include "service/core/alarms/checkevent_list.h"
 #include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
@@ -34,6 +35,7 @@ public:
     TServiceQueues& queues() override { return queues_; }
     TDM_service& database() override { return database_; }
     TAlarmList& alarm_list() override { return alarm_list_; }
+    TCheckEventList& checkevent_list() override { return checkevent_list_; }
     TWebLog& web_log() override { return web_log_; }
     QString file_version() const override { return file_version_; }
     TReceptionLog& reception_log() override { return reception_log_; }
@@ -71,6 +73,7 @@ private:
     TServiceQueues queues_;
     TDM_service database_;
     TAlarmList alarm_list_;
+    TCheckEventList checkevent_list_;
     TWebLog web_log_;
     TReceptionLog reception_log_;
 };

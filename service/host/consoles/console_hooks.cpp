@@ -16,3 +16,8 @@ void TServiceConsoleHost::consoles_telnet_alarm(const QString& identifier, const
         return;
     service_.Steps.TelnetIntake.alarm_telnet_add(identifier, message);
 }
+
+// "websocket <id>": as if a cloud event had named the port (in the console's connection thread).
+void TServiceConsoleHost::update_websocket_identifier(const QString& identifier) {
+    service_.Steps.CloudEvents.update_websocket_identifier(identifier);
+}

@@ -78,7 +78,3 @@ void TServiceConsoleHost::telnet_trigger(const QString& text) {
 bool TServiceConsoleHost::send_sms(const QString& dnr, const QString& text) {
     return service_.send_sms_via_gsm(dnr, text);
 }
-
-// HOOK(WebSocket sources): update_websocket_identifier(identifier). Not built yet: no source
-// matches.
-void TServiceConsoleHost::update_websocket_identifier(const QString&) {}

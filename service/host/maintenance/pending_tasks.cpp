@@ -1,7 +1,6 @@
 // Maintenance tasks whose lists or steps come with later features. Their timing and their
 // "-Check" lines run already (maintenance_timer.cpp); each feature replaces its definition here
-// with its own in its own files:
-// - the operating report of the test-alarm supervision.
+// with its own in its own files.
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/weblog/weblog.h"
@@ -18,5 +17,3 @@ void TServiceMaintenance::Delete_Old_TE_Double(const QDateTime& now) {
             QStringLiteral("!!! Error Delete_Old_TE_Double: [%1]").arg(QString::fromLocal8Bit(e.what())));
     }
 }
-
-void TServiceMaintenance::qualify_search() {}

@@ -8,14 +8,16 @@
 #include <QDateTime>
 #include <atomic>
 
+class TCheckEventSupervision;
 class TPipelineContext;
 class TTexterkennungDoubleList;
 
 class TServiceMaintenance {
 public:
     TServiceMaintenance(TPipelineContext& ctx, TPocsagKoordinatenList& koordinaten,
-                        TTexterkennungDoubleList& te_doubles)
-        : ctx_(ctx), PocsagKoordinatenList(koordinaten), TexterkennungDoubleList(te_doubles) {}
+                        TTexterkennungDoubleList& te_doubles, TCheckEventSupervision& checkevents)
+        : ctx_(ctx), PocsagKoordinatenList(koordinaten), TexterkennungDoubleList(te_doubles),
+          CheckEvents(checkevents) {}
 
     // When each task last ran; set by the start (last_qualify_send to the zero date-time, so that
     // the first status report is due at the first tick). Main thread.
@@ -50,4 +52,5 @@ private:
     TPipelineContext& ctx_;
     TPocsagKoordinatenList& PocsagKoordinatenList;
     TTexterkennungDoubleList& TexterkennungDoubleList;
+    TCheckEventSupervision& CheckEvents;
 };

@@ -3,9 +3,9 @@
 // use of the database.
 #include "service/intake/fms/fms_intake.h"
 
+#include "common/text/exception_text.h"
 #include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
-#include "service/intake/fms/fms_error_text.h"
 
 #include <optional>
 
@@ -21,7 +21,7 @@ std::optional<int> count_fms_kennung(TPipelineContext& ctx, const QString& kennu
                                     .size());
     } catch (...) {
         ctx.writelog(QStringLiteral("!!! alarm_fms_kennung_check: [%1]")
-                         .arg(fms_error_text(std::current_exception())));
+                         .arg(exception_text(std::current_exception())));
         return std::nullopt;
     }
 }
@@ -44,7 +44,7 @@ bool TFmsIntake::alarm_fms_kennung_insert(const QString& kennung) {
                 {{QStringLiteral(":kennung"), kennung}});
     } catch (...) {
         ctx_.writelog(QStringLiteral("!!! alarm_fms_kennung_insert: [%1]")
-                          .arg(fms_error_text(std::current_exception())));
+                          .arg(exception_text(std::current_exception())));
         return false;
     }
     return true;
@@ -77,7 +77,7 @@ bool TFmsIntake::alarm_fms_status_set(const QString& kennung, const QString& sta
         dm.exec(sql, params);
     } catch (...) {
         ctx_.writelog(
-            QStringLiteral("!!! alarm_fms_status_set [%1]").arg(fms_error_text(std::current_exception())));
+            QStringLiteral("!!! alarm_fms_status_set [%1]").arg(exception_text(std::current_exception())));
         return false;
     }
     return true;

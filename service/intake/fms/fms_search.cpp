@@ -3,13 +3,14 @@
 // alarm (type 1) or a status alarm (type 2).
 #include "service/intake/fms/fms_intake.h"
 
+#include "common/text/exception_text.h"
 #include "service/core/alarms/alarm_list.h"
+#include "service/core/alarms/checkevent_list.h"
 #include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/weblog/weblog.h"
 #include "service/intake/alarm_helpers.h"
-#include "service/intake/fms/fms_error_text.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ public:
         if (row.value(QStringLiteral("CHECKINTERVAL")).toInt() >= 1) {
             // A supervised test vehicle: nothing to report.
             log(QStringLiteral("kein FMS-Status, nur Update"));
+            ctx_.checkevent_list().checkevent_update(dsFMS, id, ctx_.now());
             return;
         }
         const QString row_status = row.value(QStringLiteral("STATUS")).toString();
@@ -167,7 +169,7 @@ bool run_fms_search(TPipelineContext& ctx, TFmsIntake& fms, const TFmsSearch& se
     try {
         rows = dm.query(sql, params);
     } catch (...) {
-        ctx.writelog(search.failure + fms_error_text(std::current_exception()));
+        ctx.writelog(search.failure + exception_text(std::current_exception()));
         return false;
     }
     if (search.by_issi && ctx.debug_level() > 0)
@@ -178,7 +180,7 @@ bool run_fms_search(TPipelineContext& ctx, TFmsIntake& fms, const TFmsSearch& se
         try {
             matcher.match(row);
         } catch (...) {
-            ctx.writelog(search.failure + fms_error_text(std::current_exception()));
+            ctx.writelog(search.failure + exception_text(std::current_exception()));
         }
     }
     return true;

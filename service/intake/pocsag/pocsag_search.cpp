@@ -8,6 +8,7 @@
 // matched. Within a row, a failing expression counts as a miss, and a failing coordinate search
 // as no coordinates: the row's output and action-list items are queued all the same.
 #include "service/core/alarms/alarm_list.h"
+#include "service/core/alarms/checkevent_list.h"
 #include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
@@ -100,7 +101,7 @@ bool TPocsagIntake::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
     // A supervised test address only reports that it is alive.
     if (row.value(QStringLiteral("CHECKINTERVAL")).toInt() >= 1) {
         ctx_.writelog(QStringLiteral("kein Alarm, nur Update"));
-        // The test-alarm supervision's update (dsPOCSAG, row ID) joins here once it exists.
+        ctx_.checkevent_list().checkevent_update(dsPOCSAG, id, ctx_.now());
         return false;
     }
 

@@ -1,6 +1,7 @@
 // ZVEI search: the configured `zvei` rows of one telegram, run by the dispatcher in the main thread.
 #include "service/intake/zvei/zvei_intake.h"
 
+#include "service/core/alarms/checkevent_list.h"
 #include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
@@ -36,6 +37,7 @@ bool TZveiIntake::alarm_zvei_search(const QString& zvei, const QString& sirene, 
         if (row.value(QStringLiteral("CHECKINTERVAL")).toInt() >= 1) {
             // A supervised test code: it raises no alarm, it only shows that the code arrives.
             ctx_.writelog(QStringLiteral("kein Alarm, nur Update"));
+            ctx_.checkevent_list().checkevent_update(dsZVEI, id, ctx_.now());
             continue;
         }
         ctx_.writelog(QStringLiteral("normaler Alarm"));

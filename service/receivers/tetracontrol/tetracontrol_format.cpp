@@ -1,9 +1,9 @@
 #include "service/receivers/tetracontrol/tetracontrol_format.h"
 
+#include "common/text/json_text.h"
+
 #include <QDateTime>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <stdexcept>
 
 namespace {
 
@@ -41,13 +41,7 @@ TRadioResult tetracontrol_dataevent(const QString& data, int debug_level, const 
     try {
         if (detail)
             r.log << QStringLiteral("tetracontrol: ") + data;
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(data.toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError)
-            throw std::runtime_error(error.errorString().toStdString());
-        if (!doc.isObject())
-            throw std::runtime_error("kein JSON-Objekt");
-        const QJsonObject o = doc.object();
+        const QJsonObject o = json_object_of(data);
         struct Member {
             const char* name;
             const char* log;

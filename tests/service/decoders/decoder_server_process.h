@@ -8,12 +8,18 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
+#include <utility>
 
 class DecoderServerProcess {
 public:
+    // `peer`: another stand-in of tests/peers/ that speaks the same way (its port first, then
+    // event lines; commands answered "OK <COMMAND>").
+    explicit DecoderServerProcess(QString peer = QStringLiteral("decoder_server.py"))
+        : m_peer(std::move(peer)) {}
+
     // Starts the stand-in with its arguments ("--kind", "poc32", ...); false when it gave no port.
     bool start(const QStringList& args, quint16 port = 0) {
-        QStringList all{QStringLiteral(BVWINS_SOURCE_DIR "/tests/peers/decoder_server.py")};
+        QStringList all{QStringLiteral(BVWINS_SOURCE_DIR "/tests/peers/") + m_peer};
         all << args;
         if (port)
             all << QStringLiteral("--port") << QString::number(port);
@@ -86,6 +92,7 @@ private:
             m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
     }
 
+    QString m_peer;
     QProcess m_process;
     quint16 m_port = 0;
     QStringList m_lines;

@@ -1,10 +1,11 @@
 #pragma once
-// The message of a failure caught by an FMS step, for its "!!! " line.
+// The message of a caught failure, for a "!!! ... [%s]" line: what() of a standard exception,
+// "unbekannter Fehler" for anything else.
 
 #include <QString>
 #include <exception>
 
-inline QString fms_error_text(const std::exception_ptr& error) {
+inline QString exception_text(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
