@@ -120,7 +120,8 @@ public:
             return samples;
         const QByteArray bytes = file.readAll();
         samples.resize(std::size_t(bytes.size()) / 2);
-        std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+        if (!samples.empty()) // nothing captured yet: memcpy must not see the empty vector's null
+            std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
         return samples;
     }
 
