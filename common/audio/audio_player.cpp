@@ -5,6 +5,7 @@
 #include <QAudioSink>
 #include <QEventLoop>
 #include <QMediaDevices>
+#include <QPointer>
 
 namespace {
 
@@ -78,8 +79,18 @@ bool TAudioPlayer::start(const TAudioClip& clip, QString* error) {
             return;
         if (state == QAudio::IdleState)
             on_idle();
-        else if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError)
-            end(false, QStringLiteral("sound output error %1").arg(int(sink_->error())));
+        else if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
+            // Not while the sink is still inside its own signal: end() frees it.
+            const QString error = QStringLiteral("sound output error %1").arg(int(sink_->error()));
+            const QPointer<QAudioSink> failed(sink_.get()); // null once that sink is gone
+            QMetaObject::invokeMethod(
+                this,
+                [this, failed, error] {
+                    if (failed && sink_.get() == failed)
+                        end(false, error);
+                },
+                Qt::QueuedConnection);
+        }
     });
     started_.start();
     sink_->start(&buffer_);
