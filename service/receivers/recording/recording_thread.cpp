@@ -116,6 +116,8 @@ void TRecordingThread::read_capture() {
         return;
     const QByteArray bytes = source_io_->readAll();
     const qsizetype n = bytes.size() / qsizetype(sizeof(qint16));
+    if (n == 0)
+        return;
     pending_.resize(std::size_t(n));
     std::memcpy(pending_.data(), bytes.constData(), std::size_t(n) * sizeof(qint16));
     feed(pending_.data(), n, rate_, channels_);

@@ -553,10 +553,11 @@ TEST(ActionListExecutor, MqttItemsEachPublishTheirOwnMessageAndARefusalLetsTheNe
     rig.insert(6, "mqtt_topic=t"); // no host
     rig.insert(5, "wait_msec=0");
     ASSERT_TRUE(rig.wait_count("do_actionitem_wait"));
-    ASSERT_TRUE(rig.wait_count("mqtt jobid:[", 2));
+    // "mqtt jobid:[" alone would also count the "do_actionitem_mqtt jobid:[" lines
+    ASSERT_TRUE(rig.wait_count("] Fehler:[", 2));
     EXPECT_EQ(
-        rig.lines().filter(QRegularExpression("^mqtt jobid:\\[[0-9A-Za-z]{6}\\] Fehler:\\[.+\\]$")).size(),
-        2);
+        rig.lines().filter(QRegularExpression("^mqtt jobid:\\[[0-9A-Za-z]{6}\\] Fehler:\\[.+\\]$")).size(), 2)
+        << rig.lines().join('\n').toStdString();
 }
 
 // ---------------------------------------------------------------- executor: sound at a null sink
