@@ -90,9 +90,12 @@ void TRecordingThread::start() {
     }
 }
 
+// Once: the owner's stop after the recorder has ended itself finds nothing left to do, and a
+// stop that the capture's own shutdown might lead back here does not run twice.
 void TRecordingThread::stop() {
-    if (terminated_ && !source_ && !writer_.is_open())
+    if (terminated_)
         return;
+    terminated_ = true;
     try {
         log(QStringLiteral("DoTerminate"));
         timer_.stop();
@@ -108,7 +111,6 @@ void TRecordingThread::stop() {
     } catch (const std::exception& e) {
         log(QStringLiteral("!!! Error DoTerminate:") + QString::fromLocal8Bit(e.what()));
     }
-    terminated_ = true;
 }
 
 void TRecordingThread::read_capture() {

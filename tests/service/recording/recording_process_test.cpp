@@ -62,7 +62,7 @@ TEST(RecordingProcess, ZveiAlarmRecordsOnDemandUntilTheQuietTime) {
     EXPECT_GT(clip->frames(), 0);
     EXPECT_EQ(QFileInfo(dir + files.first()).size(), 44 + qint64(clip->samples.size()) * 2);
     const QStringList lines = svc.logLines();
-    EXPECT_EQ(lines.filter(QStringLiteral("sound: DoTerminate")).size(), 1);
+    EXPECT_EQ(lines.filter(QStringLiteral("sound: DoTerminate")).size(), 1) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("!!!")).size(), 0) << lines.filter("!!!").join('\n').toStdString();
 }
 
