@@ -1,12 +1,9 @@
 #pragma once
 // The alarm service object: settings, logger, start table, stop order, timers and the wiring of
-// receivers and pipeline steps. It lives in the main thread (its timers run there); ServiceStart
-// and ServiceStop run in the service control thread. Pipeline steps see it only as their
-// TPipelineContext; receivers and steps live in classes of their own (CODING_GUIDELINES.md).
+// the pipeline steps; the receivers' start rows live in service/host/wiring/. It lives in the main thread
+// (its timers run there); ServiceStart and ServiceStop run in the service control thread. Pipeline steps see
+// it only as their TPipelineContext; receivers and steps live in classes of their own (CODING_GUIDELINES.md).
 
-#include "common/alarmapi/bvhttp_queue_object.h"
-#include "common/alarmapi/bvhttp_settings.h"
-#include "common/alarmapi/tbv_http_thread.h"
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/alarms/checkevent_list.h"
 #include "service/core/database/tdm_service.h"
@@ -15,8 +12,8 @@
 #include "service/core/reception_log/reception_log.h"
 #include "service/core/weblog/weblog.h"
 #include "service/forwarding/actionlist/actionlist_thread.h"
-#include "service/host/consoles/ipc_server.h"
-#include "service/host/consoles/telnet_server.h"
+#include "service/host/alarm_api_link.h"
+#include "service/host/consoles/service_consoles.h"
 #include "service/host/dispatch/queue_dispatcher.h"
 #include "service/host/log_routes.h"
 #include "service/host/logging/logging_thread.h"
@@ -25,21 +22,16 @@
 #include "service/host/pipeline_steps.h"
 #include "service/host/receivers/receiver_list.h"
 #include "service/host/reception_log/sqlite_logger_thread.h"
-#include "service/receivers/decoders/telnet_types.h"
+#include "service/host/wiring/receiver_starts.h"
+#include "service/host/wiring/soundcard_recorders.h"
 
 #include <QTimer>
-#include <array>
 #include <atomic>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 
-class TBV_WebSocketThread;
 class TServiceApplication;
-struct TTetraTelegram;
-class TStatusPage;
-enum class TPageEntry;
 
 class TBVWinService : public TServiceLogRoutes, public TPipelineContext {
     Q_OBJECT
@@ -77,6 +69,15 @@ public:
 
     // Runs fn in the main thread and waits for it; a failure of fn is raised in the caller.
     void run_in_main_thread(const std::function<void()>& fn);
+    // Writes line, runs a blocking stop in a helper thread and waits in 1500 ms steps,
+    // reporting progress; an exception of stop reaches the caller.
+    void stop_in_steps(const QString& line, const std::function<void()>& stop);
+    // Runs step; an exception is logged with format ("... [%1]") and ends the step.
+    void guarded(const QString& format, const std::function<void()>& step);
+    // Every timer handler runs inside a scope of this; the stop waits until none runs.
+    TTimerHandlers TimerHandlers;
+    // Switches the supervision's check timer on (every 5000 ms in the main thread).
+    void enable_checkevent_timer();
 
     QString fileversion;
     QString osversion;
@@ -103,7 +104,8 @@ public:
     // writes logging.sqlite (row 2 of the start, the last of the workers at the stop).
     TReceptionLog ReceptionLog;
     std::unique_ptr<TSQLiteLoggerThread> SQLiteLoggerThread;
-    std::unique_ptr<TBV_HTTPThread> BVHTTPThread;
+    // The alarm-API client and its send timer (alarm_api_link.cpp).
+    TAlarmApiLink ApiLink{*this};
     // The action-list executor (row 30). Stopped at the stop, kept until the service object
     // goes, so that a late hand-over finds it stopped instead of gone.
     std::unique_ptr<TActionListThread> ACTIONLISTThread;
@@ -112,104 +114,23 @@ public:
     QTimer tmr_checkevent;
     QTimer tmr_audio_files_push;
     QTimer tmr_queue;
-    QTimer tmr_queue_http;
 
     // Every receiver the start switched on, with its place in the stop order; main thread only.
     TReceiverList Receivers;
-    // The start row of one decoder client (decoder_wiring.cpp; its switch is tested by the
-    // start-up table): created with its settings, its events wired, added and started.
-    void start_decoder_client(TTelnetSender which);
-    // --- TETRA radios (tetra_wiring.cpp) ---
-    // The start row of radios 1 to 6: each one switched on is created with its settings, wired,
-    // added to Receivers and started before the next is looked at.
-    void start_tetra_radios();
-    // The start row of the GSM modem (gsm_wiring.cpp).
-    void start_gsm_thread();
-    // A radio's message: a status of service "13" or "109" (when its switch is set) to the ISSI
-    // intake, anything else to the SDS intake.
-    void tetra_dataevent(const TTetraTelegram& telegram);
-    // The start rows of the radio-network receivers (radio_wiring.cpp; their switches are tested
-    // by the start-up table): the CULT server n (1 to 3), the TetraControl client, the multicast
-    // receiver.
-    void start_cult_server(int n);
-    void start_tetracontrol_client();
-    void start_multicast_receiver();
-    // Start row 23: the MQTT subscriber (mqtt_wiring.cpp); its messages go to the MQTT intake.
-    void mqtt_start();
-    // Start rows of the proxy (15), the drop-folder watcher (24) and the pending-update count (31)
-    // (service/host/monitors.cpp); the drop folder's files are only logged.
-    void start_proxy();
-    void start_folderwatch();
-    void start_update_search(const TServiceSettings& s);
-    void folderwatch_dataevent(const QString& filedata_base64, const QString& filename);
-    // The start rows of the IO-Warrior devices and the power-supply watcher (iow_wiring.cpp).
-    void start_iow_thread();
-    void start_on_battery_thread();
-    // The start rows of the serial (16) and networked (17) pager receivers, the LARDIS clients (18)
-    // and the RTS life signal (28) (pager_wiring.cpp).
-    void start_melder_receivers();
-    void start_melderip_receivers();
-    void start_lardis_clients();
-    void start_rts_thread();
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
-    TPipelineSteps Steps{
-        *this, [this](const QString& number, const QString& text) { return send_sms_via_gsm(number, text); },
-        TForwardingHooks{
-            .start_recording_ondemand = [this](const QString& name,
-                                               int device) { start_recording_ondemand(name, device); },
-            .osversion = [this] { return osversion; },
-            .required_updates = [this] { return Maintenance.qualify_updatefiles_count.load(); }}};
-    // The decoder watchdog (row 29, decoder_watchdog_wiring.cpp): running while set.
-    std::unique_ptr<TReceiver> cdwthread;
-    void start_decoder_watchdog(const TServiceSettings& s);
-    void stop_decoder_watchdog();
-    // Starts an on-demand recording under `name` on sound card `device` (service_recording.cpp).
-    void start_recording_ondemand(const QString& name, int device);
-    // The sound-card recorders 1 to 4 (row 27; RecordingThread_0 … RecordingThread_3) and the
-    // on-demand recordings under way (released when they end, ended by the stop).
-    std::array<std::unique_ptr<TReceiver>, 4> RecordingThreads;
-    void start_soundcard_recorders(const TServiceSettings& s);
-    void stop_soundcard_recorders();
-    bool soundcard_recorder_runs(int card) const;
-    void release_recording_ondemand(TReceiver* recording);
-    std::mutex ondemand_mutex_;
-    std::list<std::unique_ptr<TReceiver>> OnDemandRecordings;
-    std::array<std::atomic<bool>, 4> recorder_running_{};
+    TPipelineSteps Steps;
+    // The receivers' start rows with the status page, the decoder watchdog and the cloud links
+    // (service/host/wiring/); the sound-card and on-demand recorders.
+    TReceiverStarts Starts{*this};
+    TSoundcardRecorders Recorders{*this};
     // The stop's release of the coordinates and the express-alarm memory (before checkpoint 15).
     void stop_free_pocsag_lists();
     // The maintenance timer's tasks (service/host/maintenance/).
     TServiceMaintenance Maintenance{*this, Steps.PocsagKoordinatenList, Steps.TexterkennungDoubleList,
                                     Steps.CheckEvents};
 
-    // --- the link to the alarm-API client (alarm_api_link.cpp) ---
-    // The send timer: hands the head of BVHTTP_Queue to the client when it is idle.
-    void tmr_queue_httpTimer();
-    bool check_ssl_libraries(); // libcurl built with TLS support
-    void workData_BVHTTP_error(int errorcode, const QString& apikey);
-    void workSendSMS(const QString& text);
-    // Hands an SMS to the GSM modem; false while no modem thread runs.
-    bool send_sms_via_gsm(const QString& number, const QString& text);
-
-    // --- status page and HTTP trigger (status_page_wiring.cpp) ---
-    // The status page while its start row has run (it is stopped with the receivers and stays
-    // as an object, so late status reports find it and do nothing).
-    std::shared_ptr<TStatusPage> StatusPage;
-    // The status page's part of a receiver's start row: shows the receiver's entry on the page
-    // (flag := shown) and returns the handler its StatusChange goes to. While the page does not
-    // run, nothing is set and the handler is empty.
-    std::function<void(TServiceStatus)> status_page_entry(TPageEntry entry, bool shown = true);
-    void start_status_page();
-    void start_httptrigger_server();
-
-    // --- IPC server and telnet console (service/host/consoles/) ---
-    std::unique_ptr<TTelnetServer> TelnetServer;
-    std::unique_ptr<TIPCServer> IPCServer;
-    // The status page's telnet handler, set by the start when the page runs.
-    std::function<void(TServiceStatus)> FTelnetStatusChange;
-    void start_telnet_server();
-    void start_ipc_server();
-    // The dispatcher's IPC branch: handles one received line.
-    bool ipc_queue_step(TIPC_QueueObject& item);
+    // The telnet console and the IPC server (service/host/consoles/).
+    TServiceConsoles Consoles{*this};
 
 protected:
     // --- start stretches (service_start.cpp) ---
@@ -230,19 +151,8 @@ protected:
     void tmr_wartungTimer();
     // The test-alarm supervision's pass (supervision_wiring.cpp), re-armed whatever happened.
     void tmr_checkeventTimer();
-    void enable_checkevent_timer();
-    // The start rows of the timer sources (12) and the supervision (13).
-    void start_timer_sources();
-    void start_checkevents();
-    // Row 11: the cloud links and the WebSocket sources (cloud_wiring.cpp).
-    void start_websocket_links();
-    void websockets_api_start();
-    // The cloud links, children of the service in the main thread.
-    QList<TBV_WebSocketThread*> WebSocketAPIList;
     // Uploads and deletion of the noted recordings (every 1500 ms).
     void tmr_audio_files_pushTimer();
-    // Every timer handler runs inside a scope of this; the stop waits until none runs.
-    TTimerHandlers timer_handlers_;
 
     // --- configuration database (service_database.cpp) ---
     void create_and_migrate_database();
@@ -250,19 +160,12 @@ protected:
 
     // --- thread start-up (service_threads.cpp), in its fixed order ---
     void start_threads();
-    void create_http_thread();
     void create_sqlite_logger();
     void create_actionlist_thread();
-    // The traffic and proxy settings that the alarm-API client is created with.
-    TBVHTTP_Settings set_ini_to_http();
 
     // --- stop steps, in their order (service_stop.cpp) ---
     void stop_disable_timers();
     void stop_threads_receivers();
-    void stop_telnet_server();
-    void stop_ipc_server();
-    void stop_websocket_links();
-    void stop_timer_sources();
     void stop_threads_workers();
     void stop_free_lists();
     void stop_free_queues();
@@ -270,13 +173,7 @@ protected:
     void stop_sqlite_logger();   // service/host/reception_log/
     void stop_checkpoint(int n); // "beende Dienst debug [n]" above level 98
     void report_stop_progress();
-    // Writes line, runs a blocking stop in a helper thread and waits in 1500 ms steps,
-    // reporting progress; an exception of stop reaches the caller.
-    void stop_in_steps(const QString& line, const std::function<void()>& stop);
     void wait_timer_handlers_idle();
-
-    // Runs step; an exception is logged with format ("... [%1]") and ends the step.
-    void guarded(const QString& format, const std::function<void()>& step);
 
 private:
     std::unique_ptr<TServiceQueues> queues_;

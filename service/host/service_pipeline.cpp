@@ -18,7 +18,8 @@ void TBVWinService::create_queues() {
 
 // Each step that exists registers its branch here; a queue without a step keeps its items.
 void TBVWinService::register_dispatch_branches() {
-    dispatcher_->set_branch<TIPC_QueueObject>([this](TIPC_QueueObject& o) { return ipc_queue_step(o); });
+    dispatcher_->set_branch<TIPC_QueueObject>(
+        [this](TIPC_QueueObject& o) { return Consoles.ipc_queue_step(o); });
     dispatcher_->set_branch<TWebSocketQueueObject>(
         [this](TWebSocketQueueObject& o) { return Steps.CloudEvents.websockets_work(o.Fdata); });
     dispatcher_->set_branch<TZVEI_QueueObject>([this](TZVEI_QueueObject& o) {
@@ -90,7 +91,7 @@ void TBVWinService::register_dispatch_branches() {
 }
 
 void TBVWinService::tmr_queueTimer() {
-    TTimerHandlers::Scope running(timer_handlers_);
+    TTimerHandlers::Scope running(TimerHandlers);
     TTimerGuard guard(tmr_queue, [this] { return !pipeline_open(); });
     if (!dispatcher_ || !pipeline_open())
         return;
@@ -99,7 +100,7 @@ void TBVWinService::tmr_queueTimer() {
 }
 
 void TBVWinService::tmr_audio_files_pushTimer() {
-    TTimerHandlers::Scope running(timer_handlers_);
+    TTimerHandlers::Scope running(TimerHandlers);
     TTimerGuard guard(tmr_audio_files_push, [this] { return !pipeline_open(); });
     if (!pipeline_open())
         return;
@@ -120,6 +121,6 @@ void TBVWinService::start_timers() {
                 Qt::UniqueConnection);
         tmr_audio_files_push.start(1500);
         tmr_queue.start(100);
-        tmr_queue_http.start(100);
+        ApiLink.tmr_queue_http.start(100);
     });
 }

@@ -1,4 +1,5 @@
 // Reading and publishing the service's settings.
+#include "common/alarmapi/bvhttp_queue_object.h"
 #include "common/ini/ini_file.h"
 #include "common/platform/blocking_invoke.h"
 #include "service/core/settings/ini_read_konfig.h"
@@ -9,20 +10,30 @@
 
 TBVWinService::TBVWinService(const QString& program_dir, QObject* parent)
     : TServiceLogRoutes(parent), WebLog([this](const QString& text) { writelog(text); }),
+      Steps(
+          *this,
+          [this](const QString& number, const QString& text) {
+              return Starts.send_sms_via_gsm(number, text);
+          },
+          TForwardingHooks{
+              .start_recording_ondemand =
+                  [this](const QString& name, int device) {
+                      Recorders.start_recording_ondemand(name, device);
+                  },
+              .osversion = [this] { return osversion; },
+              .required_updates = [this] { return Maintenance.qualify_updatefiles_count.load(); }}),
       queues_(std::make_unique<TServiceQueues>()), program_dir_(program_dir),
       settings_(std::make_shared<TServiceSettings>()) {
-    for (QTimer* timer : {&tmr_wartung, &tmr_checkevent, &tmr_audio_files_push, &tmr_queue, &tmr_queue_http})
+    for (QTimer* timer : {&tmr_wartung, &tmr_checkevent, &tmr_audio_files_push, &tmr_queue})
         timer->setSingleShot(false);
     connect(&tmr_queue, &QTimer::timeout, this, &TBVWinService::tmr_queueTimer);
-    connect(&tmr_queue_http, &QTimer::timeout, this, &TBVWinService::tmr_queue_httpTimer);
 }
 
 TBVWinService::~TBVWinService() {
     // Servers whose connection threads queue into the pipeline go before the pipeline does,
     // also when the service object ends without a stop.
     pipeline_open_.store(false);
-    TelnetServer.reset();
-    IPCServer.reset();
+    Consoles.free_servers();
     // The action-list executor ends while the log it writes to is still there.
     Steps.ActionListSelection.set_executor({});
     ACTIONLISTThread.reset();

@@ -29,7 +29,7 @@ void TBVWinService::start_stretch_1() {
     create_lists();
     create_queues();
     // Row 3: the alarm-API client.
-    create_http_thread();
+    ApiLink.create_http_thread();
 }
 
 // Creation and migration of the configuration database.

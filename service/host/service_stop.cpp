@@ -1,5 +1,6 @@
 // The stop: timers off, then every thread and server in a fixed order, lists and queues,
 // and the logger last. Later parts add their threads to the step they belong to, in order.
+#include "common/alarmapi/tbv_http_thread.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/service_notify.h"
 
@@ -14,12 +15,13 @@ void TBVWinService::ServiceStop() {
         stop_disable_timers();
         stop_checkpoint(1);
         stop_threads_receivers();
-        stop_telnet_server();
-        stop_ipc_server();
+        Consoles.stop_telnet_server();
+        Consoles.stop_ipc_server();
         stop_checkpoint(9);
-        stop_websocket_links();
+        Starts.stop_websocket_links();
         stop_checkpoint(10);
-        stop_timer_sources();
+        // "beende aktive Timer (%d)", then each from the last: "beende Timer #%d".
+        Steps.CloudEvents.stop_timer_sources();
         stop_checkpoint(11);
         stop_threads_workers();
         wait_timer_handlers_idle();
@@ -43,7 +45,7 @@ void TBVWinService::stop_disable_timers() {
     pipeline_open_.store(false);
     run_in_main_thread([this] {
         for (QTimer* timer :
-             {&tmr_checkevent, &tmr_wartung, &tmr_queue, &tmr_queue_http, &tmr_audio_files_push})
+             {&tmr_checkevent, &tmr_wartung, &tmr_queue, &ApiLink.tmr_queue_http, &tmr_audio_files_push})
             if (timer->isActive())
                 timer->stop();
     });
@@ -62,34 +64,10 @@ void TBVWinService::stop_threads_receivers() {
     });
 }
 
-// "beende TELNETServer" in a guard of its own: "!!! beende TELNETServer [%1]". Ends the
-// console's connections and waits for their threads.
-void TBVWinService::stop_telnet_server() {
-    guarded(QStringLiteral("!!! beende TELNETServer [%1]"), [this] {
-        writelog(QStringLiteral("beende TELNETServer"));
-        if (TelnetServer && TelnetServer->Active())
-            TelnetServer->Deactivate();
-    });
-}
-
-// "beende ICPServer" in a guard of its own: "!!! beende ICPServer [%1]".
-void TBVWinService::stop_ipc_server() {
-    guarded(QStringLiteral("!!! beende ICPServer [%1]"), [this] {
-        writelog(QStringLiteral("beende ICPServer"));
-        if (IPCServer && IPCServer->Active())
-            IPCServer->Deactivate();
-    });
-}
-
-// "beende aktive Timer (%d)", then each from the last: "beende Timer #%d".
-void TBVWinService::stop_timer_sources() {
-    Steps.CloudEvents.stop_timer_sources();
-}
-
 // Recording 0..3 (checkpoint 12), RTS, CDW, Melder 1..6, MelderIP 1..6, Lardis 1..2 (13),
 // ACTIONLIST, BVHTTP, SQLiteLogger (14).
 void TBVWinService::stop_threads_workers() {
-    stop_soundcard_recorders();
+    Recorders.stop_soundcard_recorders();
     stop_checkpoint(12);
     // RTS, CDW, Melder 1..6, MelderIP 1..6, Lardis 1..2 (13): the pagers live in the main thread.
     const auto stop_places = [this](TStopPlace first, TStopPlace last) {
@@ -100,16 +78,16 @@ void TBVWinService::stop_threads_workers() {
         });
     };
     stop_places(TStopPlace::RTS, TStopPlace::RTS);
-    stop_decoder_watchdog();
+    Starts.stop_decoder_watchdog();
     stop_places(TStopPlace::Melder, TStopPlace::Lardis);
     if (ACTIONLISTThread) {
         // Ends the item under way, drops the queued ones (their records with them).
         stop_in_steps(QStringLiteral("beende ACTIONLISTThread"), [this] { ACTIONLISTThread->stop(); });
     }
-    if (BVHTTPThread) {
+    if (ApiLink.BVHTTPThread) {
         // Aborts a transfer or pause under way, then ends the client's thread.
-        stop_in_steps(QStringLiteral("beende BVHTTPThread"), [this] { BVHTTPThread->stop(); });
-        BVHTTPThread.reset();
+        stop_in_steps(QStringLiteral("beende BVHTTPThread"), [this] { ApiLink.BVHTTPThread->stop(); });
+        ApiLink.BVHTTPThread.reset();
     }
     stop_sqlite_logger();
     stop_checkpoint(14);
@@ -126,7 +104,7 @@ void TBVWinService::stop_in_steps(const QString& line, const std::function<void(
 // A handler that was already under way in the main thread when the timers were disabled (inside
 // a nested event loop) must have left before the lists and queues are emptied under it.
 void TBVWinService::wait_timer_handlers_idle() {
-    timer_handlers_.wait_idle(1500, [this] { report_stop_progress(); });
+    TimerHandlers.wait_idle(1500, [this] { report_stop_progress(); });
 }
 
 // The coordinates and the express-alarm memory of the POCSAG steps (in the main thread, where

@@ -5,24 +5,11 @@
 // start; the table below holds the rows of the third stretch. An exception in a row ends the
 // whole start-up: the rows already started keep running, the later ones are not created, and the
 // start's guard logs it and leaves the timers off.
-#include "common/alarmapi/tbv_http_thread.h"
 #include "service/host/bvwinservice.h"
 
 #include <QDir>
 #include <algorithm>
 #include <vector>
-
-// The alarm-API client: always; it runs for the whole life of the service.
-void TBVWinService::create_http_thread() {
-    BVHTTPThread = std::make_unique<TBV_HTTPThread>(set_ini_to_http());
-    // writelog is thread-safe: the client's lines are written in its own thread, in order with
-    // the stop's lines.
-    connect(BVHTTPThread.get(), &TBV_HTTPThread::Logging, this, &TBVWinService::workData_BVHTTP_logging,
-            Qt::DirectConnection);
-    connect(BVHTTPThread.get(), &TBV_HTTPThread::Error, this, &TBVWinService::workData_BVHTTP_error);
-    connect(BVHTTPThread.get(), &TBV_HTTPThread::SendSMS, this, &TBVWinService::workSendSMS);
-    BVHTTPThread->start();
-}
 
 void TBVWinService::start_threads() {
     using Settings = TServiceSettings;
@@ -36,27 +23,27 @@ void TBVWinService::start_threads() {
     const Row rows[] = {
         // 4: the status page, before every receiver that reports to it.
         {4, [](const Settings& s) { return s.httpserver.aktiv; },
-         [this](const Settings&) { start_status_page(); }},
+         [this](const Settings&) { Starts.start_status_page(); }},
         // 5: the IO-Warrior devices, after the pin settings are read.
         {5, [](const Settings& s) { return s.iow.aktiv; },
          [this](const Settings&) {
              writelog(QStringLiteral("IOW aktiv"));
-             start_iow_thread();
+             Starts.start_iow_thread();
          }},
         // 6 to 8: the decoder clients FMS32, monitord, POC32.
         {6, [](const Settings& s) { return s.fms32.aktiv; },
-         [this](const Settings&) { start_decoder_client(FMS32); }},
+         [this](const Settings&) { Starts.start_decoder_client(FMS32); }},
         {7, [](const Settings& s) { return s.monitord.aktiv; },
-         [this](const Settings&) { start_decoder_client(MONITORD); }},
+         [this](const Settings&) { Starts.start_decoder_client(MONITORD); }},
         {8, [](const Settings& s) { return s.poc32.aktiv; },
-         [this](const Settings&) { start_decoder_client(POC32); }},
+         [this](const Settings&) { Starts.start_decoder_client(POC32); }},
         // 9: the CULT servers 1 to 3, each with its own switch.
         {9, [](const Settings& s) { return s.cult[0].aktiv; },
-         [this](const Settings&) { start_cult_server(1); }},
+         [this](const Settings&) { Starts.start_cult_server(1); }},
         {9, [](const Settings& s) { return s.cult[1].aktiv; },
-         [this](const Settings&) { start_cult_server(2); }},
+         [this](const Settings&) { Starts.start_cult_server(2); }},
         {9, [](const Settings& s) { return s.cult[2].aktiv; },
-         [this](const Settings&) { start_cult_server(3); }},
+         [this](const Settings&) { Starts.start_cult_server(3); }},
         // 9.5: the status flag 5 of the first radio, at level 6 and above.
         {9.5, [this](const Settings&) { return debug_level() > 5; },
          [this](const Settings& s) {
@@ -69,22 +56,22 @@ void TBVWinService::start_threads() {
              return std::any_of(s.tetra.radios.begin(), s.tetra.radios.end(),
                                 [](const TTetraData& t) { return t.aktiv; });
          },
-         [this](const Settings&) { start_tetra_radios(); }},
+         [this](const Settings&) { Starts.start_tetra_radios(); }},
         // 11: the cloud links and the WebSocket sources (cloud_wiring.cpp).
         {11, [](const Settings& s) { return s.websocket.aktiv; },
-         [this](const Settings&) { start_websocket_links(); }},
+         [this](const Settings&) { Starts.start_websocket_links(); }},
         // 12: the timer sources; 13: the test-alarm supervision (supervision_wiring.cpp).
         {12, [](const Settings& s) { return s.timer.aktiv; },
-         [this](const Settings&) { start_timer_sources(); }},
+         [this](const Settings&) { Starts.start_timer_sources(); }},
         {13, [](const Settings& s) { return s.eventqualify.aktiv; },
-         [this](const Settings&) { start_checkevents(); }},
+         [this](const Settings&) { Starts.start_checkevents(); }},
         // 14: the power-supply watcher, always.
-        {14, always, [this](const Settings&) { start_on_battery_thread(); }},
+        {14, always, [this](const Settings&) { Starts.start_on_battery_thread(); }},
         // 15: the monitord-format proxy.
         {15, [](const Settings& s) { return s.message_proxy_monitord.aktiv; },
          [this](const Settings& s) {
              writelog(QStringLiteral("starte Proxy auf Port:[%1]").arg(s.message_proxy_monitord.port));
-             start_proxy();
+             Starts.start_proxy();
          }},
         // 16 to 18: the serial and networked pager receivers, the LARDIS clients.
         {16,
@@ -92,35 +79,38 @@ void TBVWinService::start_threads() {
              return std::any_of(s.melder.receivers.begin(), s.melder.receivers.end(),
                                 [](const TMelderData& m) { return m.aktiv; });
          },
-         [this](const Settings&) { start_melder_receivers(); }},
+         [this](const Settings&) { Starts.start_melder_receivers(); }},
         {17,
          [](const Settings& s) {
              return std::any_of(s.melderip.begin(), s.melderip.end(),
                                 [](const TMelderIPData& m) { return m.aktiv; });
          },
-         [this](const Settings&) { start_melderip_receivers(); }},
+         [this](const Settings&) { Starts.start_melderip_receivers(); }},
         {18, [](const Settings& s) { return s.lardis[0].aktiv || s.lardis[1].aktiv; },
-         [this](const Settings&) { start_lardis_clients(); }},
+         [this](const Settings&) { Starts.start_lardis_clients(); }},
         // 19: the telnet console; 20: the IPC server (each activated in a guard of its own).
         {19, [](const Settings& s) { return s.telnet.aktiv; },
-         [this](const Settings&) { start_telnet_server(); }},
-        {20, [](const Settings& s) { return s.ipc.aktiv; }, [this](const Settings&) { start_ipc_server(); }},
+         [this](const Settings&) { Consoles.start_telnet_server(); }},
+        {20, [](const Settings& s) { return s.ipc.aktiv; },
+         [this](const Settings&) { Consoles.start_ipc_server(); }},
         // 21: the GSM modem.
-        {21, [](const Settings& s) { return s.gsm.aktiv; }, [this](const Settings&) { start_gsm_thread(); }},
+        {21, [](const Settings& s) { return s.gsm.aktiv; },
+         [this](const Settings&) { Starts.start_gsm_thread(); }},
         // 22: the TetraControl client.
         {22, [](const Settings& s) { return s.tetracontrol.aktiv; },
-         [this](const Settings&) { start_tetracontrol_client(); }},
+         [this](const Settings&) { Starts.start_tetracontrol_client(); }},
         // 23: the MQTT subscriber.
-        {23, [](const Settings& s) { return s.mqtt.aktiv; }, [this](const Settings&) { mqtt_start(); }},
+        {23, [](const Settings& s) { return s.mqtt.aktiv; },
+         [this](const Settings&) { Starts.mqtt_start(); }},
         // 24: the drop-folder watcher.
         {24, [](const Settings& s) { return s.folderwatch.aktiv; },
-         [this](const Settings&) { start_folderwatch(); }},
+         [this](const Settings&) { Starts.start_folderwatch(); }},
         // 25: the multicast receiver.
         {25, [](const Settings& s) { return s.multicast.aktiv; },
-         [this](const Settings&) { start_multicast_receiver(); }},
+         [this](const Settings&) { Starts.start_multicast_receiver(); }},
         // 26: the HTTP trigger server.
         {26, [](const Settings& s) { return s.httptrigger.aktiv; },
-         [this](const Settings&) { start_httptrigger_server(); }},
+         [this](const Settings&) { Starts.start_httptrigger_server(); }},
         // 26.5: the recordings' folder, whether or not a recorder is switched on.
         {26.5, always,
          [](const Settings& s) {
@@ -133,12 +123,13 @@ void TBVWinService::start_threads() {
              return std::any_of(s.soundcards.cards.begin(), s.soundcards.cards.end(),
                                 [](const TSoundcardData& c) { return c.record; });
          },
-         [this](const Settings& s) { start_soundcard_recorders(s); }},
+         [this](const Settings& s) { Recorders.start_soundcard_recorders(s); }},
         // 28: the RTS life signal.
-        {28, [](const Settings& s) { return s.rts.aktiv; }, [this](const Settings&) { start_rts_thread(); }},
+        {28, [](const Settings& s) { return s.rts.aktiv; },
+         [this](const Settings&) { Starts.start_rts_thread(); }},
         // 29: the decoder watchdog.
         {29, [](const Settings& s) { return s.decodercheck.aktiv; },
-         [this](const Settings& s) { start_decoder_watchdog(s); }},
+         [this](const Settings& s) { Starts.start_decoder_watchdog(s); }},
         // 30: the action-list executor, always.
         {30, always,
          [this](const Settings&) {
@@ -146,7 +137,7 @@ void TBVWinService::start_threads() {
              create_actionlist_thread();
          }},
         // 31: the pending-update count, when its switch is on and the package tool exists.
-        {31, always, [this](const Settings& s) { start_update_search(s); }},
+        {31, always, [this](const Settings& s) { Starts.start_update_search(s); }},
     };
 
     // The rows run by their place, whatever their order above.

@@ -1,5 +1,5 @@
-// The start rows of the timer sources and the test-alarm supervision, and the check timer that
-// both switch on (every 5000 ms in the main thread).
+// The test-alarm supervision's check timer (every 5000 ms in the main thread), switched on by the
+// start rows of the timer sources and of the supervision.
 #include "service/core/timer_guard.h"
 #include "service/host/bvwinservice.h"
 
@@ -11,27 +11,9 @@ void TBVWinService::enable_checkevent_timer() {
     });
 }
 
-void TBVWinService::start_timer_sources() {
-    writelog(QStringLiteral("Timer aktiv"));
-    Steps.CloudEvents.timer_start();
-    enable_checkevent_timer();
-}
-
-void TBVWinService::start_checkevents() {
-    writelog(QStringLiteral("Event-Check aktiv"));
-    Steps.CheckEvents.load_checkevents();
-    // The test calls of the HTTP trigger and the console's test triggers refresh their rows
-    // (both servers start after this row).
-    Steps.HttpTriggerIntake.set_checkevent_update(
-        [this](int id) { CheckEventList.checkevent_update(dsHTTPTRIGGER, id, now()); });
-    Steps.TelnetIntake.set_checkevent_update(
-        [this](int id) { CheckEventList.checkevent_update(dsTELNET, id, now()); });
-    enable_checkevent_timer();
-}
-
 // A failing pass logs its line and the timer runs on (the supervision never switches itself off).
 void TBVWinService::tmr_checkeventTimer() {
-    TTimerHandlers::Scope running(timer_handlers_);
+    TTimerHandlers::Scope running(TimerHandlers);
     TTimerGuard guard(tmr_checkevent, [this] { return !pipeline_open(); });
     if (!pipeline_open())
         return;

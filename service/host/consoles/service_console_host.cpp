@@ -29,13 +29,13 @@ bool TServiceConsoleHost::runs(TConsoleFeature feature) const {
     QString name;
     switch (feature) {
     case TConsoleFeature::Soundcard0:
-        return service_.soundcard_recorder_runs(0);
+        return service_.Recorders.soundcard_recorder_runs(0);
     case TConsoleFeature::Soundcard1:
-        return service_.soundcard_recorder_runs(1);
+        return service_.Recorders.soundcard_recorder_runs(1);
     case TConsoleFeature::Soundcard2:
-        return service_.soundcard_recorder_runs(2);
+        return service_.Recorders.soundcard_recorder_runs(2);
     case TConsoleFeature::Soundcard3:
-        return service_.soundcard_recorder_runs(3);
+        return service_.Recorders.soundcard_recorder_runs(3);
     case TConsoleFeature::FMS32:
         name = QStringLiteral("FMS32Thread");
         break;
@@ -76,5 +76,5 @@ void TServiceConsoleHost::telnet_trigger(const QString& text) {
 
 // The GSM modem's SMS queue: false while no modem runs.
 bool TServiceConsoleHost::send_sms(const QString& dnr, const QString& text) {
-    return service_.send_sms_via_gsm(dnr, text);
+    return service_.Starts.send_sms_via_gsm(dnr, text);
 }

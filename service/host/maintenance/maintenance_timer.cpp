@@ -14,7 +14,7 @@ constexpr qint64 minutes_60 = 60 * 60;
 } // namespace
 
 void TBVWinService::tmr_wartungTimer() {
-    TTimerHandlers::Scope running(timer_handlers_);
+    TTimerHandlers::Scope running(TimerHandlers);
     TTimerGuard guard(tmr_wartung, [this] { return !pipeline_open(); });
     if (!pipeline_open())
         return;

@@ -1,6 +1,8 @@
 // The alarm service forwarding matches to a stand-in alarm API: request building, the send
 // timer, the SMS fallback and the key clean-up, with the service object running in this process.
 #include "../../common/alarmapi/alarm_api_standin.h"
+#include "common/alarmapi/bvhttp_queue_object.h"
+#include "common/alarmapi/tbv_http_thread.h"
 #include "service_harness.h"
 
 #include <QCoreApplication>
@@ -61,7 +63,8 @@ protected:
     bool waitUntilIdle() {
         return QTest::qWaitFor(
             [&] {
-                return svc.service().queues().BVHTTP_Queue.isEmpty() && !svc.service().BVHTTPThread->isBusy();
+                return svc.service().queues().BVHTTP_Queue.isEmpty() &&
+                       !svc.service().ApiLink.BVHTTPThread->isBusy();
             },
             30000);
     }
@@ -230,7 +233,7 @@ TEST_F(Forwarding, HangingRequestLeavesTheMainThreadFree) {
 
     match(5, "erste");
     ASSERT_TRUE(waitForRequests(api, 1));
-    ASSERT_TRUE(svc.service().BVHTTPThread->isBusy());
+    ASSERT_TRUE(svc.service().ApiLink.BVHTTPThread->isBusy());
     // While the first request hangs, the next match is still taken and its request queued.
     match(5, "zweite");
     ASSERT_TRUE(QTest::qWaitFor([&] { return svc.service().queues().BVHTTP_Queue.count() == 1; }, 10000));

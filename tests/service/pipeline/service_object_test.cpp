@@ -190,7 +190,7 @@ TEST(ThreadStartUp, LinesInTheirOrderAndSupervisionTimer) {
     EXPECT_TRUE(svc->tmr_checkevent.isActive());
     EXPECT_EQ(svc->tmr_checkevent.interval(), 5000);
     for (const QTimer* t :
-         {&svc->tmr_wartung, &svc->tmr_audio_files_push, &svc->tmr_queue, &svc->tmr_queue_http})
+         {&svc->tmr_wartung, &svc->tmr_audio_files_push, &svc->tmr_queue, &svc->ApiLink.tmr_queue_http})
         EXPECT_TRUE(t->isActive());
     const QStringList texts = svc.texts();
     const QStringList expected{"Debug-Level [6]",   "sstatus_fzg[5] TRUE", "Timer aktiv",
@@ -218,7 +218,7 @@ TEST(ThreadStartUp, DatabaseThatCannotBeOpenedEndsTheStretchAndLeavesTheTimersOf
     Service svc("[db]\ndir=/nonexistent-bvwins-dir/\n[timer]\naktiv=1\n");
     svc->ServiceStart();
     for (const QTimer* t : {&svc->tmr_checkevent, &svc->tmr_wartung, &svc->tmr_audio_files_push,
-                            &svc->tmr_queue, &svc->tmr_queue_http})
+                            &svc->tmr_queue, &svc->ApiLink.tmr_queue_http})
         EXPECT_FALSE(t->isActive());
     EXPECT_TRUE(svc->pipeline_open()); // the first stretch ran: what arrives waits in its queue
     const QStringList texts = svc.texts();
@@ -238,7 +238,7 @@ TEST(Stop, ClosesThePipelineEmptiesTheListsAndIsSafeAgainstLateEvents) {
     EXPECT_EQ(svc->AlarmList.size(), 0);
     EXPECT_EQ(svc->WebLog.WebLogList().count(), 0);
     EXPECT_FALSE(svc->tmr_wartung.isActive());
-    EXPECT_FALSE(svc->BVHTTPThread);
+    EXPECT_FALSE(svc->ApiLink.BVHTTPThread);
     // A late event of a thread still ending finds the containers there.
     svc->WebLog.insert_webdata(dsUnknown, "late", false, asUnknown);
     svc->writelog("late line");

@@ -1,8 +1,7 @@
-// The sound-card recorders: start row 27 (recorders 1 to 4 on the level of their card), their
-// stop rows (RecordingThread_0 … RecordingThread_3, checkpoint 12) and the on-demand recordings
-// of the ZVEI forwarding, each released once it has ended and ended by the stop when it still
-// runs, so that every file left behind is complete.
+#include "service/host/wiring/soundcard_recorders.h"
+
 #include "service/host/bvwinservice.h"
+#include "service/host/wiring/receiver_starts.h"
 #include "service/receivers/http/status_page_html.h"
 #include "service/receivers/own_thread_receiver.h"
 #include "service/receivers/recording/recording_thread.h"
@@ -16,7 +15,11 @@ constexpr TPageEntry kCardEntries[] = {TPageEntry::soundcard_record0, TPageEntry
 
 } // namespace
 
-void TBVWinService::start_soundcard_recorders(const TServiceSettings& s) {
+TSoundcardRecorders::TSoundcardRecorders(TBVWinService& service) : svc_(service) {}
+
+TSoundcardRecorders::~TSoundcardRecorders() = default;
+
+void TSoundcardRecorders::start_soundcard_recorders(const TServiceSettings& s) {
     using Route = void (TServiceLogRoutes::*)(const QString&);
     constexpr Route routes[] = {
         &TServiceLogRoutes::workData_SOUND1_logging, &TServiceLogRoutes::workData_SOUND2_logging,
@@ -25,18 +28,18 @@ void TBVWinService::start_soundcard_recorders(const TServiceSettings& s) {
         const TSoundcardData& card = s.soundcards.cards[std::size_t(k)];
         if (!card.record)
             continue;
-        writelog(QStringLiteral("Soundkarte%1 ID:%2").arg(k + 1).arg(card.id));
+        svc_.writelog(QStringLiteral("Soundkarte%1 ID:%2").arg(k + 1).arg(card.id));
         auto worker = std::make_unique<TRecordingThread>();
         worker->FRecordingType = rtONAUDIOPEGEL;
         worker->FDeviceNumber = card.id;
-        worker->Logging = [this, route = routes[k]](const QString& text) { (this->*route)(text); };
+        worker->Logging = [this, route = routes[k]](const QString& text) { (svc_.*route)(text); };
         worker->FFolderName = s.soundcards.dir;
         worker->Frecord_files = true;
         worker->Fmin_free_space = s.soundcards.freespace;
-        worker->FLogging_Level = debug_level();
+        worker->FLogging_Level = svc_.debug_level();
         worker->Fgain_min = card.gain;
         worker->FPreFileName = card.prefix;
-        if (const auto page = status_page_entry(kCardEntries[k], card.record))
+        if (const auto page = svc_.Starts.status_page_entry(kCardEntries[k], card.record))
             worker->StatusChange = page;
         RecordingThreads[std::size_t(k)] =
             std::make_unique<TRecorder>(QStringLiteral("RecordingThread_%1").arg(k), std::move(worker));
@@ -45,19 +48,20 @@ void TBVWinService::start_soundcard_recorders(const TServiceSettings& s) {
     }
 }
 
-bool TBVWinService::soundcard_recorder_runs(int card) const {
+bool TSoundcardRecorders::soundcard_recorder_runs(int card) const {
     return card >= 0 && card < 4 && recorder_running_[std::size_t(card)].load();
 }
 
 // "beende RecordingThread0" … "beende RecordingThread3": each file under way is closed complete.
 // Then the on-demand recordings that still run.
-void TBVWinService::stop_soundcard_recorders() {
+void TSoundcardRecorders::stop_soundcard_recorders() {
     for (int k = 0; k < 4; ++k) {
         auto& recorder = RecordingThreads[std::size_t(k)];
         if (!recorder)
             continue;
         recorder_running_[std::size_t(k)].store(false);
-        stop_in_steps(QStringLiteral("beende RecordingThread%1").arg(k), [&recorder] { recorder->stop(); });
+        svc_.stop_in_steps(QStringLiteral("beende RecordingThread%1").arg(k),
+                           [&recorder] { recorder->stop(); });
         recorder.reset();
     }
     std::list<std::unique_ptr<TReceiver>> running;
@@ -70,11 +74,11 @@ void TBVWinService::stop_soundcard_recorders() {
 }
 
 // Sound card 0 whatever the caller asks (`device` is not used), as the recordings are noted.
-void TBVWinService::start_recording_ondemand(const QString& name, int device) {
+void TSoundcardRecorders::start_recording_ondemand(const QString& name, int device) {
     Q_UNUSED(device);
-    if (!pipeline_open())
+    if (!svc_.pipeline_open())
         return;
-    const auto s = settings();
+    const auto s = svc_.settings();
     auto worker = std::make_unique<TRecordingThread>();
     worker->FRecordingType = rtONDEMAND;
     worker->FFolderName = s->soundcards.dir;
@@ -82,13 +86,13 @@ void TBVWinService::start_recording_ondemand(const QString& name, int device) {
     worker->FDeviceNumber = 0;
     worker->Frecordtime_sec_min = s->alarm.record_time_min;
     worker->Frecordtime_sec_max = s->alarm.record_time_max;
-    worker->FLogging_Level = debug_level();
-    worker->Logging = [this](const QString& text) { workData_SOUND_logging(text); };
+    worker->FLogging_Level = svc_.debug_level();
+    worker->Logging = [this](const QString& text) { svc_.workData_SOUND_logging(text); };
     auto recording = std::make_unique<TRecorder>(QStringLiteral("RecordingThread"), std::move(worker));
     TReceiver* handle = recording.get();
     static_cast<TRecorder*>(handle)->worker().Finished = [this, handle] {
         QMetaObject::invokeMethod(
-            this, [this, handle] { release_recording_ondemand(handle); }, Qt::QueuedConnection);
+            &svc_, [this, handle] { release_recording_ondemand(handle); }, Qt::QueuedConnection);
     };
     {
         std::lock_guard hold(ondemand_mutex_);
@@ -99,7 +103,7 @@ void TBVWinService::start_recording_ondemand(const QString& name, int device) {
 
 // In the main thread, once the recording has ended itself: its thread ends and it is freed. One
 // that the stop has taken meanwhile is no longer in the list.
-void TBVWinService::release_recording_ondemand(TReceiver* recording) {
+void TSoundcardRecorders::release_recording_ondemand(TReceiver* recording) {
     std::unique_ptr<TReceiver> ended;
     {
         std::lock_guard hold(ondemand_mutex_);

@@ -4,6 +4,7 @@
 #include "common/text/log_safe.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/comport_number.h"
+#include "service/host/wiring/receiver_starts.h"
 #include "service/receivers/http/status_page_html.h"
 #include "service/receivers/serial/serial_device.h"
 #include "service/receivers/tetra/tetra_thread.h"
@@ -55,45 +56,47 @@ QString fields_text(const TTetraTelegram& t) {
 
 } // namespace
 
-void TBVWinService::start_tetra_radios() {
-    const auto s = settings();
+void TReceiverStarts::start_tetra_radios() {
+    const auto s = svc_.settings();
     bool dir_logged = false;
     for (int number = 1; number <= 6; ++number) {
         const TTetraData& t = s->tetra.radios[number - 1];
         if (!t.aktiv)
             continue;
         if (!dir_logged) {
-            writelog(QStringLiteral("BVWINS_SERIAL_DIR [%1]").arg(serial_dir()));
+            svc_.writelog(QStringLiteral("BVWINS_SERIAL_DIR [%1]").arg(serial_dir()));
             dir_logged = true;
         }
-        run_in_main_thread([this, &t, number] {
+        svc_.run_in_main_thread([this, &t, number] {
             auto radio = std::make_unique<TTetraThread>(number);
-            copy_radio_settings(*radio, t, number, debug_level());
-            connect(radio.get(), &TTetraThread::LoggingData, this, kRoutes[number - 1]);
-            connect(radio.get(), &TTetraThread::ReceivedData, this, &TBVWinService::tetra_dataevent);
+            copy_radio_settings(*radio, t, number, svc_.debug_level());
+            QObject::connect(radio.get(), &TTetraThread::LoggingData, &svc_, kRoutes[number - 1]);
+            QObject::connect(radio.get(), &TTetraThread::ReceivedData, &svc_,
+                             [this](const TTetraTelegram& telegram) { tetra_dataevent(telegram); });
             static constexpr TPageEntry kEntries[] = {TPageEntry::tetra1, TPageEntry::tetra2,
                                                       TPageEntry::tetra3, TPageEntry::tetra4,
                                                       TPageEntry::tetra5, TPageEntry::tetra6};
             if (const auto page = status_page_entry(kEntries[number - 1]))
-                connect(radio.get(), &TTetraThread::StatusChange, this, page, Qt::DirectConnection);
-            Receivers.add(TStopPlace::TETRA, std::move(radio)).start();
+                QObject::connect(radio.get(), &TTetraThread::StatusChange, &svc_, page, Qt::DirectConnection);
+            svc_.Receivers.add(TStopPlace::TETRA, std::move(radio)).start();
         });
     }
 }
 
-void TBVWinService::tetra_dataevent(const TTetraTelegram& t) {
+void TReceiverStarts::tetra_dataevent(const TTetraTelegram& t) {
     try {
-        const auto s = settings();
+        const auto s = svc_.settings();
         if ((s->tetra.service_13_status && t.service == QStringLiteral("13")) ||
             (s->tetra.service_109_status && t.service == QStringLiteral("109"))) {
-            writelog(QStringLiteral("data (ini) FMS: ") + fields_text(t));
-            Steps.FmsIntake.alarm_fms_issi_add(t.calling_identity, t.text);
+            svc_.writelog(QStringLiteral("data (ini) FMS: ") + fields_text(t));
+            svc_.Steps.FmsIntake.alarm_fms_issi_add(t.calling_identity, t.text);
             return;
         }
-        writelog(QStringLiteral("data SDS: ") + fields_text(t));
-        Steps.SdsIntake.alarm_sds_add(t.service, t.protocol, t.calling_identity, t.calling_identity_type,
-                                      t.called_identity, t.called_identity_type, t.text, asTETRA);
+        svc_.writelog(QStringLiteral("data SDS: ") + fields_text(t));
+        svc_.Steps.SdsIntake.alarm_sds_add(t.service, t.protocol, t.calling_identity, t.calling_identity_type,
+                                           t.called_identity, t.called_identity_type, t.text, asTETRA);
     } catch (const std::exception& e) {
-        writelog(QStringLiteral("!!! Error tetra_dataevent: [%1]").arg(QString::fromLocal8Bit(e.what())));
+        svc_.writelog(
+            QStringLiteral("!!! Error tetra_dataevent: [%1]").arg(QString::fromLocal8Bit(e.what())));
     }
 }

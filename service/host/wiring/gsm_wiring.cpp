@@ -3,6 +3,7 @@
 // place ("beende GSMThread", then checkpoint 8).
 #include "service/host/bvwinservice.h"
 #include "service/host/comport_number.h"
+#include "service/host/wiring/receiver_starts.h"
 #include "service/receivers/gsm/gsm_thread.h"
 #include "service/receivers/http/http_server_thread.h"
 #include "service/receivers/own_thread_receiver.h"
@@ -15,37 +16,37 @@ using TGsmReceiver = TOwnThreadReceiver<TGSMThread>;
 
 } // namespace
 
-void TBVWinService::start_gsm_thread() {
-    const auto s = settings();
-    writelog(QStringLiteral("GSM-modem aktiv, Port:[%1]").arg(s->gsm.port));
-    writelog(QStringLiteral("BVWINS_SERIAL_DIR [%1]").arg(serial_dir()));
-    run_in_main_thread([this, s] {
+void TReceiverStarts::start_gsm_thread() {
+    const auto s = svc_.settings();
+    svc_.writelog(QStringLiteral("GSM-modem aktiv, Port:[%1]").arg(s->gsm.port));
+    svc_.writelog(QStringLiteral("BVWINS_SERIAL_DIR [%1]").arg(serial_dir()));
+    svc_.run_in_main_thread([this, s] {
         auto worker = std::make_unique<TGSMThread>();
-        worker->debuglevel = debug_level();
+        worker->debuglevel = svc_.debug_level();
         worker->Port = comport_number(s->gsm.port);
         worker->Fdevice = serial_device_path(s->gsm.port, serial_dir());
         worker->Speed = s->gsm.speed;
         worker->use_escape_character = s->gsm.use_escape_char;
-        worker->LoggingData = [this](const QString& text) { workData_GSM_logging(text); };
+        worker->LoggingData = [this](const QString& text) { svc_.workData_GSM_logging(text); };
         if (status_page_entry(TPageEntry::gsm_modem))
-            connect(
-                worker.get(), &TGSMThread::StatusQualityChange, this,
+            QObject::connect(
+                worker.get(), &TGSMThread::StatusQualityChange, &svc_,
                 [page = std::weak_ptr<TStatusPage>(StatusPage)](TServiceStatus status,
                                                                 TGSMQualityStatus quality) {
                     if (const auto p = page.lock())
                         p->service_gsm_modem_status_change(status, quality);
                 },
                 Qt::DirectConnection);
-        Receivers.add(TStopPlace::GSM, std::make_unique<TGsmReceiver>(kName, std::move(worker))).start();
+        svc_.Receivers.add(TStopPlace::GSM, std::make_unique<TGsmReceiver>(kName, std::move(worker))).start();
     });
 }
 
 // The SMS goes to the modem's queue while the modem thread runs; false otherwise, or when the
 // modem refuses the number.
-bool TBVWinService::send_sms_via_gsm(const QString& number, const QString& text) {
+bool TReceiverStarts::send_sms_via_gsm(const QString& number, const QString& text) {
     bool taken = false;
-    run_in_main_thread([&] {
-        if (auto* gsm = dynamic_cast<TGsmReceiver*>(Receivers.find(kName)))
+    svc_.run_in_main_thread([&] {
+        if (auto* gsm = dynamic_cast<TGsmReceiver*>(svc_.Receivers.find(kName)))
             taken = gsm->worker().sendSMS(number, text);
     });
     return taken;

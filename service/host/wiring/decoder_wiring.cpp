@@ -2,14 +2,15 @@
 // wiring of their telegrams to the intakes. The clients are created, started, stopped and freed in
 // the main thread, where their telegrams are handled; the stop ends them with the other receivers.
 #include "service/host/bvwinservice.h"
+#include "service/host/wiring/receiver_starts.h"
 #include "service/receivers/decoders/fms32_telnet_thread.h"
 #include "service/receivers/decoders/monitord_telnet_thread.h"
 #include "service/receivers/decoders/poc32_telnet_thread.h"
 #include "service/receivers/http/status_page_html.h"
 
-void TBVWinService::start_decoder_client(TTelnetSender which) {
-    const auto s = settings();
-    run_in_main_thread([this, s, which] {
+void TReceiverStarts::start_decoder_client(TTelnetSender which) {
+    const auto s = svc_.settings();
+    svc_.run_in_main_thread([this, s, which] {
         std::unique_ptr<TTelnetThread> client;
         const char* event = "";
         TStopPlace place = TStopPlace::FMS32;
@@ -18,13 +19,13 @@ void TBVWinService::start_decoder_client(TTelnetSender which) {
         int start_wait = 0;
         switch (which) {
         case FMS32:
-            client = std::make_unique<TFMS32TelnetThread>(*this, s->fms32.host, s->fms32_port(), 0);
+            client = std::make_unique<TFMS32TelnetThread>(svc_, s->fms32.host, s->fms32_port(), 0);
             event = "fms32_dataevent";
             route = &TServiceLogRoutes::workData_FMS32_logging;
             start_wait = 3;
             break;
         case MONITORD:
-            client = std::make_unique<TMonitordTelnetThread>(*this, s->monitord.host, s->monitord_port(), 0,
+            client = std::make_unique<TMonitordTelnetThread>(svc_, s->monitord.host, s->monitord_port(), 0,
                                                              QString(), QString());
             event = "monitord_dataevent";
             place = TStopPlace::MONITORD;
@@ -32,7 +33,7 @@ void TBVWinService::start_decoder_client(TTelnetSender which) {
             route = &TServiceLogRoutes::workData_MONITORD_logging;
             break;
         case POC32:
-            client = std::make_unique<TPOC32TelnetThread>(*this, s->poc32.host, s->poc32_port(), 0,
+            client = std::make_unique<TPOC32TelnetThread>(svc_, s->poc32.host, s->poc32_port(), 0,
                                                           s->poc32.passwort);
             event = "poc32_dataevent";
             place = TStopPlace::POC32;
@@ -41,16 +42,19 @@ void TBVWinService::start_decoder_client(TTelnetSender which) {
             start_wait = 1;
             break;
         }
-        connect(client.get(), &TTelnetThread::ErrorData, this, route);
-        connect(client.get(), &TTelnetThread::ExportPocsag, this,
-                [this, event](const TPocsagTelegram& t) { Steps.DecoderRouter.deliver(t, event); });
-        connect(client.get(), &TTelnetThread::ExportZvei, this,
-                [this, event](const TZveiTelegram& t) { Steps.DecoderRouter.deliver(t, event); });
-        connect(client.get(), &TTelnetThread::ExportFms, this,
-                [this, event](const TFmsTelegram& t) { Steps.DecoderRouter.deliver(t, event); });
+        QObject::connect(client.get(), &TTelnetThread::ErrorData, &svc_, route);
+        QObject::connect(
+            client.get(), &TTelnetThread::ExportPocsag, &svc_,
+            [this, event](const TPocsagTelegram& t) { svc_.Steps.DecoderRouter.deliver(t, event); });
+        QObject::connect(
+            client.get(), &TTelnetThread::ExportZvei, &svc_,
+            [this, event](const TZveiTelegram& t) { svc_.Steps.DecoderRouter.deliver(t, event); });
+        QObject::connect(
+            client.get(), &TTelnetThread::ExportFms, &svc_,
+            [this, event](const TFmsTelegram& t) { svc_.Steps.DecoderRouter.deliver(t, event); });
         client->setStart_wait_time(start_wait);
         if (const auto page = status_page_entry(entry))
-            connect(client.get(), &TTelnetThread::StatusChange, this, page, Qt::DirectConnection);
-        Receivers.add(place, std::move(client)).start();
+            QObject::connect(client.get(), &TTelnetThread::StatusChange, &svc_, page, Qt::DirectConnection);
+        svc_.Receivers.add(place, std::move(client)).start();
     });
 }
