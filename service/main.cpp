@@ -10,21 +10,13 @@
 #include "service/host/bvwinservice.h"
 #include "service/host/service_application.h"
 
-#include <QFileInfo>
 #include <QThread>
-#include <cstdio>
 
 int main(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
-    const TCommandLine cl = parse_command_line(args);
-    if (!cl.error.isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n%s", qPrintable(program), qPrintable(cl.error),
-                     qPrintable(command_line_usage(program, QStringLiteral("the alarm service"))));
+    const TProgramArgs pa = program_args(argc, argv);
+    const TCommandLine cl = read_command_line(pa, QStringLiteral("the alarm service"));
+    if (!cl.error.isEmpty())
         return 2;
-    }
 
     // Before any thread starts; ends after the service and its threads.
     const TCurlGlobal curl;
@@ -37,12 +29,10 @@ int main(int argc, char** argv) {
         unit.display_name = QLatin1String(TBVWinService::display_name);
         unit.program_path = QCoreApplication::applicationFilePath();
         unit.program_dir = program_dir;
-        return handle_install_switches(args, unit);
+        return handle_install_switches(pa.args, unit);
     }
-    if (const QString problem = check_program_dir(program_dir); !problem.isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(problem));
+    if (!program_dir_usable(pa, program_dir))
         return 1;
-    }
     set_admin_log_dir(program_dir);
 
     TBVWinService service(program_dir);

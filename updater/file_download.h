@@ -2,9 +2,7 @@
 // One file fetched by HTTP(S) GET into a file, over libcurl. The target is written through a
 // temporary file beside it and renamed over it only when the whole body arrived with a status
 // below 400, so a failed download leaves nothing behind.
-//
-// This is the one GET of the system; it can join the alarm-API client's request builder in
-// common/alarmapi once that builds GET requests too.
+// The request is built by the shared libcurl request builder (common/alarmapi/curl_post.h).
 
 #include "common/alarmapi/bvhttp_settings.h"
 

@@ -8,20 +8,12 @@
 #include "updater/bvwin_upgrade_service.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <cstdio>
 
 int main(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
-    const TCommandLine cl = parse_command_line(args);
-    if (!cl.error.isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n%s", qPrintable(program), qPrintable(cl.error),
-                     qPrintable(command_line_usage(program, QStringLiteral("the updater"))));
+    const TProgramArgs pa = program_args(argc, argv);
+    const TCommandLine cl = read_command_line(pa, QStringLiteral("the updater"));
+    if (!cl.error.isEmpty())
         return 2;
-    }
 
     // Before any thread starts; ends after the last one.
     const TCurlGlobal curl;
@@ -34,12 +26,10 @@ int main(int argc, char** argv) {
         unit.program_path = QCoreApplication::applicationFilePath();
         unit.program_dir = program_dir;
         unit.start_timeout_sec = 90;
-        return handle_install_switches(args, unit);
+        return handle_install_switches(pa.args, unit);
     }
-    if (const QString problem = check_program_dir(program_dir); !problem.isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(problem));
+    if (!program_dir_usable(pa, program_dir))
         return 1;
-    }
 
     TSystemdNotifier notifier;
     TBVWinUpgradeService service(program_dir, QCoreApplication::applicationFilePath(),

@@ -25,6 +25,12 @@ size_t write_reply(char* data, size_t size, size_t count, void* userdata) {
     return bytes;
 }
 
+size_t write_sink(char* data, size_t size, size_t count, void* userdata) {
+    const auto* sink = static_cast<const std::function<bool(const char*, qsizetype)>*>(userdata);
+    const size_t bytes = size * count;
+    return (*sink)(data, qsizetype(bytes)) ? bytes : 0; // 0 ends the transfer with a write error
+}
+
 int check_abort(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<const std::atomic<bool>*>(userdata)->load() ? 1 : 0;
 }
@@ -56,7 +62,14 @@ TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(h, CURLOPT_URL, url_bytes.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    if (request.max_redirects > 0) {
+        const bool tls = request.url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(h, CURLOPT_MAXREDIRS, request.max_redirects);
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, tls ? "https" : "http,https");
+    } else {
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    }
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     if (request.method == "GET") {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
@@ -90,15 +103,23 @@ TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool
     if (!proxy.isEmpty() && !proxy_password.isEmpty())
         curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxy_password.constData());
 
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_reply);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &result.reply);
+    if (request.body_sink) {
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_sink);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA,
+                         const_cast<std::function<bool(const char*, qsizetype)>*>(&request.body_sink));
+        curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    } else {
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_reply);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &result.reply);
+    }
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, check_abort);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&abort));
 
     const CURLcode code = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
-    if (code != CURLE_OK) {
+    // A reply that ends the transfer for its status says so by its status.
+    if (code != CURLE_OK && !(code == CURLE_HTTP_RETURNED_ERROR && result.status >= 400)) {
         result.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(code));
         return result;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The one place that builds libcurl requests: the alarm-API client's JSON POST and the HTTP calls
-// of action items. The program holds a TCurlGlobal (common/alarmapi/curl_global.h) while it sends.
+// The one place that builds libcurl requests: the alarm-API client's JSON POST, the HTTP calls
+// of action items and the updater's file download. The program holds a TCurlGlobal
+// (common/alarmapi/curl_global.h) while it sends.
 
 #include "common/alarmapi/bvhttp_settings.h"
 
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <functional>
 
 struct TCurlPostResult {
     bool ok = false;  // a reply with a status below 400 was received
@@ -17,7 +19,7 @@ struct TCurlPostResult {
 };
 
 // One request. Every request opens a connection of its own and closes it (no reuse), speaks
-// TLS 1.2 or newer, follows no redirect and takes no proxy from the environment.
+// TLS 1.2 or newer and takes no proxy from the environment.
 struct TCurlRequest {
     QByteArray method = "GET"; // "GET" or "POST" (any other verb is sent as a custom request)
     QString url;
@@ -30,6 +32,11 @@ struct TCurlRequest {
     QString proxy{};               // "host:port"; empty: no proxy
     QString proxy_username{};
     QString proxy_password{};
+    // Redirects followed at the most (0: none); from an https URL only to https URLs.
+    long max_redirects = 0;
+    // When set, the body of a reply below 400 goes here instead of the result's reply, as it
+    // arrives; false ends the transfer. A reply of 400 or above ends it before its body.
+    std::function<bool(const char* data, qsizetype size)> body_sink{};
 };
 
 // Runs the request; a set abort flag ends the transfer.

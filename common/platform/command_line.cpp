@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
+
 TCommandLine parse_command_line(const QStringList& args) {
     TCommandLine cl;
     for (int i = 0; i < args.size(); ++i) {
@@ -60,4 +62,27 @@ QString check_program_dir(const QString& dir) {
     if (!fi.isWritable())
         return QStringLiteral("program directory %1 is not writable").arg(dir);
     return {};
+}
+
+TProgramArgs program_args(int argc, char** argv) {
+    TProgramArgs a;
+    a.program = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QString();
+    for (int i = 1; i < argc; ++i)
+        a.args << QString::fromLocal8Bit(argv[i]);
+    return a;
+}
+
+TCommandLine read_command_line(const TProgramArgs& a, const QString& runs) {
+    const TCommandLine cl = parse_command_line(a.args);
+    if (!cl.error.isEmpty())
+        std::fprintf(stderr, "%s: %s\n%s", qPrintable(a.program), qPrintable(cl.error),
+                     qPrintable(command_line_usage(a.program, runs)));
+    return cl;
+}
+
+bool program_dir_usable(const TProgramArgs& a, const QString& dir) {
+    const QString problem = check_program_dir(dir);
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(a.program), qPrintable(problem));
+    return problem.isEmpty();
 }

@@ -13,6 +13,7 @@ and answers from files in ROOT that the test writes at any time:
                     without it the reply is {"files":{}}
   files/NAME        the body of GET /files/NAME (404 when missing)
   status/NAME       a status number that GET /files/NAME answers instead, without a body
+  redirect/NAME     a location that GET /files/NAME is sent on to (302)
 """
 
 import json
@@ -68,6 +69,17 @@ class Handler(BaseHTTPRequestHandler):
         if os.path.isfile(status):
             with open(status) as f:
                 return self._answer(int(f.read().strip()), b"")
+        redirect = os.path.join(self.server.root, "redirect", name)
+        if os.path.isfile(redirect):
+            with open(redirect) as f:
+                location = f.read().strip()
+            self.send_response(302)
+            self.send_header("Location", location)
+            self.send_header("Content-Length", "0")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
+            return
         path = os.path.join(self.server.root, "files", name)
         if "/" in name or not os.path.isfile(path):
             return self._answer(404, b"")

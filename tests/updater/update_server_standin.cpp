@@ -22,6 +22,7 @@ bool write_file(const QString& path, const QByteArray& data) {
 TUpdateServerStandIn::TUpdateServerStandIn() {
     QDir(dir_.path()).mkpath(QStringLiteral("files"));
     QDir(dir_.path()).mkpath(QStringLiteral("status"));
+    QDir(dir_.path()).mkpath(QStringLiteral("redirect"));
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral("python3"), {kScript, QStringLiteral("serve"), dir_.path()});
     if (!process_.waitForStarted(test_deadline(10000)))
@@ -58,6 +59,10 @@ void TUpdateServerStandIn::put_file(const QString& name, const QByteArray& data)
 
 void TUpdateServerStandIn::set_status(const QString& name, int status) {
     write_file(dir_.filePath(QStringLiteral("status/") + name), QByteArray::number(status));
+}
+
+void TUpdateServerStandIn::set_redirect(const QString& name, const QString& location) {
+    write_file(dir_.filePath(QStringLiteral("redirect/") + name), location.toUtf8());
 }
 
 QList<QJsonObject> TUpdateServerStandIn::requests() const {

@@ -24,6 +24,8 @@ public:
     // A file served at /files/<name>, and a status that replaces it.
     void put_file(const QString& name, const QByteArray& data);
     void set_status(const QString& name, int status);
+    // GET /files/name answers 302 to location.
+    void set_redirect(const QString& name, const QString& location);
     // Records of all requests so far: {"method", "path", "body"}.
     QList<QJsonObject> requests() const;
     // Waits until at least n requests were recorded.

@@ -384,6 +384,12 @@ TEST(FileDownload, SavesOnlyACompleteReplyBelow400) {
         download_file(server.url("/files/a.zip"), dir.filePath("a.zip"), http, {}, no_abort);
     EXPECT_TRUE(ok.ok) << ok.error.toStdString();
     EXPECT_EQ(read_file(dir.filePath("a.zip")), "archive bytes");
+    // A redirect is followed; the file holds the body of the reply it leads to.
+    server.set_redirect("moved.zip", server.url("/files/a.zip"));
+    const TDownloadResult moved =
+        download_file(server.url("/files/moved.zip"), dir.filePath("moved.zip"), http, {}, no_abort);
+    EXPECT_TRUE(moved.ok) << moved.error.toStdString();
+    EXPECT_EQ(read_file(dir.filePath("moved.zip")), "archive bytes");
 
     // An earlier archive of the same name stays as it was when a download fails.
     ASSERT_TRUE(write_file(dir.filePath("gone.zip"), "earlier"));
@@ -395,7 +401,7 @@ TEST(FileDownload, SavesOnlyACompleteReplyBelow400) {
         EXPECT_TRUE(r.error.contains(QString::number(r.status))) << r.error.toStdString();
     }
     EXPECT_EQ(read_file(dir.filePath("gone.zip")), "earlier");
-    EXPECT_EQ(tree(dir.path()), QStringList({"a.zip", "gone.zip"}));
+    EXPECT_EQ(tree(dir.path()), QStringList({"a.zip", "gone.zip", "moved.zip"}));
 
     const std::atomic<bool> abort{true};
     EXPECT_FALSE(download_file(server.url("/files/a.zip"), dir.filePath("b.zip"), http, {}, abort).ok);

@@ -8,6 +8,7 @@
 #include "common/constants/data_source.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/telegrams/fms_telegram.h"
+#include "service/core/telegrams/sds_fields.h"
 #include "service/core/telegrams/zvei_telegram.h"
 
 #include <QStringList>
@@ -23,14 +24,7 @@ struct TFmsIssiTelegram {
 };
 
 // One short data message with the fields of the radio's report.
-struct TSdsTelegram {
-    QString service;
-    QString protocol;
-    QString calling_identity;
-    QString calling_identity_type;
-    QString called_identity;
-    QString called_identity_type;
-    QString text;
+struct TSdsTelegram : TSdsFields {
     TRequestApp requestapp = asUnknown;
 
     bool operator==(const TSdsTelegram&) const = default;

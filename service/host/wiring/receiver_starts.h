@@ -10,6 +10,7 @@
 
 #include "common/constants/service_status.h"
 #include "service/receivers/decoders/telnet_types.h"
+#include "service/receivers/tetra/tetra_telegram.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +22,6 @@ class TBV_WebSocketThread;
 class TReceiver;
 class TStatusPage;
 struct TServiceSettings;
-struct TTetraTelegram;
 enum class TPageEntry;
 
 class TReceiverStarts {

@@ -5,23 +5,13 @@
 
 #include "common/constants/data_source.h"
 #include "service/core/alarms/alarm_data.h"
+#include "service/core/telegrams/sds_fields.h"
 
 #include <QString>
 #include <functional>
 
 class TPipelineContext;
 class TAlarmForwarding;
-
-// The seven text fields of one SDS.
-struct TSdsFields {
-    QString service;
-    QString protocol;
-    QString calling_identity;
-    QString calling_identity_type;
-    QString called_identity;
-    QString called_identity_type;
-    QString text;
-};
 
 class TSdsIntake {
 public:
