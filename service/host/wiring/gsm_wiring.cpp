@@ -19,7 +19,7 @@ using TGsmReceiver = TOwnThreadReceiver<TGSMThread>;
 void TReceiverStarts::start_gsm_thread() {
     const auto s = svc_.settings();
     svc_.writelog(QStringLiteral("GSM-modem aktiv, Port:[%1]").arg(s->gsm.port));
-    svc_.writelog(QStringLiteral("BVWINS_SERIAL_DIR [%1]").arg(serial_dir()));
+    log_serial_dir_once();
     svc_.run_in_main_thread([this, s] {
         auto worker = std::make_unique<TGSMThread>();
         worker->debuglevel = svc_.debug_level();

@@ -14,8 +14,6 @@
 #include "service/receivers/rts/rts_alive_thread.h"
 #include "service/receivers/serial/serial_device.h"
 
-#include <atomic>
-
 namespace {
 
 using Route = void (TServiceLogRoutes::*)(const QString&);
@@ -24,13 +22,14 @@ QString numbered(const char* word, int n) {
     return n == 1 ? QLatin1String(word) : QLatin1String(word) + QString::number(n);
 }
 
-void log_serial_dir_once(TBVWinService& service) {
-    static std::atomic<bool> logged{false};
-    if (!logged.exchange(true))
-        service.writelog(QStringLiteral("BVWINS_SERIAL_DIR [%1]").arg(serial_dir()));
-}
-
 } // namespace
+
+void TReceiverStarts::log_serial_dir_once() {
+    if (serial_dir_logged_)
+        return;
+    serial_dir_logged_ = true;
+    svc_.writelog(QStringLiteral("BVWINS_SERIAL_DIR [%1]").arg(serial_dir()));
+}
 
 // Row 16: the serial pager receivers 1 to 6, each with its own switch.
 void TReceiverStarts::start_melder_receivers() {
@@ -44,7 +43,7 @@ void TReceiverStarts::start_melder_receivers() {
         if (!m.aktiv)
             continue;
         svc_.writelog(QStringLiteral("starte %1 auf Port:[%2]").arg(numbered("Melder", n), m.port));
-        log_serial_dir_once(svc_);
+        log_serial_dir_once();
         svc_.run_in_main_thread([this, &m, n] {
             auto receiver = std::make_unique<TMelderThread>(n);
             receiver->FmodemPort = comport_number(m.port);
@@ -123,7 +122,7 @@ void TReceiverStarts::start_lardis_clients() {
 void TReceiverStarts::start_rts_thread() {
     const auto s = svc_.settings();
     svc_.writelog(QStringLiteral("RTS aktiv, Port [%1]").arg(s->rts.port));
-    log_serial_dir_once(svc_);
+    log_serial_dir_once();
     svc_.run_in_main_thread([this, s] {
         status_page_entry(TPageEntry::rts, s->rts.aktiv);
         auto worker = std::make_unique<TRTSAliveThread>();

@@ -91,5 +91,9 @@ public:
     void stop_websocket_links();
 
 private:
+    // "BVWINS_SERIAL_DIR [..]" once, before the first receiver on a serial port opens it.
+    void log_serial_dir_once();
+
     TBVWinService& svc_;
+    bool serial_dir_logged_ = false;
 };

@@ -58,15 +58,11 @@ QString fields_text(const TTetraTelegram& t) {
 
 void TReceiverStarts::start_tetra_radios() {
     const auto s = svc_.settings();
-    bool dir_logged = false;
     for (int number = 1; number <= 6; ++number) {
         const TTetraData& t = s->tetra.radios[number - 1];
         if (!t.aktiv)
             continue;
-        if (!dir_logged) {
-            svc_.writelog(QStringLiteral("BVWINS_SERIAL_DIR [%1]").arg(serial_dir()));
-            dir_logged = true;
-        }
+        log_serial_dir_once();
         svc_.run_in_main_thread([this, &t, number] {
             auto radio = std::make_unique<TTetraThread>(number);
             copy_radio_settings(*radio, t, number, svc_.debug_level());
