@@ -2,8 +2,8 @@
 
 #include "tests/support/deadline.h"
 
-#include <QDate>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <csignal>
@@ -71,18 +71,28 @@ bool ServiceProcess::running() const {
     return proc_ && proc_->state() != QProcess::NotRunning;
 }
 
-QString ServiceProcess::logFile() const {
-    return programDir() + QStringLiteral("log/%1-%2.log")
-                              .arg(log_prefix_, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+// The log files of every day the run has written to, oldest first: the program's day follows its
+// own time zone (a test may set TZ), and a run may pass midnight.
+QStringList ServiceProcess::logFiles() const {
+    const QDir dir(programDir() + QStringLiteral("log"));
+    QStringList files;
+    for (const QString& name :
+         dir.entryList({log_prefix_ + QStringLiteral("-*.log")}, QDir::Files, QDir::Name))
+        files << dir.filePath(name);
+    return files;
 }
 
 QStringList ServiceProcess::logLines() const {
-    QFile f(logFile());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    QStringList lines;
+    for (const QString& file : logFiles()) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QStringList day = QString::fromUtf8(f.readAll()).split(u'\n');
+        if (!day.isEmpty() && day.last().isEmpty())
+            day.removeLast();
+        lines += day;
+    }
     return lines;
 }
 

@@ -42,9 +42,10 @@ public:
     bool start(const QString& konfig = QString(), const QStringList& extraArgs = {});
     bool running() const;
 
-    // The program's log of today: <program dir>log/BVWinS-<yyyy-mm-dd>.log for the service.
-    QString logFile() const;
-    // All lines of today's log file (without line ends).
+    // The program's log files, oldest first: <program dir>log/BVWinS-<yyyy-mm-dd>.log for the
+    // service, one per day it has written to.
+    QStringList logFiles() const;
+    // All their lines, in order (without line ends).
     QStringList logLines() const;
     // Standard error of the last start so far.
     QString stderrText() const;

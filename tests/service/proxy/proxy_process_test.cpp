@@ -50,7 +50,8 @@ TEST(ProxyProcess, TelegramsReachTwoClientsAreRecordedAndADroppedFileIsLogged) {
                               .arg(monitord.port())
                               .arg(port)
                               .arg(drop)));
-    ASSERT_TRUE(svc.waitForLog("starte Proxy auf Port:[" + QString::number(port) + "]"));
+    ASSERT_TRUE(svc.waitForLog("starte Proxy auf Port:[" + QString::number(port) + "]"))
+        << svc.logLines().join('\n').toStdString() << svc.stderrText().toStdString();
     ASSERT_TRUE(svc.waitForLog("MONITORD: OnConnect")) << svc.stderrText().toStdString();
 
     // Two clients, connected once the proxy listens (1 s after its start).
