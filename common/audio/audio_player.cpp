@@ -5,12 +5,13 @@
 #include <QAudioSink>
 #include <QEventLoop>
 #include <QMediaDevices>
-#include <QPointer>
 
 namespace {
 
 // Time granted after the expected end for the output to play its buffer out.
 constexpr int kTailGraceMs = 100;
+// How long a replaced output is kept after its stop.
+constexpr int kRetireDelayMs = 5000;
 
 std::optional<QAudioDevice> output_device(int number) {
     if (number < 0)
@@ -29,9 +30,19 @@ TAudioPlayer::TAudioPlayer(int output_number, QObject* parent)
     connect(&tail_timer_, &QTimer::timeout, this, [this] { end(true, QString()); });
 }
 
+// An output's own destructor runs the thread's pending events (PulseAudio): the player is quiet
+// and its lists are out of reach before any output goes.
 TAudioPlayer::~TAudioPlayer() {
-    if (sink_)
+    playing_ = false;
+    tail_timer_.stop();
+    std::vector<std::unique_ptr<QAudioSink>> outputs = std::move(retired_);
+    retired_.clear();
+    if (sink_) {
+        sink_->disconnect(this);
         sink_->stop();
+        outputs.push_back(std::move(sink_));
+    }
+    outputs.clear();
 }
 
 std::optional<QString> TAudioPlayer::output_name(int output_number) {
@@ -47,13 +58,11 @@ bool TAudioPlayer::start(const TAudioClip& clip, QString* error) {
             *error = message;
         return false;
     };
-    if (sink_) {
-        QAudioSink* old = sink_.get();
-        old->disconnect(this);
-        old->stop();
-        sink_.reset();
+    if (playing_) {
+        playing_ = false;
         tail_timer_.stop();
     }
+    retire_sink();
     if (clip.empty())
         return refuse(QStringLiteral("no sound to play"));
     const std::optional<QAudioDevice> device = output_device(output_number_);
@@ -73,33 +82,62 @@ bool TAudioPlayer::start(const TAudioClip& clip, QString* error) {
     duration_ms_ = clip.duration_ms();
     last_error_.clear();
 
-    sink_ = std::make_unique<QAudioSink>(*device, format);
-    connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
-        if (!sink_)
+    make_sink(*device, format);
+    ++playback_;
+    playing_ = true;
+    started_.start();
+    sink_->start(&buffer_);
+    if (sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError) {
+        const QString message = QStringLiteral("sound output error %1").arg(int(sink_->error()));
+        playing_ = false;
+        retire_sink();
+        return refuse(message);
+    }
+    return true;
+}
+
+void TAudioPlayer::make_sink(const QAudioDevice& device, const QAudioFormat& format) {
+    sink_ = std::make_unique<QAudioSink>(device, format);
+    QAudioSink* sink = sink_.get();
+    connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
+        if (!playing_ || sink != sink_.get())
             return;
-        if (state == QAudio::IdleState)
+        if (state == QAudio::IdleState) {
             on_idle();
-        else if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
-            // Not while the sink is still inside its own signal: end() frees it.
-            const QString error = QStringLiteral("sound output error %1").arg(int(sink_->error()));
-            const QPointer<QAudioSink> failed(sink_.get()); // null once that sink is gone
+        } else if (state == QAudio::StoppedState && sink->error() != QAudio::NoError) {
+            // Not while the output is still inside its own signal.
+            const QString error = QStringLiteral("sound output error %1").arg(int(sink->error()));
             QMetaObject::invokeMethod(
                 this,
-                [this, failed, error] {
-                    if (failed && sink_.get() == failed)
+                [this, playback = playback_, error] {
+                    if (playing_ && playback == playback_)
                         end(false, error);
                 },
                 Qt::QueuedConnection);
         }
     });
-    started_.start();
-    sink_->start(&buffer_);
-    if (sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError) {
-        const QString message = QStringLiteral("sound output error %1").arg(int(sink_->error()));
-        sink_.reset();
-        return refuse(message);
-    }
-    return true;
+}
+
+// The output goes out of use at once and is freed a few seconds later: PulseAudio may still
+// report on it from its own thread until the server has confirmed the end of its stream.
+void TAudioPlayer::retire_sink() {
+    if (!sink_)
+        return;
+    sink_->disconnect(this);
+    sink_->stop();
+    QAudioSink* retired = sink_.get();
+    retired_.push_back(std::move(sink_));
+    QTimer::singleShot(kRetireDelayMs, this, [this, retired] {
+        // Taken out of the list first: its destructor may run this thread's pending events.
+        std::unique_ptr<QAudioSink> done;
+        for (auto it = retired_.begin(); it != retired_.end(); ++it) {
+            if (it->get() == retired) {
+                done = std::move(*it);
+                retired_.erase(it);
+                break;
+            }
+        }
+    });
 }
 
 // Every sample has been handed to the output; it plays what it holds, then the clip is over.
@@ -111,17 +149,15 @@ void TAudioPlayer::on_idle() {
 }
 
 void TAudioPlayer::stop() {
-    if (sink_)
+    if (playing_)
         end(false, QString());
 }
 
 void TAudioPlayer::end(bool completed, const QString& error) {
     tail_timer_.stop();
-    if (sink_) {
-        QAudioSink* sink = sink_.get();
-        sink->disconnect(this);
-        sink->stop();
-        sink_.reset();
+    if (playing_) {
+        playing_ = false;
+        sink_->stop();
     }
     buffer_.close();
     last_error_ = error;
@@ -147,7 +183,7 @@ bool TAudioPlayer::play(const TAudioClip& clip, const std::atomic<bool>& abort, 
             stop();
     });
     abort_check.start(20);
-    if (sink_)
+    if (playing_)
         loop.exec();
     disconnect(done);
     if (!completed && error && !last_error_.isEmpty())

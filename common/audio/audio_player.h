@@ -8,6 +8,10 @@
 //   loop) once the clip has been played out or the playback ended otherwise;
 // - `play` plays to the end in the calling thread, with a local event loop, and returns early
 //   when an abort flag is set.
+//
+// Each clip gets an output (QAudioSink) of its own; the one before is stopped and freed only
+// seconds later. PulseAudio may still report on an output shortly after it was stopped, from its
+// own thread: freeing it at once let such a report land on a freed object.
 
 #include "common/audio/audio_clip.h"
 
@@ -21,7 +25,10 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class QAudioDevice;
+class QAudioFormat;
 class QAudioSink;
 
 class TAudioPlayer : public QObject {
@@ -38,7 +45,7 @@ public:
     bool start(const TAudioClip& clip, QString* error = nullptr);
     // Ends a playback under way; `finished(false)` follows at once.
     void stop();
-    bool is_playing() const { return sink_ != nullptr; }
+    bool is_playing() const { return playing_; }
 
     // Plays the clip to the end and returns true; false when it could not start (reason in
     // `error`), failed while playing, or `abort` was set (it is looked at every 20 ms).
@@ -55,9 +62,14 @@ signals:
 private:
     void end(bool completed, const QString& error);
     void on_idle();
+    void make_sink(const QAudioDevice& device, const QAudioFormat& format);
+    void retire_sink();
 
     const int output_number_;
-    std::unique_ptr<QAudioSink> sink_;
+    std::unique_ptr<QAudioSink> sink_; // the output of the clip under way or the last one
+    std::vector<std::unique_ptr<QAudioSink>> retired_;
+    bool playing_ = false;
+    quint64 playback_ = 0; // counts the clips started, so a late report finds its own
     QByteArray data_;
     QBuffer buffer_;
     QElapsedTimer started_;

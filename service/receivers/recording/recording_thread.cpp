@@ -99,10 +99,11 @@ void TRecordingThread::stop() {
     try {
         log(QStringLiteral("DoTerminate"));
         timer_.stop();
+        // The capture's device goes first: the capture's own end may run this thread's events.
+        source_io_ = nullptr;
         if (source_) {
             source_->stop();
             source_.reset();
-            source_io_ = nullptr;
         }
         if (writer_.is_open()) {
             writer_.close();

@@ -1,6 +1,7 @@
 // An on-demand recording through a ZVEI alarm in the running service: with [alarm] record, the
 // alarm starts a recording of sound card 0 at once (the test daemon's remap source of its null
-// sink monitor); in silence it stops after [alarm] record_time_min and leaves a complete WAV file.
+// sink monitor); in silence it stops after [alarm] record_time_min (4 s: on a loaded machine the
+// capture may start late) and leaves a complete WAV file.
 #include "../../common/alarmapi/alarm_api_standin.h"
 #include "common/audio/audio_file.h"
 #include "common/schema/service_migration.h"
@@ -42,7 +43,7 @@ TEST(RecordingProcess, ZveiAlarmRecordsOnDemandUntilTheQuietTime) {
     }
     const QString dir = svc.programDir() + QStringLiteral("aufnahme/");
     ASSERT_TRUE(svc.start(QStringLiteral("[monitord]\naktiv=1\nhost=127.0.0.1\nport=%1\n[traffic]\nurl=%2\n"
-                                         "[alarm]\nrecord=1\nrecord_time_min=2\nrecord_time_max=20\n"
+                                         "[alarm]\nrecord=1\nrecord_time_min=4\nrecord_time_max=20\n"
                                          "[soundcards]\ndir=%3\n")
                               .arg(monitord.port())
                               .arg(api.url(), dir)));
