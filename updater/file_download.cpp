@@ -21,20 +21,10 @@ TDownloadResult download_file(const QString& url, const QString& target, const T
     }
     qint64 written = 0;
     bool write_failed = false;
-    TCurlRequest request;
+    TCurlRequest request = settings_request(settings, ca_file, 10);
     request.method = "GET";
     request.url = url;
     request.headers = {"Cache-Control: no-cache"};
-    request.verify_certificates = true;
-    request.ca_file = ca_file;
-    request.connect_timeout_seconds = settings.connecttimeout > 0 ? settings.connecttimeout : 10;
-    request.idle_timeout_seconds = settings.readtimeout > 0 ? settings.readtimeout : 10;
-    // The proxy comes from the settings only, never from the environment.
-    if (!settings.proxy_server.isEmpty()) {
-        request.proxy = settings.proxy_server + QLatin1Char(':') + QString::number(settings.proxy_port);
-        request.proxy_username = settings.proxy_username;
-        request.proxy_password = settings.proxy_password;
-    }
     request.max_redirects = 10;
     request.body_sink = [&](const char* data, qsizetype size) {
         if (written + size > kMaxFileBytes || file.write(data, size) != size) {

@@ -131,9 +131,24 @@ TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool
     return result;
 }
 
+TCurlRequest settings_request(const TBVHTTP_Settings& settings, const QString& ca_file, int idle_default) {
+    TCurlRequest request;
+    request.verify_certificates = true;
+    request.ca_file = ca_file;
+    request.connect_timeout_seconds = settings.connecttimeout > 0 ? settings.connecttimeout : 10;
+    request.idle_timeout_seconds = settings.readtimeout > 0 ? settings.readtimeout : idle_default;
+    // The proxy comes from the settings only, never from the environment.
+    if (!settings.proxy_server.isEmpty()) {
+        request.proxy = settings.proxy_server + QLatin1Char(':') + QString::number(settings.proxy_port);
+        request.proxy_username = settings.proxy_username;
+        request.proxy_password = settings.proxy_password;
+    }
+    return request;
+}
+
 TCurlPostResult curl_post_json(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
                                const QString& ca_file, const std::atomic<bool>& abort) {
-    TCurlRequest request;
+    TCurlRequest request = settings_request(settings, ca_file, 50);
     request.method = "POST";
     request.url = url;
     request.headers = {"Content-Type: application/json; charset=utf-8",
@@ -143,14 +158,5 @@ TCurlPostResult curl_post_json(const QString& url, const QByteArray& body, const
                        "Content-Encoding: utf-8",
                        "Connection: close"};
     request.body = body;
-    request.verify_certificates = true;
-    request.ca_file = ca_file;
-    request.connect_timeout_seconds = settings.connecttimeout > 0 ? settings.connecttimeout : 10;
-    request.idle_timeout_seconds = settings.readtimeout > 0 ? settings.readtimeout : 50;
-    if (!settings.proxy_server.isEmpty()) {
-        request.proxy = settings.proxy_server + QLatin1Char(':') + QString::number(settings.proxy_port);
-        request.proxy_username = settings.proxy_username;
-        request.proxy_password = settings.proxy_password;
-    }
     return curl_request(request, abort);
 }

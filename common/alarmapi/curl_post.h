@@ -39,6 +39,11 @@ struct TCurlRequest {
     std::function<bool(const char* data, qsizetype size)> body_sink{};
 };
 
+// A request with the connect time-out, the idle time-out (idle_default seconds when the settings
+// give none) and the proxy of the settings, certificates checked. ca_file, when not empty, is a
+// further CA file to trust.
+TCurlRequest settings_request(const TBVHTTP_Settings& settings, const QString& ca_file, int idle_default);
+
 // Runs the request; a set abort flag ends the transfer.
 TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool>& abort);
 
