@@ -21,6 +21,8 @@ ALLOWED = {
     "service/host/": ["common/", "service/"],
     "service/main.cpp": ["common/", "service/"],
     "admin/db/": ["common/", "admin/db/"],
+    # The windows, pages and editors stand on the database layer.
+    "admin/ui/": ["common/", "admin/db/", "admin/ui/"],
     # The updater is a program of its own beside the service: it stands on common/ only.
     "updater/": ["common/", "updater/"],
 }
