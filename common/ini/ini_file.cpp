@@ -3,9 +3,7 @@
 #include <QFile>
 #include <QStringList>
 
-namespace {
-
-QString unquote_and_cut(QString v) {
+QString ini_value_as_read(QString v) {
     v = v.trimmed();
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
@@ -13,6 +11,8 @@ QString unquote_and_cut(QString v) {
         v.truncate(IniFile::max_value_length);
     return v;
 }
+
+namespace {
 
 std::optional<quint64> parse_digits(QStringView digits, int base, quint64 limit) {
     if (digits.isEmpty())
@@ -99,7 +99,7 @@ IniFile IniFile::fromText(const QByteArray& utf8) {
         const QString key = t.left(eq).trimmed().toLower();
         if (key.isEmpty() || current->contains(key))
             continue;
-        current->insert(key, unquote_and_cut(t.mid(eq + 1)));
+        current->insert(key, ini_value_as_read(t.mid(eq + 1)));
     }
     return ini;
 }

@@ -33,6 +33,10 @@ private:
     QHash<QString, QHash<QString, QString>> sections_;
 };
 
+// The value of a key line as the reader hands it out: the text after '=' trimmed, one pair of
+// enclosing quotes removed, cut at max_value_length.
+QString ini_value_as_read(QString raw);
+
 // The integer conversion of settings: optional blanks and sign, "$" or "0x" hexadecimal (up to
 // 32 bits, taken as the bit pattern) or decimal within the signed 32-bit range. Nothing else.
 std::optional<qint32> ini_str_to_int(const QString& text);

@@ -12,6 +12,8 @@
 // the program does not read the key at all. "{dir}" in a default is the program directory with its
 // trailing '/'. A default with '|' lists one value per item (rows with items) or per instance.
 
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 
 enum class TKonfigType {
@@ -247,10 +249,18 @@ inline constexpr TKonfigKey keys[] = {
 
 inline constexpr const auto& konfig_keys = konfig_detail::keys;
 
+// The position of a key in the table as it stands there (the pattern, "aktiv{n}"), or -1.
+constexpr int konfig_index(std::string_view section, std::string_view key) {
+    for (std::size_t i = 0; i < std::size(konfig_keys); ++i)
+        if (konfig_keys[i].section == section && konfig_keys[i].key == key)
+            return static_cast<int>(i);
+    return -1;
+}
+
 // The row of a key, found while compiling: a name that is not in the table does not compile.
 consteval const TKonfigKey& konfig_key(std::string_view section, std::string_view key) {
-    for (const TKonfigKey& k : konfig_keys)
-        if (k.section == section && k.key == key)
-            return k;
-    throw "konfig.ini key missing from the table";
+    const int i = konfig_index(section, key);
+    if (i < 0)
+        throw "konfig.ini key missing from the table";
+    return konfig_keys[i];
 }

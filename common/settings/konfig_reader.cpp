@@ -87,6 +87,26 @@ QString TKonfigReader::number_text(const TKonfigKey& k, int instance, int item) 
     return v;
 }
 
+void TKonfigReader::read(const TKonfigKey& k, QString& field, int instance, int item) const {
+    if (reads(k))
+        field = k.type == TKonfigType::Number ? number_text(k, instance, item) : text(k, instance, item);
+}
+
+void TKonfigReader::read(const TKonfigKey& k, int& field, int instance, int item) const {
+    if (reads(k))
+        field = integer(k, instance, item);
+}
+
+void TKonfigReader::read(const TKonfigKey& k, bool& field, int instance, int item) const {
+    if (reads(k))
+        field = boolean(k, instance, item);
+}
+
+void TKonfigReader::report(const QString& line) const {
+    if (warnings_)
+        *warnings_ << line;
+}
+
 void TKonfigReader::warn(const QString& section, const QString& key, const QString& used) const {
     if (warnings_)
         *warnings_ << QStringLiteral("!! konfig.ini [%1] %2: Wert [%3] ist keine Zahl, verwende %4")

@@ -30,6 +30,17 @@ public:
     // reported here, its user then takes the row's fallback.
     QString number_text(const TKonfigKey& k, int instance = 1, int item = 0) const;
 
+    // Whether the program reads the key (the table gives it a default for the program).
+    bool reads(const TKonfigKey& k) const { return k.default_of(program_) != nullptr; }
+    // The settings records read through these: each fills its field only when the program reads
+    // the key, so a field of a key the program does not read keeps what it held. A QString field
+    // takes a text or a number held as text.
+    void read(const TKonfigKey& k, QString& field, int instance = 1, int item = 0) const;
+    void read(const TKonfigKey& k, int& field, int instance = 1, int item = 0) const;
+    void read(const TKonfigKey& k, bool& field, int instance = 1, int item = 0) const;
+    // One line of a check over a whole value (a "!!" or "!!!" line), added to warnings.
+    void report(const QString& line) const;
+
 private:
     QString default_text(const TKonfigKey& k, int instance, int item) const;
     void warn(const QString& section, const QString& key, const QString& used) const;

@@ -81,7 +81,9 @@ void TIniEditor::set(const QString& section, const QString& key, const QString& 
         if (QStringView(line).left(eq).trimmed().toString().toLower() != wanted_key)
             continue;
         const QString cr = line.endsWith(u'\r') ? QStringLiteral("\r") : QString();
-        lines_[i] = line.left(eq + 1) + v + cr;
+        // A line that already reads as the value stays as it is written.
+        if (ini_value_as_read(line.mid(eq + 1, line.size() - eq - 1 - cr.size())) != v)
+            lines_[i] = line.left(eq + 1) + v + cr;
         return;
     }
 
@@ -119,6 +121,18 @@ void konfig_set_text(TIniEditor& ini, const TKonfigKey& k, const QString& value,
 
 void konfig_set_integer(TIniEditor& ini, const TKonfigKey& k, int value, int instance, int item) {
     konfig_set_text(ini, k, QString::number(value), instance, item);
+}
+
+void konfig_set(TIniEditor& ini, const TKonfigKey& k, const QString& value, int instance, int item) {
+    konfig_set_text(ini, k, value, instance, item);
+}
+
+void konfig_set(TIniEditor& ini, const TKonfigKey& k, int value, int instance, int item) {
+    konfig_set_integer(ini, k, value, instance, item);
+}
+
+void konfig_set(TIniEditor& ini, const TKonfigKey& k, bool value, int instance, int item) {
+    konfig_set_bool(ini, k, value, instance, item);
 }
 
 void konfig_set_bool(TIniEditor& ini, const TKonfigKey& k, bool value, int instance, int item) {

@@ -15,7 +15,8 @@ public:
     // A missing file gives an empty editor; a file that exists and cannot be read gives no editor.
     static std::optional<TIniEditor> fromFile(const QString& path);
 
-    // Sets the value of an existing key line, keeping the key as written. A missing key is added
+    // Sets the value of an existing key line, keeping the key as written; a line whose value
+    // already reads as the new one stays byte for byte. A missing key is added
     // after the last key line of the section, a missing section at the end of the file. Line
     // breaks in a value would split the line: they are written as blanks.
     void set(const QString& section, const QString& key, const QString& value);
@@ -36,3 +37,10 @@ void konfig_set_text(TIniEditor& ini, const TKonfigKey& k, const QString& value,
                      int item = 0);
 void konfig_set_integer(TIniEditor& ini, const TKonfigKey& k, int value, int instance = 1, int item = 0);
 void konfig_set_bool(TIniEditor& ini, const TKonfigKey& k, bool value, int instance = 1, int item = 0);
+// The same by the type of a settings record's field (a QString field: a text or a number held as
+// text, written as it is).
+void konfig_set(TIniEditor& ini, const TKonfigKey& k, const QString& value, int instance = 1, int item = 0);
+void konfig_set(TIniEditor& ini, const TKonfigKey& k, int value, int instance = 1, int item = 0);
+void konfig_set(TIniEditor& ini, const TKonfigKey& k, bool value, int instance = 1, int item = 0);
+void konfig_set(TIniEditor& ini, const TKonfigKey& k, const char* value, int instance = 1,
+                int item = 0) = delete;

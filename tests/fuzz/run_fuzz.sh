@@ -42,6 +42,7 @@ sources_of() {
         ;;
     ini)
         echo tests/fuzz/fuzz_ini.cpp common/ini/ini_file.cpp common/settings/konfig_reader.cpp \
+            common/settings/konfig_writer.cpp common/settings/settings_records.cpp \
             service/core/settings/ini_read_konfig.cpp service/core/settings/service_settings.cpp
         ;;
     ipc)

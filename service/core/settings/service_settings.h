@@ -1,9 +1,12 @@
 #pragma once
 // Every setting of the alarm service, read from konfig.ini by ini_read_konfig: one record per
-// section, named after it. A filled TServiceSettings is never changed afterwards: the service
-// publishes it as an immutable snapshot, so that a reload never shows a reader a half-replaced value.
+// section, named after it; the records of the sections that the administration program reads too
+// are shared (common/settings/), the others are the service's own. A filled TServiceSettings is never changed
+// afterwards: the service publishes it as an immutable snapshot, so that a reload never shows a reader a
+// half-replaced value.
 
-#include "service/core/settings/settings_records.h"
+#include "common/settings/settings_records.h"
+#include "service/core/settings/service_records.h"
 
 #include <QString>
 #include <array>
@@ -11,7 +14,7 @@
 struct TServiceSettings {
     TDbSettings db;
     TLoggingSettings logging;
-    TSwitchSettings update;
+    TUpdateSettings update;
     THttpServerSettings httpserver;
     TTrafficSettings traffic;
     TAlarmSettings alarm;

@@ -11,8 +11,8 @@ void TReceiverStarts::mqtt_start() {
     svc_.run_in_main_thread([this, s] {
         // [mqtt] user, password and keepalive_aktiv are not passed on.
         auto client =
-            std::make_unique<TMQTTThread>(s->mqtt.host, s->mqtt.port, s->mqtt.subscribe, s->mqtt.subscribe2,
-                                          s->mqtt.subscribe3, svc_.debug_level());
+            std::make_unique<TMQTTThread>(s->mqtt.host, s->mqtt.port, s->mqtt.subscribe[0],
+                                          s->mqtt.subscribe[1], s->mqtt.subscribe[2], svc_.debug_level());
         QObject::connect(client.get(), &TMQTTThread::LoggingData, &svc_,
                          &TBVWinService::workData_MQTT_logging);
         QObject::connect(client.get(), &TMQTTThread::ReceivedData, &svc_,

@@ -293,9 +293,9 @@ QStringList dump(const TServiceSettings& s) {
     add("[mqtt] user", s.mqtt.user);
     add("[mqtt] password", s.mqtt.password);
     add("[mqtt] keepalive_aktiv", s.mqtt.keepalive_aktiv);
-    add("[mqtt] subscribe", s.mqtt.subscribe);
-    add("[mqtt] subscribe2", s.mqtt.subscribe2);
-    add("[mqtt] subscribe3", s.mqtt.subscribe3);
+    add("[mqtt] subscribe", s.mqtt.subscribe[0]);
+    add("[mqtt] subscribe2", s.mqtt.subscribe[1]);
+    add("[mqtt] subscribe3", s.mqtt.subscribe[2]);
     add("[multicast] aktiv", s.multicast.aktiv);
     add("[multicast] host", s.multicast.host);
     add("[multicast] port", s.multicast.port);
