@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <limits>
 #include <string_view>
 
 enum class TKonfigType {
@@ -25,6 +26,17 @@ enum class TKonfigType {
 
 enum class TKonfigProgram { Service, Admin, Updater };
 
+// The values a number may take; one outside takes the program's default with a "!!" line.
+struct TKonfigRange {
+    int min = std::numeric_limits<int>::min();
+    int max = std::numeric_limits<int>::max();
+
+    constexpr bool contains(int v) const { return v >= min && v <= max; }
+    constexpr bool bounded() const {
+        return min != std::numeric_limits<int>::min() || max != std::numeric_limits<int>::max();
+    }
+};
+
 struct TKonfigKey {
     std::string_view section;
     std::string_view key;
@@ -34,7 +46,8 @@ struct TKonfigKey {
     const char* service;
     const char* admin;
     const char* updater;
-    int fallback; // Number only: the value its user takes for a text that is no number
+    int fallback;            // Number only: the value its user takes for a text that is no number
+    TKonfigRange range = {}; // Integer and Number only
 
     const char* default_of(TKonfigProgram p) const {
         return p == TKonfigProgram::Service ? service : p == TKonfigProgram::Admin ? admin : updater;
@@ -45,11 +58,22 @@ namespace konfig_detail {
 using enum TKonfigType;
 inline constexpr const char* no = nullptr; // the program does not read the key
 inline constexpr const char* card_prefixes = "Soundkarte1|Soundkarte2|Soundkarte3|Soundkarte4";
+// Bounds: ports; the alarm-API client's attempts and pause between them; delays, windows, ages
+// and intervals in seconds (or hours) that would otherwise stop alarms, spin a timer or overflow.
+inline constexpr TKonfigRange port{1, 65535};
+inline constexpr TKonfigRange retries{1, 20};
+inline constexpr TKonfigRange retry_seconds{1, 300};
+inline constexpr TKonfigRange up_to_an_hour{0, 3600};     // seconds, 0 allowed
+inline constexpr TKonfigRange second_to_an_hour{1, 3600}; // seconds
+inline constexpr TKonfigRange second_to_a_day{1, 86400};  // seconds
+inline constexpr TKonfigRange up_to_a_day{0, 86400};      // seconds, 0 allowed
+inline constexpr TKonfigRange up_to_a_year_in_hours{0, 8760};
 inline constexpr const char* status_flags = "0|1|1|1|1|0|1|1|1|0|1|0|0|0|0|0"; // passed on: 1-4, 6-8, A
 
 // clang-format off
 inline constexpr TKonfigKey keys[] = {
-    // section, key, type, instances, items, default of the service, administration program, updater, fallback
+    // section, key, type, instances, items, default of the service, administration program, updater,
+    // fallback, bounds
     // The database file is [db] dir followed directly by [db] name.
     {"db",                     "name",                           Text,    1, 1,  "bvwins.mdb",        "bvwins.mdb",    no,             0},
     {"db",                     "dir",                            Text,    1, 1,  "{dir}",             "{dir}",         no,             0},
@@ -66,13 +90,13 @@ inline constexpr TKonfigKey keys[] = {
     {"update",                 "aktiv",                          Boolean, 1, 1,  "0",                 "1",             "0",            0},
     {"update",                 "channel",                        Integer, 1, 1,  no,                  "0",             no,             0},
     {"update",                 "intervall",                      Integer, 1, 1,  no,                  no,              "12",           0},
-    {"httpserver",             "port",                           Number,  1, 1,  "81",                "81",            no,            81},
+    {"httpserver",             "port",                           Number,  1, 1,  "81",                "81",            no,            81, port},
     {"httpserver",             "aktiv",                          Boolean, 1, 1,  "1",                 "1",             no,             0},
     {"httpserver",             "logging_hours",                  Integer, 1, 1,  "48",                no,              no,             0},
-    {"traffic",                "delay",                          Number,  1, 1,  "0",                 "0",             no,             0},
+    {"traffic",                "delay",                          Number,  1, 1,  "0",                 "0",             no,             0, up_to_an_hour},
     // [traffic] retries differs: 4 attempts in the service, "3" in the administration program.
-    {"traffic",                "retries",                        Number,  1, 1,  "4",                 "3",             no,             3},
-    {"traffic",                "retry_seconds",                  Number,  1, 1,  "10",                "10",            no,            30},
+    {"traffic",                "retries",                        Number,  1, 1,  "4",                 "3",             no,             3, retries},
+    {"traffic",                "retry_seconds",                  Number,  1, 1,  "10",                "10",            no,            30, retry_seconds},
     {"traffic",                "sendername",                     Text,    1, 1,  "",                  "",              no,             0},
     // The TLS switch differs in name: the administration program reads and writes [traffic] ssl,
     // the service reads only [traffic] nossl, which the administration program never writes.
@@ -80,31 +104,31 @@ inline constexpr TKonfigKey keys[] = {
     {"traffic",                "nossl",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
     // [traffic] url: the service's and the updater's replacement of the built-in alarm-API hosts.
     {"traffic",                "url",                            Text,    1, 1,  "",                  no,              "",             0},
-    {"alarm",                  "doppel_timeout",                 Number,  1, 1,  "20",                "20",            no,            20},
+    {"alarm",                  "doppel_timeout",                 Number,  1, 1,  "20",                "20",            no,            20, up_to_an_hour},
     {"alarm",                  "doppel_ignore_text",             Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"alarm",                  "record",                         Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"alarm",                  "record_time_min",                Integer, 1, 1,  "15",                no,              no,             0},
     {"alarm",                  "record_time_max",                Integer, 1, 1,  "120",               no,              no,             0},
     {"proxy",                  "server",                         Text,    1, 1,  "",                  "",              "",             0},
-    {"proxy",                  "port",                           Integer, 1, 1,  "80",                "80",            "80",           0},
+    {"proxy",                  "port",                           Integer, 1, 1,  "80",                "80",            "80",           0, port},
     {"proxy",                  "username",                       Text,    1, 1,  "",                  "",              "",             0},
     {"proxy",                  "password",                       Text,    1, 1,  "",                  "",              "",             0},
     // The decoder hosts differ: "localhost" in the service, "127.0.0.1" in the administration program.
     {"fms32",                  "host",                           Text,    1, 1,  "localhost",         "127.0.0.1",     no,             0},
-    {"fms32",                  "port",                           Number,  1, 1,  "9300",              "9300",          no,          9300},
+    {"fms32",                  "port",                           Number,  1, 1,  "9300",              "9300",          no,          9300, port},
     {"fms32",                  "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"monitord",               "host",                           Text,    1, 1,  "localhost",         "127.0.0.1",     no,             0},
-    {"monitord",               "port",                           Number,  1, 1,  "9333",              "9333",          no,          9333},
+    {"monitord",               "port",                           Number,  1, 1,  "9333",              "9333",          no,          9333, port},
     {"monitord",               "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"poc32",                  "host",                           Text,    1, 1,  "localhost",         "127.0.0.1",     no,             0},
-    {"poc32",                  "port",                           Number,  1, 1,  "8000",              "8000",          no,          8000},
+    {"poc32",                  "port",                           Number,  1, 1,  "8000",              "8000",          no,          8000, port},
     {"poc32",                  "passwort",                       Text,    1, 1,  "",                  "",              no,             0},
     {"poc32",                  "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
-    {"poc32",                  "ttl",                            Integer, 1, 1,  "30",                no,              no,             0},
+    {"poc32",                  "ttl",                            Integer, 1, 1,  "30",                no,              no,             0, second_to_a_day},
     // [cult]: three links; the addresses differ like the decoder hosts.
     {"cult",                   "show",                           Boolean, 1, 1,  no,                  "0",             no,             0},
     {"cult",                   "ip{n}",                          Text,    3, 1,  "localhost",         "127.0.0.1",     no,             0},
-    {"cult",                   "port{n}",                        Number,  3, 1,  "6000",              "6000",          no,          6000},
+    {"cult",                   "port{n}",                        Number,  3, 1,  "6000",              "6000",          no,          6000, port},
     {"cult",                   "aktiv{n}",                       Boolean, 3, 1,  "0",                 "0",             no,             0},
     {"tetra",                  "service_13_status",              Boolean, 1, 1,  "0",                 no,              no,             0},
     {"tetra",                  "service_109_status",             Boolean, 1, 1,  "0",                 no,              no,             0},
@@ -122,23 +146,23 @@ inline constexpr TKonfigKey keys[] = {
     {"tetra",                  "swflow{n}",                      Boolean, 6, 1,  "0",                 no,              no,             0},
     {"tetra",                  "udh_end_string{n}",              Text,    6, 1,  "",                  no,              no,             0},
     {"tetra",                  "ils{n}",                         Text,    6, 1,  "",                  no,              no,             0},
-    {"tetra",                  "ctsp_interval{n}",               Integer, 6, 1,  "0",                 no,              no,             0},
+    {"tetra",                  "ctsp_interval{n}",               Integer, 6, 1,  "0",                 no,              no,             0, up_to_a_day},
     {"tetra",                  "ctsp{n}_{i}",                    Text,    6, 20, "",                  no,              no,             0},
     {"tetra",                  "fzg{n}_{x}",                     Boolean, 6, 16, status_flags,        no,              no,             0},
     // [expressalarm] ttl differs: 60 / 30 seconds.
-    {"expressalarm",           "ttl",                            Integer, 1, 1,  "60",                "30",            no,             0},
+    {"expressalarm",           "ttl",                            Integer, 1, 1,  "60",                "30",            no,             0, second_to_an_hour},
     {"qualify",                "show",                           Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"qualify",                "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
-    {"qualify",                "repeat",                         Integer, 1, 1,  "60",                no,              no,             0},
+    {"qualify",                "repeat",                         Integer, 1, 1,  "60",                no,              no,             0, second_to_a_day},
     {"eventqualify",           "show",                           Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"eventqualify",           "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"iow",                    "show",                           Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"iow",                    "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"telnet",                 "show",                           Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"telnet",                 "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
-    {"telnet",                 "port",                           Number,  1, 1,  "9000",              "9000",          no,          9000},
+    {"telnet",                 "port",                           Number,  1, 1,  "9000",              "9000",          no,          9000, port},
     {"ipc",                    "aktiv",                          Boolean, 1, 1,  "1",                 "1",             no,             0},
-    {"ipc",                    "port",                           Integer, 1, 1,  "8999",              "8999",          no,             0},
+    {"ipc",                    "port",                           Integer, 1, 1,  "8999",              "8999",          no,             0, port},
     // [gsm] speed differs: 19200 / 9600.
     {"gsm",                    "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"gsm",                    "show",                           Boolean, 1, 1,  "0",                 "0",             no,             0},
@@ -171,14 +195,14 @@ inline constexpr TKonfigKey keys[] = {
     {"melder{n}",              "identifier",                     Text,    6, 1,  "1|2|3|4|5|6",       no,              no,             0},
     {"melderip{n}",            "aktiv",                          Boolean, 6, 1,  "0",                 "0",             no,             0},
     {"melderip{n}",            "host",                           Text,    6, 1,  "127.0.0.1",         "127.0.0.1",     no,             0},
-    {"melderip{n}",            "port",                           Integer, 6, 1,  "5006",              "5006",          no,             0},
+    {"melderip{n}",            "port",                           Integer, 6, 1,  "5006",              "5006",          no,             0, port},
     {"melderip{n}",            "identifier",                     Text,    6, 1,  "1|2|3|4|5|6",       no,              no,             0},
     {"battery",                "show",                           Boolean, 1, 1,  no,                  "1",             no,             0},
     // [lardis], [lardis2]: history and radio status of the second link differ (on in the
     // service, off in the administration program).
     {"lardis{n}",              "aktiv",                          Boolean, 2, 1,  "0",                 "0",             no,             0},
     {"lardis{n}",              "host",                           Text,    2, 1,  "127.0.0.1",         "127.0.0.1",     no,             0},
-    {"lardis{n}",              "port",                           Integer, 2, 1,  "2001|2002",         "2001|2002",     no,             0},
+    {"lardis{n}",              "port",                           Integer, 2, 1,  "2001|2002",         "2001|2002",     no,             0, port},
     {"lardis{n}",              "history_aktiv",                  Boolean, 2, 1,  "1",                 "1|0",           no,             0},
     {"lardis{n}",              "mail_aktiv",                     Boolean, 2, 1,  "0",                 "0",             no,             0},
     {"lardis{n}",              "radiostatus_aktiv",              Boolean, 2, 1,  "1",                 "1|0",           no,             0},
@@ -186,11 +210,11 @@ inline constexpr TKonfigKey keys[] = {
     // [tetracontrol] port differs: 8081 / 8080.
     {"tetracontrol",           "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"tetracontrol",           "host",                           Text,    1, 1,  "127.0.0.1",         "127.0.0.1",     no,             0},
-    {"tetracontrol",           "port",                           Integer, 1, 1,  "8081",              "8080",          no,             0},
+    {"tetracontrol",           "port",                           Integer, 1, 1,  "8081",              "8080",          no,             0, port},
     {"tetracontrol",           "token",                          Text,    1, 1,  "",                  "",              no,             0},
     {"mqtt",                   "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"mqtt",                   "host",                           Text,    1, 1,  "127.0.0.1",         "127.0.0.1",     no,             0},
-    {"mqtt",                   "port",                           Integer, 1, 1,  "1883",              "1883",          no,             0},
+    {"mqtt",                   "port",                           Integer, 1, 1,  "1883",              "1883",          no,             0, port},
     {"mqtt",                   "user",                           Text,    1, 1,  "",                  "",              no,             0},
     {"mqtt",                   "password",                       Text,    1, 1,  "",                  "",              no,             0},
     {"mqtt",                   "keepalive_aktiv",                Boolean, 1, 1,  "0",                 "0",             no,             0},
@@ -200,18 +224,18 @@ inline constexpr TKonfigKey keys[] = {
     {"mqtt",                   "qos_interval",                   Integer, 1, 1,  no,                  "60",            no,             0},
     {"multicast",              "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"multicast",              "host",                           Text,    1, 1,  "224.0.0.1",         "224.0.0.1",     no,             0},
-    {"multicast",              "port",                           Integer, 1, 1,  "10000",             "10000",         no,             0},
+    {"multicast",              "port",                           Integer, 1, 1,  "10000",             "10000",         no,             0, port},
     {"multicast",              "ils",                            Text,    1, 1,  "",                  no,              no,             0},
     {"multicast",              "filter",                         Text,    1, 1,  "",                  "",              no,             0},
     {"httptrigger",            "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
-    {"httptrigger",            "port",                           Integer, 1, 1,  "83",                "83",            no,             0},
+    {"httptrigger",            "port",                           Integer, 1, 1,  "83",                "83",            no,             0, port},
     {"folderwatch",            "aktiv",                          Boolean, 1, 1,  "0",                 no,              no,             0},
     {"folderwatch",            "backup",                         Boolean, 1, 1,  "0",                 no,              no,             0},
     {"folderwatch",            "dir",                            Text,    1, 1,  "{dir}folderwatch/", no,              no,             0},
     {"folderwatch",            "backupdir",                      Text,    1, 1,  "{dir}backup/",      no,              no,             0},
     {"wartung",                "intervall",                      Integer, 1, 1,  "60",                no,              no,             0},
-    {"wartung",                "logfile_check_intervall",        Integer, 1, 1,  "1",                 no,              no,             0},
-    {"wartung",                "alarmdata_ttl",                  Integer, 1, 1,  "3600",              no,              no,             0},
+    {"wartung",                "logfile_check_intervall",        Integer, 1, 1,  "1",                 no,              no,             0, up_to_a_year_in_hours},
+    {"wartung",                "alarmdata_ttl",                  Integer, 1, 1,  "3600",              no,              no,             0, second_to_a_day},
     // [soundcards] freespace differs: 5 / 20 per cent.
     {"soundcards",             "dir",                            Text,    1, 1,  "{dir}aufnahme/",    no,              no,             0},
     {"soundcards",             "days",                           Integer, 1, 1,  "10",                "10",            no,             0},
@@ -234,14 +258,14 @@ inline constexpr TKonfigKey keys[] = {
     {"decodercheck",           "aktiv",                          Boolean, 1, 1,  "0",                 no,              no,             0},
     {"decodercheck",           "devicenumber",                   Integer, 1, 1,  "0",                 no,              no,             0},
     {"decodercheck",           "sound_file",                     Text,    1, 1,  "{dir}CA90C.wav",    no,              no,             0},
-    {"decodercheck",           "max_no_signal_seconds",          Integer, 1, 1,  "900",               no,              no,             0},
-    {"decodercheck",           "min_between_playsound_seconds",  Integer, 1, 1,  "15",                no,              no,             0},
-    {"decodercheck",           "max_waiting_signal_after_sound", Integer, 1, 1,  "30",                no,              no,             0},
+    {"decodercheck",           "max_no_signal_seconds",          Integer, 1, 1,  "900",               no,              no,             0, second_to_a_day},
+    {"decodercheck",           "min_between_playsound_seconds",  Integer, 1, 1,  "15",                no,              no,             0, up_to_a_day},
+    {"decodercheck",           "max_waiting_signal_after_sound", Integer, 1, 1,  "30",                no,              no,             0, second_to_an_hour},
     {"decodercheck",           "reboot_system",                  Boolean, 1, 1,  "0",                 no,              no,             0},
     {"send_error_reports",     "aktiv",                          Boolean, 1, 1,  "0",                 no,              no,             0},
     // [message_proxy_monitord] port differs: "9333" / "9334".
     {"message_proxy_monitord", "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
-    {"message_proxy_monitord", "port",                           Number,  1, 1,  "9333",              "9334",          no,          9333},
+    {"message_proxy_monitord", "port",                           Number,  1, 1,  "9333",              "9334",          no,          9333, port},
     {"wus_check",              "aktiv",                          Boolean, 1, 1,  "1",                 no,              no,             0},
 };
 // clang-format on

@@ -62,6 +62,10 @@ int TKonfigReader::integer(const TKonfigKey& k, int instance, int item) const {
     const int v = ini_.readInteger(section, key, def, &ok);
     if (!ok)
         warn(section, key, QString::number(def));
+    else if (!k.range.contains(v)) {
+        warn_range(k, section, key, QString::number(def));
+        return def;
+    }
     return v;
 }
 
@@ -81,9 +85,15 @@ QString TKonfigReader::number_text(const TKonfigKey& k, int instance, int item) 
     Q_ASSERT(k.type == TKonfigType::Number);
     const QString section = konfig_section_name(k, instance);
     const QString key = konfig_key_name(k, instance, item);
-    const QString v = ini_.readString(section, key, default_text(k, instance, item));
-    if (!ini_str_to_int(v))
+    const QString def = default_text(k, instance, item);
+    const QString v = ini_.readString(section, key, def);
+    const std::optional<qint32> n = ini_str_to_int(v);
+    if (!n)
         warn(section, key, QString::number(k.fallback));
+    else if (!k.range.contains(*n)) {
+        warn_range(k, section, key, def);
+        return def;
+    }
     return v;
 }
 
@@ -111,4 +121,13 @@ void TKonfigReader::warn(const QString& section, const QString& key, const QStri
     if (warnings_)
         *warnings_ << QStringLiteral("!! konfig.ini [%1] %2: Wert [%3] ist keine Zahl, verwende %4")
                           .arg(section, key, ini_.readString(section, key, QString()), used);
+}
+
+void TKonfigReader::warn_range(const TKonfigKey& k, const QString& section, const QString& key,
+                               const QString& used) const {
+    if (warnings_)
+        *warnings_ << QStringLiteral(
+                          "!! konfig.ini [%1] %2: Wert [%3] liegt nicht zwischen %4 und %5, verwende %6")
+                          .arg(section, key, ini_.readString(section, key, QString()),
+                               QString::number(k.range.min), QString::number(k.range.max), used);
 }

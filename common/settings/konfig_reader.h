@@ -16,8 +16,9 @@ std::optional<QString> konfig_default(const TKonfigKey& k, TKonfigProgram progra
 
 class TKonfigReader {
 public:
-    // program_dir: the program directory with its trailing '/'. A number that does not convert
-    // adds one "!! " line to warnings (when given).
+    // program_dir: the program directory with its trailing '/'. A number that does not convert,
+    // or lies outside the bounds of its row, adds one "!! " line to warnings (when given); one
+    // outside its bounds takes the program's default.
     TKonfigReader(const IniFile& ini, TKonfigProgram program, QString program_dir,
                   QStringList* warnings = nullptr);
 
@@ -27,7 +28,8 @@ public:
     int integer(const TKonfigKey& k, int instance = 1, int item = 0) const;
     bool boolean(const TKonfigKey& k, int instance = 1, int item = 0) const;
     // A number held as text (TKonfigType::Number): the text as it stands; one that is no number is
-    // reported here, its user then takes the row's fallback.
+    // reported here, its user then takes the row's fallback; one outside the row's bounds gives
+    // the default text.
     QString number_text(const TKonfigKey& k, int instance = 1, int item = 0) const;
 
     // Whether the program reads the key (the table gives it a default for the program).
@@ -44,6 +46,8 @@ public:
 private:
     QString default_text(const TKonfigKey& k, int instance, int item) const;
     void warn(const QString& section, const QString& key, const QString& used) const;
+    void warn_range(const TKonfigKey& k, const QString& section, const QString& key,
+                    const QString& used) const;
 
     const IniFile& ini_;
     TKonfigProgram program_;

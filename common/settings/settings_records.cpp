@@ -3,6 +3,7 @@
 #include "common/settings/konfig_reader.h"
 #include "common/settings/konfig_writer.h"
 
+#include <QUrl>
 
 namespace {
 
@@ -18,6 +19,15 @@ const TKonfigKey& row(std::string_view section, std::string_view key) {
         qFatal("konfig.ini key [%.*s] %.*s missing from the table", int(section.size()), section.data(),
                int(key.size()), key.data());
     return konfig_keys[i];
+}
+
+// The replacement of the alarm-API hosts must be an http or https address with a host: anything
+// else fails every request.
+bool usable_api_url(const QString& text) {
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    return url.isValid() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           !url.host().isEmpty();
 }
 
 } // namespace
@@ -85,6 +95,10 @@ void TTrafficSettings::read(const TKonfigReader& r) {
     r.read(k("traffic", "sendername"), sendername);
     r.read(k("traffic", "nossl"), nossl);
     r.read(k("traffic", "url"), url);
+    if (r.reads(k("traffic", "url")) && !url.isEmpty() && !usable_api_url(url))
+        r.report(QStringLiteral("!!! konfig.ini [traffic] url: [%1] ist keine http- oder https-Adresse, "
+                                "kein Alarm kann gesendet werden")
+                     .arg(url));
 }
 
 void TTrafficSettings::write(TIniEditor& ini) const {

@@ -20,21 +20,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QStringList warnings;
     ini_read_konfig(s, ini, QStringLiteral("/opt/bvwins/"), &warnings);
     for (const QString& w : warnings)
-        check(w.startsWith(QStringLiteral("!! konfig.ini [")), "warnings name the file");
+        check(w.startsWith(QStringLiteral("!! konfig.ini [")) ||
+                  w.startsWith(QStringLiteral("!!! konfig.ini [")),
+              "warnings name the file");
     check(s.traffic.url.size() <= IniFile::max_value_length, "values cut");
 
-    (void)s.http_delay();
-    (void)s.http_retries();
-    (void)s.http_retry_seconds();
-    (void)s.alarm_doppel_timeout();
-    (void)s.httpserver_port();
-    (void)s.fms32_port();
-    (void)s.monitord_port();
-    (void)s.poc32_port();
-    for (int n = 1; n <= 3; ++n)
-        (void)s.cult_port(n);
-    (void)s.telnet_port();
-    (void)s.message_proxy_monitord_port();
+    // Whatever the file holds, the numbers the service uses stay within their bounds.
+    const auto within = [](int v, int min, int max) { return v >= min && v <= max; };
+    check(within(s.http_delay(), 0, 3600), "delay bounded");
+    check(within(s.http_retries(), 1, 20), "retries bounded");
+    check(within(s.http_retry_seconds(), 1, 300), "retry seconds bounded");
+    check(within(s.alarm_doppel_timeout(), 0, 3600), "double window bounded");
+    for (int port : {s.httpserver_port(), s.fms32_port(), s.monitord_port(), s.poc32_port(), s.cult_port(1),
+                     s.cult_port(2), s.cult_port(3), s.telnet_port(), s.message_proxy_monitord_port(),
+                     s.ipc.port, s.proxy.port, s.mqtt.port, s.multicast.port, s.httptrigger.port,
+                     s.tetracontrol.port, s.melderip[5].port, s.lardis[1].port})
+        check(within(port, 1, 65535), "ports bounded");
+    check(within(s.wartung.logfile_check_intervall, 0, 8760), "clean-up interval bounded");
 
     // A number the reader takes reads back as itself once written out.
     bool converted = false;

@@ -35,6 +35,12 @@ TEST(KonfigKeys, EveryNameOnceAndEveryDefaultReadable) {
         EXPECT_TRUE(k.service || k.admin || k.updater) << row.toStdString();
         EXPECT_EQ(k.type == TKonfigType::Number, k.fallback != 0 || row == "traffic delay")
             << row.toStdString();
+        if (k.type == TKonfigType::Number) {
+            EXPECT_TRUE(k.range.contains(k.fallback)) << row.toStdString();
+        }
+        if (k.type == TKonfigType::Text || k.type == TKonfigType::Boolean) {
+            EXPECT_FALSE(k.range.bounded()) << row.toStdString();
+        }
         for (int n = 1; n <= k.instances; ++n)
             for (int i = 0; i < k.items; ++i) {
                 const QString name = konfig_section_name(k, n) + u'/' + konfig_key_name(k, n, i);
@@ -55,6 +61,10 @@ TEST(KonfigKeys, EveryNameOnceAndEveryDefaultReadable) {
                     }
                     if (k.type == TKonfigType::Boolean) {
                         EXPECT_TRUE(value == "0" || value == "1") << name.toStdString();
+                    }
+                    if (k.type == TKonfigType::Integer || k.type == TKonfigType::Number) {
+                        EXPECT_TRUE(k.range.contains(ini_str_to_int_def(value, k.range.min - 1)))
+                            << "default out of bounds: " << name.toStdString();
                     }
                 }
             }
@@ -176,6 +186,84 @@ TEST(KonfigReader, MalformedNumbersTakeTheDefaultWithOneWarningEach) {
     EXPECT_TRUE(r.boolean(konfig_key("tetra", "fzg{n}_{x}"), 2, 10)); // "yes": the flag's default
     EXPECT_FALSE(r.boolean(konfig_key("tetra", "fzg{n}_{x}"), 2, 11));
     EXPECT_EQ(w, QStringList{"!! konfig.ini [tetra] fzg2_a: Wert [yes] ist keine Zahl, verwende 1"});
+}
+
+// A number outside the bounds of its key takes the program's default with one line naming section,
+// key and value; the bounds themselves and numbers that do not convert keep their rules.
+TEST(KonfigReader, NumbersOutOfBoundsTakeTheDefault) {
+    struct Case {
+        const char* file;
+        TKonfigProgram program;
+        const TKonfigKey& key;
+        int instance;
+        const char* expected;
+        const char* warning; // nullptr: none
+    };
+    const Case cases[] = {
+        {"[traffic]\nretry_seconds=2147483647\n", P::Service, konfig_key("traffic", "retry_seconds"), 1, "10",
+         "!! konfig.ini [traffic] retry_seconds: Wert [2147483647] liegt nicht zwischen 1 und 300, verwende "
+         "10"},
+        {"[traffic]\nretry_seconds=0\n", P::Admin, konfig_key("traffic", "retry_seconds"), 1, "10",
+         "!! konfig.ini [traffic] retry_seconds: Wert [0] liegt nicht zwischen 1 und 300, verwende 10"},
+        {"[traffic]\nretry_seconds=300\n", P::Service, konfig_key("traffic", "retry_seconds"), 1, "300",
+         nullptr},
+        {"[traffic]\nretries=21\n", P::Service, konfig_key("traffic", "retries"), 1, "4",
+         "!! konfig.ini [traffic] retries: Wert [21] liegt nicht zwischen 1 und 20, verwende 4"},
+        {"[traffic]\nretries=21\n", P::Admin, konfig_key("traffic", "retries"), 1, "3",
+         "!! konfig.ini [traffic] retries: Wert [21] liegt nicht zwischen 1 und 20, verwende 3"},
+        {"[traffic]\nretries=0x14\n", P::Service, konfig_key("traffic", "retries"), 1, "0x14", nullptr},
+        {"[traffic]\nretries=x\n", P::Service, konfig_key("traffic", "retries"), 1, "x",
+         "!! konfig.ini [traffic] retries: Wert [x] ist keine Zahl, verwende 3"},
+        {"[traffic]\ndelay=-1\n", P::Service, konfig_key("traffic", "delay"), 1, "0",
+         "!! konfig.ini [traffic] delay: Wert [-1] liegt nicht zwischen 0 und 3600, verwende 0"},
+        {"[httpserver]\nport=-81\n", P::Service, konfig_key("httpserver", "port"), 1, "81",
+         "!! konfig.ini [httpserver] port: Wert [-81] liegt nicht zwischen 1 und 65535, verwende 81"},
+        {"[HTTPSERVER]\nPort=70000\n", P::Service, konfig_key("httpserver", "port"), 1, "81",
+         "!! konfig.ini [httpserver] port: Wert [70000] liegt nicht zwischen 1 und 65535, verwende 81"},
+        {"[httpserver]\nport=65535\n", P::Service, konfig_key("httpserver", "port"), 1, "65535", nullptr},
+        {"[cult]\nport3=0\n", P::Service, konfig_key("cult", "port{n}"), 3, "6000",
+         "!! konfig.ini [cult] port3: Wert [0] liegt nicht zwischen 1 und 65535, verwende 6000"},
+        {"[ipc]\nport=0\n", P::Service, konfig_key("ipc", "port"), 1, "8999",
+         "!! konfig.ini [ipc] port: Wert [0] liegt nicht zwischen 1 und 65535, verwende 8999"},
+        {"[melderip4]\nport=-534\n", P::Admin, konfig_key("melderip{n}", "port"), 4, "5006",
+         "!! konfig.ini [melderip4] port: Wert [-534] liegt nicht zwischen 1 und 65535, verwende 5006"},
+        {"[lardis2]\nport=65536\n", P::Service, konfig_key("lardis{n}", "port"), 2, "2002",
+         "!! konfig.ini [lardis2] port: Wert [65536] liegt nicht zwischen 1 und 65535, verwende 2002"},
+        {"[proxy]\nport=99999\n", P::Updater, konfig_key("proxy", "port"), 1, "80",
+         "!! konfig.ini [proxy] port: Wert [99999] liegt nicht zwischen 1 und 65535, verwende 80"},
+        {"[alarm]\ndoppel_timeout=86400\n", P::Service, konfig_key("alarm", "doppel_timeout"), 1, "20",
+         "!! konfig.ini [alarm] doppel_timeout: Wert [86400] liegt nicht zwischen 0 und 3600, verwende 20"},
+        {"[alarm]\ndoppel_timeout=0\n", P::Service, konfig_key("alarm", "doppel_timeout"), 1, "0", nullptr},
+        {"[poc32]\nttl=-5\n", P::Service, konfig_key("poc32", "ttl"), 1, "30",
+         "!! konfig.ini [poc32] ttl: Wert [-5] liegt nicht zwischen 1 und 86400, verwende 30"},
+        {"[expressalarm]\nttl=3601\n", P::Admin, konfig_key("expressalarm", "ttl"), 1, "30",
+         "!! konfig.ini [expressalarm] ttl: Wert [3601] liegt nicht zwischen 1 und 3600, verwende 30"},
+        {"[qualify]\nrepeat=0\n", P::Service, konfig_key("qualify", "repeat"), 1, "60",
+         "!! konfig.ini [qualify] repeat: Wert [0] liegt nicht zwischen 1 und 86400, verwende 60"},
+        {"[wartung]\nlogfile_check_intervall=0\n", P::Service,
+         konfig_key("wartung", "logfile_check_intervall"), 1, "0", nullptr},
+        {"[wartung]\nlogfile_check_intervall=600000\n", P::Service,
+         konfig_key("wartung", "logfile_check_intervall"), 1, "1",
+         "!! konfig.ini [wartung] logfile_check_intervall: Wert [600000] liegt nicht zwischen 0 und 8760, "
+         "verwende 1"},
+        {"[wartung]\nalarmdata_ttl=0\n", P::Service, konfig_key("wartung", "alarmdata_ttl"), 1, "3600",
+         "!! konfig.ini [wartung] alarmdata_ttl: Wert [0] liegt nicht zwischen 1 und 86400, verwende 3600"},
+        {"[decodercheck]\nmax_no_signal_seconds=-632\n", P::Service,
+         konfig_key("decodercheck", "max_no_signal_seconds"), 1, "900",
+         "!! konfig.ini [decodercheck] max_no_signal_seconds: Wert [-632] liegt nicht zwischen 1 und 86400, "
+         "verwende 900"},
+        {"[tetra]\nctsp_interval5=-1\n", P::Service, konfig_key("tetra", "ctsp_interval{n}"), 5, "0",
+         "!! konfig.ini [tetra] ctsp_interval5: Wert [-1] liegt nicht zwischen 0 und 86400, verwende 0"},
+        {"[mqtt]\nport=0\n", P::Admin, konfig_key("mqtt", "port"), 1, "1883",
+         "!! konfig.ini [mqtt] port: Wert [0] liegt nicht zwischen 1 und 65535, verwende 1883"},
+    };
+    for (const Case& c : cases) {
+        QStringList w;
+        const IniFile ini = IniFile::fromText(c.file);
+        const TKonfigReader r(ini, c.program, "/", &w);
+        EXPECT_EQ(read_as_text(r, c.key, c.instance, 0), c.expected) << c.file;
+        EXPECT_EQ(w, c.warning ? QStringList{c.warning} : QStringList()) << c.file;
+    }
 }
 
 TEST(KonfigReader, NamesWithoutRegardToCaseAndTheFirstOccurrenceWins) {

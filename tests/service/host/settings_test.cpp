@@ -76,6 +76,53 @@ TEST(Settings, TrafficTextNumbersMissingVersusMalformed) {
     }
 }
 
+// A replacement of the alarm-API hosts that is no http or https address fails every alarm: one
+// "!!!" line, the value kept as it stands.
+TEST(Settings, UnusableAlarmApiUrlGivesOneLine) {
+    struct Case {
+        const char* url;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"http://127.0.0.1:8080/", true},
+        {"HTTPS://alarm.example.org/api/v1", true},
+        {" https://alarm.example.org ", true},
+        {"ftp://alarm.example.org/", false},
+        {"alarm.example.org/api", false},
+        {"http://", false},
+        {"file:///etc/passwd", false},
+        {"v-traffic-url", false},
+    };
+    for (const Case& c : cases) {
+        const Read r = read(QByteArray("[traffic]\nurl=") + c.url + "\n");
+        EXPECT_EQ(r.s.traffic.url, QString(c.url).trimmed()) << c.url;
+        if (c.usable) {
+            EXPECT_TRUE(r.warnings.isEmpty()) << c.url;
+            continue;
+        }
+        ASSERT_EQ(r.warnings.size(), 1) << c.url;
+        EXPECT_EQ(r.warnings[0], QStringLiteral("!!! konfig.ini [traffic] url: [%1] ist keine http- oder "
+                                                "https-Adresse, kein Alarm kann gesendet werden")
+                                     .arg(QString(c.url).trimmed()));
+    }
+}
+
+// Out-of-bounds numbers reach the service's fields and converters as the key's default.
+TEST(Settings, OutOfBoundsNumbersTakeTheDefault) {
+    const Read r = read("[traffic]\nretry_seconds=2147483647\nretries=-1\n[httpserver]\nport=-81\n"
+                        "[telnet]\nport=70000\n[mqtt]\nport=0\n[cult]\nport2=65536\n");
+    EXPECT_EQ(r.s.http_retry_seconds(), 10);
+    EXPECT_EQ(r.s.http_retries(), 4);
+    EXPECT_EQ(r.s.httpserver_port(), 81);
+    EXPECT_EQ(r.s.telnet_port(), 9000);
+    EXPECT_EQ(r.s.mqtt.port, 1883);
+    EXPECT_EQ(r.s.cult_port(2), 6000);
+    EXPECT_EQ(r.warnings.size(), 6);
+    for (const QString& w : r.warnings)
+        EXPECT_TRUE(w.startsWith("!! konfig.ini [") && w.contains("liegt nicht zwischen")) << w.toStdString();
+}
+
 TEST(Settings, MalformedDoubleTimeoutKeepsDoubleTestsOn) {
     const Read r = read("[alarm]\ndoppel_timeout=zwanzig\n");
     EXPECT_EQ(r.s.alarm_doppel_timeout(), 20);
