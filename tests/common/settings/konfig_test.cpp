@@ -306,6 +306,9 @@ TEST(IniEditor, SettingKeysKeepsEveryOtherLine) {
         {"eigene", "neu", "a b",
          QByteArray(original).replace("irgendwas=\"bleibt\"\r\n", "irgendwas=\"bleibt\"\r\nneu=a b\r\n")},
         {"update", "aktiv", "1", original + "[update]\r\naktiv=1\r\n"},
+        // a line that already reads as the value stays as written, blanks and quotes included
+        {"eigene", "IRGENDWAS", "bleibt", original},
+        {"traffic", "sendername", "FW Nord", original},
         {"traffic", "url", "http://x\r\n[db]\nname=y",
          QByteArray(original).replace("sendername=FW Nord\r\n",
                                       "sendername=FW Nord\r\nurl=http://x  [db] name=y\r\n")},
