@@ -20,7 +20,7 @@ struct TZuordnungData {
     bool show_filter = false;
     bool show_delay = false;
     QString filter;
-    TInternDataSource source = dsZVEI;
+    TInternDataSource source = TInternDataSource::dsZVEI;
     int delay = 0;
     bool show_textverarbeitung = false;
     int textverarbeitungid = 0;

@@ -3,6 +3,7 @@
 
 #include "admin/db/dm1.h"
 #include "admin/db/overview_tree_model.h"
+#include "admin/db/source_kinds.h"
 #include "admin/db/unit_db_action.h"
 #include "admin/db/unit_db_battery.h"
 #include "admin/db/unit_db_fms.h"
@@ -30,54 +31,54 @@ using TLoader = void (*)(TDM1&, TOverviewTreeModel&, const QModelIndex&, bool);
 
 // The folders in the tree's order with their loaders.
 const std::pair<TInternDataSource, TLoader> kFolders[] = {
-    {dsZVEI, load_db_zvei_nodes},
-    {dsPOCSAG, load_db_pocsag_nodes},
-    {dsFMS, load_db_fms_nodes},
-    {dsSDS, load_db_sds_nodes},
-    {dsQUALIFY, load_db_qualify_nodes},
-    {dsIOW_INPUT, load_db_iow_nodes},
-    {dsTELNET, load_db_telnet_nodes},
-    {dsTIMER, load_db_timer_nodes},
-    {dsWEBSOCKET, load_db_websocket_nodes},
-    {dsMELDER, load_db_melder_nodes},
-    {dsBATTERY, load_db_battery_nodes},
-    {dsTE, load_db_texterkennung_nodes},
-    {dsHTTPTRIGGER, load_db_httptrigger_nodes},
-    {dsMQTT, load_db_mqtt_nodes},
+    {TInternDataSource::dsZVEI, load_db_zvei_nodes},
+    {TInternDataSource::dsPOCSAG, load_db_pocsag_nodes},
+    {TInternDataSource::dsFMS, load_db_fms_nodes},
+    {TInternDataSource::dsSDS, load_db_sds_nodes},
+    {TInternDataSource::dsQUALIFY, load_db_qualify_nodes},
+    {TInternDataSource::dsIOW_INPUT, load_db_iow_nodes},
+    {TInternDataSource::dsTELNET, load_db_telnet_nodes},
+    {TInternDataSource::dsTIMER, load_db_timer_nodes},
+    {TInternDataSource::dsWEBSOCKET, load_db_websocket_nodes},
+    {TInternDataSource::dsMELDER, load_db_melder_nodes},
+    {TInternDataSource::dsBATTERY, load_db_battery_nodes},
+    {TInternDataSource::dsTE, load_db_texterkennung_nodes},
+    {TInternDataSource::dsHTTPTRIGGER, load_db_httptrigger_nodes},
+    {TInternDataSource::dsMQTT, load_db_mqtt_nodes},
 };
 
 // The ID field that a node of this kind carries for its row or, in a link, for its parent row.
 qint32 kind_id(const TTreeDataClass& d) {
     switch (d.Fsource) {
-    case dsZVEI:
+    case TInternDataSource::dsZVEI:
         return d.Fzveiid;
-    case dsPOCSAG:
+    case TInternDataSource::dsPOCSAG:
         return d.Fricid;
-    case dsFMS:
+    case TInternDataSource::dsFMS:
         return d.Ffms_id;
-    case dsSDS:
+    case TInternDataSource::dsSDS:
         return d.Fsdsid;
-    case dsQUALIFY:
-    case dsIOW_INPUT:
-    case dsIOW_OUTPUT:
+    case TInternDataSource::dsQUALIFY:
+    case TInternDataSource::dsIOW_INPUT:
+    case TInternDataSource::dsIOW_OUTPUT:
         return d.Fqualifyid;
-    case dsTELNET:
+    case TInternDataSource::dsTELNET:
         return d.Ftelnetid;
-    case dsTIMER:
+    case TInternDataSource::dsTIMER:
         return d.Ftimerid;
-    case dsWEBSOCKET:
+    case TInternDataSource::dsWEBSOCKET:
         return d.Fwebsocketid;
-    case dsACTIONLIST:
+    case TInternDataSource::dsACTIONLIST:
         return d.Factionlistid;
-    case dsMELDER:
+    case TInternDataSource::dsMELDER:
         return d.Fmelderid;
-    case dsBATTERY:
+    case TInternDataSource::dsBATTERY:
         return d.Fbatteryid;
-    case dsTE:
+    case TInternDataSource::dsTE:
         return d.Fte_id;
-    case dsHTTPTRIGGER:
+    case TInternDataSource::dsHTTPTRIGGER:
         return d.Fhttptrigger_id;
-    case dsMQTT:
+    case TInternDataSource::dsMQTT:
         return d.Fmqtt_id;
     default:
         return -1;
@@ -122,8 +123,8 @@ protected:
     }
     // An output link and an action-list link under a source word and row.
     void outputs_and_actions(const QString& word, int id) {
-        ASSERT_GT(insert_db_iow_out_api(dm, "", "0.3", 10, word, id), 0);
-        ASSERT_GT(insert_db_actionlist_api(dm, 1, word, id, true), 0);
+        ASSERT_GT(insert_db_iow_out_api(dm, TIowData{0, "", "0.3", 10}, word, id), 0);
+        ASSERT_GT(insert_db_actionlist_api(dm, TActionlistLinkData{1, word, id, true}), 0);
     }
 
     TOverviewTreeModel tree;
@@ -135,16 +136,16 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     exec(db, "INSERT INTO actionlist (ID, BEZEICHNUNG) VALUES (1, 'Gong')");
 
     const int z = insert_db_zvei(dm, "12345", "*", "Wache", true);
-    insert_db_zvei_api(dm, kKey, "FW", "Feuer", "SELECT 1", z, 30);
+    insert_db_zvei_api(dm, group_link(kKey, "FW", "Feuer", 30, "SELECT 1"), z);
     outputs_and_actions("ZVEI", z);
-    insert_db_actionlist_api(dm, 99, "ZVEI", z, true); // a list that no longer exists
-    insert_db_iow_out_api(dm, "00001A2B", "1.0", 3, "ZVEI", z);
+    insert_db_actionlist_api(dm, TActionlistLinkData{99, "ZVEI", z, true}); // a list that no longer exists
+    insert_db_iow_out_api(dm, TIowData{0, "00001A2B", "1.0", 3}, "ZVEI", z);
 
-    const int p = insert_db_pocsag(dm, "Melder", "1234567", "a", "^B", 1, 60, 30, 1, false);
-    insert_db_pocsag_api(dm, "XY", "LZ", "", p, 0); // a key below five characters
+    const int p = insert_db_pocsag(dm, TPocsagData{0, "1234567", "a", "Melder", 1, 1, "^B", false, 60, 30});
+    insert_db_pocsag_api(dm, group_link("XY", "LZ", "", 0), p); // a key below five characters
     outputs_and_actions("POCSAG", p);
 
-    const int f = insert_db_fms(dm, "40001111", "77", "HLF", 5, 10, true, 0, "*", "");
+    const int f = insert_db_fms(dm, TFmsData{0, "40001111", "77", "HLF", "", 0, "*", true, 10, 5});
     TZuordnungData vehicle;
     vehicle.apikey = kKey;
     vehicle.kennung = "40002222";
@@ -181,17 +182,17 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     outputs_and_actions("SDS", s);
 
     const int q = insert_db_qualify(dm, "Bericht", true);
-    insert_db_qualify_api(dm, kKey, "Q", "", q);
+    insert_db_qualify_api(dm, group_link(kKey, "Q", ""), q);
 
-    const int in = insert_db_iow(dm, "", "0.1", 5, 2, true, true);
-    insert_db_iow_in_api(dm, kKey, "IO", "", in, 7);
+    const int in = insert_db_iow(dm, TIowData{0, "", "0.1", 5, 2, true, true});
+    insert_db_iow_in_api(dm, group_link(kKey, "IO", "", 7), in);
     outputs_and_actions("IOW", in);
 
     const int t = insert_db_telnet(dm, "ALARM1", "Konsole", "", true);
-    insert_db_telnet_api(dm, kKey, "T", "", 4, t);
+    insert_db_telnet_api(dm, group_link(kKey, "T", "", 4), t);
     outputs_and_actions("TELNET", t);
 
-    const int tm = insert_db_timer(dm, "T1", "Uhr", 300, true);
+    const int tm = insert_db_timer(dm, TTimerData{0, "T1", "Uhr", 300, true});
     outputs_and_actions("TIMER", tm);
 
     const int ws = insert_db_websocket(dm, "WS1", "Socket", true);
@@ -203,18 +204,18 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     melder.typ = melder.port = 1;
     melder.aktiv = true;
     const int m = insert_db_melder(dm, melder);
-    insert_db_melder_api(dm, kKey, "ZZ", "", m);
-    insert_db_melder_api(dm, kKey, "AA", "", m);
+    insert_db_melder_api(dm, group_link(kKey, "ZZ", ""), m);
+    insert_db_melder_api(dm, group_link(kKey, "AA", ""), m);
 
-    const int b = insert_db_battery(dm, "Netz", -20, true);
-    insert_db_battery_api(dm, kKey, "B", "", b);
+    const int b = insert_db_battery(dm, TBatteryData{0, "Netz", -20, true});
+    insert_db_battery_api(dm, group_link(kKey, "B", ""), b);
 
     TTexterkennungData te;
     te.bezeichnung = "Brand";
     te.searchtext = "B3";
     te.aktiv = true;
     const int r = insert_db_texterkennung(dm, te);
-    insert_db_texterkennung_api(dm, kKey, "TE", "", r, 2);
+    insert_db_texterkennung_api(dm, group_link(kKey, "TE", "", 0, "", 2), r);
     outputs_and_actions("TEXTERKENNUNG", r);
 
     THttpTriggerData h;
@@ -222,8 +223,8 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     h.bezeichnung = "Tor";
     h.aktiv = true;
     const int ht = insert_db_httptrigger(dm, h);
-    insert_db_httptrigger_api(dm, kKey, "ZZ", "", ht);
-    insert_db_httptrigger_api(dm, kKey, "AA", "", ht);
+    insert_db_httptrigger_api(dm, group_link(kKey, "ZZ", ""), ht);
+    insert_db_httptrigger_api(dm, group_link(kKey, "AA", ""), ht);
     outputs_and_actions("HTTPTRIGGER", ht);
 
     TmqttData mq;
@@ -231,7 +232,7 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     mq.topic = "haus/pegel";
     mq.aktiv = true;
     const int mm = insert_db_mqtt(dm, mq);
-    insert_db_mqtt_api(dm, kKey, "MQ", "", mm);
+    insert_db_mqtt_api(dm, group_link(kKey, "MQ", ""), mm);
     outputs_and_actions("MQTT", mm);
     ASSERT_TRUE(admin_log_texts().isEmpty()) << admin_log_texts().join('\n').toStdString();
 
