@@ -127,7 +127,8 @@ TEST_F(SourceKindTest, EveryKindThroughItsTablesLoadersAndRoutines) {
             ASSERT_GT(group, 0);
         }
         if (*row.output_link_word)
-            ASSERT_GT(insert_db_iow_out_api(dm, TIowData{0, "", "0.3", 10}, row.output_link_word, id), 0);
+            ASSERT_GT(
+                insert_db_iow_out_api(dm, TIowData{.port = "0.3", .dauer = 10}, row.output_link_word, id), 0);
         if (*row.actionlist_link_word)
             ASSERT_GT(insert_db_actionlist_api(dm, {1, row.actionlist_link_word, id, true}), 0);
 

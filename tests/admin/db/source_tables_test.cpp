@@ -60,26 +60,34 @@ TEST_F(SourceTableTest, ZveiAndPocsagRowsAreUniquePerCodeAndSubAddress) {
     const int l1 = insert_db_zvei_api(dm, group_link("KEYA000001", "FW", "Text", 30, ""), z);
     const int l2 = insert_db_zvei_api(dm, group_link("KEYA000001", "FW", "Text", 0, "SELECT 1"), z);
     EXPECT_GT(l2, l1);
-    EXPECT_EQ(insert_db_zvei_api(dm, group_link("KEYA000001", "FW", "Text", 0, ""), z), 0);
+    EXPECT_EQ(insert_db_zvei_api(dm, group_link("KEYA000001", "FW", "Text"), z), 0);
     EXPECT_EQ(new_log_lines(), 1);
     EXPECT_EQ(row("api_zvei", l1, "quote(FILTER), DELAY"), "''|30");
     EXPECT_TRUE(update_db_zvei_api(dm, group_link("KEYA000001", "FW", "neu", 5, "x=1"), l1));
     EXPECT_EQ(row("api_zvei", l1, "NACHRICHT, FILTER, DELAY"), "neu|x=1|5");
-    EXPECT_TRUE(update_db_zvei_api(dm, group_link("K", "G", "", 0, ""), 9999)); // no such link: still true
+    EXPECT_TRUE(update_db_zvei_api(dm, group_link("K", "G", ""), 9999)); // no such link: still true
     EXPECT_FALSE(
         update_db_zvei_api(dm, group_link("KEYA000001", "FW", "Text", 0, "SELECT 1"), l1)); // a double
     EXPECT_EQ(new_log_lines(), 1);
     EXPECT_EQ(count_db_zvei_api_with_gruppenkuerzel(dm, "keya000001", "fw"), 2);
 
-    const int p = insert_db_pocsag(dm, TPocsagData{0, "1234567", "*", "RIC", 1, 1, "^Brand", true, 60, 30});
+    const int p = insert_db_pocsag(dm, TPocsagData{.ric = "1234567",
+                                                   .sub = "*",
+                                                   .bezeichnung = "RIC",
+                                                   .expressalarm = 1,
+                                                   .sonderfall = 1,
+                                                   .regex = "^Brand",
+                                                   .aktiv = true,
+                                                   .check_interval = 60,
+                                                   .check_retrywait = 30});
     EXPECT_EQ(row("pocsag", p,
                   "BEZEICHNUNG, RIC, SUB, REGEX, EXPRESSALARM, CHECKINTERVAL, CHECKRETRYWAIT, "
                   "SONDERFALL, AKTIV"),
               "RIC|1234567|*|^Brand|1|60|30|1|1");
-    EXPECT_GT(insert_db_pocsag(dm, TPocsagData{0, "1234567", "0", "", 0, 0, "", true, 0, 0}), p);
-    EXPECT_EQ(insert_db_pocsag(dm, TPocsagData{0, "1234567", "*", "", 0, 0, "", true, 0, 0}), 0);
+    EXPECT_GT(insert_db_pocsag(dm, TPocsagData{.ric = "1234567", .sub = "0", .aktiv = true}), p);
+    EXPECT_EQ(insert_db_pocsag(dm, TPocsagData{.ric = "1234567", .sub = "*", .aktiv = true}), 0);
     EXPECT_EQ(new_log_lines(), 1);
-    update_db_pocsag(dm, TPocsagData{p, "7654321", "a", "neu", 0, 0, "", false, 0, 0});
+    update_db_pocsag(dm, TPocsagData{.ricid = p, .ric = "7654321", .sub = "a", .bezeichnung = "neu"});
     EXPECT_EQ(row("pocsag", p, "BEZEICHNUNG, RIC, SUB, quote(REGEX), AKTIV"), "neu|7654321|a|''|0");
     EXPECT_EQ(count_db_pocsag_api_with_pocsagid(dm, p), 0);
     const int pl = insert_db_pocsag_api(dm, group_link("KEYA000001", "FW", "[TEXT]", 10), p);
@@ -169,15 +177,35 @@ TEST_F(SourceTableTest, SdsFiltersTextAndStatusLinksAndTheTextProcessingReset) {
 }
 
 TEST_F(SourceTableTest, FmsRowsPerKindAndStatusAndVehicleLinksWithoutDelayUntilEdited) {
-    const int update = insert_db_fms(dm, TFmsData{0, "40001111", "", "Fzg", "", 0, "*", true, 0, 0});
-    const int alarm = insert_db_fms(dm, TFmsData{0, "40001111", "", "Fzg Alarm", "^x", 2, "3", true, 60, 20});
+    const int update = insert_db_fms(
+        dm, TFmsData{.kennung = "40001111", .bezeichnung = "Fzg", .status = "*", .aktiv = true});
+    const int alarm = insert_db_fms(dm, TFmsData{.kennung = "40001111",
+                                                 .bezeichnung = "Fzg Alarm",
+                                                 .regex = "^x",
+                                                 .typ = 2,
+                                                 .status = "3",
+                                                 .aktiv = true,
+                                                 .check_interval = 60,
+                                                 .check_retrywait = 20});
     ASSERT_GT(update, 0);
     ASSERT_GT(alarm, update);
     EXPECT_EQ(row("fms", alarm, "KENNUNG, quote(ISSI), TYP, STATUS, REGEX, CHECKINTERVAL, CHECKRETRYWAIT"),
               "40001111|''|2|3|^x|60|20");
-    EXPECT_EQ(insert_db_fms(dm, TFmsData{0, "40001111", "", "doppelt", "", 2, "3", true, 0, 0}), 0);
+    EXPECT_EQ(insert_db_fms(dm, TFmsData{.kennung = "40001111",
+                                         .bezeichnung = "doppelt",
+                                         .typ = 2,
+                                         .status = "3",
+                                         .aktiv = true}),
+              0);
     EXPECT_EQ(new_log_lines(), 1);
-    update_db_fms(dm, TFmsData{alarm, "40001111", "9999", "Fzg Alarm", "", 2, "4", false, 2, 1});
+    update_db_fms(dm, TFmsData{.fmsid = alarm,
+                               .kennung = "40001111",
+                               .issi = "9999",
+                               .bezeichnung = "Fzg Alarm",
+                               .typ = 2,
+                               .status = "4",
+                               .check_interval = 2,
+                               .check_retrywait = 1});
     EXPECT_EQ(row("fms", alarm, "ISSI, STATUS, AKTIV, CHECKINTERVAL, CHECKRETRYWAIT"), "9999|4|0|2|1");
 
     TZuordnungData vehicle;
@@ -219,22 +247,25 @@ TEST_F(SourceTableTest, QualifyIowMelderTelnetTimerAndWebsocketRows) {
     EXPECT_EQ(row("qualify", q, "ID"), "");
 
     // Inputs are unique per device and pin; an output link keeps its defaults until it is edited.
-    const int in = insert_db_iow(dm, TIowData{0, "", "1.5", 10, 2, true, true});
+    const int in = insert_db_iow(
+        dm, TIowData{.port = "1.5", .dauer = 10, .ondelay = 2, .invertiert = true, .aktiv = true});
     EXPECT_EQ(row("iow", in, "quote(SERIALNUMBER), PORT, TIMEOUT, ONDELAY, INVERTIERT, AKTIV"),
               "''|1.5|10|2|1|1");
-    EXPECT_EQ(insert_db_iow(dm, TIowData{0, "", "1.5", 1, 0, false, true}), 0);
+    EXPECT_EQ(insert_db_iow(dm, TIowData{.port = "1.5", .dauer = 1, .aktiv = true}), 0);
     EXPECT_EQ(new_log_lines(), 1);
-    update_db_iow(dm, TIowData{in, "00001A2B", "3.7", 4, 0, false, false});
+    update_db_iow(dm, TIowData{.iowid = in, .serialnumber = "00001A2B", .port = "3.7", .dauer = 4});
     EXPECT_EQ(row("iow", in, "SERIALNUMBER, PORT, TIMEOUT, INVERTIERT, AKTIV"), "00001A2B|3.7|4|0|0");
-    const int out = insert_db_iow_out_api(dm, TIowData{0, "", "0.3", 10}, "TIMER", 4);
+    const int out = insert_db_iow_out_api(dm, TIowData{.port = "0.3", .dauer = 10}, "TIMER", 4);
     EXPECT_EQ(row("api_iow_out", out,
                   "quote(SERIALNUMBER), PORT, HOLDTIME, ALARMFROM, ALARMFROMID, AKTIV, INVERTIERT"),
               "''|0.3|10|TIMER|4|1|0");
-    update_db_iow_out_api(dm, TIowData{0, "00001A2B", "0.4", 3, 0, true}, out);
+    update_db_iow_out_api(
+        dm, TIowData{.serialnumber = "00001A2B", .port = "0.4", .dauer = 3, .invertiert = true}, out);
     update_db_iow_out_api_aktiv(dm, out, false);
     EXPECT_EQ(row("api_iow_out", out, "SERIALNUMBER, PORT, HOLDTIME, AKTIV, INVERTIERT"),
               "00001A2B|0.4|3|0|1");
-    insert_db_actionlist_api(dm, TActionlistLinkData{1, "IOW", in, true});
+    insert_db_actionlist_api(
+        dm, TActionlistLinkData{.actionlistid = 1, .alarmfrom = "IOW", .alarmfromid = in, .aktiv = true});
     EXPECT_EQ(count_db_iow_in_api_with_iowid(dm, in), 0); // group links only
     delete_db_iow(dm, in);
     update_db_iow_aktiv(dm, in, true);
@@ -272,11 +303,13 @@ TEST_F(SourceTableTest, QualifyIowMelderTelnetTimerAndWebsocketRows) {
     EXPECT_EQ(row("telnet", tn, "IDENTIFIER, REGEX, AKTIV"), "ALARM2|^B|1");
     delete_db_telnet(dm, tn);
 
-    const int tm = insert_db_timer(dm, TTimerData{0, "T1", "Timer", 300, true});
+    const int tm = insert_db_timer(
+        dm, TTimerData{.identifier = "T1", .bezeichnung = "Timer", .timerinterval = 300, .aktiv = true});
     EXPECT_EQ(row("timer", tm, "IDENTIFIER, TIMERINTERVAL, ifnull(REGEX, '')"), "T1|300|");
-    EXPECT_EQ(insert_db_timer(dm, TTimerData{0, "T1", "", 60, true}), 0);
+    EXPECT_EQ(insert_db_timer(dm, TTimerData{.identifier = "T1", .timerinterval = 60, .aktiv = true}), 0);
     EXPECT_EQ(new_log_lines(), 1);
-    update_db_timer(dm, TTimerData{tm, "T2", "Timer", 600, false});
+    update_db_timer(
+        dm, TTimerData{.timerid = tm, .identifier = "T2", .bezeichnung = "Timer", .timerinterval = 600});
     update_db_timer_aktiv(dm, tm, true);
     EXPECT_EQ(row("timer", tm, "IDENTIFIER, TIMERINTERVAL, AKTIV"), "T2|600|1");
 
@@ -359,18 +392,22 @@ TEST_F(SourceTableTest, HttpTriggerMqttAndPowerSupplyRows) {
     EXPECT_TRUE(update_db_mqtt_api(dm, group_link("KEYA000001", "FW", "", 3), ml));
     EXPECT_EQ(insert_db_mqtt_api(dm, group_link("KEYA000001", "FW", ""), m.mqttid), 0);
     const int ml2 = insert_db_mqtt_api(dm, group_link("KEYA000001", "FW2", ""), m.mqttid);
-    EXPECT_FALSE(
-        update_db_mqtt_api(dm, group_link("KEYA000001", "FW", "", 0), ml2)); // would double the first
+    EXPECT_FALSE(update_db_mqtt_api(dm, group_link("KEYA000001", "FW", ""), ml2)); // would double the first
     EXPECT_EQ(new_log_lines(), 2);
     delete_db_mqtt(dm, m.mqttid);
     EXPECT_EQ(row("mqtt", m.mqttid, "ID"), "");
 
-    const int mains = insert_db_battery(dm, TBatteryData{0, "Netzbetrieb", -20, true});
-    EXPECT_EQ(insert_db_battery(dm, TBatteryData{0, "noch einmal", -20, true}), 0);
-    const int low = insert_db_battery(dm, TBatteryData{0, "30 %", 30, true});
-    update_db_battery(dm, TBatteryData{low, "30 %", -20, true}); // the type of another row
+    const int mains =
+        insert_db_battery(dm, TBatteryData{.bezeichnung = "Netzbetrieb", .typ = -20, .aktiv = true});
+    EXPECT_EQ(insert_db_battery(dm, TBatteryData{.bezeichnung = "noch einmal", .typ = -20, .aktiv = true}),
+              0);
+    const int low = insert_db_battery(dm, TBatteryData{.bezeichnung = "30 %", .typ = 30, .aktiv = true});
+    update_db_battery(dm, TBatteryData{.batteryid = low,
+                                       .bezeichnung = "30 %",
+                                       .typ = -20,
+                                       .aktiv = true}); // the type of another row
     EXPECT_EQ(new_log_lines(), 2);
-    update_db_battery(dm, TBatteryData{low, "40 %", 40, false});
+    update_db_battery(dm, TBatteryData{.batteryid = low, .bezeichnung = "40 %", .typ = 40});
     update_db_battery_aktiv(dm, mains, false);
     EXPECT_EQ(rows(db, "SELECT TYP || ':' || AKTIV FROM battery ORDER BY ID"),
               (QStringList{"-20:0", "40:0"}));
@@ -421,9 +458,9 @@ TEST_F(SourceTableTest, TextRecognitionIsSilentTypesAreLogged) {
 
     // Silent: failures leave no line, even of a missing table; types and counts log theirs.
     exec(db, "DROP TABLE api_texterkennung");
-    EXPECT_EQ(insert_db_texterkennung_api(dm, group_link("K", "G", "", 0, "", 0), te.id), 0);
+    EXPECT_EQ(insert_db_texterkennung_api(dm, group_link("K", "G", ""), te.id), 0);
     EXPECT_EQ(count_db_texterkennung_api_with_texterkennungid(dm, te.id), 0);
-    EXPECT_FALSE(update_db_texterkennung_api(dm, group_link("K", "G", "", 0, "", 0), l));
+    EXPECT_FALSE(update_db_texterkennung_api(dm, group_link("K", "G", ""), l));
     EXPECT_EQ(new_log_lines(), 0);
     EXPECT_THROW(get_db_texterkennung_api_apikey(dm, l), TDatabaseError);
     exec(db, "DROP TABLE texterkennung");
@@ -434,11 +471,14 @@ TEST_F(SourceTableTest, TextRecognitionIsSilentTypesAreLogged) {
 }
 
 TEST_F(SourceTableTest, ActionListLinksAreChangedAndDeletedByLinkOrByList) {
-    const int a = insert_db_actionlist_api(dm, TActionlistLinkData{7, "ZVEI", 1, true});
-    const int b = insert_db_actionlist_api(dm, TActionlistLinkData{7, "POCSAG", 2, false});
-    const int c = insert_db_actionlist_api(dm, TActionlistLinkData{8, "MQTT", 3, true});
+    const int a = insert_db_actionlist_api(
+        dm, TActionlistLinkData{.actionlistid = 7, .alarmfrom = "ZVEI", .alarmfromid = 1, .aktiv = true});
+    const int b = insert_db_actionlist_api(
+        dm, TActionlistLinkData{.actionlistid = 7, .alarmfrom = "POCSAG", .alarmfromid = 2});
+    const int c = insert_db_actionlist_api(
+        dm, TActionlistLinkData{.actionlistid = 8, .alarmfrom = "MQTT", .alarmfromid = 3, .aktiv = true});
     EXPECT_EQ(row("api_actionlist", b, "ACTIONLISTID, ALARMFROM, ALARMFROMID, AKTIV"), "7|POCSAG|2|0");
-    update_db_actionlist_api(dm, TActionlistLinkData{9, {}, 0, false}, a);
+    update_db_actionlist_api(dm, TActionlistLinkData{.actionlistid = 9}, a);
     EXPECT_EQ(row("api_actionlist", a, "ACTIONLISTID, AKTIV"), "9|0");
     update_db_actionlist_api_aktiv(dm, a, true);
     EXPECT_EQ(row("api_actionlist", a, "AKTIV"), "1");
@@ -448,7 +488,10 @@ TEST_F(SourceTableTest, ActionListLinksAreChangedAndDeletedByLinkOrByList) {
     delete_db_actionlist_api(dm, a);
     EXPECT_EQ(rows(db, "SELECT ID FROM api_actionlist"), QStringList{QString::number(c)});
     exec(db, "DROP TABLE api_actionlist");
-    EXPECT_EQ(insert_db_actionlist_api(dm, TActionlistLinkData{1, "ZVEI", 1, true}), 0);
+    EXPECT_EQ(
+        insert_db_actionlist_api(
+            dm, TActionlistLinkData{.actionlistid = 1, .alarmfrom = "ZVEI", .alarmfromid = 1, .aktiv = true}),
+        0);
     EXPECT_EQ(new_log_lines(), 1);
 }
 
