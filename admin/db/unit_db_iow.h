@@ -35,6 +35,7 @@ bool update_db_iow(TDM1& dm, const TIowData& data);
 bool delete_db_iow(TDM1& dm, int id);
 bool update_db_iow_aktiv(TDM1& dm, int id, bool aktiv);
 
+// Insert and update write the record's key, group, message and DELAY.
 int insert_db_iow_in_api(TDM1& dm, const TZuordnungData& data, int iowid);
 bool update_db_iow_in_api(TDM1& dm, const TZuordnungData& data, int id);
 bool delete_db_iow_in_api(TDM1& dm, int id);

@@ -35,6 +35,7 @@ bool update_db_pocsag(TDM1& dm, const TPocsagData& data);
 bool delete_db_pocsag(TDM1& dm, int id);
 bool update_db_pocsag_aktiv(TDM1& dm, int id, bool aktiv);
 
+// Insert and update write the record's key, group, message and DELAY.
 int insert_db_pocsag_api(TDM1& dm, const TZuordnungData& data, int pocsagid);
 bool update_db_pocsag_api(TDM1& dm, const TZuordnungData& data, int id);
 bool delete_db_pocsag_api_with_pocsagid(TDM1& dm, int ricid);

@@ -19,6 +19,7 @@ bool update_db_qualify(TDM1& dm, int id, const QString& bezeichnung, bool aktiv)
 bool delete_db_qualify(TDM1& dm, int id);
 bool update_db_qualify_aktiv(TDM1& dm, int id, bool aktiv);
 
+// Insert and update write the record's key, group and message.
 int insert_db_qualify_api(TDM1& dm, const TZuordnungData& data, int qualifyid);
 bool update_db_qualify_api(TDM1& dm, const TZuordnungData& data, int id);
 bool delete_db_qualify_api(TDM1& dm, int id);

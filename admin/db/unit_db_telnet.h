@@ -21,6 +21,7 @@ bool update_db_telnet(TDM1& dm, int id, const QString& identifier, const QString
 bool delete_db_telnet(TDM1& dm, int id);
 bool update_db_telnet_aktiv(TDM1& dm, int id, bool aktiv);
 
+// Insert and update write the record's key, group, message and DELAY.
 int insert_db_telnet_api(TDM1& dm, const TZuordnungData& data, int telnetid);
 bool update_db_telnet_api(TDM1& dm, const TZuordnungData& data, int id);
 bool delete_db_telnet_api(TDM1& dm, int id);
