@@ -12,10 +12,11 @@ struct TDbTable;
 extern const TDbTable kActionlistLinkTable; // api_actionlist, ACTIONLISTID
 
 // One link as the action-list link dialog and the tree give it. A new record has every number 0,
-// every flag false and every text empty.
+// every flag false and every text empty (each field has an initializer, so that a designated
+// initializer may leave it out).
 struct TActionlistLinkData {
     int actionlistid = 0;
-    QString alarmfrom;   // the source word
+    QString alarmfrom{}; // the source word
     int alarmfromid = 0; // the source row's ID
     bool aktiv = false;
 };

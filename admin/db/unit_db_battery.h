@@ -16,10 +16,11 @@ extern const TDbTable kBatteryTable;     // battery
 extern const TDbTable kBatteryLinkTable; // api_battery, BATTERYID
 
 // One battery row as the power-supply dialog edits it. A new record has every number 0, every flag
-// false and every text empty.
+// false and every text empty (each field has an initializer, so that a designated initializer may
+// leave it out).
 struct TBatteryData {
     int batteryid = 0; // ID (update only)
-    QString bezeichnung;
+    QString bezeichnung{};
     int typ = 0;
     bool aktiv = false;
 };

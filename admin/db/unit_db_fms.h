@@ -17,15 +17,16 @@ extern const TDbTable kFmsLinkTable;   // api_fms, FMSID
 extern const TDbTable kRemoteFmsTable; // remote_fms
 
 // One fms row as the FMS dialog edits it. A new record has every number 0, every flag false and
-// every text empty.
+// every text empty (each field has an initializer, so that a designated initializer may leave it
+// out).
 struct TFmsData {
     int fmsid = 0; // ID (update only)
-    QString kennung;
-    QString issi;
-    QString bezeichnung;
-    QString regex;
+    QString kennung{};
+    QString issi{};
+    QString bezeichnung{};
+    QString regex{};
     int typ = 0;
-    QString status;
+    QString status{};
     bool aktiv = false;
     int check_interval = 0;  // seconds
     int check_retrywait = 0; // seconds

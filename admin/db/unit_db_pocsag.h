@@ -15,15 +15,16 @@ extern const TDbTable kPocsagTable;     // pocsag
 extern const TDbTable kPocsagLinkTable; // api_pocsag, POCSAGID
 
 // One pocsag row as the POCSAG dialog edits it. A new record has every number 0, every flag false
-// and every text empty.
+// and every text empty (each field has an initializer, so that a designated initializer may leave
+// it out).
 struct TPocsagData {
     int ricid = 0; // ID (update only)
-    QString ric;
-    QString sub;
-    QString bezeichnung;
+    QString ric{};
+    QString sub{};
+    QString bezeichnung{};
     int expressalarm = 0;
     int sonderfall = 0;
-    QString regex;
+    QString regex{};
     bool aktiv = false;
     int check_interval = 0;  // seconds
     int check_retrywait = 0; // seconds

@@ -12,12 +12,13 @@ class TOverviewTreeModel;
 
 extern const TDbTable kTimerTable; // timer
 
-// One timer row as the timer dialog edits it. A new record has every number 0, every flag false
-// and every text empty.
+// One timer row as the timer dialog edits it. A new record has every number 0, every flag false and
+// every text empty (each field has an initializer, so that a designated initializer may leave it
+// out).
 struct TTimerData {
     int timerid = 0; // ID (update only)
-    QString identifier;
-    QString bezeichnung;
+    QString identifier{};
+    QString bezeichnung{};
     int timerinterval = 0; // seconds
     bool aktiv = false;
 };

@@ -126,11 +126,13 @@ TEST_F(SourceKindTest, EveryKindThroughItsTablesLoadersAndRoutines) {
                                                       row.delay);
             ASSERT_GT(group, 0);
         }
-        if (*row.output_link_word)
+        if (*row.output_link_word) {
             ASSERT_GT(
                 insert_db_iow_out_api(dm, TIowData{.port = "0.3", .dauer = 10}, row.output_link_word, id), 0);
-        if (*row.actionlist_link_word)
+        }
+        if (*row.actionlist_link_word) {
             ASSERT_GT(insert_db_actionlist_api(dm, {1, row.actionlist_link_word, id, true}), 0);
+        }
 
         // The folder as the tree loads it: the row with its kind and ID, and below it the links the
         // kind shows, each carrying the row's ID where it is a group link.
