@@ -72,8 +72,8 @@ std::optional<int> db_update_row(TDM1& dm, TDbFailure failure, const QString& ta
     return db_update_rows(dm, failure, table, set, {{kId, id}});
 }
 
-void db_update_aktiv(TDM1& dm, TDbFailure failure, const QString& table, int id, bool aktiv) {
-    db_update_row(dm, failure, table, id, {{QStringLiteral("AKTIV"), aktiv}});
+bool db_update_aktiv(TDM1& dm, TDbFailure failure, const QString& table, int id, bool aktiv) {
+    return db_update_row(dm, failure, table, id, {{QStringLiteral("AKTIV"), aktiv}}).has_value();
 }
 
 bool db_delete_rows(TDM1& dm, TDbFailure failure, const QString& table, const TDbColumns& where) {
@@ -112,20 +112,18 @@ int TDbTable::insert(TDM1& dm, const TDbColumns& columns) const {
     return db_insert_row(dm, failure, table, columns);
 }
 
-int TDbTable::insert_group_link(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                                const QString& nachricht, int parent_id, std::optional<int> delay) const {
-    TDbColumns columns = group_link_columns(apikey, gruppenkuerzel, nachricht);
+int TDbTable::insert_group_link(TDM1& dm, const TZuordnungData& data, int parent_id, bool with_delay) const {
+    TDbColumns columns = group_link_columns(data.apikey, data.gruppenkuerzel, data.nachricht);
     columns.append({parent_column, parent_id});
-    if (delay)
-        columns.append({QStringLiteral("DELAY"), *delay});
+    if (with_delay)
+        columns.append({QStringLiteral("DELAY"), data.delay});
     return insert(dm, columns);
 }
 
-bool TDbTable::update_group_link(TDM1& dm, int id, const QString& apikey, const QString& gruppenkuerzel,
-                                 const QString& nachricht, std::optional<int> delay) const {
-    TDbColumns columns = group_link_columns(apikey, gruppenkuerzel, nachricht);
-    if (delay)
-        columns.append({QStringLiteral("DELAY"), *delay});
+bool TDbTable::update_group_link(TDM1& dm, const TZuordnungData& data, int id, bool with_delay) const {
+    TDbColumns columns = group_link_columns(data.apikey, data.gruppenkuerzel, data.nachricht);
+    if (with_delay)
+        columns.append({QStringLiteral("DELAY"), data.delay});
     return update(dm, id, columns).has_value();
 }
 
@@ -133,20 +131,20 @@ std::optional<int> TDbTable::update(TDM1& dm, int id, const TDbColumns& set) con
     return db_update_row(dm, failure, table, id, set);
 }
 
-void TDbTable::update_aktiv(TDM1& dm, int id, bool aktiv) const {
-    db_update_aktiv(dm, failure, table, id, aktiv);
+bool TDbTable::update_aktiv(TDM1& dm, int id, bool aktiv) const {
+    return db_update_aktiv(dm, failure, table, id, aktiv);
 }
 
-void TDbTable::delete_id(TDM1& dm, int id) const {
-    db_delete_rows(dm, failure, table, {{kId, id}});
+bool TDbTable::delete_id(TDM1& dm, int id) const {
+    return db_delete_rows(dm, failure, table, {{kId, id}});
 }
 
-void TDbTable::delete_with_parent(TDM1& dm, int parent_id) const {
-    db_delete_rows(dm, failure, table, {{parent_column, parent_id}});
+bool TDbTable::delete_with_parent(TDM1& dm, int parent_id) const {
+    return db_delete_rows(dm, failure, table, {{parent_column, parent_id}});
 }
 
-void TDbTable::delete_with_apikey(TDM1& dm, const QString& apikey) const {
-    db_delete_rows(dm, failure, table, {{QStringLiteral("APIKEY"), apikey}});
+bool TDbTable::delete_with_apikey(TDM1& dm, const QString& apikey) const {
+    return db_delete_rows(dm, failure, table, {{QStringLiteral("APIKEY"), apikey}});
 }
 
 int TDbTable::count_with_parent(TDM1& dm, int parent_id) const {

@@ -7,8 +7,9 @@
 class QVariant;
 
 // The kind of source a node of the overview tree belongs to. Its own order and meaning; never
-// converted into the alarm service's TDataSource.
-enum TInternDataSource : std::uint8_t {
+// converted into the alarm service's TDataSource. Scoped, so that a file may include both: the
+// enumerators share their names with TDataSource's.
+enum class TInternDataSource : std::uint8_t {
     dsZVEI,        // 0
     dsPOCSAG,      // 1
     dsFMS,         // 2
@@ -28,13 +29,6 @@ enum TInternDataSource : std::uint8_t {
     dsUnknown,     // 16: never used by a node
 };
 
-// The folder caption of a kind ("ZVEI", "TETRA", "Überwachung", ...); empty for the kinds that
-// have no folder (output links, action-list links, dsUnknown).
-QString intern_data_source_caption(TInternDataSource source);
-// The word in ALARMFROM of api_iow_out and api_actionlist that names a source row's kind ("ZVEI",
-// "SDS", "timer", ...); empty for the kinds that have none.
-QString intern_data_source_word(TInternDataSource source);
-
 // The customer number of an API key: its characters 5 to 10 (counted from 1); fewer for a shorter
 // key, empty below five characters.
 QString get_kdnr_from_apikey(const QString& apikey);
@@ -51,7 +45,7 @@ public:
     QString Fnachricht;
     bool Fisfolder = false;
     bool Fis_kuerzel = false;
-    TInternDataSource Fsource = dsZVEI;
+    TInternDataSource Fsource = TInternDataSource::dsZVEI;
     qint32 Fapiid = 0;
     QString Fapikey;         // short
     QString Fgruppenkuerzel; // short

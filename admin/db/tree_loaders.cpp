@@ -3,6 +3,8 @@
 #include "admin/db/db_routine.h"
 #include "admin/db/dm1.h"
 #include "admin/db/overview_tree_model.h"
+#include "admin/db/source_kinds.h"
+#include "admin/db/table_access.h"
 #include "common/schema/db_values.h"
 
 #include <QSqlQuery>
@@ -66,14 +68,25 @@ void load_source_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
     query.close();
 }
 
-TGroupLinks group_links(const QString& table, const QString& id_column, const QString& order,
-                        TInternDataSource kind, qint32 TTreeDataClass::*parent_id) {
+TSourceNodes source_nodes(TInternDataSource kind) {
+    const TSourceKind& row = source_kind(kind);
+    TSourceNodes spec;
+    spec.query = row.query;
+    spec.kind = kind;
+    spec.group_links = row.load_links;
+    spec.output_links = row.output_links;
+    spec.actionlist_links = row.actionlist_links;
+    return spec;
+}
+
+TGroupLinks group_links(TInternDataSource kind, const QString& order) {
+    const TSourceKind& row = source_kind(kind);
     TGroupLinks spec;
-    spec.table = table;
-    spec.id_column = id_column;
+    spec.table = row.link_table->table;
+    spec.id_column = row.link_table->parent_column;
     spec.order = order;
     spec.kind = kind;
-    spec.parent_id = parent_id;
+    spec.parent_id = row.id_field;
     return spec;
 }
 
@@ -123,7 +136,7 @@ void load_db_iow_out_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelI
                  data.Fiow_holdtime = row.value(QStringLiteral("HOLDTIME")).toInt();
                  data.Fiow_serialnumber = tree_short_string(serial);
                  data.Fiow_inverted = db_bool(row.value(QStringLiteral("INVERTIERT")));
-                 data.Fsource = dsIOW_OUTPUT;
+                 data.Fsource = TInternDataSource::dsIOW_OUTPUT;
                  data.Fis_kuerzel = true;
              });
 }
@@ -141,7 +154,7 @@ void load_db_actionlist_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QMod
             data.Fis_aktiv = aktiv(row);
             data.Factionlistid = row.value(QStringLiteral("ACTIONLISTID")).toInt();
             data.Fapiid = row.value(QStringLiteral("ID")).toInt();
-            data.Fsource = dsACTIONLIST;
+            data.Fsource = TInternDataSource::dsACTIONLIST;
             data.Fis_kuerzel = true;
         });
 }

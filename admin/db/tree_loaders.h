@@ -27,7 +27,7 @@ enum class TOutputLinks { None, WhenIowShown, Always };
 // What a level-1 loader of one kind does beyond the pattern.
 struct TSourceNodes {
     TDMQuery TDM1::*query = nullptr; // the kind's query of the data module, for example &TDM1::qry_zvei
-    TInternDataSource kind = dsUnknown;
+    TInternDataSource kind = TInternDataSource::dsUnknown;
     // Sets the kind's ID field and its further fields from the row (Fbezeichnung, Fis_aktiv,
     // Fisfolder and Fsource are set already).
     void (*fill)(const QSqlRecord& row, TTreeDataClass& data) = nullptr;
@@ -35,6 +35,10 @@ struct TSourceNodes {
     TOutputLinks output_links = TOutputLinks::WhenIowShown;
     bool actionlist_links = true;
 };
+
+// The description of a kind's level-1 loader from the kind table (query, group links, output and
+// action-list links); the unit sets `fill`.
+TSourceNodes source_nodes(TInternDataSource kind);
 
 // The level-1 pattern: opens the kind's query when it is closed; per row one source node under
 // `folder` with its group links, its output links (with the kind's word, as `output_links` and
@@ -47,16 +51,16 @@ struct TGroupLinks {
     QString table;     // api_zvei
     QString id_column; // ZVEIID: the column (and placeholder) of the source row's ID
     QString order;     // "ORDER BY APIKEY, GRUPPENKUERZEL"
-    TInternDataSource kind = dsUnknown;
+    TInternDataSource kind = TInternDataSource::dsUnknown;
     qint32 TTreeDataClass::*parent_id = nullptr; // the kind's ID field, set to the source row's ID
     bool has_delay = true;                       // the table has DELAY
     // The table's further columns; may rewrite Fbezeichnung (for links without a group).
     void (*fill)(const QSqlRecord& row, TTreeDataClass& data) = nullptr;
 };
 
-// The description of a link table of the usual kind (fill left empty).
-TGroupLinks group_links(const QString& table, const QString& id_column, const QString& order,
-                        TInternDataSource kind, qint32 TTreeDataClass::*parent_id);
+// The description of a kind's group links from the kind table (its link table, parent column and ID
+// field) with this order line; fill left empty.
+TGroupLinks group_links(TInternDataSource kind, const QString& order);
 
 // The group-link pattern: one link node per row of the table whose id_column is `id`, under
 // `node`, with the text "<customer number> [<GRUPPENKUERZEL>]".

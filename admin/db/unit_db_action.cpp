@@ -2,32 +2,31 @@
 
 #include "admin/db/table_access.h"
 
-namespace {
+const TDbTable kActionlistLinkTable{QStringLiteral("api_actionlist"), QStringLiteral("ACTIONLISTID")};
 
-const TDbTable kLinks{QStringLiteral("api_actionlist"), QStringLiteral("ACTIONLISTID")};
-
-} // namespace
-
-int insert_db_actionlist_api(TDM1& dm, int actionlistid, const QString& alarmfrom, int alarmfromid,
-                             bool aktiv) {
-    return kLinks.insert(dm, {{kLinks.parent_column, actionlistid},
-                              {QStringLiteral("ALARMFROM"), alarmfrom},
-                              {QStringLiteral("ALARMFROMID"), alarmfromid},
-                              {QStringLiteral("AKTIV"), aktiv}});
+int insert_db_actionlist_api(TDM1& dm, const TActionlistLinkData& data) {
+    return kActionlistLinkTable.insert(dm, {{kActionlistLinkTable.parent_column, data.actionlistid},
+                                            {QStringLiteral("ALARMFROM"), data.alarmfrom},
+                                            {QStringLiteral("ALARMFROMID"), data.alarmfromid},
+                                            {QStringLiteral("AKTIV"), data.aktiv}});
 }
 
-void update_db_actionlist_api(TDM1& dm, int actionlistid, int id, bool aktiv) {
-    kLinks.update(dm, id, {{kLinks.parent_column, actionlistid}, {QStringLiteral("AKTIV"), aktiv}});
+bool update_db_actionlist_api(TDM1& dm, const TActionlistLinkData& data, int id) {
+    return kActionlistLinkTable
+        .update(
+            dm, id,
+            {{kActionlistLinkTable.parent_column, data.actionlistid}, {QStringLiteral("AKTIV"), data.aktiv}})
+        .has_value();
 }
 
-void update_db_actionlist_api_aktiv(TDM1& dm, int id, bool aktiv) {
-    kLinks.update_aktiv(dm, id, aktiv);
+bool update_db_actionlist_api_aktiv(TDM1& dm, int id, bool aktiv) {
+    return kActionlistLinkTable.update_aktiv(dm, id, aktiv);
 }
 
-void delete_db_actionlist_api(TDM1& dm, int id) {
-    kLinks.delete_id(dm, id);
+bool delete_db_actionlist_api(TDM1& dm, int id) {
+    return kActionlistLinkTable.delete_id(dm, id);
 }
 
-void delete_db_actionlist_api_with_actionlistid(TDM1& dm, int actionlistid) {
-    kLinks.delete_with_parent(dm, actionlistid);
+bool delete_db_actionlist_api_with_actionlistid(TDM1& dm, int actionlistid) {
+    return kActionlistLinkTable.delete_with_parent(dm, actionlistid);
 }

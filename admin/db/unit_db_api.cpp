@@ -22,12 +22,15 @@ bool insert_db_api_keys(TDM1& dm, const QString& apikey, const QString& kdnr) {
     return ok;
 }
 
-void delete_db_api_keys(TDM1& dm, const QString& apikey) {
-    db_write(dm, TDbFailure::Prefixed, QStringLiteral("DELETE FROM api_kuerzel WHERE APIKEY = :APIKEY"),
-             {{kApikey, apikey}});
-    db_write(dm, TDbFailure::Prefixed, QStringLiteral("DELETE FROM api_keys WHERE APIKEY = :APIKEY"),
-             {{kApikey, apikey}});
+bool delete_db_api_keys(TDM1& dm, const QString& apikey) {
+    const bool groups =
+        db_write(dm, TDbFailure::Prefixed, QStringLiteral("DELETE FROM api_kuerzel WHERE APIKEY = :APIKEY"),
+                 {{kApikey, apikey}});
+    const bool key =
+        db_write(dm, TDbFailure::Prefixed, QStringLiteral("DELETE FROM api_keys WHERE APIKEY = :APIKEY"),
+                 {{kApikey, apikey}});
     dm.qry_api_keys.requery();
+    return groups && key;
 }
 
 bool exists_db_api_keys_with_kdnr(TDM1& dm, const QString& kdnr) {

@@ -11,8 +11,9 @@ class TDM1;
 // A new key with its customer number; false when it cannot be stored (a key that exists already).
 // The key grid is requeried also after a failure.
 bool insert_db_api_keys(TDM1& dm, const QString& apikey, const QString& kdnr);
-// Deletes the key's groups, then the key (each on its own: a failed first still tries the second).
-void delete_db_api_keys(TDM1& dm, const QString& apikey);
+// Deletes the key's groups, then the key (each on its own: a failed first still tries the second);
+// true when both ran.
+bool delete_db_api_keys(TDM1& dm, const QString& apikey);
 // Whether a key with this customer number exists.
 bool exists_db_api_keys_with_kdnr(TDM1& dm, const QString& kdnr);
 // A new group of a key: the connection's last row ID (no ID of api_kuerzel); 0 on failure.

@@ -4,28 +4,42 @@
 
 class QModelIndex;
 class TDM1;
+struct TDbTable;
+struct TZuordnungData;
 class TOverviewTreeModel;
 
 // Power-supply events (battery: TYP -20 mains, -10 battery, 10 to 90 charge in percent) and their
 // group links (api_battery). Writes log a failure's message and give their failure result; lookups
 // and loaders raise TDatabaseError.
 
-int insert_db_battery(TDM1& dm, const QString& bezeichnung, int typ, bool aktiv);
-void update_db_battery(TDM1& dm, int id, const QString& bezeichnung, int typ, bool aktiv);
-void delete_db_battery(TDM1& dm, int id);
-void update_db_battery_aktiv(TDM1& dm, int id, bool aktiv);
+extern const TDbTable kBatteryTable;     // battery
+extern const TDbTable kBatteryLinkTable; // api_battery, BATTERYID
+
+// One battery row as the power-supply dialog edits it. A new record has every number 0, every flag
+// false and every text empty (each field has an initializer, so that a designated initializer may
+// leave it out).
+struct TBatteryData {
+    int batteryid = 0; // ID (update only)
+    QString bezeichnung{};
+    int typ = 0;
+    bool aktiv = false;
+};
+
+int insert_db_battery(TDM1& dm, const TBatteryData& data);
+// Writes the row data.batteryid.
+bool update_db_battery(TDM1& dm, const TBatteryData& data);
+bool delete_db_battery(TDM1& dm, int id);
+bool update_db_battery_aktiv(TDM1& dm, int id, bool aktiv);
 
 // A new link keeps DELAY 0; the update writes it.
-int insert_db_battery_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                          const QString& nachricht, int batteryid);
-bool update_db_battery_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                           const QString& nachricht, int id, int delay);
-void delete_db_battery_api(TDM1& dm, int id);
-void delete_db_battery_api_with_batteryid(TDM1& dm, int batteryid);
+int insert_db_battery_api(TDM1& dm, const TZuordnungData& data, int batteryid);
+bool update_db_battery_api(TDM1& dm, const TZuordnungData& data, int id);
+bool delete_db_battery_api(TDM1& dm, int id);
+bool delete_db_battery_api_with_batteryid(TDM1& dm, int batteryid);
 // Every link of a key, for the deletion of a key with all its links.
-void delete_db_battery_api_with_apikey(TDM1& dm, const QString& apikey);
+bool delete_db_battery_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_battery_api_with_batteryid(TDM1& dm, int batteryid);
-void update_db_battery_api_aktiv(TDM1& dm, int id, bool aktiv);
+bool update_db_battery_api_aktiv(TDM1& dm, int id, bool aktiv);
 QString get_db_battery_api_apikey(TDM1& dm, int id);
 QString get_db_battery_api_gruppenkuerzel(TDM1& dm, int id);
 

@@ -7,118 +7,108 @@
 
 #include <QSqlRecord>
 
+const TDbTable kFmsTable{QStringLiteral("fms")};
+const TDbTable kFmsLinkTable{QStringLiteral("api_fms"), QStringLiteral("FMSID")};
+const TDbTable kRemoteFmsTable{QStringLiteral("remote_fms")};
+
 namespace {
 
-const TDbTable kFms{QStringLiteral("fms")};
-const TDbTable kLinks{QStringLiteral("api_fms"), QStringLiteral("FMSID")};
-const TDbTable kRemote{QStringLiteral("remote_fms")};
-
-TDbColumns fms_columns(const QString& kennung, const QString& issi, const QString& bezeichnung,
-                       int checkretrywait, int checkinterval, bool aktiv, int typ, const QString& status,
-                       const QString& regex) {
-    return {{QStringLiteral("BEZEICHNUNG"), bezeichnung},
-            {QStringLiteral("KENNUNG"), kennung},
-            {QStringLiteral("ISSI"), issi},
-            {QStringLiteral("REGEX"), regex},
-            {QStringLiteral("STATUS"), status},
-            {QStringLiteral("AKTIV"), aktiv},
-            {QStringLiteral("TYP"), typ},
-            {QStringLiteral("CHECKINTERVAL"), checkinterval},
-            {QStringLiteral("CHECKRETRYWAIT"), checkretrywait}};
+TDbColumns fms_columns(const TFmsData& data) {
+    return {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung},
+            {QStringLiteral("KENNUNG"), data.kennung},
+            {QStringLiteral("ISSI"), data.issi},
+            {QStringLiteral("REGEX"), data.regex},
+            {QStringLiteral("STATUS"), data.status},
+            {QStringLiteral("AKTIV"), data.aktiv},
+            {QStringLiteral("TYP"), data.typ},
+            {QStringLiteral("CHECKINTERVAL"), data.check_interval},
+            {QStringLiteral("CHECKRETRYWAIT"), data.check_retrywait}};
 }
 
 } // namespace
 
-int insert_db_fms(TDM1& dm, const QString& kennung, const QString& issi, const QString& bezeichnung,
-                  int checkretrywait, int checkinterval, bool aktiv, int typ, const QString& status,
-                  const QString& regex) {
-    return kFms.insert(dm, fms_columns(kennung, issi, bezeichnung, checkretrywait, checkinterval, aktiv, typ,
-                                       status, regex));
+int insert_db_fms(TDM1& dm, const TFmsData& data) {
+    return kFmsTable.insert(dm, fms_columns(data));
 }
 
-void update_db_fms(TDM1& dm, int id, const QString& kennung, const QString& issi, const QString& bezeichnung,
-                   int checkretrywait, int checkinterval, bool aktiv, int typ, const QString& status,
-                   const QString& regex) {
-    kFms.update(
-        dm, id,
-        fms_columns(kennung, issi, bezeichnung, checkretrywait, checkinterval, aktiv, typ, status, regex));
+bool update_db_fms(TDM1& dm, const TFmsData& data) {
+    return kFmsTable.update(dm, data.fmsid, fms_columns(data)).has_value();
 }
 
-void delete_db_fms(TDM1& dm, int id) {
-    kFms.delete_id(dm, id);
+bool delete_db_fms(TDM1& dm, int id) {
+    return kFmsTable.delete_id(dm, id);
 }
 
-void update_db_fms_aktiv(TDM1& dm, int id, bool aktiv) {
-    kFms.update_aktiv(dm, id, aktiv);
+bool update_db_fms_aktiv(TDM1& dm, int id, bool aktiv) {
+    return kFmsTable.update_aktiv(dm, id, aktiv);
 }
 
 int insert_db_fms_api(TDM1& dm, const TZuordnungData& data) {
-    return kLinks.insert(dm, vehicle_link_columns(data) + TDbColumns{{kLinks.parent_column, data.fmsid},
-                                                                     {QStringLiteral("AKTIV"), data.aktiv}});
+    return kFmsLinkTable.insert(
+        dm, vehicle_link_columns(data) +
+                TDbColumns{{kFmsLinkTable.parent_column, data.fmsid}, {QStringLiteral("AKTIV"), data.aktiv}});
 }
 
 bool update_db_fms_api(TDM1& dm, const TZuordnungData& data, int id) {
-    return kLinks
+    return kFmsLinkTable
         .update(dm, id, vehicle_link_columns(data) + TDbColumns{{QStringLiteral("DELAY"), data.delay}})
         .has_value();
 }
 
-void delete_db_fms_api_with_fmsid(TDM1& dm, int fmsid) {
-    kLinks.delete_with_parent(dm, fmsid);
+bool delete_db_fms_api_with_fmsid(TDM1& dm, int fmsid) {
+    return kFmsLinkTable.delete_with_parent(dm, fmsid);
 }
 
-void delete_db_fms_api(TDM1& dm, int id) {
-    kLinks.delete_id(dm, id);
+bool delete_db_fms_api(TDM1& dm, int id) {
+    return kFmsLinkTable.delete_id(dm, id);
 }
 
-void delete_db_fms_api_with_apikey(TDM1& dm, const QString& apikey) {
-    kLinks.delete_with_apikey(dm, apikey);
+bool delete_db_fms_api_with_apikey(TDM1& dm, const QString& apikey) {
+    return kFmsLinkTable.delete_with_apikey(dm, apikey);
 }
 
-void delete_db_fms_remote_with_apikey(TDM1& dm, const QString& apikey) {
-    kRemote.delete_with_apikey(dm, apikey);
+bool delete_db_fms_remote_with_apikey(TDM1& dm, const QString& apikey) {
+    return kRemoteFmsTable.delete_with_apikey(dm, apikey);
 }
 
 int count_db_fms_api_with_fmsid(TDM1& dm, int fmsid) {
-    return kLinks.count_with_parent(dm, fmsid);
+    return kFmsLinkTable.count_with_parent(dm, fmsid);
 }
 
 int count_db_fms_api_with_apikey_kennung_opta(TDM1& dm, const QString& apikey, const QString& kennung,
                                               const QString& opta) {
-    return db_count_rows(dm, kLinks.failure, kLinks.table,
+    return db_count_rows(dm, kFmsLinkTable.failure, kFmsLinkTable.table,
                          {{QStringLiteral("APIKEY"), apikey},
                           {QStringLiteral("KENNUNG"), kennung},
                           {QStringLiteral("OPTA"), opta}});
 }
 
-void update_db_fms_api_aktiv(TDM1& dm, int id, bool aktiv) {
-    kLinks.update_aktiv(dm, id, aktiv);
+bool update_db_fms_api_aktiv(TDM1& dm, int id, bool aktiv) {
+    return kFmsLinkTable.update_aktiv(dm, id, aktiv);
 }
 
 QString get_db_fms_api_apikey(TDM1& dm, int id) {
-    return kLinks.apikey(dm, id);
+    return kFmsLinkTable.apikey(dm, id);
 }
 
 QString get_db_fms_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kLinks.gruppenkuerzel(dm, id);
+    return kFmsLinkTable.gruppenkuerzel(dm, id);
 }
 
 QString get_db_fms_api_kennung(TDM1& dm, int id) {
-    return kLinks.text_by_id(dm, QStringLiteral("KENNUNG"), id);
+    return kFmsLinkTable.text_by_id(dm, QStringLiteral("KENNUNG"), id);
 }
 
 QString get_db_fms_api_opta(TDM1& dm, int id) {
-    return kLinks.text_by_id(dm, QStringLiteral("OPTA"), id);
+    return kFmsLinkTable.text_by_id(dm, QStringLiteral("OPTA"), id);
 }
 
 QString get_db_fms_api_issi(TDM1& dm, int id) {
-    return kLinks.text_by_id(dm, QStringLiteral("ISSI"), id);
+    return kFmsLinkTable.text_by_id(dm, QStringLiteral("ISSI"), id);
 }
 
 void load_db_fms_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec;
-    spec.query = &TDM1::qry_fms;
-    spec.kind = dsFMS;
+    TSourceNodes spec = source_nodes(TInternDataSource::dsFMS);
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Ffms_id = row.value(QStringLiteral("ID")).toInt();
         data.Ffms_kennung = tree_short_string(row.value(QStringLiteral("KENNUNG")));
@@ -129,14 +119,11 @@ void load_db_fms_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
         data.Fcheckinterval = row.value(QStringLiteral("CHECKINTERVAL")).toInt();
         data.Fcheckretrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt();
     };
-    spec.group_links = &load_db_fms_api_nodes;
     load_source_nodes(dm, tree, folder, iow_show, spec);
 }
 
 void load_db_fms_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int fmsid) {
-    TGroupLinks spec =
-        group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY APIKEY, KENNUNG"), dsFMS,
-                    &TTreeDataClass::Ffms_id);
+    TGroupLinks spec = group_links(TInternDataSource::dsFMS, QStringLiteral("ORDER BY APIKEY, KENNUNG"));
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         const QString kennung = row.value(QStringLiteral("KENNUNG")).toString();
         data.Ffms_kennung = tree_short_string(kennung);

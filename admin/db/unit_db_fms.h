@@ -4,6 +4,7 @@
 
 class QModelIndex;
 class TDM1;
+struct TDbTable;
 class TOverviewTreeModel;
 struct TZuordnungData;
 
@@ -11,27 +12,44 @@ struct TZuordnungData;
 // (remote_fms). Writes log a failure's message and give their failure result; lookups and loaders
 // raise TDatabaseError.
 
-int insert_db_fms(TDM1& dm, const QString& kennung, const QString& issi, const QString& bezeichnung,
-                  int checkretrywait, int checkinterval, bool aktiv, int typ, const QString& status,
-                  const QString& regex);
-void update_db_fms(TDM1& dm, int id, const QString& kennung, const QString& issi, const QString& bezeichnung,
-                   int checkretrywait, int checkinterval, bool aktiv, int typ, const QString& status,
-                   const QString& regex);
-void delete_db_fms(TDM1& dm, int id);
-void update_db_fms_aktiv(TDM1& dm, int id, bool aktiv);
+extern const TDbTable kFmsTable;       // fms
+extern const TDbTable kFmsLinkTable;   // api_fms, FMSID
+extern const TDbTable kRemoteFmsTable; // remote_fms
+
+// One fms row as the FMS dialog edits it. A new record has every number 0, every flag false and
+// every text empty (each field has an initializer, so that a designated initializer may leave it
+// out).
+struct TFmsData {
+    int fmsid = 0; // ID (update only)
+    QString kennung{};
+    QString issi{};
+    QString bezeichnung{};
+    QString regex{};
+    int typ = 0;
+    QString status{};
+    bool aktiv = false;
+    int check_interval = 0;  // seconds
+    int check_retrywait = 0; // seconds
+};
+
+int insert_db_fms(TDM1& dm, const TFmsData& data);
+// Writes the row data.fmsid.
+bool update_db_fms(TDM1& dm, const TFmsData& data);
+bool delete_db_fms(TDM1& dm, int id);
+bool update_db_fms_aktiv(TDM1& dm, int id, bool aktiv);
 
 // A link of data.fmsid with the record's key, group, vehicle, message and AKTIV; DELAY stays 0
 // (only the update writes it).
 int insert_db_fms_api(TDM1& dm, const TZuordnungData& data);
 bool update_db_fms_api(TDM1& dm, const TZuordnungData& data, int id);
-void delete_db_fms_api_with_fmsid(TDM1& dm, int fmsid);
-void delete_db_fms_api(TDM1& dm, int id);
-void delete_db_fms_api_with_apikey(TDM1& dm, const QString& apikey);
-void delete_db_fms_remote_with_apikey(TDM1& dm, const QString& apikey);
+bool delete_db_fms_api_with_fmsid(TDM1& dm, int fmsid);
+bool delete_db_fms_api(TDM1& dm, int id);
+bool delete_db_fms_api_with_apikey(TDM1& dm, const QString& apikey);
+bool delete_db_fms_remote_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_fms_api_with_fmsid(TDM1& dm, int fmsid);
 int count_db_fms_api_with_apikey_kennung_opta(TDM1& dm, const QString& apikey, const QString& kennung,
                                               const QString& opta);
-void update_db_fms_api_aktiv(TDM1& dm, int id, bool aktiv);
+bool update_db_fms_api_aktiv(TDM1& dm, int id, bool aktiv);
 QString get_db_fms_api_apikey(TDM1& dm, int id);
 QString get_db_fms_api_gruppenkuerzel(TDM1& dm, int id);
 QString get_db_fms_api_kennung(TDM1& dm, int id);

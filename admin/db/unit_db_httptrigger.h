@@ -4,6 +4,8 @@
 
 class QModelIndex;
 class TDM1;
+struct TDbTable;
+struct TZuordnungData;
 class TOverviewTreeModel;
 
 // One httptrigger row as the HTTP-trigger dialog edits it. A new record has every number 0, every
@@ -21,22 +23,23 @@ struct THttpTriggerData {
 // HTTP triggers (httptrigger) and their group links (api_httptrigger). Writes log a failure's
 // message and give their failure result; lookups and loaders raise TDatabaseError.
 
+extern const TDbTable kHttpTriggerTable;     // httptrigger
+extern const TDbTable kHttpTriggerLinkTable; // api_httptrigger, HTTPTRIGGERID
+
 int insert_db_httptrigger(TDM1& dm, const THttpTriggerData& data);
-void update_db_httptrigger(TDM1& dm, const THttpTriggerData& data);
-void delete_db_httptrigger(TDM1& dm, int id);
-void update_db_httptrigger_aktiv(TDM1& dm, int id, bool aktiv);
+bool update_db_httptrigger(TDM1& dm, const THttpTriggerData& data);
+bool delete_db_httptrigger(TDM1& dm, int id);
+bool update_db_httptrigger_aktiv(TDM1& dm, int id, bool aktiv);
 
 // A new link keeps DELAY 0; the update writes it.
-int insert_db_httptrigger_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                              const QString& nachricht, int httptriggerid);
-bool update_db_httptrigger_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                               const QString& nachricht, int id, int delay);
-void delete_db_httptrigger_api(TDM1& dm, int id);
-void delete_db_httptrigger_api_with_httptriggerid(TDM1& dm, int httptriggerid);
+int insert_db_httptrigger_api(TDM1& dm, const TZuordnungData& data, int httptriggerid);
+bool update_db_httptrigger_api(TDM1& dm, const TZuordnungData& data, int id);
+bool delete_db_httptrigger_api(TDM1& dm, int id);
+bool delete_db_httptrigger_api_with_httptriggerid(TDM1& dm, int httptriggerid);
 // Every link of a key, for the deletion of a key with all its links.
-void delete_db_httptrigger_api_with_apikey(TDM1& dm, const QString& apikey);
+bool delete_db_httptrigger_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_httptrigger_api_with_httptriggerid(TDM1& dm, int httptriggerid);
-void update_db_httptrigger_api_aktiv(TDM1& dm, int id, bool aktiv);
+bool update_db_httptrigger_api_aktiv(TDM1& dm, int id, bool aktiv);
 QString get_db_httptrigger_api_apikey(TDM1& dm, int id);
 QString get_db_httptrigger_api_gruppenkuerzel(TDM1& dm, int id);
 

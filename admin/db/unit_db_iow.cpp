@@ -3,114 +3,108 @@
 #include "admin/db/dm1.h"
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
+#include "admin/db/zuordnung_data.h"
 #include "common/schema/db_values.h"
 
 #include <QSqlRecord>
 
+const TDbTable kIowTable{QStringLiteral("iow")};
+const TDbTable kIowInputLinkTable{QStringLiteral("api_iow_in"), QStringLiteral("IOWID")};
+const TDbTable kIowOutputLinkTable{QStringLiteral("api_iow_out")};
+
 namespace {
 
-const TDbTable kIow{QStringLiteral("iow")};
-const TDbTable kInputLinks{QStringLiteral("api_iow_in"), QStringLiteral("IOWID")};
-const TDbTable kOutputLinks{QStringLiteral("api_iow_out")};
-
-TDbColumns iow_columns(const QString& serialnumber, const QString& port, int timeout, int ondelay,
-                       bool invertiert, bool aktiv) {
-    return {{QStringLiteral("SERIALNUMBER"), serialnumber},
-            {QStringLiteral("PORT"), port},
-            {QStringLiteral("TIMEOUT"), timeout},
-            {QStringLiteral("INVERTIERT"), invertiert},
-            {QStringLiteral("AKTIV"), aktiv},
-            {QStringLiteral("ONDELAY"), ondelay}};
+TDbColumns iow_columns(const TIowData& data) {
+    return {{QStringLiteral("SERIALNUMBER"), data.serialnumber},
+            {QStringLiteral("PORT"), data.port},
+            {QStringLiteral("TIMEOUT"), data.dauer},
+            {QStringLiteral("INVERTIERT"), data.invertiert},
+            {QStringLiteral("AKTIV"), data.aktiv},
+            {QStringLiteral("ONDELAY"), data.ondelay}};
 }
 
 } // namespace
 
-int insert_db_iow(TDM1& dm, const QString& serialnumber, const QString& port, int timeout, int ondelay,
-                  bool invertiert, bool aktiv) {
-    return kIow.insert(dm, iow_columns(serialnumber, port, timeout, ondelay, invertiert, aktiv));
+int insert_db_iow(TDM1& dm, const TIowData& data) {
+    return kIowTable.insert(dm, iow_columns(data));
 }
 
-void update_db_iow(TDM1& dm, int id, const QString& serialnumber, const QString& port, int timeout,
-                   int ondelay, bool invertiert, bool aktiv) {
-    kIow.update(dm, id, iow_columns(serialnumber, port, timeout, ondelay, invertiert, aktiv));
+bool update_db_iow(TDM1& dm, const TIowData& data) {
+    return kIowTable.update(dm, data.iowid, iow_columns(data)).has_value();
 }
 
-void delete_db_iow(TDM1& dm, int id) {
-    kIow.delete_id(dm, id);
+bool delete_db_iow(TDM1& dm, int id) {
+    return kIowTable.delete_id(dm, id);
 }
 
-void update_db_iow_aktiv(TDM1& dm, int id, bool aktiv) {
-    kIow.update_aktiv(dm, id, aktiv);
+bool update_db_iow_aktiv(TDM1& dm, int id, bool aktiv) {
+    return kIowTable.update_aktiv(dm, id, aktiv);
 }
 
-int insert_db_iow_in_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                         const QString& nachricht, int iowid, int delay) {
-    return kInputLinks.insert_group_link(dm, apikey, gruppenkuerzel, nachricht, iowid, delay);
+int insert_db_iow_in_api(TDM1& dm, const TZuordnungData& data, int iowid) {
+    return kIowInputLinkTable.insert_group_link(dm, data, iowid, true);
 }
 
-void update_db_iow_in_api(TDM1& dm, int id, const QString& apikey, const QString& gruppenkuerzel,
-                          const QString& nachricht, int delay) {
-    kInputLinks.update_group_link(dm, id, apikey, gruppenkuerzel, nachricht, delay);
+bool update_db_iow_in_api(TDM1& dm, const TZuordnungData& data, int id) {
+    return kIowInputLinkTable.update_group_link(dm, data, id, true);
 }
 
-void delete_db_iow_in_api(TDM1& dm, int id) {
-    kInputLinks.delete_id(dm, id);
+bool delete_db_iow_in_api(TDM1& dm, int id) {
+    return kIowInputLinkTable.delete_id(dm, id);
 }
 
-void delete_db_iow_in_api_with_iowid(TDM1& dm, int iowid) {
-    kInputLinks.delete_with_parent(dm, iowid);
+bool delete_db_iow_in_api_with_iowid(TDM1& dm, int iowid) {
+    return kIowInputLinkTable.delete_with_parent(dm, iowid);
 }
 
-void delete_db_iow_in_api_with_apikey(TDM1& dm, const QString& apikey) {
-    kInputLinks.delete_with_apikey(dm, apikey);
+bool delete_db_iow_in_api_with_apikey(TDM1& dm, const QString& apikey) {
+    return kIowInputLinkTable.delete_with_apikey(dm, apikey);
 }
 
 int count_db_iow_in_api_with_iowid(TDM1& dm, int iowid) {
-    return kInputLinks.count_with_parent(dm, iowid);
+    return kIowInputLinkTable.count_with_parent(dm, iowid);
 }
 
-void update_db_iow_in_api_aktiv(TDM1& dm, int id, bool aktiv) {
-    kInputLinks.update_aktiv(dm, id, aktiv);
+bool update_db_iow_in_api_aktiv(TDM1& dm, int id, bool aktiv) {
+    return kIowInputLinkTable.update_aktiv(dm, id, aktiv);
 }
 
 QString get_db_iow_in_api_apikey(TDM1& dm, int id) {
-    return kInputLinks.apikey(dm, id);
+    return kIowInputLinkTable.apikey(dm, id);
 }
 
 QString get_db_iow_in_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kInputLinks.gruppenkuerzel(dm, id);
+    return kIowInputLinkTable.gruppenkuerzel(dm, id);
 }
 
-int insert_db_iow_out_api(TDM1& dm, const QString& serialnumber, const QString& port, int holdtime,
-                          const QString& alarmfrom, int alarmfromid) {
-    return kOutputLinks.insert(dm, {{QStringLiteral("SERIALNUMBER"), serialnumber},
-                                    {QStringLiteral("PORT"), port},
-                                    {QStringLiteral("HOLDTIME"), holdtime},
-                                    {QStringLiteral("ALARMFROM"), alarmfrom},
-                                    {QStringLiteral("ALARMFROMID"), alarmfromid}});
+int insert_db_iow_out_api(TDM1& dm, const TIowData& data, const QString& alarmfrom, int alarmfromid) {
+    return kIowOutputLinkTable.insert(dm, {{QStringLiteral("SERIALNUMBER"), data.serialnumber},
+                                           {QStringLiteral("PORT"), data.port},
+                                           {QStringLiteral("HOLDTIME"), data.dauer},
+                                           {QStringLiteral("ALARMFROM"), alarmfrom},
+                                           {QStringLiteral("ALARMFROMID"), alarmfromid}});
 }
 
-void update_db_iow_out_api(TDM1& dm, int id, const QString& serialnumber, const QString& port, int holdtime,
-                           bool invertiert) {
-    kOutputLinks.update(dm, id,
-                        {{QStringLiteral("SERIALNUMBER"), serialnumber},
-                         {QStringLiteral("PORT"), port},
-                         {QStringLiteral("HOLDTIME"), holdtime},
-                         {QStringLiteral("INVERTIERT"), invertiert}});
+bool update_db_iow_out_api(TDM1& dm, const TIowData& data, int id) {
+    return kIowOutputLinkTable
+        .update(dm, id,
+                {{QStringLiteral("SERIALNUMBER"), data.serialnumber},
+                 {QStringLiteral("PORT"), data.port},
+                 {QStringLiteral("HOLDTIME"), data.dauer},
+                 {QStringLiteral("INVERTIERT"), data.invertiert}})
+        .has_value();
 }
 
-void delete_db_iow_out_api(TDM1& dm, int id) {
-    kOutputLinks.delete_id(dm, id);
+bool delete_db_iow_out_api(TDM1& dm, int id) {
+    return kIowOutputLinkTable.delete_id(dm, id);
 }
 
-void update_db_iow_out_api_aktiv(TDM1& dm, int id, bool aktiv) {
-    kOutputLinks.update_aktiv(dm, id, aktiv);
+bool update_db_iow_out_api_aktiv(TDM1& dm, int id, bool aktiv) {
+    return kIowOutputLinkTable.update_aktiv(dm, id, aktiv);
 }
 
 void load_db_iow_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec;
-    spec.query = &TDM1::qry_iow;
-    spec.kind = dsIOW_INPUT;
+    TSourceNodes spec = source_nodes(TInternDataSource::dsIOW_INPUT);
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fqualifyid = row.value(QStringLiteral("ID")).toInt();
         data.Fiow_serialnumber = tree_short_string(row.value(QStringLiteral("SERIALNUMBER")));
@@ -119,15 +113,12 @@ void load_db_iow_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
         data.Fiow_inverted = db_bool(row.value(QStringLiteral("INVERTIERT")));
         data.Fiow_on_delay = row.value(QStringLiteral("ONDELAY")).toInt();
     };
-    spec.group_links = &load_db_iow_in_api_nodes;
-    spec.output_links = TOutputLinks::Always;
     load_source_nodes(dm, tree, folder, iow_show, spec);
 }
 
 void load_db_iow_in_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int iowid) {
-    TGroupLinks spec = group_links(kInputLinks.table, kInputLinks.parent_column,
-                                   QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"), dsIOW_INPUT,
-                                   &TTreeDataClass::Fqualifyid);
+    TGroupLinks spec =
+        group_links(TInternDataSource::dsIOW_INPUT, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
     spec.fill = [](const QSqlRecord&, TTreeDataClass& data) { data.Fapikey.clear(); };
     load_group_link_nodes(dm, tree, node, iowid, spec);
 }

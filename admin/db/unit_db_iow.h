@@ -4,6 +4,8 @@
 
 class QModelIndex;
 class TDM1;
+struct TDbTable;
+struct TZuordnungData;
 class TOverviewTreeModel;
 
 // IO-Warrior inputs (iow), the groups an input raises (api_iow_in) and the outputs that a source
@@ -11,32 +13,47 @@ class TOverviewTreeModel;
 // load_db_iow_out_api_nodes of tree_loaders.h). Writes log a failure's message and give their
 // failure result; lookups and loaders raise TDatabaseError.
 
-int insert_db_iow(TDM1& dm, const QString& serialnumber, const QString& port, int timeout, int ondelay,
-                  bool invertiert, bool aktiv);
-void update_db_iow(TDM1& dm, int id, const QString& serialnumber, const QString& port, int timeout,
-                   int ondelay, bool invertiert, bool aktiv);
-void delete_db_iow(TDM1& dm, int id);
-void update_db_iow_aktiv(TDM1& dm, int id, bool aktiv);
+extern const TDbTable kIowTable;           // iow
+extern const TDbTable kIowInputLinkTable;  // api_iow_in, IOWID
+extern const TDbTable kIowOutputLinkTable; // api_iow_out
 
-int insert_db_iow_in_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                         const QString& nachricht, int iowid, int delay);
-void update_db_iow_in_api(TDM1& dm, int id, const QString& apikey, const QString& gruppenkuerzel,
-                          const QString& nachricht, int delay);
-void delete_db_iow_in_api(TDM1& dm, int id);
-void delete_db_iow_in_api_with_iowid(TDM1& dm, int iowid);
-void delete_db_iow_in_api_with_apikey(TDM1& dm, const QString& apikey);
+// One input row or output link as the IO-Warrior dialog edits it. A new record has every number 0,
+// every flag false and every text empty (each field has an initializer, so that a designated
+// initializer may leave it out).
+struct TIowData {
+    int iowid = 0;          // the input's ID (update_db_iow only)
+    QString serialnumber{}; // empty: any device
+    QString port{};         // the pin name, "0.0" to "3.7"
+    int dauer = 0;          // seconds: TIMEOUT of an input, HOLDTIME of an output
+    int ondelay = 0;        // seconds (inputs only)
+    bool invertiert = false;
+    bool aktiv = false; // inputs only: an output link is switched by its own routine
+};
+
+int insert_db_iow(TDM1& dm, const TIowData& data);
+// Writes the row data.iowid.
+bool update_db_iow(TDM1& dm, const TIowData& data);
+bool delete_db_iow(TDM1& dm, int id);
+bool update_db_iow_aktiv(TDM1& dm, int id, bool aktiv);
+
+// Insert and update write the record's key, group, message and DELAY.
+int insert_db_iow_in_api(TDM1& dm, const TZuordnungData& data, int iowid);
+bool update_db_iow_in_api(TDM1& dm, const TZuordnungData& data, int id);
+bool delete_db_iow_in_api(TDM1& dm, int id);
+bool delete_db_iow_in_api_with_iowid(TDM1& dm, int iowid);
+bool delete_db_iow_in_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_iow_in_api_with_iowid(TDM1& dm, int iowid);
-void update_db_iow_in_api_aktiv(TDM1& dm, int id, bool aktiv);
+bool update_db_iow_in_api_aktiv(TDM1& dm, int id, bool aktiv);
 QString get_db_iow_in_api_apikey(TDM1& dm, int id);
 QString get_db_iow_in_api_gruppenkuerzel(TDM1& dm, int id);
 
 // An output link; INVERTIERT stays 0 (only the update writes it).
-int insert_db_iow_out_api(TDM1& dm, const QString& serialnumber, const QString& port, int holdtime,
-                          const QString& alarmfrom, int alarmfromid);
-void update_db_iow_out_api(TDM1& dm, int id, const QString& serialnumber, const QString& port, int holdtime,
-                           bool invertiert);
-void delete_db_iow_out_api(TDM1& dm, int id);
-void update_db_iow_out_api_aktiv(TDM1& dm, int id, bool aktiv);
+// The record's serial number, pin and hold time under the source word and row.
+int insert_db_iow_out_api(TDM1& dm, const TIowData& data, const QString& alarmfrom, int alarmfromid);
+// Writes the record's serial number, pin, hold time and INVERTIERT to the link `id`.
+bool update_db_iow_out_api(TDM1& dm, const TIowData& data, int id);
+bool delete_db_iow_out_api(TDM1& dm, int id);
+bool update_db_iow_out_api_aktiv(TDM1& dm, int id, bool aktiv);
 
 // Input rows always get their output links (the folder exists only with [iow] show).
 void load_db_iow_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);

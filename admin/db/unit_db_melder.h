@@ -4,6 +4,8 @@
 
 class QModelIndex;
 class TDM1;
+struct TDbTable;
+struct TZuordnungData;
 class TOverviewTreeModel;
 
 // One melder row as the pager-receiver dialog edits it (not the alarm service's settings record of
@@ -23,22 +25,23 @@ struct TMelderData {
 // Pager receivers (melder) and their group links (api_melder). Writes log a failure's message and
 // give their failure result; lookups and loaders raise TDatabaseError.
 
+extern const TDbTable kMelderTable;     // melder
+extern const TDbTable kMelderLinkTable; // api_melder, MELDERID
+
 int insert_db_melder(TDM1& dm, const TMelderData& data);
-void update_db_melder(TDM1& dm, const TMelderData& data);
-void delete_db_melder(TDM1& dm, int id);
-void update_db_melder_aktiv(TDM1& dm, int id, bool aktiv);
+bool update_db_melder(TDM1& dm, const TMelderData& data);
+bool delete_db_melder(TDM1& dm, int id);
+bool update_db_melder_aktiv(TDM1& dm, int id, bool aktiv);
 
 // A new link keeps DELAY 0; the update writes it.
-int insert_db_melder_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                         const QString& nachricht, int melderid);
-bool update_db_melder_api(TDM1& dm, int id, const QString& apikey, const QString& gruppenkuerzel,
-                          const QString& nachricht, int delay);
-void delete_db_melder_api(TDM1& dm, int id);
-void delete_db_melder_api_with_melderid(TDM1& dm, int melderid);
+int insert_db_melder_api(TDM1& dm, const TZuordnungData& data, int melderid);
+bool update_db_melder_api(TDM1& dm, const TZuordnungData& data, int id);
+bool delete_db_melder_api(TDM1& dm, int id);
+bool delete_db_melder_api_with_melderid(TDM1& dm, int melderid);
 // Every link of a key, for the deletion of a key with all its links.
-void delete_db_melder_api_with_apikey(TDM1& dm, const QString& apikey);
+bool delete_db_melder_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_melder_api_with_melderid(TDM1& dm, int melderid);
-void update_db_melder_api_aktiv(TDM1& dm, int id, bool aktiv);
+bool update_db_melder_api_aktiv(TDM1& dm, int id, bool aktiv);
 QString get_db_melder_api_apikey(TDM1& dm, int id);
 QString get_db_melder_api_gruppenkuerzel(TDM1& dm, int id);
 

@@ -3,13 +3,14 @@
 #include "admin/db/dm1.h"
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
+#include "admin/db/zuordnung_data.h"
 
 #include <QSqlRecord>
 
-namespace {
+const TDbTable kMqttTable{QStringLiteral("mqtt")};
+const TDbTable kMqttLinkTable{QStringLiteral("api_mqtt"), QStringLiteral("MQTTID")};
 
-const TDbTable kMqtt{QStringLiteral("mqtt")};
-const TDbTable kLinks{QStringLiteral("api_mqtt"), QStringLiteral("MQTTID")};
+namespace {
 
 TDbColumns mqtt_columns(const TmqttData& data) {
     return {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung},
@@ -27,55 +28,51 @@ TDbColumns mqtt_columns(const TmqttData& data) {
 } // namespace
 
 int insert_db_mqtt(TDM1& dm, const TmqttData& data) {
-    return kMqtt.insert(dm, mqtt_columns(data));
+    return kMqttTable.insert(dm, mqtt_columns(data));
 }
 
-void update_db_mqtt(TDM1& dm, const TmqttData& data) {
-    kMqtt.update(dm, data.mqttid, mqtt_columns(data));
+bool update_db_mqtt(TDM1& dm, const TmqttData& data) {
+    return kMqttTable.update(dm, data.mqttid, mqtt_columns(data)).has_value();
 }
 
-void delete_db_mqtt(TDM1& dm, int id) {
-    kMqtt.delete_id(dm, id);
+bool delete_db_mqtt(TDM1& dm, int id) {
+    return kMqttTable.delete_id(dm, id);
 }
 
-int insert_db_mqtt_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                       const QString& nachricht, int mqttid) {
-    return kLinks.insert_group_link(dm, apikey, gruppenkuerzel, nachricht, mqttid);
+int insert_db_mqtt_api(TDM1& dm, const TZuordnungData& data, int mqttid) {
+    return kMqttLinkTable.insert_group_link(dm, data, mqttid, false);
 }
 
-bool update_db_mqtt_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                        const QString& nachricht, int id, int delay) {
-    return kLinks.update_group_link(dm, id, apikey, gruppenkuerzel, nachricht, delay);
+bool update_db_mqtt_api(TDM1& dm, const TZuordnungData& data, int id) {
+    return kMqttLinkTable.update_group_link(dm, data, id, true);
 }
 
-void delete_db_mqtt_api(TDM1& dm, int id) {
-    kLinks.delete_id(dm, id);
+bool delete_db_mqtt_api(TDM1& dm, int id) {
+    return kMqttLinkTable.delete_id(dm, id);
 }
 
-void delete_db_mqtt_api_with_mqttid(TDM1& dm, int mqttid) {
-    kLinks.delete_with_parent(dm, mqttid);
+bool delete_db_mqtt_api_with_mqttid(TDM1& dm, int mqttid) {
+    return kMqttLinkTable.delete_with_parent(dm, mqttid);
 }
 
-void delete_db_mqtt_api_with_apikey(TDM1& dm, const QString& apikey) {
-    kLinks.delete_with_apikey(dm, apikey);
+bool delete_db_mqtt_api_with_apikey(TDM1& dm, const QString& apikey) {
+    return kMqttLinkTable.delete_with_apikey(dm, apikey);
 }
 
 int count_db_mqtt_api_with_mqttid(TDM1& dm, int mqttid) {
-    return kLinks.count_with_parent(dm, mqttid);
+    return kMqttLinkTable.count_with_parent(dm, mqttid);
 }
 
 QString get_db_mqtt_api_apikey(TDM1& dm, int id) {
-    return kLinks.apikey(dm, id);
+    return kMqttLinkTable.apikey(dm, id);
 }
 
 QString get_db_mqtt_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kLinks.gruppenkuerzel(dm, id);
+    return kMqttLinkTable.gruppenkuerzel(dm, id);
 }
 
 void load_db_mqtt_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec;
-    spec.query = &TDM1::qry_mqtt;
-    spec.kind = dsMQTT;
+    TSourceNodes spec = source_nodes(TInternDataSource::dsMQTT);
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fmqtt_id = row.value(QStringLiteral("ID")).toInt();
         data.Fmqtt_topic = row.value(QStringLiteral("TOPIC")).toString();
@@ -85,12 +82,10 @@ void load_db_mqtt_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& f
         data.Fcheckinterval = row.value(QStringLiteral("CHECKINTERVAL")).toInt();
         data.Fcheckretrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt();
     };
-    spec.group_links = &load_db_mqtt_api_nodes;
     load_source_nodes(dm, tree, folder, iow_show, spec);
 }
 
 void load_db_mqtt_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int mqttid) {
-    TGroupLinks spec = group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY ID"), dsMQTT,
-                                   &TTreeDataClass::Fmqtt_id);
+    TGroupLinks spec = group_links(TInternDataSource::dsMQTT, QStringLiteral("ORDER BY ID"));
     load_group_link_nodes(dm, tree, node, mqttid, spec);
 }

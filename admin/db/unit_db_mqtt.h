@@ -4,6 +4,8 @@
 
 class QModelIndex;
 class TDM1;
+struct TDbTable;
+struct TZuordnungData;
 class TOverviewTreeModel;
 
 // One mqtt row as the MQTT dialog edits it (not the settings record of the [mqtt] section). A new
@@ -25,20 +27,21 @@ struct TmqttData {
 // MQTT inputs (mqtt) and their group links (api_mqtt); no switching on or off. Writes log a
 // failure's message and give their failure result; lookups and loaders raise TDatabaseError.
 
+extern const TDbTable kMqttTable;     // mqtt
+extern const TDbTable kMqttLinkTable; // api_mqtt, MQTTID
+
 int insert_db_mqtt(TDM1& dm, const TmqttData& data);
 // Writes every column from the record, REGEX and PARAMETER included.
-void update_db_mqtt(TDM1& dm, const TmqttData& data);
-void delete_db_mqtt(TDM1& dm, int id);
+bool update_db_mqtt(TDM1& dm, const TmqttData& data);
+bool delete_db_mqtt(TDM1& dm, int id);
 
 // A new link keeps DELAY 0; the update writes it.
-int insert_db_mqtt_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                       const QString& nachricht, int mqttid);
-bool update_db_mqtt_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                        const QString& nachricht, int id, int delay);
-void delete_db_mqtt_api(TDM1& dm, int id);
-void delete_db_mqtt_api_with_mqttid(TDM1& dm, int mqttid);
+int insert_db_mqtt_api(TDM1& dm, const TZuordnungData& data, int mqttid);
+bool update_db_mqtt_api(TDM1& dm, const TZuordnungData& data, int id);
+bool delete_db_mqtt_api(TDM1& dm, int id);
+bool delete_db_mqtt_api_with_mqttid(TDM1& dm, int mqttid);
 // Every link of a key, for the deletion of a key with all its links.
-void delete_db_mqtt_api_with_apikey(TDM1& dm, const QString& apikey);
+bool delete_db_mqtt_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_mqtt_api_with_mqttid(TDM1& dm, int mqttid);
 QString get_db_mqtt_api_apikey(TDM1& dm, int id);
 QString get_db_mqtt_api_gruppenkuerzel(TDM1& dm, int id);

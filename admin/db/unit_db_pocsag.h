@@ -4,30 +4,47 @@
 
 class QModelIndex;
 class TDM1;
+struct TDbTable;
+struct TZuordnungData;
 class TOverviewTreeModel;
 
 // POCSAG sources (pocsag) and their group links (api_pocsag). Writes log a failure's message and
 // give their failure result; lookups and loaders raise TDatabaseError.
 
-int insert_db_pocsag(TDM1& dm, const QString& bezeichnung, const QString& ric, const QString& sub,
-                     const QString& regex, int expressalarm, int checkinterval, int checkretrywait,
-                     int sonderfall, bool aktiv);
-void update_db_pocsag(TDM1& dm, int id, const QString& bezeichnung, const QString& ric, const QString& sub,
-                      const QString& regex, int expressalarm, int checkinterval, int checkretrywait,
-                      int sonderfall, bool aktiv);
-void delete_db_pocsag(TDM1& dm, int id);
-void update_db_pocsag_aktiv(TDM1& dm, int id, bool aktiv);
+extern const TDbTable kPocsagTable;     // pocsag
+extern const TDbTable kPocsagLinkTable; // api_pocsag, POCSAGID
 
-int insert_db_pocsag_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                         const QString& nachricht, int pocsagid, int delay);
-void update_db_pocsag_api(TDM1& dm, int id, const QString& apikey, const QString& gruppenkuerzel,
-                          const QString& nachricht, int delay);
-void delete_db_pocsag_api_with_pocsagid(TDM1& dm, int ricid);
-void delete_db_pocsag_api(TDM1& dm, int id);
-void delete_db_pocsag_api_with_apikey(TDM1& dm, const QString& apikey);
+// One pocsag row as the POCSAG dialog edits it. A new record has every number 0, every flag false
+// and every text empty (each field has an initializer, so that a designated initializer may leave
+// it out).
+struct TPocsagData {
+    int ricid = 0; // ID (update only)
+    QString ric{};
+    QString sub{};
+    QString bezeichnung{};
+    int expressalarm = 0;
+    int sonderfall = 0;
+    QString regex{};
+    bool aktiv = false;
+    int check_interval = 0;  // seconds
+    int check_retrywait = 0; // seconds
+};
+
+int insert_db_pocsag(TDM1& dm, const TPocsagData& data);
+// Writes the row data.ricid.
+bool update_db_pocsag(TDM1& dm, const TPocsagData& data);
+bool delete_db_pocsag(TDM1& dm, int id);
+bool update_db_pocsag_aktiv(TDM1& dm, int id, bool aktiv);
+
+// Insert and update write the record's key, group, message and DELAY.
+int insert_db_pocsag_api(TDM1& dm, const TZuordnungData& data, int pocsagid);
+bool update_db_pocsag_api(TDM1& dm, const TZuordnungData& data, int id);
+bool delete_db_pocsag_api_with_pocsagid(TDM1& dm, int ricid);
+bool delete_db_pocsag_api(TDM1& dm, int id);
+bool delete_db_pocsag_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_pocsag_api_with_pocsagid(TDM1& dm, int pocsagid);
 int count_db_pocsag_api_with_gruppenkuerzel(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel);
-void update_db_pocsag_api_aktiv(TDM1& dm, int id, bool aktiv);
+bool update_db_pocsag_api_aktiv(TDM1& dm, int id, bool aktiv);
 QString get_db_pocsag_api_apikey(TDM1& dm, int id);
 QString get_db_pocsag_api_gruppenkuerzel(TDM1& dm, int id);
 

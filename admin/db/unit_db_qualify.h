@@ -4,25 +4,29 @@
 
 class QModelIndex;
 class TDM1;
+struct TDbTable;
+struct TZuordnungData;
 class TOverviewTreeModel;
 
 // Supervision reports (qualify) and the keys they go to (api_qualify, without DELAY). Writes log a
 // failure's message and give their failure result; lookups and loaders raise TDatabaseError.
 
-int insert_db_qualify(TDM1& dm, const QString& bezeichnung, bool aktiv);
-void update_db_qualify(TDM1& dm, int id, const QString& bezeichnung, bool aktiv);
-void delete_db_qualify(TDM1& dm, int id);
-void update_db_qualify_aktiv(TDM1& dm, int id, bool aktiv);
+extern const TDbTable kQualifyTable;     // qualify
+extern const TDbTable kQualifyLinkTable; // api_qualify, QUALIFYID
 
-int insert_db_qualify_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                          const QString& nachricht, int qualifyid);
-void update_db_qualify_api(TDM1& dm, int id, const QString& apikey, const QString& gruppenkuerzel,
-                           const QString& nachricht);
-void delete_db_qualify_api(TDM1& dm, int id);
-void delete_db_qualify_api_with_qualifyid(TDM1& dm, int qualifyid);
-void delete_db_qualify_api_with_apikey(TDM1& dm, const QString& apikey);
+int insert_db_qualify(TDM1& dm, const QString& bezeichnung, bool aktiv);
+bool update_db_qualify(TDM1& dm, int id, const QString& bezeichnung, bool aktiv);
+bool delete_db_qualify(TDM1& dm, int id);
+bool update_db_qualify_aktiv(TDM1& dm, int id, bool aktiv);
+
+// Insert and update write the record's key, group and message.
+int insert_db_qualify_api(TDM1& dm, const TZuordnungData& data, int qualifyid);
+bool update_db_qualify_api(TDM1& dm, const TZuordnungData& data, int id);
+bool delete_db_qualify_api(TDM1& dm, int id);
+bool delete_db_qualify_api_with_qualifyid(TDM1& dm, int qualifyid);
+bool delete_db_qualify_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_qualify_api_with_qualifyid(TDM1& dm, int qualifyid);
-void update_db_qualify_api_aktiv(TDM1& dm, int id, bool aktiv);
+bool update_db_qualify_api_aktiv(TDM1& dm, int id, bool aktiv);
 QString get_db_qualify_api_apikey(TDM1& dm, int id);
 QString get_db_qualify_api_gruppenkuerzel(TDM1& dm, int id);
 

@@ -7,10 +7,10 @@
 
 #include <QSqlRecord>
 
-namespace {
+const TDbTable kSdsTable{QStringLiteral("sds")};
+const TDbTable kSdsLinkTable{QStringLiteral("api_sds"), QStringLiteral("SDSID")};
 
-const TDbTable kSds{QStringLiteral("sds")};
-const TDbTable kLinks{QStringLiteral("api_sds"), QStringLiteral("SDSID")};
+namespace {
 
 TDbColumns sds_columns(const TSDSData& data) {
     return {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung},
@@ -36,31 +36,32 @@ QString text(const QSqlRecord& row, const char* column) {
 } // namespace
 
 int insert_db_sds(TDM1& dm, const TSDSData& data) {
-    return kSds.insert(dm, sds_columns(data));
+    return kSdsTable.insert(dm, sds_columns(data));
 }
 
 int update_db_sds(TDM1& dm, const TSDSData& data) {
-    return kSds.update(dm, data.sdsid, sds_columns(data)).value_or(0);
+    return kSdsTable.update(dm, data.sdsid, sds_columns(data)).value_or(0);
 }
 
-void delete_db_sds(TDM1& dm, int id) {
-    kSds.delete_id(dm, id);
+bool delete_db_sds(TDM1& dm, int id) {
+    return kSdsTable.delete_id(dm, id);
 }
 
-void update_db_sds_aktiv(TDM1& dm, int id, bool aktiv) {
-    kSds.update_aktiv(dm, id, aktiv);
+bool update_db_sds_aktiv(TDM1& dm, int id, bool aktiv) {
+    return kSdsTable.update_aktiv(dm, id, aktiv);
 }
 
 int insert_db_sds_api(TDM1& dm, const TZuordnungData& data, int sdsid) {
-    return kLinks.insert(dm, vehicle_link_columns(data) +
-                                 TDbColumns{{QStringLiteral("AKTIV"), data.aktiv},
-                                            {kLinks.parent_column, sdsid},
-                                            {QStringLiteral("DELAY"), data.delay},
-                                            {QStringLiteral("TEXTVERARBEITUNGID"), data.textverarbeitungid}});
+    return kSdsLinkTable.insert(
+        dm, vehicle_link_columns(data) +
+                TDbColumns{{QStringLiteral("AKTIV"), data.aktiv},
+                           {kSdsLinkTable.parent_column, sdsid},
+                           {QStringLiteral("DELAY"), data.delay},
+                           {QStringLiteral("TEXTVERARBEITUNGID"), data.textverarbeitungid}});
 }
 
 bool update_db_sds_api(TDM1& dm, const TZuordnungData& data, int id) {
-    return kLinks
+    return kSdsLinkTable
         .update(dm, id,
                 vehicle_link_columns(data) +
                     TDbColumns{{QStringLiteral("DELAY"), data.delay},
@@ -69,59 +70,58 @@ bool update_db_sds_api(TDM1& dm, const TZuordnungData& data, int id) {
 }
 
 int update_db_sds_api_reset_textverarbeitungid(TDM1& dm, int textverarbeitungid) {
-    return db_update_rows(dm, kLinks.failure, kLinks.table, {{QStringLiteral("TEXTVERARBEITUNGID"), 0}},
+    return db_update_rows(dm, kSdsLinkTable.failure, kSdsLinkTable.table,
+                          {{QStringLiteral("TEXTVERARBEITUNGID"), 0}},
                           {{QStringLiteral("TEXTVERARBEITUNGID"), textverarbeitungid}})
         .value_or(0);
 }
 
-void delete_db_sds_api_with_sdsid(TDM1& dm, int sdsid) {
-    kLinks.delete_with_parent(dm, sdsid);
+bool delete_db_sds_api_with_sdsid(TDM1& dm, int sdsid) {
+    return kSdsLinkTable.delete_with_parent(dm, sdsid);
 }
 
-void delete_db_sds_api(TDM1& dm, int id) {
-    kLinks.delete_id(dm, id);
+bool delete_db_sds_api(TDM1& dm, int id) {
+    return kSdsLinkTable.delete_id(dm, id);
 }
 
-void delete_db_sds_api_with_apikey(TDM1& dm, const QString& apikey) {
-    kLinks.delete_with_apikey(dm, apikey);
+bool delete_db_sds_api_with_apikey(TDM1& dm, const QString& apikey) {
+    return kSdsLinkTable.delete_with_apikey(dm, apikey);
 }
 
 int count_db_sds_api_with_sdsid(TDM1& dm, int sdsid) {
-    return kLinks.count_with_parent(dm, sdsid);
+    return kSdsLinkTable.count_with_parent(dm, sdsid);
 }
 
 int count_db_sds_api_with_gruppenkuerzel(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel) {
-    return kLinks.count_with_gruppenkuerzel(dm, apikey, gruppenkuerzel);
+    return kSdsLinkTable.count_with_gruppenkuerzel(dm, apikey, gruppenkuerzel);
 }
 
-void update_db_sds_api_aktiv(TDM1& dm, int id, bool aktiv) {
-    kLinks.update_aktiv(dm, id, aktiv);
+bool update_db_sds_api_aktiv(TDM1& dm, int id, bool aktiv) {
+    return kSdsLinkTable.update_aktiv(dm, id, aktiv);
 }
 
 QString get_db_sds_api_apikey(TDM1& dm, int id) {
-    return kLinks.apikey(dm, id);
+    return kSdsLinkTable.apikey(dm, id);
 }
 
 QString get_db_sds_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kLinks.gruppenkuerzel(dm, id);
+    return kSdsLinkTable.gruppenkuerzel(dm, id);
 }
 
 QString get_db_sds_api_kennung(TDM1& dm, int id) {
-    return kLinks.text_by_id(dm, QStringLiteral("KENNUNG"), id);
+    return kSdsLinkTable.text_by_id(dm, QStringLiteral("KENNUNG"), id);
 }
 
 QString get_db_sds_api_opta(TDM1& dm, int id) {
-    return kLinks.text_by_id(dm, QStringLiteral("OPTA"), id);
+    return kSdsLinkTable.text_by_id(dm, QStringLiteral("OPTA"), id);
 }
 
 QString get_db_sds_api_issi(TDM1& dm, int id) {
-    return kLinks.text_by_id(dm, QStringLiteral("ISSI"), id);
+    return kSdsLinkTable.text_by_id(dm, QStringLiteral("ISSI"), id);
 }
 
 void load_db_sds_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec;
-    spec.query = &TDM1::qry_sds;
-    spec.kind = dsSDS;
+    TSourceNodes spec = source_nodes(TInternDataSource::dsSDS);
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fsds_service = tree_short_string(text(row, "SERVICE"));
         data.Fsds_protocol = tree_short_string(text(row, "PROTOCOL"));
@@ -137,14 +137,12 @@ void load_db_sds_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
         data.Fsds_se_id_replace = row.value(QStringLiteral("SE_ID_REPLACE")).toInt();
         data.Fsds_parameter = text(row, "PARAMETER");
     };
-    spec.group_links = &load_db_sds_api_nodes;
     load_source_nodes(dm, tree, folder, iow_show, spec);
 }
 
 void load_db_sds_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int sdsid) {
     TGroupLinks spec =
-        group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"),
-                    dsSDS, &TTreeDataClass::Fsdsid);
+        group_links(TInternDataSource::dsSDS, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         const QString kennung = text(row, "KENNUNG");
         const QString opta = text(row, "OPTA");

@@ -4,6 +4,7 @@
 
 class QModelIndex;
 class TDM1;
+struct TDbTable;
 class TOverviewTreeModel;
 struct TZuordnungData;
 
@@ -32,11 +33,14 @@ struct TSDSData {
 // SDS filters (sds) and their text and status links (api_sds). Writes log a failure's message and
 // give their failure result; lookups and loaders raise TDatabaseError.
 
+extern const TDbTable kSdsTable;     // sds
+extern const TDbTable kSdsLinkTable; // api_sds, SDSID
+
 int insert_db_sds(TDM1& dm, const TSDSData& data);
 // The number of rows changed (0 also when no row has data.sdsid); 0 on failure.
 int update_db_sds(TDM1& dm, const TSDSData& data);
-void delete_db_sds(TDM1& dm, int id);
-void update_db_sds_aktiv(TDM1& dm, int id, bool aktiv);
+bool delete_db_sds(TDM1& dm, int id);
+bool update_db_sds_aktiv(TDM1& dm, int id, bool aktiv);
 
 // A link with the record's key, group, vehicle (KENNUNG, OPTA, ISSI), message, AKTIV, DELAY and
 // text processing.
@@ -44,12 +48,12 @@ int insert_db_sds_api(TDM1& dm, const TZuordnungData& data, int sdsid);
 bool update_db_sds_api(TDM1& dm, const TZuordnungData& data, int id);
 // Points every link that used this text-processing configuration to none; the number of links.
 int update_db_sds_api_reset_textverarbeitungid(TDM1& dm, int textverarbeitungid);
-void delete_db_sds_api_with_sdsid(TDM1& dm, int sdsid);
-void delete_db_sds_api(TDM1& dm, int id);
-void delete_db_sds_api_with_apikey(TDM1& dm, const QString& apikey);
+bool delete_db_sds_api_with_sdsid(TDM1& dm, int sdsid);
+bool delete_db_sds_api(TDM1& dm, int id);
+bool delete_db_sds_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_sds_api_with_sdsid(TDM1& dm, int sdsid);
 int count_db_sds_api_with_gruppenkuerzel(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel);
-void update_db_sds_api_aktiv(TDM1& dm, int id, bool aktiv);
+bool update_db_sds_api_aktiv(TDM1& dm, int id, bool aktiv);
 QString get_db_sds_api_apikey(TDM1& dm, int id);
 QString get_db_sds_api_gruppenkuerzel(TDM1& dm, int id);
 QString get_db_sds_api_kennung(TDM1& dm, int id);

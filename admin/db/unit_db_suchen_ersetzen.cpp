@@ -6,10 +6,10 @@
 
 #include <QSqlRecord>
 
-namespace {
+const TDbTable kSuchenErsetzenTable{QStringLiteral("suchen_ersetzen")};
+const TDbTable kSuchenErsetzenDetailTable{QStringLiteral("suchen_ersetzen_detail"), QStringLiteral("TYPID")};
 
-const TDbTable kCategories{QStringLiteral("suchen_ersetzen")};
-const TDbTable kRules{QStringLiteral("suchen_ersetzen_detail"), QStringLiteral("TYPID")};
+namespace {
 
 TDbColumns rule_columns(const TSuchenErsetzenDetailData& data) {
     return {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung},
@@ -22,31 +22,33 @@ TDbColumns rule_columns(const TSuchenErsetzenDetailData& data) {
 } // namespace
 
 int insert_db_suchen_ersetzen(TDM1& dm, const TSuchenErsetzenData& data) {
-    return kCategories.insert(dm, {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung}});
+    return kSuchenErsetzenTable.insert(dm, {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung}});
 }
 
 int update_db_suchen_ersetzen(TDM1& dm, const TSuchenErsetzenData& data) {
-    return kCategories.update(dm, data.id, {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung}}).value_or(0);
+    return kSuchenErsetzenTable.update(dm, data.id, {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung}})
+        .value_or(0);
 }
 
-void delete_db_suchen_ersetzen(TDM1& dm, int id) {
-    kCategories.delete_id(dm, id);
+bool delete_db_suchen_ersetzen(TDM1& dm, int id) {
+    return kSuchenErsetzenTable.delete_id(dm, id);
 }
 
 int insert_db_suchen_ersetzen_detail(TDM1& dm, const TSuchenErsetzenDetailData& data) {
-    return kRules.insert(dm, rule_columns(data) + TDbColumns{{kRules.parent_column, data.typid}});
+    return kSuchenErsetzenDetailTable.insert(
+        dm, rule_columns(data) + TDbColumns{{kSuchenErsetzenDetailTable.parent_column, data.typid}});
 }
 
 int update_db_suchen_ersetzen_detail(TDM1& dm, const TSuchenErsetzenDetailData& data) {
-    return kRules.update(dm, data.id, rule_columns(data)).value_or(0);
+    return kSuchenErsetzenDetailTable.update(dm, data.id, rule_columns(data)).value_or(0);
 }
 
-void delete_db_suchen_ersetzen_detail(TDM1& dm, int id) {
-    kRules.delete_id(dm, id);
+bool delete_db_suchen_ersetzen_detail(TDM1& dm, int id) {
+    return kSuchenErsetzenDetailTable.delete_id(dm, id);
 }
 
-void delete_db_suchen_ersetzen_detail_with_typid(TDM1& dm, int typid) {
-    kRules.delete_with_parent(dm, typid);
+bool delete_db_suchen_ersetzen_detail_with_typid(TDM1& dm, int typid) {
+    return kSuchenErsetzenDetailTable.delete_with_parent(dm, typid);
 }
 
 void load_db_suchen_ersetzen_nodes(TDM1& dm, TSuchenErsetzenTreeModel& tree, const QModelIndex& parent) {

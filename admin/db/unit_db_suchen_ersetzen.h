@@ -5,6 +5,7 @@
 #include <QString>
 
 class TDM1;
+struct TDbTable;
 
 // One category of the search-and-replace catalogue (suchen_ersetzen).
 struct TSuchenErsetzenData {
@@ -41,15 +42,18 @@ using TSuchenErsetzenTreeModel = TDataTreeModel<TTreeDataSEClass>;
 
 // Writes log a failure's message and give their failure result; the loaders raise TDatabaseError.
 
+extern const TDbTable kSuchenErsetzenTable;       // suchen_ersetzen
+extern const TDbTable kSuchenErsetzenDetailTable; // suchen_ersetzen_detail, TYPID
+
 int insert_db_suchen_ersetzen(TDM1& dm, const TSuchenErsetzenData& data);
 // The number of rows changed (0 also for a category that no longer exists); 0 on failure.
 int update_db_suchen_ersetzen(TDM1& dm, const TSuchenErsetzenData& data);
-void delete_db_suchen_ersetzen(TDM1& dm, int id);
+bool delete_db_suchen_ersetzen(TDM1& dm, int id);
 int insert_db_suchen_ersetzen_detail(TDM1& dm, const TSuchenErsetzenDetailData& data);
 // Never moves a rule to another category; the number of rows changed, 0 on failure.
 int update_db_suchen_ersetzen_detail(TDM1& dm, const TSuchenErsetzenDetailData& data);
-void delete_db_suchen_ersetzen_detail(TDM1& dm, int id);
-void delete_db_suchen_ersetzen_detail_with_typid(TDM1& dm, int typid);
+bool delete_db_suchen_ersetzen_detail(TDM1& dm, int id);
+bool delete_db_suchen_ersetzen_detail_with_typid(TDM1& dm, int typid);
 
 // One node per category (by name) under `parent`, each with its rules (by ID), read through the
 // data module's catalogue queries, which are closed afterwards.

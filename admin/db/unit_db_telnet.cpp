@@ -3,13 +3,14 @@
 #include "admin/db/dm1.h"
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
+#include "admin/db/zuordnung_data.h"
 
 #include <QSqlRecord>
 
-namespace {
+const TDbTable kTelnetTable{QStringLiteral("telnet")};
+const TDbTable kTelnetLinkTable{QStringLiteral("api_telnet"), QStringLiteral("TELNETID")};
 
-const TDbTable kTelnet{QStringLiteral("telnet")};
-const TDbTable kLinks{QStringLiteral("api_telnet"), QStringLiteral("TELNETID")};
+namespace {
 
 TDbColumns telnet_columns(const QString& identifier, const QString& bezeichnung, const QString& regex,
                           bool aktiv) {
@@ -23,76 +24,70 @@ TDbColumns telnet_columns(const QString& identifier, const QString& bezeichnung,
 
 int insert_db_telnet(TDM1& dm, const QString& identifier, const QString& bezeichnung, const QString& regex,
                      bool aktiv) {
-    return kTelnet.insert(dm, telnet_columns(identifier, bezeichnung, regex, aktiv));
+    return kTelnetTable.insert(dm, telnet_columns(identifier, bezeichnung, regex, aktiv));
 }
 
-void update_db_telnet(TDM1& dm, int id, const QString& identifier, const QString& bezeichnung, bool aktiv,
+bool update_db_telnet(TDM1& dm, int id, const QString& identifier, const QString& bezeichnung, bool aktiv,
                       const QString& regex) {
-    kTelnet.update(dm, id, telnet_columns(identifier, bezeichnung, regex, aktiv));
+    return kTelnetTable.update(dm, id, telnet_columns(identifier, bezeichnung, regex, aktiv)).has_value();
 }
 
-void delete_db_telnet(TDM1& dm, int id) {
-    kTelnet.delete_id(dm, id);
+bool delete_db_telnet(TDM1& dm, int id) {
+    return kTelnetTable.delete_id(dm, id);
 }
 
-void update_db_telnet_aktiv(TDM1& dm, int id, bool aktiv) {
-    kTelnet.update_aktiv(dm, id, aktiv);
+bool update_db_telnet_aktiv(TDM1& dm, int id, bool aktiv) {
+    return kTelnetTable.update_aktiv(dm, id, aktiv);
 }
 
-int insert_db_telnet_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                         const QString& nachricht, int delay, int telnetid) {
-    return kLinks.insert_group_link(dm, apikey, gruppenkuerzel, nachricht, telnetid, delay);
+int insert_db_telnet_api(TDM1& dm, const TZuordnungData& data, int telnetid) {
+    return kTelnetLinkTable.insert_group_link(dm, data, telnetid, true);
 }
 
-void update_db_telnet_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                          const QString& nachricht, int id, int delay) {
-    kLinks.update_group_link(dm, id, apikey, gruppenkuerzel, nachricht, delay);
+bool update_db_telnet_api(TDM1& dm, const TZuordnungData& data, int id) {
+    return kTelnetLinkTable.update_group_link(dm, data, id, true);
 }
 
-void delete_db_telnet_api(TDM1& dm, int id) {
-    kLinks.delete_id(dm, id);
+bool delete_db_telnet_api(TDM1& dm, int id) {
+    return kTelnetLinkTable.delete_id(dm, id);
 }
 
-void delete_db_telnet_api_with_telnetid(TDM1& dm, int telnetid) {
-    kLinks.delete_with_parent(dm, telnetid);
+bool delete_db_telnet_api_with_telnetid(TDM1& dm, int telnetid) {
+    return kTelnetLinkTable.delete_with_parent(dm, telnetid);
 }
 
-void delete_db_telnet_api_with_apikey(TDM1& dm, const QString& apikey) {
-    kLinks.delete_with_apikey(dm, apikey);
+bool delete_db_telnet_api_with_apikey(TDM1& dm, const QString& apikey) {
+    return kTelnetLinkTable.delete_with_apikey(dm, apikey);
 }
 
 int count_db_telnet_api_with_telnetid(TDM1& dm, int telnetid) {
-    return kLinks.count_with_parent(dm, telnetid);
+    return kTelnetLinkTable.count_with_parent(dm, telnetid);
 }
 
-void update_db_telnet_api_aktiv(TDM1& dm, int id, bool aktiv) {
-    kLinks.update_aktiv(dm, id, aktiv);
+bool update_db_telnet_api_aktiv(TDM1& dm, int id, bool aktiv) {
+    return kTelnetLinkTable.update_aktiv(dm, id, aktiv);
 }
 
 QString get_db_telnet_api_apikey(TDM1& dm, int id) {
-    return kLinks.apikey(dm, id);
+    return kTelnetLinkTable.apikey(dm, id);
 }
 
 QString get_db_telnet_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kLinks.gruppenkuerzel(dm, id);
+    return kTelnetLinkTable.gruppenkuerzel(dm, id);
 }
 
 void load_db_telnet_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec;
-    spec.query = &TDM1::qry_telnet;
-    spec.kind = dsTELNET;
+    TSourceNodes spec = source_nodes(TInternDataSource::dsTELNET);
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Ftelnetid = row.value(QStringLiteral("ID")).toInt();
         data.Fidentifier = tree_short_string(row.value(QStringLiteral("IDENTIFIER")));
         data.Fregex = tree_short_string(row.value(QStringLiteral("REGEX")));
     };
-    spec.group_links = &load_db_telnet_api_nodes;
     load_source_nodes(dm, tree, folder, iow_show, spec);
 }
 
 void load_db_telnet_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int telnetid) {
     TGroupLinks spec =
-        group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"),
-                    dsTELNET, &TTreeDataClass::Ftelnetid);
+        group_links(TInternDataSource::dsTELNET, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
     load_group_link_nodes(dm, tree, node, telnetid, spec);
 }

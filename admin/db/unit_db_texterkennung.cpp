@@ -3,15 +3,17 @@
 #include "admin/db/dm1.h"
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
+#include "admin/db/zuordnung_data.h"
 #include "common/schema/db_values.h"
 
 #include <QSqlRecord>
 
+const TDbTable kTexterkennungTable{QStringLiteral("texterkennung"), QString(), TDbFailure::Silent};
+const TDbTable kTexterkennungLinkTable{QStringLiteral("api_texterkennung"), QStringLiteral("TEXTERKENNUNGID"),
+                                       TDbFailure::Silent};
+
 namespace {
 
-const TDbTable kTexterkennung{QStringLiteral("texterkennung"), QString(), TDbFailure::Silent};
-const TDbTable kLinks{QStringLiteral("api_texterkennung"), QStringLiteral("TEXTERKENNUNGID"),
-                      TDbFailure::Silent};
 const QString kTv = QStringLiteral("TEXTVERARBEITUNGID");
 
 TDbColumns texterkennung_columns(const TTexterkennungData& data) {
@@ -22,75 +24,74 @@ TDbColumns texterkennung_columns(const TTexterkennungData& data) {
 
 } // namespace
 
-void update_db_texterkennung(TDM1& dm, const TTexterkennungData& data) {
-    kTexterkennung.update(dm, data.id, texterkennung_columns(data));
+bool update_db_texterkennung(TDM1& dm, const TTexterkennungData& data) {
+    return kTexterkennungTable.update(dm, data.id, texterkennung_columns(data)).has_value();
 }
 
 int insert_db_texterkennung(TDM1& dm, const TTexterkennungData& data) {
-    return kTexterkennung.insert(dm, texterkennung_columns(data));
+    return kTexterkennungTable.insert(dm, texterkennung_columns(data));
 }
 
-void delete_db_texterkennung(TDM1& dm, int id) {
-    kTexterkennung.delete_id(dm, id);
+bool delete_db_texterkennung(TDM1& dm, int id) {
+    return kTexterkennungTable.delete_id(dm, id);
 }
 
-void update_db_texterkennung_aktiv(TDM1& dm, int id, bool aktiv) {
-    kTexterkennung.update_aktiv(dm, id, aktiv);
+bool update_db_texterkennung_aktiv(TDM1& dm, int id, bool aktiv) {
+    return kTexterkennungTable.update_aktiv(dm, id, aktiv);
 }
 
-int insert_db_texterkennung_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                                const QString& nachricht, int texterkennungid, int textverarbeitungid) {
-    return kLinks.insert(dm,
-                         group_link_columns(apikey, gruppenkuerzel, nachricht) +
-                             TDbColumns{{kLinks.parent_column, texterkennungid}, {kTv, textverarbeitungid}});
+int insert_db_texterkennung_api(TDM1& dm, const TZuordnungData& data, int texterkennungid) {
+    return kTexterkennungLinkTable.insert(
+        dm, group_link_columns(data.apikey, data.gruppenkuerzel, data.nachricht) +
+                TDbColumns{{kTexterkennungLinkTable.parent_column, texterkennungid},
+                           {kTv, data.textverarbeitungid}});
 }
 
-bool update_db_texterkennung_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                                 const QString& nachricht, int id, int textverarbeitungid) {
-    return kLinks
+bool update_db_texterkennung_api(TDM1& dm, const TZuordnungData& data, int id) {
+    return kTexterkennungLinkTable
         .update(dm, id,
-                group_link_columns(apikey, gruppenkuerzel, nachricht) + TDbColumns{{kTv, textverarbeitungid}})
+                group_link_columns(data.apikey, data.gruppenkuerzel, data.nachricht) +
+                    TDbColumns{{kTv, data.textverarbeitungid}})
         .has_value();
 }
 
 int update_db_texterkennung_api_reset_textverarbeitungid(TDM1& dm, int textverarbeitungid) {
-    return db_update_rows(dm, kLinks.failure, kLinks.table, {{kTv, 0}}, {{kTv, textverarbeitungid}})
+    return db_update_rows(dm, kTexterkennungLinkTable.failure, kTexterkennungLinkTable.table, {{kTv, 0}},
+                          {{kTv, textverarbeitungid}})
         .value_or(0);
 }
 
-void delete_db_texterkennung_api_with_texterkennungid(TDM1& dm, int texterkennungid) {
-    kLinks.delete_with_parent(dm, texterkennungid);
+bool delete_db_texterkennung_api_with_texterkennungid(TDM1& dm, int texterkennungid) {
+    return kTexterkennungLinkTable.delete_with_parent(dm, texterkennungid);
 }
 
-void delete_db_texterkennung_api(TDM1& dm, int id) {
-    kLinks.delete_id(dm, id);
+bool delete_db_texterkennung_api(TDM1& dm, int id) {
+    return kTexterkennungLinkTable.delete_id(dm, id);
 }
 
-void delete_db_texterkennung_api_with_apikey(TDM1& dm, const QString& apikey) {
-    kLinks.delete_with_apikey(dm, apikey);
+bool delete_db_texterkennung_api_with_apikey(TDM1& dm, const QString& apikey) {
+    return kTexterkennungLinkTable.delete_with_apikey(dm, apikey);
 }
 
 int count_db_texterkennung_api_with_texterkennungid(TDM1& dm, int texterkennungid) {
-    return kLinks.count_with_parent(dm, texterkennungid);
+    return kTexterkennungLinkTable.count_with_parent(dm, texterkennungid);
 }
 
-void update_db_texterkennung_api_aktiv(TDM1& dm, int id, bool aktiv) {
-    kLinks.update_aktiv(dm, id, aktiv);
+bool update_db_texterkennung_api_aktiv(TDM1& dm, int id, bool aktiv) {
+    return kTexterkennungLinkTable.update_aktiv(dm, id, aktiv);
 }
 
 QString get_db_texterkennung_api_apikey(TDM1& dm, int id) {
-    return kLinks.apikey(dm, id);
+    return kTexterkennungLinkTable.apikey(dm, id);
 }
 
 QString get_db_texterkennung_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kLinks.gruppenkuerzel(dm, id);
+    return kTexterkennungLinkTable.gruppenkuerzel(dm, id);
 }
 
 void load_db_texterkennung_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder,
                                  bool iow_show) {
-    TSourceNodes spec;
-    spec.query = &TDM1::qry_texterkennung;
-    spec.kind = dsTE;
+    TSourceNodes spec = source_nodes(TInternDataSource::dsTE);
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fte_searchtext = tree_short_string(row.value(QStringLiteral("SEARCHTEXT")));
         data.Fte_regex = tree_short_string(row.value(QStringLiteral("REGEX")));
@@ -98,15 +99,13 @@ void load_db_texterkennung_nodes(TDM1& dm, TOverviewTreeModel& tree, const QMode
         data.Fte_typid = row.value(QStringLiteral("TYPID")).toInt();
         data.Fte_ersetzen = db_bool(row.value(QStringLiteral("ERSETZEN")));
     };
-    spec.group_links = &load_db_texterkennung_api_nodes;
     load_source_nodes(dm, tree, folder, iow_show, spec);
 }
 
 void load_db_texterkennung_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node,
                                      int texterkennungid) {
     TGroupLinks spec =
-        group_links(kLinks.table, kLinks.parent_column, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"),
-                    dsTE, &TTreeDataClass::Fte_id);
+        group_links(TInternDataSource::dsTE, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Ffilter = row.value(QStringLiteral("FILTER")).toString();
         data.Ftv_id = row.value(kTv).toInt();

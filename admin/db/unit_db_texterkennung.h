@@ -4,6 +4,8 @@
 
 class QModelIndex;
 class TDM1;
+struct TDbTable;
+struct TZuordnungData;
 class TOverviewTreeModel;
 
 // One texterkennung row. A new record has every number 0, every flag false and every text empty.
@@ -21,23 +23,26 @@ struct TTexterkennungData {
 // failure without a log line and give their failure result; lookups and loaders raise
 // TDatabaseError.
 
-void update_db_texterkennung(TDM1& dm, const TTexterkennungData& data);
-int insert_db_texterkennung(TDM1& dm, const TTexterkennungData& data);
-void delete_db_texterkennung(TDM1& dm, int id);
-void update_db_texterkennung_aktiv(TDM1& dm, int id, bool aktiv);
+extern const TDbTable kTexterkennungTable;     // texterkennung
+extern const TDbTable kTexterkennungLinkTable; // api_texterkennung, TEXTERKENNUNGID
 
-// A new link keeps AKTIV 1, DELAY 0 and an empty FILTER.
-int insert_db_texterkennung_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                                const QString& nachricht, int texterkennungid, int textverarbeitungid);
-bool update_db_texterkennung_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                                 const QString& nachricht, int id, int textverarbeitungid);
+bool update_db_texterkennung(TDM1& dm, const TTexterkennungData& data);
+int insert_db_texterkennung(TDM1& dm, const TTexterkennungData& data);
+bool delete_db_texterkennung(TDM1& dm, int id);
+bool update_db_texterkennung_aktiv(TDM1& dm, int id, bool aktiv);
+
+// A link with the record's key, group, message and TEXTVERARBEITUNGID; it keeps AKTIV 1, DELAY 0
+// and an empty FILTER.
+int insert_db_texterkennung_api(TDM1& dm, const TZuordnungData& data, int texterkennungid);
+// Writes the record's key, group, message and TEXTVERARBEITUNGID.
+bool update_db_texterkennung_api(TDM1& dm, const TZuordnungData& data, int id);
 // Points every link that used this text-processing configuration to none; the number of links.
 int update_db_texterkennung_api_reset_textverarbeitungid(TDM1& dm, int textverarbeitungid);
-void delete_db_texterkennung_api_with_texterkennungid(TDM1& dm, int texterkennungid);
-void delete_db_texterkennung_api(TDM1& dm, int id);
-void delete_db_texterkennung_api_with_apikey(TDM1& dm, const QString& apikey);
+bool delete_db_texterkennung_api_with_texterkennungid(TDM1& dm, int texterkennungid);
+bool delete_db_texterkennung_api(TDM1& dm, int id);
+bool delete_db_texterkennung_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_texterkennung_api_with_texterkennungid(TDM1& dm, int texterkennungid);
-void update_db_texterkennung_api_aktiv(TDM1& dm, int id, bool aktiv);
+bool update_db_texterkennung_api_aktiv(TDM1& dm, int id, bool aktiv);
 QString get_db_texterkennung_api_apikey(TDM1& dm, int id);
 QString get_db_texterkennung_api_gruppenkuerzel(TDM1& dm, int id);
 

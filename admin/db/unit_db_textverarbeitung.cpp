@@ -4,9 +4,9 @@
 
 #include <array>
 
-namespace {
+const TDbTable kTextverarbeitungTable{QStringLiteral("textverarbeitung")};
 
-const TDbTable kConfigs{QStringLiteral("textverarbeitung")};
+namespace {
 
 struct TParameterKey {
     const char* key;
@@ -102,13 +102,13 @@ void read_textverarbeitung_parameter(const QString& parameter, TTextverarbeitung
 }
 
 int insert_db_textverarbeitung(TDM1& dm, const TTextverarbeitungData& data) {
-    return kConfigs.insert(dm, config_columns(data));
+    return kTextverarbeitungTable.insert(dm, config_columns(data));
 }
 
 int update_db_textverarbeitung(TDM1& dm, const TTextverarbeitungData& data) {
-    return kConfigs.update(dm, data.id, config_columns(data)).value_or(0);
+    return kTextverarbeitungTable.update(dm, data.id, config_columns(data)).value_or(0);
 }
 
-void delete_db_textverarbeitung(TDM1& dm, int id) {
-    kConfigs.delete_id(dm, id);
+bool delete_db_textverarbeitung(TDM1& dm, int id) {
+    return kTextverarbeitungTable.delete_id(dm, id);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class TDM1;
+struct TDbTable;
 
 // One textverarbeitung row with its PARAMETER list unfolded into fields. A new record has every
 // number 0, every flag false and every text empty.
@@ -43,8 +44,10 @@ QList<TParameterEntry> get_textverarbeitung_parameter(const TTextverarbeitungDat
 // an absent key gives the empty value.
 void read_textverarbeitung_parameter(const QString& parameter, TTextverarbeitungData& data);
 
+extern const TDbTable kTextverarbeitungTable; // textverarbeitung
+
 // Insert and update write PARAMETER afresh from the record's fields.
 int insert_db_textverarbeitung(TDM1& dm, const TTextverarbeitungData& data);
 // The number of rows changed; 0 on failure.
 int update_db_textverarbeitung(TDM1& dm, const TTextverarbeitungData& data);
-void delete_db_textverarbeitung(TDM1& dm, int id);
+bool delete_db_textverarbeitung(TDM1& dm, int id);

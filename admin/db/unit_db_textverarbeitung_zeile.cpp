@@ -2,9 +2,9 @@
 
 #include "admin/db/table_access.h"
 
-namespace {
+const TDbTable kTextverarbeitungZeileTable{QStringLiteral("textverarbeitung_zeile")};
 
-const TDbTable kLines{QStringLiteral("textverarbeitung_zeile")};
+namespace {
 
 // The columns both writes store, CONFIGID aside.
 TDbColumns line_columns(const TTextverarbeitungZeileData& data) {
@@ -23,13 +23,14 @@ TDbColumns line_columns(const TTextverarbeitungZeileData& data) {
 } // namespace
 
 int insert_db_textverarbeitung_zeile(TDM1& dm, const TTextverarbeitungZeileData& data) {
-    return kLines.insert(dm, line_columns(data) + TDbColumns{{QStringLiteral("CONFIGID"), data.configid}});
+    return kTextverarbeitungZeileTable.insert(
+        dm, line_columns(data) + TDbColumns{{QStringLiteral("CONFIGID"), data.configid}});
 }
 
 int update_db_textverarbeitung_zeile(TDM1& dm, const TTextverarbeitungZeileData& data) {
-    return kLines.update(dm, data.id, line_columns(data)).value_or(0);
+    return kTextverarbeitungZeileTable.update(dm, data.id, line_columns(data)).value_or(0);
 }
 
-void delete_db_textverarbeitung_zeile(TDM1& dm, int id) {
-    kLines.delete_id(dm, id);
+bool delete_db_textverarbeitung_zeile(TDM1& dm, int id) {
+    return kTextverarbeitungZeileTable.delete_id(dm, id);
 }

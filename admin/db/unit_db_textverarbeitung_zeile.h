@@ -3,6 +3,7 @@
 #include <QString>
 
 class TDM1;
+struct TDbTable;
 
 // One textverarbeitung_zeile row (a line rule). A new record has every number 0, every flag false
 // and every text empty.
@@ -29,7 +30,9 @@ struct TTextverarbeitungZeileData {
 // Line rules of text-processing configurations. Writes log a failure's message and give their
 // failure result.
 
+extern const TDbTable kTextverarbeitungZeileTable; // textverarbeitung_zeile
+
 int insert_db_textverarbeitung_zeile(TDM1& dm, const TTextverarbeitungZeileData& data);
 // Never moves a rule to another configuration; the number of rows changed, 0 on failure.
 int update_db_textverarbeitung_zeile(TDM1& dm, const TTextverarbeitungZeileData& data);
-void delete_db_textverarbeitung_zeile(TDM1& dm, int id);
+bool delete_db_textverarbeitung_zeile(TDM1& dm, int id);

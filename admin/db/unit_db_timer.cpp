@@ -6,43 +6,37 @@
 
 #include <QSqlRecord>
 
+const TDbTable kTimerTable{QStringLiteral("timer")};
+
 namespace {
 
-const TDbTable kTimer{QStringLiteral("timer")};
-
-TDbColumns timer_columns(const QString& identifier, const QString& bezeichnung, int timerinterval,
-                         bool aktiv) {
-    return {{QStringLiteral("BEZEICHNUNG"), bezeichnung},
-            {QStringLiteral("IDENTIFIER"), identifier},
-            {QStringLiteral("TIMERINTERVAL"), timerinterval},
-            {QStringLiteral("AKTIV"), aktiv}};
+TDbColumns timer_columns(const TTimerData& data) {
+    return {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung},
+            {QStringLiteral("IDENTIFIER"), data.identifier},
+            {QStringLiteral("TIMERINTERVAL"), data.timerinterval},
+            {QStringLiteral("AKTIV"), data.aktiv}};
 }
 
 } // namespace
 
-int insert_db_timer(TDM1& dm, const QString& identifier, const QString& bezeichnung, int timerinterval,
-                    bool aktiv) {
-    return kTimer.insert(dm, timer_columns(identifier, bezeichnung, timerinterval, aktiv));
+int insert_db_timer(TDM1& dm, const TTimerData& data) {
+    return kTimerTable.insert(dm, timer_columns(data));
 }
 
-void update_db_timer(TDM1& dm, int id, const QString& identifier, const QString& bezeichnung, bool aktiv,
-                     int timerinterval) {
-    kTimer.update(dm, id, timer_columns(identifier, bezeichnung, timerinterval, aktiv));
+bool update_db_timer(TDM1& dm, const TTimerData& data) {
+    return kTimerTable.update(dm, data.timerid, timer_columns(data)).has_value();
 }
 
-void update_db_timer_aktiv(TDM1& dm, int id, bool aktiv) {
-    kTimer.update_aktiv(dm, id, aktiv);
+bool update_db_timer_aktiv(TDM1& dm, int id, bool aktiv) {
+    return kTimerTable.update_aktiv(dm, id, aktiv);
 }
 
 void load_db_timer_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec;
-    spec.query = &TDM1::qry_timer;
-    spec.kind = dsTIMER;
+    TSourceNodes spec = source_nodes(TInternDataSource::dsTIMER);
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Ftimerid = row.value(QStringLiteral("ID")).toInt();
         data.Fidentifier = tree_short_string(row.value(QStringLiteral("IDENTIFIER")));
         data.Ftimerinterval = row.value(QStringLiteral("TIMERINTERVAL")).toInt();
     };
-    spec.actionlist_links = false;
     load_source_nodes(dm, tree, folder, iow_show, spec);
 }

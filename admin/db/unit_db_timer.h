@@ -4,16 +4,29 @@
 
 class QModelIndex;
 class TDM1;
+struct TDbTable;
 class TOverviewTreeModel;
 
 // Timer keywords (timer): no links of their own and no delete. Writes log a failure's message and
 // give their failure result; the loader raises TDatabaseError.
 
-int insert_db_timer(TDM1& dm, const QString& identifier, const QString& bezeichnung, int timerinterval,
-                    bool aktiv);
-void update_db_timer(TDM1& dm, int id, const QString& identifier, const QString& bezeichnung, bool aktiv,
-                     int timerinterval);
-void update_db_timer_aktiv(TDM1& dm, int id, bool aktiv);
+extern const TDbTable kTimerTable; // timer
+
+// One timer row as the timer dialog edits it. A new record has every number 0, every flag false and
+// every text empty (each field has an initializer, so that a designated initializer may leave it
+// out).
+struct TTimerData {
+    int timerid = 0; // ID (update only)
+    QString identifier{};
+    QString bezeichnung{};
+    int timerinterval = 0; // seconds
+    bool aktiv = false;
+};
+
+int insert_db_timer(TDM1& dm, const TTimerData& data);
+// Writes the row data.timerid.
+bool update_db_timer(TDM1& dm, const TTimerData& data);
+bool update_db_timer_aktiv(TDM1& dm, int id, bool aktiv);
 
 // Timer rows show only their output links (with [iow] show), found by the word "timer".
 void load_db_timer_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);

@@ -2,9 +2,9 @@
 
 #include "admin/db/table_access.h"
 
-namespace {
+const TDbTable kTypTexterkennungTable{QStringLiteral("typ_texterkennung")};
 
-const TDbTable kTypes{QStringLiteral("typ_texterkennung")};
+namespace {
 
 TDbColumns type_columns(const TTypTexterkennungData& data) {
     return {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung},
@@ -22,16 +22,16 @@ TDbColumns type_columns(const TTypTexterkennungData& data) {
 
 } // namespace
 
-void update_db_typ_texterkennung(TDM1& dm, int id, const TTypTexterkennungData& data) {
-    kTypes.update(dm, id, type_columns(data));
+bool update_db_typ_texterkennung(TDM1& dm, int id, const TTypTexterkennungData& data) {
+    return kTypTexterkennungTable.update(dm, id, type_columns(data)).has_value();
 }
 
 int insert_db_typ_texterkennung(TDM1& dm, const TTypTexterkennungData& data) {
-    return kTypes.insert(dm, type_columns(data));
+    return kTypTexterkennungTable.insert(dm, type_columns(data));
 }
 
-void delete_db_typ_texterkennung(TDM1& dm, int id) {
-    kTypes.delete_id(dm, id);
+bool delete_db_typ_texterkennung(TDM1& dm, int id) {
+    return kTypTexterkennungTable.delete_id(dm, id);
 }
 
 int count_db_texterkennung_with_typid(TDM1& dm, int typid) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 class TDM1;
+struct TDbTable;
 
 // One typ_texterkennung row. A new record has every number 0, every flag false and every text empty.
 struct TTypTexterkennungData {
@@ -23,9 +24,11 @@ struct TTypTexterkennungData {
 // Text-recognition types (typ_texterkennung). Writes and the count log a failure's message and give
 // their failure result.
 
+extern const TDbTable kTypTexterkennungTable; // typ_texterkennung
+
 // Changes the row of `id`, whatever data.id holds.
-void update_db_typ_texterkennung(TDM1& dm, int id, const TTypTexterkennungData& data);
+bool update_db_typ_texterkennung(TDM1& dm, int id, const TTypTexterkennungData& data);
 int insert_db_typ_texterkennung(TDM1& dm, const TTypTexterkennungData& data);
-void delete_db_typ_texterkennung(TDM1& dm, int id);
+bool delete_db_typ_texterkennung(TDM1& dm, int id);
 // The number of recognitions of a type.
 int count_db_texterkennung_with_typid(TDM1& dm, int typid);

@@ -6,9 +6,10 @@
 
 #include <QSqlRecord>
 
+const TDbTable kWebsocketTable{QStringLiteral("websocket")};
+
 namespace {
 
-const TDbTable kWebsocket{QStringLiteral("websocket")};
 const QString kKeys = QStringLiteral("api_websocket");
 
 TDbColumns websocket_columns(const QString& identifier, const QString& name, bool aktiv) {
@@ -26,19 +27,19 @@ void requery_keys(TDM1& dm) {
 } // namespace
 
 int insert_db_websocket(TDM1& dm, const QString& identifier, const QString& name, bool aktiv) {
-    return kWebsocket.insert(dm, websocket_columns(identifier, name, aktiv));
+    return kWebsocketTable.insert(dm, websocket_columns(identifier, name, aktiv));
 }
 
-void update_db_websocket(TDM1& dm, int id, const QString& identifier, const QString& name, bool aktiv) {
-    kWebsocket.update(dm, id, websocket_columns(identifier, name, aktiv));
+bool update_db_websocket(TDM1& dm, int id, const QString& identifier, const QString& name, bool aktiv) {
+    return kWebsocketTable.update(dm, id, websocket_columns(identifier, name, aktiv)).has_value();
 }
 
-void delete_db_websocket(TDM1& dm, int id) {
-    kWebsocket.delete_id(dm, id);
+bool delete_db_websocket(TDM1& dm, int id) {
+    return kWebsocketTable.delete_id(dm, id);
 }
 
-void update_db_websocket_aktiv(TDM1& dm, int id, bool aktiv) {
-    kWebsocket.update_aktiv(dm, id, aktiv);
+bool update_db_websocket_aktiv(TDM1& dm, int id, bool aktiv) {
+    return kWebsocketTable.update_aktiv(dm, id, aktiv);
 }
 
 bool insert_db_api_websocket(TDM1& dm, const QString& apikey, const QString& kdnr) {
@@ -50,9 +51,10 @@ bool insert_db_api_websocket(TDM1& dm, const QString& apikey, const QString& kdn
     return ok;
 }
 
-void delete_db_api_websocket_with_apikey(TDM1& dm, const QString& apikey) {
-    db_delete_rows(dm, TDbFailure::Silent, kKeys, {{QStringLiteral("APIKEY"), apikey}});
+bool delete_db_api_websocket_with_apikey(TDM1& dm, const QString& apikey) {
+    const bool ok = db_delete_rows(dm, TDbFailure::Silent, kKeys, {{QStringLiteral("APIKEY"), apikey}});
     requery_keys(dm);
+    return ok;
 }
 
 bool exists_db_api_websocket_with_kdnr(TDM1& dm, const QString& kdnr) {
@@ -60,13 +62,10 @@ bool exists_db_api_websocket_with_kdnr(TDM1& dm, const QString& kdnr) {
 }
 
 void load_db_websocket_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec;
-    spec.query = &TDM1::qry_websocket;
-    spec.kind = dsWEBSOCKET;
+    TSourceNodes spec = source_nodes(TInternDataSource::dsWEBSOCKET);
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fwebsocketid = row.value(QStringLiteral("ID")).toInt();
         data.Fidentifier = tree_short_string(row.value(QStringLiteral("IDENTIFIER")));
     };
-    spec.actionlist_links = false;
     load_source_nodes(dm, tree, folder, iow_show, spec);
 }

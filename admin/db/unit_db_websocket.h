@@ -4,20 +4,23 @@
 
 class QModelIndex;
 class TDM1;
+struct TDbTable;
 class TOverviewTreeModel;
 
 // WebSocket sources (websocket) and WebSocket keys (api_websocket). Source writes log a failure's
 // message; key writes are silent and run dm.qry_api_websocket again when it is open; the look-up
 // and the loader raise TDatabaseError.
 
+extern const TDbTable kWebsocketTable; // websocket
+
 int insert_db_websocket(TDM1& dm, const QString& identifier, const QString& name, bool aktiv);
-void update_db_websocket(TDM1& dm, int id, const QString& identifier, const QString& name, bool aktiv);
-void delete_db_websocket(TDM1& dm, int id);
-void update_db_websocket_aktiv(TDM1& dm, int id, bool aktiv);
+bool update_db_websocket(TDM1& dm, int id, const QString& identifier, const QString& name, bool aktiv);
+bool delete_db_websocket(TDM1& dm, int id);
+bool update_db_websocket_aktiv(TDM1& dm, int id, bool aktiv);
 
 // False when the key cannot be stored (a key that exists already).
 bool insert_db_api_websocket(TDM1& dm, const QString& apikey, const QString& kdnr);
-void delete_db_api_websocket_with_apikey(TDM1& dm, const QString& apikey);
+bool delete_db_api_websocket_with_apikey(TDM1& dm, const QString& apikey);
 bool exists_db_api_websocket_with_kdnr(TDM1& dm, const QString& kdnr);
 
 // WebSocket rows show only their output links (with [iow] show).

@@ -5,28 +5,33 @@
 class QModelIndex;
 class TDM1;
 class TOverviewTreeModel;
+struct TDbTable;
+struct TZuordnungData;
 
 // ZVEI sources (zvei) and their group links (api_zvei). Writes log a failure's message and give
-// their failure result (0, false or nothing); lookups and loaders raise TDatabaseError.
+// their failure result (0 or false); lookups and loaders raise TDatabaseError.
+
+extern const TDbTable kZveiTable;     // zvei
+extern const TDbTable kZveiLinkTable; // api_zvei, ZVEIID
 
 int insert_db_zvei(TDM1& dm, const QString& zvei, const QString& zvei_sirene, const QString& bezeichnung,
                    bool aktiv);
-void update_db_zvei(TDM1& dm, int id, const QString& zvei, const QString& zvei_sirene,
+bool update_db_zvei(TDM1& dm, int id, const QString& zvei, const QString& zvei_sirene,
                     const QString& bezeichnung, bool aktiv);
-void delete_db_zvei(TDM1& dm, int id);
-void update_db_zvei_aktiv(TDM1& dm, int id, bool aktiv);
+bool delete_db_zvei(TDM1& dm, int id);
+bool update_db_zvei_aktiv(TDM1& dm, int id, bool aktiv);
 
-int insert_db_zvei_api(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
-                       const QString& nachricht, const QString& filter, int zveiid, int delay);
-// True when the statement ran, also when no row has this ID.
-bool update_db_zvei_api(TDM1& dm, int id, const QString& apikey, const QString& gruppenkuerzel,
-                        const QString& nachricht, const QString& filter, int delay);
-void delete_db_zvei_api_with_zveiid(TDM1& dm, int zveiid);
-void delete_db_zvei_api(TDM1& dm, int id);
-void delete_db_zvei_api_with_apikey(TDM1& dm, const QString& apikey);
+// A link of the row `zveiid` with the record's key, group, message, FILTER and DELAY.
+int insert_db_zvei_api(TDM1& dm, const TZuordnungData& data, int zveiid);
+// Writes the record's key, group, message, FILTER and DELAY; true when the statement ran, also when
+// no row has this ID.
+bool update_db_zvei_api(TDM1& dm, const TZuordnungData& data, int id);
+bool delete_db_zvei_api_with_zveiid(TDM1& dm, int zveiid);
+bool delete_db_zvei_api(TDM1& dm, int id);
+bool delete_db_zvei_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_zvei_api_with_zveiid(TDM1& dm, int zveiid);
 int count_db_zvei_api_with_gruppenkuerzel(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel);
-void update_db_zvei_api_aktiv(TDM1& dm, int id, bool aktiv);
+bool update_db_zvei_api_aktiv(TDM1& dm, int id, bool aktiv);
 QString get_db_zvei_api_apikey(TDM1& dm, int id);
 QString get_db_zvei_api_gruppenkuerzel(TDM1& dm, int id);
 

@@ -5,8 +5,10 @@
 #include <QString>
 
 // One link of a source row to an alarm group or a cloud vehicle, as the link dialogs edit it and
-// the link routines of FMS and SDS take it. A new record has every number 0, every flag false,
-// every text empty and the kind of a zeroed record (dsZVEI).
+// the group-link routines of every kind take it: each writes the record's key, group and message
+// and those of its further fields that its table keeps (DELAY, FILTER, TEXTVERARBEITUNGID, the
+// vehicle), as its unit says. A new record has every number 0, every flag false, every text empty
+// and the kind of a zeroed record (dsZVEI).
 struct TZuordnungData {
     QString apikey;
     QString gruppenkuerzel; // empty for vehicle and status links
@@ -20,7 +22,7 @@ struct TZuordnungData {
     bool show_filter = false;
     bool show_delay = false;
     QString filter;
-    TInternDataSource source = dsZVEI;
+    TInternDataSource source = TInternDataSource::dsZVEI;
     int delay = 0;
     bool show_textverarbeitung = false;
     int textverarbeitungid = 0;

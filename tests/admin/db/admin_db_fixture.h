@@ -5,6 +5,7 @@
 
 #include "admin/db/admin_migration.h"
 #include "admin/db/dm1.h"
+#include "admin/db/zuordnung_data.h"
 #include "common/adminlog/writelogdir.h"
 #include "tests/common/schema/schema_test_util.h"
 
@@ -16,6 +17,20 @@ inline TMigrationSwitches admin_all_on() {
     TMigrationSwitches shows;
     shows.qualify = shows.iow = shows.telnet = shows.websocket = shows.timer = shows.battery = true;
     return shows;
+}
+
+// A link record with the key, group and message and, as given, delay, filter and text processing.
+inline TZuordnungData group_link(const QString& apikey, const QString& gruppenkuerzel,
+                                 const QString& nachricht, int delay = 0, const QString& filter = {},
+                                 int textverarbeitungid = 0) {
+    TZuordnungData data;
+    data.apikey = apikey;
+    data.gruppenkuerzel = gruppenkuerzel;
+    data.nachricht = nachricht;
+    data.delay = delay;
+    data.filter = filter;
+    data.textverarbeitungid = textverarbeitungid;
+    return data;
 }
 
 class AdminDbTest : public ::testing::Test {

@@ -59,14 +59,18 @@ TEST_F(AdminProcessTest, RowsWrittenByTheRoutinesAreMatchedAndForwardedByTheServ
         ASSERT_TRUE(insert_db_api_keys(dm, kKey, get_kdnr_from_apikey(kKey)));
         ASSERT_GT(insert_db_api_kuerzel(dm, kKey, "LZ1", "Löschzug 1"), 0);
         ASSERT_GT(insert_db_api_kuerzel(dm, kKey, "LZ2", "Löschzug 2"), 0);
-        const int ric = insert_db_pocsag(dm, "Wache", "1234567", "a", "", 0, 0, 0, 0, true);
+        const int ric = insert_db_pocsag(
+            dm, TPocsagData{.ric = "1234567", .sub = "a", .bezeichnung = "Wache", .aktiv = true});
         ASSERT_GT(ric, 0);
-        ASSERT_GT(insert_db_pocsag_api(dm, kKey, "LZ1", "RIC [RIC]: [TEXT]", ric, 0), 0);
-        const int off = insert_db_pocsag_api(dm, kKey, "LZ2", "nicht senden", ric, 0);
+        ASSERT_GT(insert_db_pocsag_api(dm, group_link(kKey, "LZ1", "RIC [RIC]: [TEXT]"), ric), 0);
+        const int off = insert_db_pocsag_api(dm, group_link(kKey, "LZ2", "nicht senden"), ric);
         ASSERT_GT(off, 0);
         update_db_pocsag_api_aktiv(dm, off, false);
         ASSERT_GT(insert_db_zvei(dm, "12345", "*", "Sirene", true), 0);
-        ASSERT_GT(insert_db_fms(dm, "40001111", "", "HLF", 0, 0, true, 0, "*", ""), 0);
+        ASSERT_GT(
+            insert_db_fms(
+                dm, TFmsData{.kennung = "40001111", .bezeichnung = "HLF", .status = "*", .aktiv = true}),
+            0);
         ASSERT_TRUE(admin_log_texts().isEmpty()) << admin_log_texts().join('\n').toStdString();
     }
     ASSERT_TRUE(svc.start(QStringLiteral("[poc32]\naktiv=1\nhost=127.0.0.1\nport=%1\n"

@@ -3,6 +3,7 @@
 
 #include "admin/db/dm1.h"
 #include "admin/db/overview_tree_model.h"
+#include "admin/db/source_kinds.h"
 #include "admin/db/unit_db_action.h"
 #include "admin/db/unit_db_battery.h"
 #include "admin/db/unit_db_fms.h"
@@ -26,62 +27,14 @@ using namespace schema_test;
 
 namespace {
 
-using TLoader = void (*)(TDM1&, TOverviewTreeModel&, const QModelIndex&, bool);
-
-// The folders in the tree's order with their loaders.
-const std::pair<TInternDataSource, TLoader> kFolders[] = {
-    {dsZVEI, load_db_zvei_nodes},
-    {dsPOCSAG, load_db_pocsag_nodes},
-    {dsFMS, load_db_fms_nodes},
-    {dsSDS, load_db_sds_nodes},
-    {dsQUALIFY, load_db_qualify_nodes},
-    {dsIOW_INPUT, load_db_iow_nodes},
-    {dsTELNET, load_db_telnet_nodes},
-    {dsTIMER, load_db_timer_nodes},
-    {dsWEBSOCKET, load_db_websocket_nodes},
-    {dsMELDER, load_db_melder_nodes},
-    {dsBATTERY, load_db_battery_nodes},
-    {dsTE, load_db_texterkennung_nodes},
-    {dsHTTPTRIGGER, load_db_httptrigger_nodes},
-    {dsMQTT, load_db_mqtt_nodes},
-};
-
-// The ID field that a node of this kind carries for its row or, in a link, for its parent row.
+// The ID field that a node of this kind carries for its row or, in a link, for its parent row; an
+// output link keeps its own ID, an action-list link its list's.
 qint32 kind_id(const TTreeDataClass& d) {
-    switch (d.Fsource) {
-    case dsZVEI:
-        return d.Fzveiid;
-    case dsPOCSAG:
-        return d.Fricid;
-    case dsFMS:
-        return d.Ffms_id;
-    case dsSDS:
-        return d.Fsdsid;
-    case dsQUALIFY:
-    case dsIOW_INPUT:
-    case dsIOW_OUTPUT:
+    if (const auto field = source_kind(d.Fsource).id_field)
+        return d.*field;
+    if (d.Fsource == TInternDataSource::dsIOW_OUTPUT)
         return d.Fqualifyid;
-    case dsTELNET:
-        return d.Ftelnetid;
-    case dsTIMER:
-        return d.Ftimerid;
-    case dsWEBSOCKET:
-        return d.Fwebsocketid;
-    case dsACTIONLIST:
-        return d.Factionlistid;
-    case dsMELDER:
-        return d.Fmelderid;
-    case dsBATTERY:
-        return d.Fbatteryid;
-    case dsTE:
-        return d.Fte_id;
-    case dsHTTPTRIGGER:
-        return d.Fhttptrigger_id;
-    case dsMQTT:
-        return d.Fmqtt_id;
-    default:
-        return -1;
-    }
+    return d.Fsource == TInternDataSource::dsACTIONLIST ? d.Factionlistid : -1;
 }
 
 // One line per node: indent, text, kind, folder (F) or link (L), active (+/-), the kind's ID field,
@@ -106,15 +59,17 @@ void dump(const TOverviewTreeModel& tree, const QModelIndex& parent, int depth, 
 
 class KindLoaderTest : public MigratedAdminDbTest {
 protected:
-    // Every folder with its nodes, as the tree rebuild loads them.
+    // Every folder with its nodes, as the tree rebuild loads them (in the kinds' order).
     QStringList load_all(bool iow_show) {
         tree.clear();
-        for (const auto& [kind, loader] : kFolders) {
+        for (const TSourceKind& kind : source_kinds()) {
+            if (!kind.load_nodes)
+                continue;
             auto folder = std::make_unique<TTreeDataClass>();
-            folder->Fbezeichnung = intern_data_source_caption(kind);
-            folder->Fsource = kind;
+            folder->Fbezeichnung = intern_data_source_caption(kind.kind);
+            folder->Fsource = kind.kind;
             folder->Fisfolder = true;
-            loader(dm, tree, tree.AddVSTStructure(QModelIndex(), std::move(folder)), iow_show);
+            kind.load_nodes(dm, tree, tree.AddVSTStructure(QModelIndex(), std::move(folder)), iow_show);
         }
         QStringList out;
         dump(tree, QModelIndex(), 0, out);
@@ -122,8 +77,12 @@ protected:
     }
     // An output link and an action-list link under a source word and row.
     void outputs_and_actions(const QString& word, int id) {
-        ASSERT_GT(insert_db_iow_out_api(dm, "", "0.3", 10, word, id), 0);
-        ASSERT_GT(insert_db_actionlist_api(dm, 1, word, id, true), 0);
+        ASSERT_GT(insert_db_iow_out_api(dm, TIowData{.port = "0.3", .dauer = 10}, word, id), 0);
+        ASSERT_GT(
+            insert_db_actionlist_api(
+                dm,
+                TActionlistLinkData{.actionlistid = 1, .alarmfrom = word, .alarmfromid = id, .aktiv = true}),
+            0);
     }
 
     TOverviewTreeModel tree;
@@ -135,16 +94,32 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     exec(db, "INSERT INTO actionlist (ID, BEZEICHNUNG) VALUES (1, 'Gong')");
 
     const int z = insert_db_zvei(dm, "12345", "*", "Wache", true);
-    insert_db_zvei_api(dm, kKey, "FW", "Feuer", "SELECT 1", z, 30);
+    insert_db_zvei_api(dm, group_link(kKey, "FW", "Feuer", 30, "SELECT 1"), z);
     outputs_and_actions("ZVEI", z);
-    insert_db_actionlist_api(dm, 99, "ZVEI", z, true); // a list that no longer exists
-    insert_db_iow_out_api(dm, "00001A2B", "1.0", 3, "ZVEI", z);
+    insert_db_actionlist_api(dm, TActionlistLinkData{.actionlistid = 99,
+                                                     .alarmfrom = "ZVEI",
+                                                     .alarmfromid = z,
+                                                     .aktiv = true}); // a list that no longer exists
+    insert_db_iow_out_api(dm, TIowData{.serialnumber = "00001A2B", .port = "1.0", .dauer = 3}, "ZVEI", z);
 
-    const int p = insert_db_pocsag(dm, "Melder", "1234567", "a", "^B", 1, 60, 30, 1, false);
-    insert_db_pocsag_api(dm, "XY", "LZ", "", p, 0); // a key below five characters
+    const int p = insert_db_pocsag(dm, TPocsagData{.ric = "1234567",
+                                                   .sub = "a",
+                                                   .bezeichnung = "Melder",
+                                                   .expressalarm = 1,
+                                                   .sonderfall = 1,
+                                                   .regex = "^B",
+                                                   .check_interval = 60,
+                                                   .check_retrywait = 30});
+    insert_db_pocsag_api(dm, group_link("XY", "LZ", ""), p); // a key below five characters
     outputs_and_actions("POCSAG", p);
 
-    const int f = insert_db_fms(dm, "40001111", "77", "HLF", 5, 10, true, 0, "*", "");
+    const int f = insert_db_fms(dm, TFmsData{.kennung = "40001111",
+                                             .issi = "77",
+                                             .bezeichnung = "HLF",
+                                             .status = "*",
+                                             .aktiv = true,
+                                             .check_interval = 10,
+                                             .check_retrywait = 5});
     TZuordnungData vehicle;
     vehicle.apikey = kKey;
     vehicle.kennung = "40002222";
@@ -181,17 +156,19 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     outputs_and_actions("SDS", s);
 
     const int q = insert_db_qualify(dm, "Bericht", true);
-    insert_db_qualify_api(dm, kKey, "Q", "", q);
+    insert_db_qualify_api(dm, group_link(kKey, "Q", ""), q);
 
-    const int in = insert_db_iow(dm, "", "0.1", 5, 2, true, true);
-    insert_db_iow_in_api(dm, kKey, "IO", "", in, 7);
+    const int in = insert_db_iow(
+        dm, TIowData{.port = "0.1", .dauer = 5, .ondelay = 2, .invertiert = true, .aktiv = true});
+    insert_db_iow_in_api(dm, group_link(kKey, "IO", "", 7), in);
     outputs_and_actions("IOW", in);
 
     const int t = insert_db_telnet(dm, "ALARM1", "Konsole", "", true);
-    insert_db_telnet_api(dm, kKey, "T", "", 4, t);
+    insert_db_telnet_api(dm, group_link(kKey, "T", "", 4), t);
     outputs_and_actions("TELNET", t);
 
-    const int tm = insert_db_timer(dm, "T1", "Uhr", 300, true);
+    const int tm = insert_db_timer(
+        dm, TTimerData{.identifier = "T1", .bezeichnung = "Uhr", .timerinterval = 300, .aktiv = true});
     outputs_and_actions("TIMER", tm);
 
     const int ws = insert_db_websocket(dm, "WS1", "Socket", true);
@@ -203,18 +180,18 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     melder.typ = melder.port = 1;
     melder.aktiv = true;
     const int m = insert_db_melder(dm, melder);
-    insert_db_melder_api(dm, kKey, "ZZ", "", m);
-    insert_db_melder_api(dm, kKey, "AA", "", m);
+    insert_db_melder_api(dm, group_link(kKey, "ZZ", ""), m);
+    insert_db_melder_api(dm, group_link(kKey, "AA", ""), m);
 
-    const int b = insert_db_battery(dm, "Netz", -20, true);
-    insert_db_battery_api(dm, kKey, "B", "", b);
+    const int b = insert_db_battery(dm, TBatteryData{.bezeichnung = "Netz", .typ = -20, .aktiv = true});
+    insert_db_battery_api(dm, group_link(kKey, "B", ""), b);
 
     TTexterkennungData te;
     te.bezeichnung = "Brand";
     te.searchtext = "B3";
     te.aktiv = true;
     const int r = insert_db_texterkennung(dm, te);
-    insert_db_texterkennung_api(dm, kKey, "TE", "", r, 2);
+    insert_db_texterkennung_api(dm, group_link(kKey, "TE", "", 0, "", 2), r);
     outputs_and_actions("TEXTERKENNUNG", r);
 
     THttpTriggerData h;
@@ -222,8 +199,8 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     h.bezeichnung = "Tor";
     h.aktiv = true;
     const int ht = insert_db_httptrigger(dm, h);
-    insert_db_httptrigger_api(dm, kKey, "ZZ", "", ht);
-    insert_db_httptrigger_api(dm, kKey, "AA", "", ht);
+    insert_db_httptrigger_api(dm, group_link(kKey, "ZZ", ""), ht);
+    insert_db_httptrigger_api(dm, group_link(kKey, "AA", ""), ht);
     outputs_and_actions("HTTPTRIGGER", ht);
 
     TmqttData mq;
@@ -231,7 +208,7 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     mq.topic = "haus/pegel";
     mq.aktiv = true;
     const int mm = insert_db_mqtt(dm, mq);
-    insert_db_mqtt_api(dm, kKey, "MQ", "", mm);
+    insert_db_mqtt_api(dm, group_link(kKey, "MQ", ""), mm);
     outputs_and_actions("MQTT", mm);
     ASSERT_TRUE(admin_log_texts().isEmpty()) << admin_log_texts().join('\n').toStdString();
 
@@ -362,7 +339,7 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
 
 TEST_F(KindLoaderTest, EmptyTablesGiveEmptyFolders) {
     const QStringList shown = load_all(true);
-    EXPECT_EQ(shown.size(), int(std::size(kFolders))) << shown.join('\n').toStdString();
+    EXPECT_EQ(shown.size(), 14) << shown.join('\n').toStdString();
 }
 
 TEST_F(KindLoaderTest, TheCatalogueTreeHasCategoriesByNameWithTheirRulesById) {

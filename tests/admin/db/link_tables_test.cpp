@@ -48,12 +48,12 @@ struct TLinkFamily {
     bool logs = true;                 // failures go to the administration log
     std::function<int(TDM1&)> parent; // a new source row through its routine
     std::function<int(TDM1&, const QString&, const QString&, const QString&, int)> insert;
-    std::function<void(TDM1&, int, const QString&, const QString&)> update;
-    std::function<void(TDM1&, int)> delete_one;
-    std::function<void(TDM1&, int)> delete_with_parent;
-    std::function<void(TDM1&, const QString&)> delete_with_apikey; // none for some families
+    std::function<bool(TDM1&, int, const QString&, const QString&)> update;
+    std::function<bool(TDM1&, int)> delete_one;
+    std::function<bool(TDM1&, int)> delete_with_parent;
+    std::function<bool(TDM1&, const QString&)> delete_with_apikey; // none for some families
     std::function<int(TDM1&, int)> count;
-    std::function<void(TDM1&, int, bool)> aktiv; // none for MQTT
+    std::function<bool(TDM1&, int, bool)> aktiv; // none for MQTT
     std::function<QString(TDM1&, int)> apikey;
     std::function<QString(TDM1&, int)> gruppenkuerzel;
 };
@@ -63,21 +63,24 @@ std::vector<TLinkFamily> link_families() {
         {"api_zvei", "ZVEIID", true, true,
          [](TDM1& dm) { return insert_db_zvei(dm, "12345", "*", "Z", true); },
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
-             return insert_db_zvei_api(dm, k, g, n, "", p, 0);
+             return insert_db_zvei_api(dm, group_link(k, g, n), p);
          },
          [](TDM1& dm, int id, const QString& k, const QString& g) {
-             update_db_zvei_api(dm, id, k, g, "", "", 0);
+             return update_db_zvei_api(dm, group_link(k, g, ""), id);
          },
          delete_db_zvei_api, delete_db_zvei_api_with_zveiid, delete_db_zvei_api_with_apikey,
          count_db_zvei_api_with_zveiid, update_db_zvei_api_aktiv, get_db_zvei_api_apikey,
          get_db_zvei_api_gruppenkuerzel},
         {"api_pocsag", "POCSAGID", true, true,
-         [](TDM1& dm) { return insert_db_pocsag(dm, "P", "1234567", "*", "", 0, 0, 0, 0, true); },
+         [](TDM1& dm) {
+             return insert_db_pocsag(
+                 dm, TPocsagData{.ric = "1234567", .sub = "*", .bezeichnung = "P", .aktiv = true});
+         },
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
-             return insert_db_pocsag_api(dm, k, g, n, p, 0);
+             return insert_db_pocsag_api(dm, group_link(k, g, n), p);
          },
          [](TDM1& dm, int id, const QString& k, const QString& g) {
-             update_db_pocsag_api(dm, id, k, g, "", 0);
+             return update_db_pocsag_api(dm, group_link(k, g, ""), id);
          },
          delete_db_pocsag_api, delete_db_pocsag_api_with_pocsagid, delete_db_pocsag_api_with_apikey,
          count_db_pocsag_api_with_pocsagid, update_db_pocsag_api_aktiv, get_db_pocsag_api_apikey,
@@ -92,36 +95,46 @@ std::vector<TLinkFamily> link_families() {
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
              return insert_db_sds_api(dm, link(k, g, n), p);
          },
-         [](TDM1& dm, int id, const QString& k, const QString& g) { update_db_sds_api(dm, link(k, g), id); },
+         [](TDM1& dm, int id, const QString& k, const QString& g) {
+             return update_db_sds_api(dm, link(k, g), id);
+         },
          delete_db_sds_api, delete_db_sds_api_with_sdsid, delete_db_sds_api_with_apikey,
          count_db_sds_api_with_sdsid, update_db_sds_api_aktiv, get_db_sds_api_apikey,
          get_db_sds_api_gruppenkuerzel},
         {"api_fms", "FMSID", true, true,
-         [](TDM1& dm) { return insert_db_fms(dm, "12345678", "", "F", 0, 0, true, 2, "3", ""); },
+         [](TDM1& dm) {
+             return insert_db_fms(
+                 dm,
+                 TFmsData{.kennung = "12345678", .bezeichnung = "F", .typ = 2, .status = "3", .aktiv = true});
+         },
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
              TZuordnungData d = link(k, g, n);
              d.fmsid = p;
              return insert_db_fms_api(dm, d);
          },
-         [](TDM1& dm, int id, const QString& k, const QString& g) { update_db_fms_api(dm, link(k, g), id); },
+         [](TDM1& dm, int id, const QString& k, const QString& g) {
+             return update_db_fms_api(dm, link(k, g), id);
+         },
          delete_db_fms_api, delete_db_fms_api_with_fmsid, delete_db_fms_api_with_apikey,
          count_db_fms_api_with_fmsid, update_db_fms_api_aktiv, get_db_fms_api_apikey,
          get_db_fms_api_gruppenkuerzel},
         {"api_qualify", "QUALIFYID", true, true, [](TDM1& dm) { return insert_db_qualify(dm, "Q", true); },
-         insert_db_qualify_api,
+         [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
+             return insert_db_qualify_api(dm, link(k, g, n), p);
+         },
          [](TDM1& dm, int id, const QString& k, const QString& g) {
-             update_db_qualify_api(dm, id, k, g, "");
+             return update_db_qualify_api(dm, group_link(k, g, ""), id);
          },
          delete_db_qualify_api, delete_db_qualify_api_with_qualifyid, delete_db_qualify_api_with_apikey,
          count_db_qualify_api_with_qualifyid, update_db_qualify_api_aktiv, get_db_qualify_api_apikey,
          get_db_qualify_api_gruppenkuerzel},
         {"api_iow_in", "IOWID", false, true,
-         [](TDM1& dm) { return insert_db_iow(dm, "", "0.1", 5, 0, false, true); },
+         [](TDM1& dm) { return insert_db_iow(dm, TIowData{.port = "0.1", .dauer = 5, .aktiv = true}); },
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
-             return insert_db_iow_in_api(dm, k, g, n, p, 0);
+             return insert_db_iow_in_api(dm, group_link(k, g, n), p);
          },
          [](TDM1& dm, int id, const QString& k, const QString& g) {
-             update_db_iow_in_api(dm, id, k, g, "", 0);
+             return update_db_iow_in_api(dm, group_link(k, g, ""), id);
          },
          delete_db_iow_in_api, delete_db_iow_in_api_with_iowid, delete_db_iow_in_api_with_apikey,
          count_db_iow_in_api_with_iowid, update_db_iow_in_api_aktiv, get_db_iow_in_api_apikey,
@@ -133,9 +146,11 @@ std::vector<TLinkFamily> link_families() {
              d.typ = d.port = 1;
              return insert_db_melder(dm, d);
          },
-         insert_db_melder_api,
+         [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
+             return insert_db_melder_api(dm, link(k, g, n), p);
+         },
          [](TDM1& dm, int id, const QString& k, const QString& g) {
-             update_db_melder_api(dm, id, k, g, "", 0);
+             return update_db_melder_api(dm, group_link(k, g, ""), id);
          },
          delete_db_melder_api, delete_db_melder_api_with_melderid, delete_db_melder_api_with_apikey,
          count_db_melder_api_with_melderid, update_db_melder_api_aktiv, get_db_melder_api_apikey,
@@ -143,10 +158,10 @@ std::vector<TLinkFamily> link_families() {
         {"api_telnet", "TELNETID", true, true,
          [](TDM1& dm) { return insert_db_telnet(dm, "ALARM1", "T", "", true); },
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
-             return insert_db_telnet_api(dm, k, g, n, 0, p);
+             return insert_db_telnet_api(dm, group_link(k, g, n), p);
          },
          [](TDM1& dm, int id, const QString& k, const QString& g) {
-             update_db_telnet_api(dm, k, g, "", id, 0);
+             return update_db_telnet_api(dm, group_link(k, g, ""), id);
          },
          delete_db_telnet_api, delete_db_telnet_api_with_telnetid, delete_db_telnet_api_with_apikey,
          count_db_telnet_api_with_telnetid, update_db_telnet_api_aktiv, get_db_telnet_api_apikey,
@@ -157,25 +172,34 @@ std::vector<TLinkFamily> link_families() {
              d.port = "07";
              return insert_db_httptrigger(dm, d);
          },
-         insert_db_httptrigger_api,
+         [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
+             return insert_db_httptrigger_api(dm, link(k, g, n), p);
+         },
          [](TDM1& dm, int id, const QString& k, const QString& g) {
-             update_db_httptrigger_api(dm, k, g, "", id, 0);
+             return update_db_httptrigger_api(dm, group_link(k, g, ""), id);
          },
          delete_db_httptrigger_api, delete_db_httptrigger_api_with_httptriggerid,
          delete_db_httptrigger_api_with_apikey, count_db_httptrigger_api_with_httptriggerid,
          update_db_httptrigger_api_aktiv, get_db_httptrigger_api_apikey,
          get_db_httptrigger_api_gruppenkuerzel},
         {"api_mqtt", "MQTTID", true, true, [](TDM1& dm) { return insert_db_mqtt(dm, TmqttData{}); },
-         insert_db_mqtt_api,
+         [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
+             return insert_db_mqtt_api(dm, link(k, g, n), p);
+         },
          [](TDM1& dm, int id, const QString& k, const QString& g) {
-             update_db_mqtt_api(dm, k, g, "", id, 0);
+             return update_db_mqtt_api(dm, group_link(k, g, ""), id);
          },
          delete_db_mqtt_api, delete_db_mqtt_api_with_mqttid, delete_db_mqtt_api_with_apikey,
          count_db_mqtt_api_with_mqttid, nullptr, get_db_mqtt_api_apikey, get_db_mqtt_api_gruppenkuerzel},
         {"api_battery", "BATTERYID", true, true,
-         [](TDM1& dm) { return insert_db_battery(dm, "B", -20, true); }, insert_db_battery_api,
+         [](TDM1& dm) {
+             return insert_db_battery(dm, TBatteryData{.bezeichnung = "B", .typ = -20, .aktiv = true});
+         },
+         [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
+             return insert_db_battery_api(dm, link(k, g, n), p);
+         },
          [](TDM1& dm, int id, const QString& k, const QString& g) {
-             update_db_battery_api(dm, k, g, "", id, 0);
+             return update_db_battery_api(dm, group_link(k, g, ""), id);
          },
          delete_db_battery_api, delete_db_battery_api_with_batteryid, delete_db_battery_api_with_apikey,
          count_db_battery_api_with_batteryid, update_db_battery_api_aktiv, get_db_battery_api_apikey,
@@ -183,10 +207,10 @@ std::vector<TLinkFamily> link_families() {
         {"api_texterkennung", "TEXTERKENNUNGID", true, false,
          [](TDM1& dm) { return insert_db_texterkennung(dm, TTexterkennungData{}); },
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
-             return insert_db_texterkennung_api(dm, k, g, n, p, 0);
+             return insert_db_texterkennung_api(dm, group_link(k, g, n), p);
          },
          [](TDM1& dm, int id, const QString& k, const QString& g) {
-             update_db_texterkennung_api(dm, k, g, "", id, 0);
+             return update_db_texterkennung_api(dm, group_link(k, g, ""), id);
          },
          delete_db_texterkennung_api, delete_db_texterkennung_api_with_texterkennungid,
          delete_db_texterkennung_api_with_apikey, count_db_texterkennung_api_with_texterkennungid,
@@ -220,7 +244,7 @@ TEST_F(TableTest, EveryLinkTableStoresCountsSwitchesLooksUpAndDeletesItsLinks) {
             EXPECT_EQ(admin_log_texts().size(), lines + (f.logs ? 1 : 0));
         } else {
             EXPECT_GT(twice, c);
-            f.delete_one(dm, twice);
+            EXPECT_TRUE(f.delete_one(dm, twice));
         }
 
         EXPECT_EQ(f.count(dm, parent), 3);
@@ -231,19 +255,19 @@ TEST_F(TableTest, EveryLinkTableStoresCountsSwitchesLooksUpAndDeletesItsLinks) {
         EXPECT_EQ(f.gruppenkuerzel(dm, 99999), "");
 
         if (f.aktiv) {
-            f.aktiv(dm, a, false);
+            EXPECT_TRUE(f.aktiv(dm, a, false));
             EXPECT_EQ(row(table, a, "AKTIV"), "0");
-            f.aktiv(dm, a, true);
+            EXPECT_TRUE(f.aktiv(dm, a, true));
             EXPECT_EQ(row(table, a, "AKTIV"), "1");
         }
-        f.update(dm, a, "KEYC000003", "G3");
+        EXPECT_TRUE(f.update(dm, a, "KEYC000003", "G3"));
         EXPECT_EQ(row(table, a, "APIKEY, GRUPPENKUERZEL, quote(NACHRICHT)"), "KEYC000003|G3|''");
 
-        f.delete_one(dm, b);
+        EXPECT_TRUE(f.delete_one(dm, b));
         EXPECT_EQ(f.count(dm, parent), 2);
-        f.delete_with_apikey(dm, "KEYB000002");
+        EXPECT_TRUE(f.delete_with_apikey(dm, "KEYB000002"));
         EXPECT_EQ(f.count(dm, parent), 1);
-        f.delete_with_parent(dm, parent);
+        EXPECT_TRUE(f.delete_with_parent(dm, parent));
         EXPECT_EQ(f.count(dm, parent), 0);
         EXPECT_EQ(count(table), 0);
         EXPECT_EQ(admin_log_texts().size(), lines + (f.unique && f.logs ? 1 : 0));
@@ -255,18 +279,19 @@ TEST_F(TableTest, TheNewKeyDeletionsRemoveExactlyTheKeysLinks) {
     receiver.kennung = "4711";
     receiver.typ = receiver.port = 1;
     const int melder = insert_db_melder(dm, receiver);
-    const int battery = insert_db_battery(dm, "Netz", -20, true);
+    const int battery = insert_db_battery(dm, TBatteryData{.bezeichnung = "Netz", .typ = -20, .aktiv = true});
     THttpTriggerData trigger;
     trigger.port = "12";
     const int http = insert_db_httptrigger(dm, trigger);
     const int mqtt = insert_db_mqtt(dm, TmqttData{});
-    const int pocsag = insert_db_pocsag(dm, "P", "0000001", "a", "", 0, 0, 0, 0, true);
+    const int pocsag =
+        insert_db_pocsag(dm, TPocsagData{.ric = "0000001", .sub = "a", .bezeichnung = "P", .aktiv = true});
     for (const char* key : {"KEYA000001", "KEYB000002"}) {
-        ASSERT_GT(insert_db_melder_api(dm, key, "G", "", melder), 0);
-        ASSERT_GT(insert_db_battery_api(dm, key, "G", "", battery), 0);
-        ASSERT_GT(insert_db_httptrigger_api(dm, key, "G", "", http), 0);
-        ASSERT_GT(insert_db_mqtt_api(dm, key, "G", "", mqtt), 0);
-        ASSERT_GT(insert_db_pocsag_api(dm, key, "G", "", pocsag, 0), 0);
+        ASSERT_GT(insert_db_melder_api(dm, group_link(key, "G", ""), melder), 0);
+        ASSERT_GT(insert_db_battery_api(dm, group_link(key, "G", ""), battery), 0);
+        ASSERT_GT(insert_db_httptrigger_api(dm, group_link(key, "G", ""), http), 0);
+        ASSERT_GT(insert_db_mqtt_api(dm, group_link(key, "G", ""), mqtt), 0);
+        ASSERT_GT(insert_db_pocsag_api(dm, group_link(key, "G", ""), pocsag), 0);
     }
     delete_db_melder_api_with_apikey(dm, "KEYA000001");
     delete_db_battery_api_with_apikey(dm, "KEYA000001");

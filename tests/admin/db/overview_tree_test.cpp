@@ -2,6 +2,7 @@
 
 #include "admin/db/dm1.h"
 #include "admin/db/overview_tree_model.h"
+#include "admin/db/source_kinds.h"
 #include "admin/db/tree_loaders.h"
 #include "admin_db_fixture.h"
 #include "common/schema/database_error.h"
@@ -48,7 +49,7 @@ TEST(OverviewTree, NodesKeepTheirInsertionOrderAndEachRemovedNodeFreesItsObject)
 
     // A new object is all zero, false and empty.
     const TTreeDataClass fresh;
-    EXPECT_EQ(fresh.Fsource, dsZVEI);
+    EXPECT_EQ(fresh.Fsource, TInternDataSource::dsZVEI);
     EXPECT_FALSE(fresh.Fisfolder || fresh.Fis_kuerzel || fresh.Fis_aktiv || fresh.Fiow_inverted);
     EXPECT_EQ(fresh.Fapiid + fresh.Fricid + fresh.Fdelay + fresh.Fqualifyid, 0);
     EXPECT_TRUE(fresh.Fbezeichnung.isEmpty() && fresh.Fapikey.isEmpty());
@@ -85,14 +86,14 @@ TEST(OverviewTree, CustomerNumberOfAKey) {
 }
 
 TEST(OverviewTree, CaptionsAndWordsOfTheSourceKinds) {
-    EXPECT_EQ(int(dsUnknown), 16);
-    EXPECT_EQ(intern_data_source_caption(dsSDS), "TETRA");
-    EXPECT_EQ(intern_data_source_word(dsSDS), "SDS");
-    EXPECT_EQ(intern_data_source_caption(dsQUALIFY), "Überwachung");
-    EXPECT_EQ(intern_data_source_word(dsQUALIFY), "");
-    EXPECT_EQ(intern_data_source_word(dsTIMER), "timer");
-    EXPECT_EQ(intern_data_source_caption(dsIOW_OUTPUT), "");
-    EXPECT_EQ(intern_data_source_caption(dsMQTT), "MQTT");
+    EXPECT_EQ(int(TInternDataSource::dsUnknown), 16);
+    EXPECT_EQ(intern_data_source_caption(TInternDataSource::dsSDS), "TETRA");
+    EXPECT_EQ(intern_data_source_word(TInternDataSource::dsSDS), "SDS");
+    EXPECT_EQ(intern_data_source_caption(TInternDataSource::dsQUALIFY), "Überwachung");
+    EXPECT_EQ(intern_data_source_word(TInternDataSource::dsQUALIFY), "");
+    EXPECT_EQ(intern_data_source_word(TInternDataSource::dsTIMER), "timer");
+    EXPECT_EQ(intern_data_source_caption(TInternDataSource::dsIOW_OUTPUT), "");
+    EXPECT_EQ(intern_data_source_caption(TInternDataSource::dsMQTT), "MQTT");
 }
 
 // A ZVEI-shaped kind built on the pattern, as the table loaders build theirs.
@@ -101,7 +102,7 @@ void load_zvei_links(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node
     links.table = "api_zvei";
     links.id_column = "ZVEIID";
     links.order = "ORDER BY APIKEY, GRUPPENKUERZEL";
-    links.kind = dsZVEI;
+    links.kind = TInternDataSource::dsZVEI;
     links.parent_id = &TTreeDataClass::Fzveiid;
     links.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Ffilter = row.value("FILTER").toString();
@@ -112,7 +113,7 @@ void load_zvei_links(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node
 void load_zvei_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes spec;
     spec.query = &TDM1::qry_zvei;
-    spec.kind = dsZVEI;
+    spec.kind = TInternDataSource::dsZVEI;
     spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fzveiid = row.value("ID").toInt();
         data.Fzvei = tree_short_string(row.value("ZVEI"));
@@ -174,13 +175,13 @@ TEST_F(TreeLoaderTest, SourceNodesWithTheirGroupOutputAndActionListLinks) {
     EXPECT_EQ(link.Ffilter, "SELECT 1");
     EXPECT_EQ(link.Fdelay, 30);
     const TTreeDataClass& output = *tree.node_data(tree.index(2, 0, wache));
-    EXPECT_EQ(output.Fsource, dsIOW_OUTPUT);
+    EXPECT_EQ(output.Fsource, TInternDataSource::dsIOW_OUTPUT);
     EXPECT_EQ(output.Fqualifyid, 20);
     EXPECT_EQ(output.Fapiid, 20);
     EXPECT_TRUE(output.Fiow_inverted);
     EXPECT_EQ(output.Fiow_holdtime, 5);
     const TTreeDataClass& actions = *tree.node_data(tree.index(4, 0, wache));
-    EXPECT_EQ(actions.Fsource, dsACTIONLIST);
+    EXPECT_EQ(actions.Fsource, TInternDataSource::dsACTIONLIST);
     EXPECT_EQ(actions.Factionlistid, 7);
     EXPECT_EQ(actions.Fapiid, 30);
 
@@ -195,7 +196,7 @@ TEST_F(TreeLoaderTest, TheTimerWordFindsLinksStoredInCapitalsAndFailuresReachThe
     exec(db,
          "INSERT INTO api_iow_out (ALARMFROM, ALARMFROMID, PORT, HOLDTIME) VALUES ('TIMER', 4, '0.2', 9)");
     const QModelIndex node = tree.AddVSTStructure(QModelIndex(), named("Timer 4"));
-    load_db_iow_out_api_nodes(dm, tree, node, 4, intern_data_source_word(dsTIMER));
+    load_db_iow_out_api_nodes(dm, tree, node, 4, intern_data_source_word(TInternDataSource::dsTIMER));
     EXPECT_EQ(texts(tree, node), (QStringList{"IOW [0.2][9]"}));
 
     exec(db, "DROP TABLE api_zvei");

@@ -57,31 +57,40 @@ TEST_F(SourceTableTest, ZveiAndPocsagRowsAreUniquePerCodeAndSubAddress) {
     EXPECT_EQ(row("zvei", z1, "ID"), "");
 
     // Links of one key, group and code differ by their filter; the filter and delay are stored.
-    const int l1 = insert_db_zvei_api(dm, "KEYA000001", "FW", "Text", "", z, 30);
-    const int l2 = insert_db_zvei_api(dm, "KEYA000001", "FW", "Text", "SELECT 1", z, 0);
+    const int l1 = insert_db_zvei_api(dm, group_link("KEYA000001", "FW", "Text", 30, ""), z);
+    const int l2 = insert_db_zvei_api(dm, group_link("KEYA000001", "FW", "Text", 0, "SELECT 1"), z);
     EXPECT_GT(l2, l1);
-    EXPECT_EQ(insert_db_zvei_api(dm, "KEYA000001", "FW", "Text", "", z, 0), 0);
+    EXPECT_EQ(insert_db_zvei_api(dm, group_link("KEYA000001", "FW", "Text"), z), 0);
     EXPECT_EQ(new_log_lines(), 1);
     EXPECT_EQ(row("api_zvei", l1, "quote(FILTER), DELAY"), "''|30");
-    EXPECT_TRUE(update_db_zvei_api(dm, l1, "KEYA000001", "FW", "neu", "x=1", 5));
+    EXPECT_TRUE(update_db_zvei_api(dm, group_link("KEYA000001", "FW", "neu", 5, "x=1"), l1));
     EXPECT_EQ(row("api_zvei", l1, "NACHRICHT, FILTER, DELAY"), "neu|x=1|5");
-    EXPECT_TRUE(update_db_zvei_api(dm, 9999, "K", "G", "", "", 0)); // no such link: still true
-    EXPECT_FALSE(update_db_zvei_api(dm, l1, "KEYA000001", "FW", "Text", "SELECT 1", 0)); // a double
+    EXPECT_TRUE(update_db_zvei_api(dm, group_link("K", "G", ""), 9999)); // no such link: still true
+    EXPECT_FALSE(
+        update_db_zvei_api(dm, group_link("KEYA000001", "FW", "Text", 0, "SELECT 1"), l1)); // a double
     EXPECT_EQ(new_log_lines(), 1);
     EXPECT_EQ(count_db_zvei_api_with_gruppenkuerzel(dm, "keya000001", "fw"), 2);
 
-    const int p = insert_db_pocsag(dm, "RIC", "1234567", "*", "^Brand", 1, 60, 30, 1, true);
+    const int p = insert_db_pocsag(dm, TPocsagData{.ric = "1234567",
+                                                   .sub = "*",
+                                                   .bezeichnung = "RIC",
+                                                   .expressalarm = 1,
+                                                   .sonderfall = 1,
+                                                   .regex = "^Brand",
+                                                   .aktiv = true,
+                                                   .check_interval = 60,
+                                                   .check_retrywait = 30});
     EXPECT_EQ(row("pocsag", p,
                   "BEZEICHNUNG, RIC, SUB, REGEX, EXPRESSALARM, CHECKINTERVAL, CHECKRETRYWAIT, "
                   "SONDERFALL, AKTIV"),
               "RIC|1234567|*|^Brand|1|60|30|1|1");
-    EXPECT_GT(insert_db_pocsag(dm, "", "1234567", "0", "", 0, 0, 0, 0, true), p);
-    EXPECT_EQ(insert_db_pocsag(dm, "", "1234567", "*", "", 0, 0, 0, 0, true), 0);
+    EXPECT_GT(insert_db_pocsag(dm, TPocsagData{.ric = "1234567", .sub = "0", .aktiv = true}), p);
+    EXPECT_EQ(insert_db_pocsag(dm, TPocsagData{.ric = "1234567", .sub = "*", .aktiv = true}), 0);
     EXPECT_EQ(new_log_lines(), 1);
-    update_db_pocsag(dm, p, "neu", "7654321", "a", "", 0, 0, 0, 0, false);
+    update_db_pocsag(dm, TPocsagData{.ricid = p, .ric = "7654321", .sub = "a", .bezeichnung = "neu"});
     EXPECT_EQ(row("pocsag", p, "BEZEICHNUNG, RIC, SUB, quote(REGEX), AKTIV"), "neu|7654321|a|''|0");
     EXPECT_EQ(count_db_pocsag_api_with_pocsagid(dm, p), 0);
-    const int pl = insert_db_pocsag_api(dm, "KEYA000001", "FW", "[TEXT]", p, 10);
+    const int pl = insert_db_pocsag_api(dm, group_link("KEYA000001", "FW", "[TEXT]", 10), p);
     EXPECT_EQ(row("api_pocsag", pl, "DELAY, AKTIV"), "10|1");
     update_db_pocsag_aktiv(dm, p, true);
     delete_db_pocsag(dm, p);
@@ -168,15 +177,35 @@ TEST_F(SourceTableTest, SdsFiltersTextAndStatusLinksAndTheTextProcessingReset) {
 }
 
 TEST_F(SourceTableTest, FmsRowsPerKindAndStatusAndVehicleLinksWithoutDelayUntilEdited) {
-    const int update = insert_db_fms(dm, "40001111", "", "Fzg", 0, 0, true, 0, "*", "");
-    const int alarm = insert_db_fms(dm, "40001111", "", "Fzg Alarm", 20, 60, true, 2, "3", "^x");
+    const int update = insert_db_fms(
+        dm, TFmsData{.kennung = "40001111", .bezeichnung = "Fzg", .status = "*", .aktiv = true});
+    const int alarm = insert_db_fms(dm, TFmsData{.kennung = "40001111",
+                                                 .bezeichnung = "Fzg Alarm",
+                                                 .regex = "^x",
+                                                 .typ = 2,
+                                                 .status = "3",
+                                                 .aktiv = true,
+                                                 .check_interval = 60,
+                                                 .check_retrywait = 20});
     ASSERT_GT(update, 0);
     ASSERT_GT(alarm, update);
     EXPECT_EQ(row("fms", alarm, "KENNUNG, quote(ISSI), TYP, STATUS, REGEX, CHECKINTERVAL, CHECKRETRYWAIT"),
               "40001111|''|2|3|^x|60|20");
-    EXPECT_EQ(insert_db_fms(dm, "40001111", "", "doppelt", 0, 0, true, 2, "3", ""), 0);
+    EXPECT_EQ(insert_db_fms(dm, TFmsData{.kennung = "40001111",
+                                         .bezeichnung = "doppelt",
+                                         .typ = 2,
+                                         .status = "3",
+                                         .aktiv = true}),
+              0);
     EXPECT_EQ(new_log_lines(), 1);
-    update_db_fms(dm, alarm, "40001111", "9999", "Fzg Alarm", 1, 2, false, 2, "4", "");
+    update_db_fms(dm, TFmsData{.fmsid = alarm,
+                               .kennung = "40001111",
+                               .issi = "9999",
+                               .bezeichnung = "Fzg Alarm",
+                               .typ = 2,
+                               .status = "4",
+                               .check_interval = 2,
+                               .check_retrywait = 1});
     EXPECT_EQ(row("fms", alarm, "ISSI, STATUS, AKTIV, CHECKINTERVAL, CHECKRETRYWAIT"), "9999|4|0|2|1");
 
     TZuordnungData vehicle;
@@ -218,22 +247,25 @@ TEST_F(SourceTableTest, QualifyIowMelderTelnetTimerAndWebsocketRows) {
     EXPECT_EQ(row("qualify", q, "ID"), "");
 
     // Inputs are unique per device and pin; an output link keeps its defaults until it is edited.
-    const int in = insert_db_iow(dm, "", "1.5", 10, 2, true, true);
+    const int in = insert_db_iow(
+        dm, TIowData{.port = "1.5", .dauer = 10, .ondelay = 2, .invertiert = true, .aktiv = true});
     EXPECT_EQ(row("iow", in, "quote(SERIALNUMBER), PORT, TIMEOUT, ONDELAY, INVERTIERT, AKTIV"),
               "''|1.5|10|2|1|1");
-    EXPECT_EQ(insert_db_iow(dm, "", "1.5", 1, 0, false, true), 0);
+    EXPECT_EQ(insert_db_iow(dm, TIowData{.port = "1.5", .dauer = 1, .aktiv = true}), 0);
     EXPECT_EQ(new_log_lines(), 1);
-    update_db_iow(dm, in, "00001A2B", "3.7", 4, 0, false, false);
+    update_db_iow(dm, TIowData{.iowid = in, .serialnumber = "00001A2B", .port = "3.7", .dauer = 4});
     EXPECT_EQ(row("iow", in, "SERIALNUMBER, PORT, TIMEOUT, INVERTIERT, AKTIV"), "00001A2B|3.7|4|0|0");
-    const int out = insert_db_iow_out_api(dm, "", "0.3", 10, "TIMER", 4);
+    const int out = insert_db_iow_out_api(dm, TIowData{.port = "0.3", .dauer = 10}, "TIMER", 4);
     EXPECT_EQ(row("api_iow_out", out,
                   "quote(SERIALNUMBER), PORT, HOLDTIME, ALARMFROM, ALARMFROMID, AKTIV, INVERTIERT"),
               "''|0.3|10|TIMER|4|1|0");
-    update_db_iow_out_api(dm, out, "00001A2B", "0.4", 3, true);
+    update_db_iow_out_api(
+        dm, TIowData{.serialnumber = "00001A2B", .port = "0.4", .dauer = 3, .invertiert = true}, out);
     update_db_iow_out_api_aktiv(dm, out, false);
     EXPECT_EQ(row("api_iow_out", out, "SERIALNUMBER, PORT, HOLDTIME, AKTIV, INVERTIERT"),
               "00001A2B|0.4|3|0|1");
-    insert_db_actionlist_api(dm, 1, "IOW", in, true);
+    insert_db_actionlist_api(
+        dm, TActionlistLinkData{.actionlistid = 1, .alarmfrom = "IOW", .alarmfromid = in, .aktiv = true});
     EXPECT_EQ(count_db_iow_in_api_with_iowid(dm, in), 0); // group links only
     delete_db_iow(dm, in);
     update_db_iow_aktiv(dm, in, true);
@@ -256,9 +288,9 @@ TEST_F(SourceTableTest, QualifyIowMelderTelnetTimerAndWebsocketRows) {
     update_db_melder(dm, m);
     update_db_melder_aktiv(dm, m.melderid, false);
     EXPECT_EQ(row("melder", m.melderid, "KENNUNG, AKTIV"), "4711|0");
-    const int ml = insert_db_melder_api(dm, "KEYA000001", "FW", "", m.melderid);
+    const int ml = insert_db_melder_api(dm, group_link("KEYA000001", "FW", ""), m.melderid);
     EXPECT_EQ(row("api_melder", ml, "DELAY"), "0");
-    EXPECT_TRUE(update_db_melder_api(dm, ml, "KEYA000001", "FW", "neu", 20));
+    EXPECT_TRUE(update_db_melder_api(dm, group_link("KEYA000001", "FW", "neu", 20), ml));
     EXPECT_EQ(row("api_melder", ml, "NACHRICHT, DELAY"), "neu|20");
     delete_db_melder(dm, m.melderid);
 
@@ -271,11 +303,13 @@ TEST_F(SourceTableTest, QualifyIowMelderTelnetTimerAndWebsocketRows) {
     EXPECT_EQ(row("telnet", tn, "IDENTIFIER, REGEX, AKTIV"), "ALARM2|^B|1");
     delete_db_telnet(dm, tn);
 
-    const int tm = insert_db_timer(dm, "T1", "Timer", 300, true);
+    const int tm = insert_db_timer(
+        dm, TTimerData{.identifier = "T1", .bezeichnung = "Timer", .timerinterval = 300, .aktiv = true});
     EXPECT_EQ(row("timer", tm, "IDENTIFIER, TIMERINTERVAL, ifnull(REGEX, '')"), "T1|300|");
-    EXPECT_EQ(insert_db_timer(dm, "T1", "", 60, true), 0);
+    EXPECT_EQ(insert_db_timer(dm, TTimerData{.identifier = "T1", .timerinterval = 60, .aktiv = true}), 0);
     EXPECT_EQ(new_log_lines(), 1);
-    update_db_timer(dm, tm, "T2", "Timer", false, 600);
+    update_db_timer(
+        dm, TTimerData{.timerid = tm, .identifier = "T2", .bezeichnung = "Timer", .timerinterval = 600});
     update_db_timer_aktiv(dm, tm, true);
     EXPECT_EQ(row("timer", tm, "IDENTIFIER, TIMERINTERVAL, AKTIV"), "T2|600|1");
 
@@ -329,9 +363,9 @@ TEST_F(SourceTableTest, HttpTriggerMqttAndPowerSupplyRows) {
     update_db_httptrigger(dm, h);
     EXPECT_EQ(row("httptrigger", h.httptriggerid, "PORT, AKTIV"), "12|0");
     update_db_httptrigger_aktiv(dm, h.httptriggerid, true);
-    const int hl = insert_db_httptrigger_api(dm, "KEYA000001", "FW", "Tor", h.httptriggerid);
+    const int hl = insert_db_httptrigger_api(dm, group_link("KEYA000001", "FW", "Tor"), h.httptriggerid);
     EXPECT_EQ(row("api_httptrigger", hl, "DELAY"), "0");
-    EXPECT_TRUE(update_db_httptrigger_api(dm, "KEYA000001", "FW", "Tor", hl, 9));
+    EXPECT_TRUE(update_db_httptrigger_api(dm, group_link("KEYA000001", "FW", "Tor", 9), hl));
     EXPECT_EQ(row("api_httptrigger", hl, "DELAY"), "9");
     delete_db_httptrigger(dm, h.httptriggerid);
 
@@ -354,21 +388,26 @@ TEST_F(SourceTableTest, HttpTriggerMqttAndPowerSupplyRows) {
     m.comparevalue = "200";
     update_db_mqtt(dm, m);
     EXPECT_EQ(row("mqtt", m.mqttid, "COMPAREVALUE, quote(REGEX), quote(PARAMETER)"), "200|''|''");
-    const int ml = insert_db_mqtt_api(dm, "KEYA000001", "FW", "", m.mqttid);
-    EXPECT_TRUE(update_db_mqtt_api(dm, "KEYA000001", "FW", "", ml, 3));
-    EXPECT_EQ(insert_db_mqtt_api(dm, "KEYA000001", "FW", "", m.mqttid), 0);
-    const int ml2 = insert_db_mqtt_api(dm, "KEYA000001", "FW2", "", m.mqttid);
-    EXPECT_FALSE(update_db_mqtt_api(dm, "KEYA000001", "FW", "", ml2, 0)); // would double the first
+    const int ml = insert_db_mqtt_api(dm, group_link("KEYA000001", "FW", ""), m.mqttid);
+    EXPECT_TRUE(update_db_mqtt_api(dm, group_link("KEYA000001", "FW", "", 3), ml));
+    EXPECT_EQ(insert_db_mqtt_api(dm, group_link("KEYA000001", "FW", ""), m.mqttid), 0);
+    const int ml2 = insert_db_mqtt_api(dm, group_link("KEYA000001", "FW2", ""), m.mqttid);
+    EXPECT_FALSE(update_db_mqtt_api(dm, group_link("KEYA000001", "FW", ""), ml2)); // would double the first
     EXPECT_EQ(new_log_lines(), 2);
     delete_db_mqtt(dm, m.mqttid);
     EXPECT_EQ(row("mqtt", m.mqttid, "ID"), "");
 
-    const int mains = insert_db_battery(dm, "Netzbetrieb", -20, true);
-    EXPECT_EQ(insert_db_battery(dm, "noch einmal", -20, true), 0);
-    const int low = insert_db_battery(dm, "30 %", 30, true);
-    update_db_battery(dm, low, "30 %", -20, true); // the type of another row
+    const int mains =
+        insert_db_battery(dm, TBatteryData{.bezeichnung = "Netzbetrieb", .typ = -20, .aktiv = true});
+    EXPECT_EQ(insert_db_battery(dm, TBatteryData{.bezeichnung = "noch einmal", .typ = -20, .aktiv = true}),
+              0);
+    const int low = insert_db_battery(dm, TBatteryData{.bezeichnung = "30 %", .typ = 30, .aktiv = true});
+    update_db_battery(dm, TBatteryData{.batteryid = low,
+                                       .bezeichnung = "30 %",
+                                       .typ = -20,
+                                       .aktiv = true}); // the type of another row
     EXPECT_EQ(new_log_lines(), 2);
-    update_db_battery(dm, low, "40 %", 40, false);
+    update_db_battery(dm, TBatteryData{.batteryid = low, .bezeichnung = "40 %", .typ = 40});
     update_db_battery_aktiv(dm, mains, false);
     EXPECT_EQ(rows(db, "SELECT TYP || ':' || AKTIV FROM battery ORDER BY ID"),
               (QStringList{"-20:0", "40:0"}));
@@ -411,17 +450,17 @@ TEST_F(SourceTableTest, TextRecognitionIsSilentTypesAreLogged) {
     update_db_texterkennung_aktiv(dm, te.id, false);
     EXPECT_EQ(row("texterkennung", te.id, "ERSETZEN, AKTIV"), "0|0");
 
-    const int l = insert_db_texterkennung_api(dm, "KEYA000001", "FW", "", te.id, 5);
+    const int l = insert_db_texterkennung_api(dm, group_link("KEYA000001", "FW", "", 0, "", 5), te.id);
     EXPECT_EQ(row("api_texterkennung", l, "AKTIV, DELAY, TEXTVERARBEITUNGID"), "1|0|5");
     EXPECT_EQ(update_db_texterkennung_api_reset_textverarbeitungid(dm, 5), 1);
-    EXPECT_TRUE(update_db_texterkennung_api(dm, "KEYA000001", "FW", "x", l, 6));
+    EXPECT_TRUE(update_db_texterkennung_api(dm, group_link("KEYA000001", "FW", "x", 0, "", 6), l));
     EXPECT_EQ(row("api_texterkennung", l, "NACHRICHT, TEXTVERARBEITUNGID"), "x|6");
 
     // Silent: failures leave no line, even of a missing table; types and counts log theirs.
     exec(db, "DROP TABLE api_texterkennung");
-    EXPECT_EQ(insert_db_texterkennung_api(dm, "K", "G", "", te.id, 0), 0);
+    EXPECT_EQ(insert_db_texterkennung_api(dm, group_link("K", "G", ""), te.id), 0);
     EXPECT_EQ(count_db_texterkennung_api_with_texterkennungid(dm, te.id), 0);
-    EXPECT_FALSE(update_db_texterkennung_api(dm, "K", "G", "", l, 0));
+    EXPECT_FALSE(update_db_texterkennung_api(dm, group_link("K", "G", ""), l));
     EXPECT_EQ(new_log_lines(), 0);
     EXPECT_THROW(get_db_texterkennung_api_apikey(dm, l), TDatabaseError);
     exec(db, "DROP TABLE texterkennung");
@@ -432,11 +471,14 @@ TEST_F(SourceTableTest, TextRecognitionIsSilentTypesAreLogged) {
 }
 
 TEST_F(SourceTableTest, ActionListLinksAreChangedAndDeletedByLinkOrByList) {
-    const int a = insert_db_actionlist_api(dm, 7, "ZVEI", 1, true);
-    const int b = insert_db_actionlist_api(dm, 7, "POCSAG", 2, false);
-    const int c = insert_db_actionlist_api(dm, 8, "MQTT", 3, true);
+    const int a = insert_db_actionlist_api(
+        dm, TActionlistLinkData{.actionlistid = 7, .alarmfrom = "ZVEI", .alarmfromid = 1, .aktiv = true});
+    const int b = insert_db_actionlist_api(
+        dm, TActionlistLinkData{.actionlistid = 7, .alarmfrom = "POCSAG", .alarmfromid = 2});
+    const int c = insert_db_actionlist_api(
+        dm, TActionlistLinkData{.actionlistid = 8, .alarmfrom = "MQTT", .alarmfromid = 3, .aktiv = true});
     EXPECT_EQ(row("api_actionlist", b, "ACTIONLISTID, ALARMFROM, ALARMFROMID, AKTIV"), "7|POCSAG|2|0");
-    update_db_actionlist_api(dm, 9, a, false);
+    update_db_actionlist_api(dm, TActionlistLinkData{.actionlistid = 9}, a);
     EXPECT_EQ(row("api_actionlist", a, "ACTIONLISTID, AKTIV"), "9|0");
     update_db_actionlist_api_aktiv(dm, a, true);
     EXPECT_EQ(row("api_actionlist", a, "AKTIV"), "1");
@@ -446,7 +488,10 @@ TEST_F(SourceTableTest, ActionListLinksAreChangedAndDeletedByLinkOrByList) {
     delete_db_actionlist_api(dm, a);
     EXPECT_EQ(rows(db, "SELECT ID FROM api_actionlist"), QStringList{QString::number(c)});
     exec(db, "DROP TABLE api_actionlist");
-    EXPECT_EQ(insert_db_actionlist_api(dm, 1, "ZVEI", 1, true), 0);
+    EXPECT_EQ(
+        insert_db_actionlist_api(
+            dm, TActionlistLinkData{.actionlistid = 1, .alarmfrom = "ZVEI", .alarmfromid = 1, .aktiv = true}),
+        0);
     EXPECT_EQ(new_log_lines(), 1);
 }
 

@@ -1,0 +1,304 @@
+#include "admin/db/source_kinds.h"
+
+#include "admin/db/dm1.h"
+#include "admin/db/unit_db_action.h"
+#include "admin/db/unit_db_battery.h"
+#include "admin/db/unit_db_fms.h"
+#include "admin/db/unit_db_httptrigger.h"
+#include "admin/db/unit_db_iow.h"
+#include "admin/db/unit_db_melder.h"
+#include "admin/db/unit_db_mqtt.h"
+#include "admin/db/unit_db_pocsag.h"
+#include "admin/db/unit_db_qualify.h"
+#include "admin/db/unit_db_sds.h"
+#include "admin/db/unit_db_telnet.h"
+#include "admin/db/unit_db_texterkennung.h"
+#include "admin/db/unit_db_timer.h"
+#include "admin/db/unit_db_websocket.h"
+#include "admin/db/unit_db_zvei.h"
+
+#include <iterator>
+
+namespace {
+
+using K = TInternDataSource;
+using D = TTreeDataClass;
+using O = TOutputLinks;
+
+// By TInternDataSource value; a field left out keeps its default (empty, none, false).
+constexpr TSourceKind kKinds[] = {
+    {.kind = K::dsZVEI,
+     .caption = "ZVEI",
+     .word = "ZVEI",
+     .output_link_word = "ZVEI",
+     .actionlist_link_word = "ZVEI",
+     .source_table = &kZveiTable,
+     .link_table = &kZveiLinkTable,
+     .query = &TDM1::qry_zvei,
+     .load_nodes = load_db_zvei_nodes,
+     .load_links = load_db_zvei_api_nodes,
+     .id_field = &D::Fzveiid,
+     .set_aktiv = update_db_zvei_aktiv,
+     .set_link_aktiv = update_db_zvei_api_aktiv,
+     .delete_link = delete_db_zvei_api,
+     .delay = true,
+     .filter = true,
+     .output_links = O::WhenIowShown,
+     .output_link_new = true,
+     .actionlist_links = true,
+     .actionlist_link_new = true},
+    {.kind = K::dsPOCSAG,
+     .caption = "POCSAG",
+     .word = "POCSAG",
+     .output_link_word = "POCSAG",
+     .actionlist_link_word = "POCSAG",
+     .source_table = &kPocsagTable,
+     .link_table = &kPocsagLinkTable,
+     .query = &TDM1::qry_pocsag,
+     .load_nodes = load_db_pocsag_nodes,
+     .load_links = load_db_pocsag_api_nodes,
+     .id_field = &D::Fricid,
+     .set_aktiv = update_db_pocsag_aktiv,
+     .set_link_aktiv = update_db_pocsag_api_aktiv,
+     .delete_link = delete_db_pocsag_api,
+     .delay = true,
+     .output_links = O::WhenIowShown,
+     .output_link_new = true,
+     .actionlist_links = true,
+     .actionlist_link_new = true},
+    {.kind = K::dsFMS,
+     .caption = "FMS",
+     .word = "FMS",
+     .output_link_word = "FMS",
+     .actionlist_link_word = "FMS",
+     .source_table = &kFmsTable,
+     .link_table = &kFmsLinkTable,
+     .query = &TDM1::qry_fms,
+     .load_nodes = load_db_fms_nodes,
+     .load_links = load_db_fms_api_nodes,
+     .id_field = &D::Ffms_id,
+     .set_aktiv = update_db_fms_aktiv,
+     .set_link_aktiv = update_db_fms_api_aktiv,
+     .delete_link = delete_db_fms_api,
+     .delay = true,
+     .output_links = O::WhenIowShown,
+     .output_link_new = true,
+     .actionlist_links = true,
+     .actionlist_link_new = true},
+    // The tree offers a new output link on SDS rows, but none is stored under "SDS".
+    {.kind = K::dsSDS,
+     .caption = "TETRA",
+     .word = "SDS",
+     .actionlist_link_word = "SDS",
+     .source_table = &kSdsTable,
+     .link_table = &kSdsLinkTable,
+     .query = &TDM1::qry_sds,
+     .load_nodes = load_db_sds_nodes,
+     .load_links = load_db_sds_api_nodes,
+     .id_field = &D::Fsdsid,
+     .set_aktiv = update_db_sds_aktiv,
+     .set_link_aktiv = update_db_sds_api_aktiv,
+     .delete_link = delete_db_sds_api,
+     .delay = true,
+     .text_processing = true,
+     .output_links = O::WhenIowShown,
+     .output_link_new = true,
+     .actionlist_links = true,
+     .actionlist_link_new = true},
+    // Group links without DELAY; no output or action-list links.
+    {.kind = K::dsQUALIFY,
+     .caption = "Überwachung",
+     .source_table = &kQualifyTable,
+     .link_table = &kQualifyLinkTable,
+     .query = &TDM1::qry_qualify,
+     .load_nodes = load_db_qualify_nodes,
+     .load_links = load_db_qualify_api_nodes,
+     .id_field = &D::Fqualifyid,
+     .set_aktiv = update_db_qualify_aktiv,
+     .set_link_aktiv = update_db_qualify_api_aktiv,
+     .delete_link = delete_db_qualify_api},
+    // The input's ID is kept in Fqualifyid; the folder exists only with [iow] show.
+    {.kind = K::dsIOW_INPUT,
+     .caption = "IOW-Eingang",
+     .word = "IOW",
+     .output_link_word = "IOW",
+     .actionlist_link_word = "IOW",
+     .source_table = &kIowTable,
+     .link_table = &kIowInputLinkTable,
+     .query = &TDM1::qry_iow,
+     .load_nodes = load_db_iow_nodes,
+     .load_links = load_db_iow_in_api_nodes,
+     .id_field = &D::Fqualifyid,
+     .set_aktiv = update_db_iow_aktiv,
+     .set_link_aktiv = update_db_iow_in_api_aktiv,
+     .delete_link = delete_db_iow_in_api,
+     .delay = true,
+     .output_links = O::Always,
+     .output_link_new = true,
+     .actionlist_links = true,
+     .actionlist_link_new = true},
+    // Output links only.
+    {.kind = K::dsIOW_OUTPUT,
+     .link_table = &kIowOutputLinkTable,
+     .set_link_aktiv = update_db_iow_out_api_aktiv,
+     .delete_link = delete_db_iow_out_api},
+    {.kind = K::dsTELNET,
+     .caption = "Telnet",
+     .word = "TELNET",
+     .output_link_word = "TELNET",
+     .actionlist_link_word = "TELNET",
+     .source_table = &kTelnetTable,
+     .link_table = &kTelnetLinkTable,
+     .query = &TDM1::qry_telnet,
+     .load_nodes = load_db_telnet_nodes,
+     .load_links = load_db_telnet_api_nodes,
+     .id_field = &D::Ftelnetid,
+     .set_aktiv = update_db_telnet_aktiv,
+     .set_link_aktiv = update_db_telnet_api_aktiv,
+     .delete_link = delete_db_telnet_api,
+     .delay = true,
+     .output_links = O::WhenIowShown,
+     .output_link_new = true,
+     .actionlist_links = true,
+     .actionlist_link_new = true},
+    // No links of its own and no delete; its new action-list links are stored but not loaded.
+    {.kind = K::dsTIMER,
+     .caption = "Timer",
+     .word = "timer",
+     .output_link_word = "TIMER",
+     .actionlist_link_word = "TIMER",
+     .source_table = &kTimerTable,
+     .query = &TDM1::qry_timer,
+     .load_nodes = load_db_timer_nodes,
+     .id_field = &D::Ftimerid,
+     .set_aktiv = update_db_timer_aktiv,
+     .output_links = O::WhenIowShown,
+     .output_link_new = true,
+     .actionlist_link_new = true},
+    // No links of its own; its new action-list links are stored but not loaded.
+    {.kind = K::dsWEBSOCKET,
+     .caption = "WebSocket",
+     .word = "WEBSOCKET",
+     .output_link_word = "WEBSOCKET",
+     .actionlist_link_word = "WEBSOCKET",
+     .source_table = &kWebsocketTable,
+     .query = &TDM1::qry_websocket,
+     .load_nodes = load_db_websocket_nodes,
+     .id_field = &D::Fwebsocketid,
+     .set_aktiv = update_db_websocket_aktiv,
+     .output_links = O::WhenIowShown,
+     .output_link_new = true,
+     .actionlist_link_new = true},
+    // Action-list links only.
+    {.kind = K::dsACTIONLIST,
+     .link_table = &kActionlistLinkTable,
+     .set_link_aktiv = update_db_actionlist_api_aktiv,
+     .delete_link = delete_db_actionlist_api},
+    {.kind = K::dsMELDER,
+     .caption = "Melder",
+     .source_table = &kMelderTable,
+     .link_table = &kMelderLinkTable,
+     .query = &TDM1::qry_melder,
+     .load_nodes = load_db_melder_nodes,
+     .load_links = load_db_melder_api_nodes,
+     .id_field = &D::Fmelderid,
+     .set_aktiv = update_db_melder_aktiv,
+     .set_link_aktiv = update_db_melder_api_aktiv,
+     .delete_link = delete_db_melder_api,
+     .delay = true},
+    {.kind = K::dsBATTERY,
+     .caption = "Batterie",
+     .source_table = &kBatteryTable,
+     .link_table = &kBatteryLinkTable,
+     .query = &TDM1::qry_battery,
+     .load_nodes = load_db_battery_nodes,
+     .load_links = load_db_battery_api_nodes,
+     .id_field = &D::Fbatteryid,
+     .set_aktiv = update_db_battery_aktiv,
+     .set_link_aktiv = update_db_battery_api_aktiv,
+     .delete_link = delete_db_battery_api,
+     .delay = true},
+    // Its links keep the DELAY they were stored with.
+    {.kind = K::dsTE,
+     .caption = "Texterkennung",
+     .word = "TEXTERKENNUNG",
+     .output_link_word = "TEXTERKENNUNG",
+     .actionlist_link_word = "TEXTERKENNUNG",
+     .source_table = &kTexterkennungTable,
+     .link_table = &kTexterkennungLinkTable,
+     .query = &TDM1::qry_texterkennung,
+     .load_nodes = load_db_texterkennung_nodes,
+     .load_links = load_db_texterkennung_api_nodes,
+     .id_field = &D::Fte_id,
+     .set_aktiv = update_db_texterkennung_aktiv,
+     .set_link_aktiv = update_db_texterkennung_api_aktiv,
+     .delete_link = delete_db_texterkennung_api,
+     .text_processing = true,
+     .output_links = O::WhenIowShown,
+     .output_link_new = true,
+     .actionlist_links = true,
+     .actionlist_link_new = true},
+    // Shows the output links stored under its word, but the tree offers none.
+    {.kind = K::dsHTTPTRIGGER,
+     .caption = "HTTPTrigger",
+     .word = "HTTPTRIGGER",
+     .source_table = &kHttpTriggerTable,
+     .link_table = &kHttpTriggerLinkTable,
+     .query = &TDM1::qry_httptrigger,
+     .load_nodes = load_db_httptrigger_nodes,
+     .load_links = load_db_httptrigger_api_nodes,
+     .id_field = &D::Fhttptrigger_id,
+     .set_aktiv = update_db_httptrigger_aktiv,
+     .set_link_aktiv = update_db_httptrigger_api_aktiv,
+     .delete_link = delete_db_httptrigger_api,
+     .delay = true,
+     .output_links = O::WhenIowShown},
+    // No routine switches an MQTT row or link on or off.
+    {.kind = K::dsMQTT,
+     .caption = "MQTT",
+     .word = "MQTT",
+     .output_link_word = "MQTT",
+     .actionlist_link_word = "MQTT",
+     .source_table = &kMqttTable,
+     .link_table = &kMqttLinkTable,
+     .query = &TDM1::qry_mqtt,
+     .load_nodes = load_db_mqtt_nodes,
+     .load_links = load_db_mqtt_api_nodes,
+     .id_field = &D::Fmqtt_id,
+     .delete_link = delete_db_mqtt_api,
+     .delay = true,
+     .output_links = O::WhenIowShown,
+     .output_link_new = true,
+     .actionlist_links = true,
+     .actionlist_link_new = true},
+    // Never used by a node.
+    {.kind = K::dsUnknown},
+};
+static_assert(std::size(kKinds) == std::size_t(K::dsUnknown) + 1);
+
+constexpr bool in_value_order() {
+    for (std::size_t i = 0; i < std::size(kKinds); ++i)
+        if (std::size_t(kKinds[i].kind) != i)
+            return false;
+    return true;
+}
+static_assert(in_value_order());
+
+} // namespace
+
+std::span<const TSourceKind> source_kinds() {
+    return kKinds;
+}
+
+const TSourceKind& source_kind(TInternDataSource kind) {
+    const auto index = std::size_t(kind);
+    return kKinds[index < std::size(kKinds) ? index : std::size_t(K::dsUnknown)];
+}
+
+QString intern_data_source_caption(TInternDataSource source) {
+    return QString::fromUtf8(source_kind(source).caption);
+}
+
+QString intern_data_source_word(TInternDataSource source) {
+    return QString::fromLatin1(source_kind(source).word);
+}

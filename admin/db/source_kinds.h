@@ -1,0 +1,73 @@
+#pragma once
+
+#include "admin/db/tree_data.h"
+#include "admin/db/tree_loaders.h"
+
+#include <QString>
+
+#include <span>
+
+class TDM1;
+class TDMQuery;
+struct TDbTable;
+
+// The one table of the overview tree's source kinds: one row per TInternDataSource value, in value
+// order. The tree's folders, its menu's enabling, the activation toggle, the link editor and the
+// loaders read what they need of a kind here; no other code switches over the kinds.
+struct TSourceKind {
+    TInternDataSource kind = TInternDataSource::dsUnknown;
+    const char* caption = ""; // the folder caption (UTF-8); empty for the kinds without a folder
+    // The ALARMFROM word under which the loaders read the output and action-list links of a source
+    // row of this kind; empty when they read none.
+    const char* word = "";
+    // The ALARMFROM words that a new output link and a new action-list link of a source row are
+    // stored under ("TIMER" where the loaders read "timer": the database compares them without
+    // regard to case); empty: such a link is not stored for this kind.
+    const char* output_link_word = "";
+    const char* actionlist_link_word = "";
+
+    // The table of the kind's source rows (zvei); none for the link-only kinds.
+    const TDbTable* source_table = nullptr;
+    // The table of the kind's link nodes: the group links (api_zvei, with the source row's ID in
+    // its parent column), or for the link-only kinds api_iow_out and api_actionlist; none for timer
+    // and WebSocket rows, which have no links of their own.
+    const TDbTable* link_table = nullptr;
+    TDMQuery TDM1::*query = nullptr;            // the data module's query of the source table
+    TLevel1Loader load_nodes = nullptr;         // fills the kind's folder
+    TGroupLinkLoader load_links = nullptr;      // the group links of one source row
+    qint32 TTreeDataClass::*id_field = nullptr; // the source row's ID in a source node and in its links
+
+    // The activation toggle's routines (ID, new AKTIV): of a source row and of a link row (ID from
+    // Fapiid); none: only the node changes.
+    bool (*set_aktiv)(TDM1& dm, int id, bool aktiv) = nullptr;
+    bool (*set_link_aktiv)(TDM1& dm, int id, bool aktiv) = nullptr;
+    // Deletes one link row by its ID (the tree's "löschen" on a link node).
+    bool (*delete_link)(TDM1& dm, int id) = nullptr;
+
+    // What the kind offers. `delay`: its group links store the DELAY chosen in the link dialog;
+    // `filter`: a filter statement (FILTER); `text_processing`: a text-processing configuration
+    // (TEXTVERARBEITUNGID).
+    bool delay = false;
+    bool filter = false;
+    bool text_processing = false;
+    // Output links: which ones the level-1 loader shows, and whether the tree offers a new one
+    // ("IOW anlegen", only with [iow] show).
+    TOutputLinks output_links = TOutputLinks::None;
+    bool output_link_new = false;
+    // Action-list links: whether the level-1 loader shows them, and whether the tree offers a new
+    // one ("Aktionsliste anlegen").
+    bool actionlist_links = false;
+    bool actionlist_link_new = false;
+};
+
+// Every row, in TInternDataSource order (dsUnknown last).
+std::span<const TSourceKind> source_kinds();
+// The row of a kind; the dsUnknown row for a value outside the enumeration.
+const TSourceKind& source_kind(TInternDataSource kind);
+
+// The folder caption of a kind ("ZVEI", "TETRA", "Überwachung", ...); empty for the kinds that
+// have no folder (output links, action-list links, dsUnknown).
+QString intern_data_source_caption(TInternDataSource source);
+// The word in ALARMFROM of api_iow_out and api_actionlist under which the loaders find a source
+// row's links ("ZVEI", "SDS", "timer", ...); empty for the kinds that have none.
+QString intern_data_source_word(TInternDataSource source);
