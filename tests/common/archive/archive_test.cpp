@@ -1,8 +1,8 @@
 // Unpacking of update archives: entry plans, flattening, permission bits, hostile entries and
-// archives that cannot be read. The archives are made at test time by tests/peers/update_server.py.
+// archives that cannot be read. The archives are made at test time (tests/support/zip_maker.h).
 #include "common/archive/zip_extract.h"
 #include "tests/support/test_files.h"
-#include "tests/updater/update_server_standin.h"
+#include "tests/support/zip_maker.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
