@@ -1,12 +1,13 @@
 #include "updater/upgrade_cycle.h"
 
 #include "common/alarmapi/curl_post.h"
+#include "common/archive/zip_extract.h"
 #include "common/servicecontrol/unit_service.h"
 #include "common/text/log_safe.h"
+#include "common/update/local_files.h"
+#include "common/update/update_reply.h"
+#include "common/update/update_request.h"
 #include "updater/file_download.h"
-#include "updater/local_files.h"
-#include "updater/update_request.h"
-#include "updater/zip_extract.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,30 +43,30 @@ bool TUpgradeCycle::run() {
     if (!request_updatefiles())
         return false;
 
-    for (unit_updater::TUpdateFile& f : updatefileList) {
+    for (TUpdateFile& f : updatefileList) {
         if (aborted())
             return false;
         log_(settings_.debug_modus
                  ? QStringLiteral("file: %1%2 [%3]")
-                       .arg(log_safe(f.filepath), f.newfilename, log_safe(f.fileversion))
-                 : QStringLiteral("file: %1 [%2]").arg(f.newfilename, log_safe(f.fileversion)));
-        f.downloaded = filedownload(update_download_url(f), f.newfilename);
+                       .arg(log_safe(f.update_filepath), f.update_newfilename, log_safe(f.update_fileversion))
+                 : QStringLiteral("file: %1 [%2]").arg(f.update_newfilename, log_safe(f.update_fileversion)));
+        f.update_downloaded = filedownload(update_download_url(f), f.update_newfilename);
     }
     if (aborted())
         return false;
 
     for (qsizetype i = updatefileList.size() - 1; i >= 0; --i) {
-        const unit_updater::TUpdateFile& f = updatefileList[i];
+        const TUpdateFile& f = updatefileList[i];
         if (settings_.debug_modus)
-            log_(QStringLiteral("UpdateFile.newfilename:") + f.newfilename);
-        if (f.newfilename.toLower() == QLatin1String(alarm_archive)) {
+            log_(QStringLiteral("UpdateFile.newfilename:") + f.update_newfilename);
+        if (f.update_newfilename.toLower() == QLatin1String(alarm_archive)) {
             alarm_service_cycle(f);
             updatefileList.removeAt(i);
         }
     }
 
     for (qsizetype i = updatefileList.size() - 1; i >= 0; --i) {
-        const QString archive = get_tempdir() + updatefileList[i].newfilename;
+        const QString archive = get_tempdir() + updatefileList[i].update_newfilename;
         unpack(archive);
         delete_archive(archive);
     }
@@ -81,8 +82,8 @@ bool TUpgradeCycle::run() {
 void TUpgradeCycle::read_localfiles() {
     localfileList = ::read_localfiles(program_dir_);
     if (settings_.debug_modus)
-        for (const unit_updater::TUpdateFile& f : std::as_const(localfileList))
-            log_(QStringLiteral("name:%1 version:%2").arg(log_safe(f.filename), f.fileversion));
+        for (const TUpdateFile& f : std::as_const(localfileList))
+            log_(QStringLiteral("name:%1 version:%2").arg(log_safe(f.FileName), f.FileVersion));
 }
 
 void TUpgradeCycle::log_proxy() {
@@ -178,12 +179,12 @@ void TUpgradeCycle::run_alarm_program(const QString& first, const QString& secon
         log_(QStringLiteral("!! %1: Exit-Code %2").arg(call).arg(process.exitCode()));
 }
 
-void TUpgradeCycle::alarm_service_cycle(const unit_updater::TUpdateFile& entry) {
+void TUpgradeCycle::alarm_service_cycle(const TUpdateFile& entry) {
     const QString service = QLatin1String(alarm_service);
-    const QString archive = get_tempdir() + entry.newfilename;
+    const QString archive = get_tempdir() + entry.update_newfilename;
 
     // The archive is checked before the service is touched: what cannot be unpacked never stops it.
-    if (!entry.downloaded || !QFileInfo(archive).isFile()) {
+    if (!entry.update_downloaded || !QFileInfo(archive).isFile()) {
         log_(QStringLiteral("!!! %1 nicht geladen, Dienst bleibt unverändert").arg(archive));
         delete_archive(archive);
         return;

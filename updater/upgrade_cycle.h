@@ -4,7 +4,7 @@
 // temp/, runs the alarm-service cycle for "bvwins.zip" and unpacks the others into the program
 // directory. Runs in the updater's worker thread; blocks while it works.
 
-#include "updater/update_file.h"
+#include "common/update/update_file.h"
 #include "updater/upgrade_schedule.h"
 #include "updater/upgrade_settings.h"
 
@@ -38,7 +38,7 @@ private:
     bool request_updatefiles();
     bool filedownload(const QString& url, const QString& name);
     QString get_tempdir() const;
-    void alarm_service_cycle(const unit_updater::TUpdateFile& entry);
+    void alarm_service_cycle(const TUpdateFile& entry);
     bool unpack(const QString& archive);
     void delete_archive(const QString& archive);
     void run_alarm_program(const QString& first, const QString& second);
@@ -51,6 +51,6 @@ private:
     Log log_;
     const std::atomic<bool>& abort_;
     QString ca_file_;
-    QList<unit_updater::TUpdateFile> localfileList;
-    QList<unit_updater::TUpdateFile> updatefileList;
+    QList<TUpdateFile> localfileList;
+    QList<TUpdateFile> updatefileList;
 };

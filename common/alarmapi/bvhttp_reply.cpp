@@ -1,5 +1,6 @@
 #include "common/alarmapi/bvhttp_reply.h"
 #include "common/text/json_text.h"
+#include "common/update/update_reply.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,22 +95,26 @@ void read_event_files(const QJsonArray& files, const TBVHTTP_ReplyContext& conte
     }
 }
 
-void read_download_files(const QJsonArray& files, const TBVHTTP_ReplyContext& context) {
+// An offer for a file of the update list joins the download list with that entry's name and
+// version; offers for other files are skipped. An offer whose name or URL is unsafe is logged and
+// dropped. Plain http is allowed here: whoever downloads decides on the scheme of its request.
+void read_download_files(const QJsonArray& files, const TBVHTTP_ReplyContext& context,
+                         const TBVHTTP_Events& events) {
     if (!context.update_files || !context.download_list)
         return;
     for (const QJsonValue& element : files) {
-        const QJsonObject file = element.toObject();
-        const QString name = json_text(file.value(QLatin1String("filename")));
+        TUpdateFile offer;
+        const QString refusal = read_update_offer(element, true, offer);
         for (const TUpdateFile& wanted : *context.update_files) {
-            if (wanted.FileName.compare(name, Qt::CaseInsensitive) != 0)
+            if (wanted.FileName.compare(offer.update_filename, Qt::CaseInsensitive) != 0)
                 continue;
-            TUpdateFile download;
-            download.FileName = wanted.FileName;
-            download.FileVersion = wanted.FileVersion;
-            download.update_fileversion = json_text(file.value(QLatin1String("version")));
-            download.update_filepath = json_text(file.value(QLatin1String("url")));
-            download.update_newfilename = json_text(file.value(QLatin1String("name")));
-            context.download_list->append(download);
+            if (!refusal.isEmpty()) {
+                log_line(events, refusal);
+                break;
+            }
+            offer.FileName = wanted.FileName;
+            offer.FileVersion = wanted.FileVersion;
+            context.download_list->append(offer);
             break;
         }
     }
@@ -158,7 +163,7 @@ bool read_bvhttp_reply(const QString& reply, const TBVHTTP_ReplyContext& context
                 events.On_bv_action_groups(groups);
         }
         if (object.value(QLatin1String("files")).isArray())
-            read_download_files(object.value(QLatin1String("files")).toArray(), context);
+            read_download_files(object.value(QLatin1String("files")).toArray(), context, events);
         return true;
     } catch (...) {
         log_line(events,

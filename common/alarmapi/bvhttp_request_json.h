@@ -2,7 +2,7 @@
 // The JSON body of one alarm-API request, member by member for each action.
 
 #include "common/alarmapi/bvhttp_queue_object.h"
-#include "common/alarmapi/update_file.h"
+#include "common/update/update_file.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -8,7 +8,7 @@
 #include "common/alarmapi/abort_flag.h"
 #include "common/alarmapi/bvhttp_queue_object.h"
 #include "common/alarmapi/bvhttp_settings.h"
-#include "common/alarmapi/update_file.h"
+#include "common/update/update_file.h"
 
 #include <QList>
 #include <QObject>

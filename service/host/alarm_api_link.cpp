@@ -3,7 +3,7 @@
 #include "common/alarmapi/api_key_masking.h"
 #include "common/alarmapi/bvhttp_settings.h"
 #include "common/alarmapi/tbv_http_thread.h"
-#include "service/core/timer_guard.h"
+#include "common/platform/timer_guard.h"
 #include "service/host/bvwinservice.h"
 
 #include <curl/curl.h>

@@ -1,5 +1,5 @@
 // The pipeline's containers, the dispatcher and the service's timers.
-#include "service/core/timer_guard.h"
+#include "common/platform/timer_guard.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/dispatch/branch_steps.h"
 

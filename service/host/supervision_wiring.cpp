@@ -1,6 +1,6 @@
 // The test-alarm supervision's check timer (every 5000 ms in the main thread), switched on by the
 // start rows of the timer sources and of the supervision.
-#include "service/core/timer_guard.h"
+#include "common/platform/timer_guard.h"
 #include "service/host/bvwinservice.h"
 
 void TBVWinService::enable_checkevent_timer() {

@@ -6,6 +6,7 @@
 
 #include "common/alarmapi/api_key_masking.h"
 #include "common/alarmapi/bvhttp_reply.h"
+#include "common/update/file_names.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <cstddef>
@@ -74,8 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!log.isEmpty() && log.last().startsWith(QStringLiteral("!!! Error parse_json:[")),
               "a reply not read is logged");
     }
-    for (const TUpdateFile& d : downloads)
+    for (const TUpdateFile& d : downloads) {
         check(d.FileName == u"BVWinS.exe" || d.FileName == u"konfig.exe", "only files asked for");
+        check(plain_file_name_problem(d.update_newfilename).isEmpty(), "a download has a plain file name");
+    }
     check(update || downloads.isEmpty(), "no downloads without an update request");
     return 0;
 }

@@ -1,12 +1,12 @@
-// Fuzz entry for the updater's reading of the update server's reply: whatever the reply, every
+// Fuzz entry for the reading of the update server's reply: whatever the reply, every
 // offer taken has a plain file name and an http(s) URL (http only after an http request), and
 // every refused offer is one "!! " log line.
 //
 // Input layout: one byte of flags (bit 0: the request went over plain http), then the reply.
 
+#include "common/update/file_names.h"
+#include "common/update/update_reply.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "updater/file_names.h"
-#include "updater/update_request.h"
 
 #include <QUrl>
 
@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray reply(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     const TUpdateReply r = parse_update_reply(reply, plain_http);
     check(r.ok || (r.files.isEmpty() && r.refused.isEmpty()), "nothing taken from a reply that is no object");
-    for (const unit_updater::TUpdateFile& f : r.files) {
-        check(plain_file_name_problem(f.newfilename).isEmpty(), "a taken name is a plain file name");
-        const QString scheme = QUrl(f.filepath).scheme().toLower();
+    for (const TUpdateFile& f : r.files) {
+        check(plain_file_name_problem(f.update_newfilename).isEmpty(), "a taken name is a plain file name");
+        const QString scheme = QUrl(f.update_filepath).scheme().toLower();
         check(scheme == QLatin1String("https") || (plain_http && scheme == QLatin1String("http")),
               "a taken URL is https, or http after an http request");
         check(!update_download_url(f).contains(u'\n'), "the download URL is one line");

@@ -67,11 +67,12 @@ sources_of() {
         ;;
     apireply)
         echo tests/fuzz/fuzz_apireply.cpp common/alarmapi/bvhttp_reply.cpp common/alarmapi/api_key_masking.cpp \
-            common/text/delphi_text.cpp common/text/json_text.cpp
+            common/text/delphi_text.cpp common/text/json_text.cpp common/update/update_reply.cpp \
+            common/update/file_names.cpp common/text/log_safe.cpp
         ;;
     updatereply)
-        echo tests/fuzz/fuzz_updatereply.cpp updater/update_request.cpp updater/file_names.cpp \
-            common/alarmapi/bvhttp_settings.cpp common/text/log_safe.cpp
+        echo tests/fuzz/fuzz_updatereply.cpp common/update/update_reply.cpp common/update/file_names.cpp \
+            common/text/json_text.cpp common/text/log_safe.cpp
         ;;
     tetra)
         echo tests/fuzz/fuzz_tetra.cpp service/receivers/serial/line_collector.cpp service/receivers/tetra/tetra_line.cpp \

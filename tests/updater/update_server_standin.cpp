@@ -1,6 +1,7 @@
 #include "tests/updater/update_server_standin.h"
 
 #include "tests/support/deadline.h"
+#include "tests/support/test_files.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,10 +13,7 @@ namespace {
 
 const QString kScript = QStringLiteral(BVWINS_SOURCE_DIR "/tests/peers/update_server.py");
 
-bool write_file(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
+using test_files::write_file;
 
 } // namespace
 
@@ -25,9 +23,9 @@ TUpdateServerStandIn::TUpdateServerStandIn() {
     QDir(dir_.path()).mkpath(QStringLiteral("redirect"));
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral("python3"), {kScript, QStringLiteral("serve"), dir_.path()});
-    if (!process_.waitForStarted(test_deadline(10000)))
+    if (!process_.waitForStarted(test_deadline(30000)))
         return;
-    QDeadlineTimer deadline(test_deadline(10000));
+    QDeadlineTimer deadline(test_deadline(30000)); // Python starts slowly on a loaded machine
     while (!process_.canReadLine() && !deadline.hasExpired())
         process_.waitForReadyRead(100);
     port_ = process_.readLine().trimmed().toInt();
@@ -84,18 +82,4 @@ bool TUpdateServerStandIn::wait_for_requests(int n, int timeout_ms) const {
         QTest::qWait(50);
     }
     return true;
-}
-
-QByteArray make_zip(const QJsonArray& entries) {
-    QTemporaryDir dir;
-    const QString spec = dir.filePath(QStringLiteral("spec.json"));
-    const QString out = dir.filePath(QStringLiteral("out.zip"));
-    write_file(spec, QJsonDocument(entries).toJson());
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral("python3"), {kScript, QStringLiteral("zip"), out, spec});
-    if (!p.waitForFinished(test_deadline(30000)) || p.exitCode() != 0)
-        return {};
-    QFile f(out);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

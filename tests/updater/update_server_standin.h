@@ -1,6 +1,8 @@
 #pragma once
-// The update server of tests/peers/update_server.py, run in a temporary directory, and its zip
-// maker.
+// The update server of tests/peers/update_server.py, run in a temporary directory; its archives
+// come from the zip maker of tests/support/.
+
+#include "tests/support/zip_maker.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -36,7 +38,3 @@ private:
     QProcess process_;
     int port_ = 0;
 };
-
-// Entries: {"name", "data", "mode", "symlink", "dos"} as update_server.py reads them. Returns the
-// archive's bytes (empty when Python failed).
-QByteArray make_zip(const QJsonArray& entries);

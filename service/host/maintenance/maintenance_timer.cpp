@@ -1,7 +1,7 @@
 // The maintenance timer: every 5000 ms in the main thread, each task runs when its own period
 // has passed since its last run, then its time stamp is set to now.
 #include "common/platform/process_memory.h"
-#include "service/core/timer_guard.h"
+#include "common/platform/timer_guard.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/maintenance/maintenance_schedule.h"
 #include "service/host/maintenance/service_maintenance.h"

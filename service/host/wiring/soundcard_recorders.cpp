@@ -1,10 +1,10 @@
 #include "service/host/wiring/soundcard_recorders.h"
 
+#include "common/audio/recording_thread.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/wiring/receiver_starts.h"
 #include "service/receivers/http/status_page_html.h"
 #include "service/receivers/own_thread_receiver.h"
-#include "service/receivers/recording/recording_thread.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "common/audio/audio_file.h"
 #include "common/audio/audio_player.h"
-#include "service/core/timer_guard.h"
+#include "common/platform/timer_guard.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

@@ -1,7 +1,7 @@
 // The queue dispatcher: order, trace lines, failing steps, delayed IO-Warrior items, a burst from
 // another thread under a running timer, the branch steps and the timer guard.
 
-#include "service/core/timer_guard.h"
+#include "common/platform/timer_guard.h"
 #include "service/host/dispatch/branch_steps.h"
 #include "service/host/dispatch/queue_dispatcher.h"
 

@@ -1,8 +1,8 @@
 // A level-triggered recorder in its own thread on a real capture: the input is a remap source of
 // the test daemon's null sink monitor, into which paplay plays a tone made at test time.
 #include "common/audio/audio_file.h"
+#include "common/audio/recording_thread.h"
 #include "service/receivers/own_thread_receiver.h"
-#include "service/receivers/recording/recording_thread.h"
 #include "tests/peers/pulse_null_sink.h"
 #include "tests/support/wait_until.h"
 

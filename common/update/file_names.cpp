@@ -1,4 +1,4 @@
-#include "updater/file_names.h"
+#include "common/update/file_names.h"
 
 QString plain_file_name_problem(const QString& name) {
     if (name.isEmpty())

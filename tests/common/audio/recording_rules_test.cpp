@@ -1,5 +1,5 @@
 // The recorder's rules: level of a stretch of samples, the threshold's edge, file names.
-#include "service/receivers/recording/recording_rules.h"
+#include "common/audio/recording_rules.h"
 
 #include <gtest/gtest.h>
 

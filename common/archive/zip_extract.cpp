@@ -1,7 +1,7 @@
-#include "updater/zip_extract.h"
+#include "common/archive/zip_extract.h"
 
 #include "common/text/log_safe.h"
-#include "updater/file_names.h"
+#include "common/update/file_names.h"
 
 #include <QFile>
 

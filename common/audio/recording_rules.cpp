@@ -1,4 +1,4 @@
-#include "service/receivers/recording/recording_rules.h"
+#include "common/audio/recording_rules.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -10,9 +10,9 @@
 // The steps (`feed`, `level_notification`, `supervise`) are public so that tests can drive them
 // with synthetic samples and their own clock, without a sound card.
 
+#include "common/audio/recording_rules.h"
 #include "common/audio/wav_writer.h"
 #include "common/constants/service_status.h"
-#include "service/receivers/recording/recording_rules.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,15 +1,15 @@
-#include "updater/local_files.h"
+#include "common/update/local_files.h"
 
 #include "common/platform/file_version.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-QList<unit_updater::TUpdateFile> read_localfiles(const QString& dir) {
+QList<TUpdateFile> read_localfiles(const QString& dir) {
     const QFileInfoList entries =
         QDir(dir).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
-    QList<unit_updater::TUpdateFile> programs;
-    QList<unit_updater::TUpdateFile> libraries;
+    QList<TUpdateFile> programs;
+    QList<TUpdateFile> libraries;
     for (const QFileInfo& fi : entries) {
         if (fi.isSymLink() || !fi.isFile() || fi.size() <= 0)
             continue;
@@ -18,9 +18,9 @@ QList<unit_updater::TUpdateFile> read_localfiles(const QString& dir) {
             fi.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
         if (!library && !executable)
             continue;
-        unit_updater::TUpdateFile f;
-        f.filename = fi.fileName();
-        f.fileversion = get_file_version(fi.filePath()).toString();
+        TUpdateFile f;
+        f.FileName = fi.fileName();
+        f.FileVersion = get_file_version(fi.filePath()).toString();
         (library ? libraries : programs).append(f);
     }
     return programs + libraries;

@@ -2,7 +2,7 @@
 // card: 100 ms of samples at a time, the 500 ms supervision after every fifth piece.
 #include "common/audio/audio_file.h"
 #include "common/audio/file_in_use.h"
-#include "service/receivers/recording/recording_thread.h"
+#include "common/audio/recording_thread.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,0 +1,3 @@
+#include "admin/ui/base/overview_tree.h"
+
+TOverviewTree::~TOverviewTree() = default;

@@ -1,0 +1,36 @@
+#include "common/update/update_request.h"
+
+#include "common/alarmapi/bvhttp_settings.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+// One JSON string with its quotes, as Qt's JSON writer escapes it.
+QByteArray json_string(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+} // namespace
+
+QByteArray update_request_body(const QList<TUpdateFile>& localfiles) {
+    QByteArray body = R"({"action":"update", "files":{)";
+    for (qsizetype i = 0; i < localfiles.size(); ++i) {
+        if (i > 0)
+            body += ',';
+        body += json_string(localfiles[i].FileName.toLower()) + ':' + json_string(localfiles[i].FileVersion);
+    }
+    body += "}}";
+    return body;
+}
+
+QString update_endpoint(const QString& traffic_url) {
+    if (!traffic_url.isEmpty())
+        return traffic_url;
+    QString url = TBVHTTP_Settings::builtin_tls_urls()[0];
+    if (url.endsWith(u'?'))
+        url.chop(1);
+    return url;
+}

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""The layering check against fixture trees in a temporary directory: every row of the layering
+is tried with one include it allows and one it forbids, and the script itself fails on a tree
+with one forbidden include and passes on the same tree without it."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
+sys.path.insert(0, HERE)
+import check_layering  # noqa: E402
+
+# (file, the header it includes, allowed)
+CASES = [
+    ("common/text/a.cpp", "common/ini/ini_file.h", True),
+    ("common/text/a.cpp", "service/core/x.h", False),
+    ("common/text/a.cpp", "admin/ui/base/admin_context.h", False),
+    ("service/receivers/r.cpp", "service/core/x.h", True),
+    ("service/receivers/r.cpp", "service/intake/x.h", False),
+    ("service/host/h.cpp", "updater/upgrade_cycle.h", False),
+    ("service/host/h.cpp", "admin/ui/base/admin_context.h", False),
+    ("updater/u.cpp", "common/update/update_reply.h", True),
+    ("updater/u.cpp", "service/core/x.h", False),
+    ("admin/db/d.cpp", "common/schema/x.h", True),
+    ("admin/db/d.cpp", "admin/ui/base/admin_context.h", False),
+    ("admin/db/d.cpp", "updater/zip_extract.h", False),
+    ("admin/main.cpp", "admin/ui/shell/frm_admin.h", True),
+    # base/ includes nothing else of admin/ui/.
+    ("admin/ui/base/b.h", "admin/db/dm1.h", True),
+    ("admin/ui/base/b.h", "admin/ui/base/c.h", True),
+    ("admin/ui/base/b.h", "admin/ui/overview/o.h", False),
+    ("admin/ui/base/b.h", "admin/ui/shell/s.h", False),
+    ("admin/ui/base/b.h", "service/core/x.h", False),
+    ("admin/ui/base/b.h", "updater/local_files.h", False),
+    # Editor families include base/ and themselves only.
+    ("admin/ui/editors/zvei_pocsag/e.cpp", "admin/ui/base/admin_context.h", True),
+    ("admin/ui/editors/zvei_pocsag/e.cpp", "admin/ui/editors/zvei_pocsag/dlg.h", True),
+    ("admin/ui/editors/zvei_pocsag/e.cpp", "admin/ui/editors/sds_fms/dlg.h", False),
+    ("admin/ui/editors/zvei_pocsag/e.cpp", "admin/ui/overview/o.h", False),
+    ("admin/ui/editors/zvei_pocsag/e.cpp", "admin/ui/shell/s.h", False),
+    # Pages include neither editors nor each other.
+    ("admin/ui/overview/o.cpp", "admin/ui/base/overview_tree.h", True),
+    ("admin/ui/overview/o.cpp", "admin/ui/overview/proxy.h", True),
+    ("admin/ui/overview/o.cpp", "admin/ui/settings/p.h", False),
+    ("admin/ui/overview/o.cpp", "admin/ui/editors/mqtt/e.h", False),
+    # Only shell/ composes pages and editors.
+    ("admin/ui/shell/s.cpp", "admin/ui/overview/o.h", True),
+    ("admin/ui/shell/s.cpp", "admin/ui/editors/mqtt/e.h", True),
+    ("admin/ui/shell/s.cpp", "service/core/x.h", False),
+]
+
+
+def write(root, path, text):
+    full = os.path.join(root, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+class LayeringCheck(unittest.TestCase):
+    def test_every_row_allows_and_forbids(self):
+        for path, target, allowed in CASES:
+            with self.subTest(path=path, target=target), tempfile.TemporaryDirectory() as root:
+                write(root, path, '#pragma once\n#include <QString>\n#include "%s"\n' % target)
+                expected = [] if allowed else ["%s includes %s" % (path, target)]
+                self.assertEqual(check_layering.check(root), expected)
+
+    def test_the_script_fails_on_a_forbidden_include_and_passes_without_it(self):
+        script = os.path.join(HERE, "check_layering.py")
+        with tempfile.TemporaryDirectory() as root:
+            write(root, "admin/ui/base/admin_context.h", '#include "admin/db/dm1.h"\n')
+            write(root, "admin/ui/editors/mqtt/mqtt_editor.cpp",
+                  '#include "admin/ui/base/admin_context.h"\n#include "admin/ui/editors/mqtt/mqtt_editor.h"\n')
+            run = subprocess.run([sys.executable, script, root], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, run.stdout)
+
+            write(root, "admin/ui/editors/mqtt/mqtt_editor.h", '#include "admin/ui/settings/mqtt_page.h"\n')
+            run = subprocess.run([sys.executable, script, root], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1, run.stdout)
+            self.assertIn("admin/ui/editors/mqtt/mqtt_editor.h includes admin/ui/settings/mqtt_page.h",
+                          run.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
