@@ -142,8 +142,13 @@ void TAudioPlayer::retire_sink() {
 
 // Every sample has been handed to the output; it plays what it holds, then the clip is over.
 void TAudioPlayer::on_idle() {
-    if (buffer_.bytesAvailable() > 0 || tail_timer_.isActive())
+    if (buffer_.bytesAvailable() > 0) {
+        emit underrun();
         return;
+    }
+    if (tail_timer_.isActive())
+        return;
+    emit handed_over();
     const qint64 remaining = duration_ms_ - started_.elapsed();
     tail_timer_.start(int(qBound<qint64>(0, remaining, qint64(60) * 60 * 1000)) + kTailGraceMs);
 }

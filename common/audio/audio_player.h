@@ -58,6 +58,10 @@ public:
 signals:
     // completed: played out to the end.
     void finished(bool completed);
+    // The output has taken every sample of the clip (it still plays what it holds).
+    void handed_over();
+    // The output ran dry while samples of the clip were still to come.
+    void underrun();
 
 private:
     void end(bool completed, const QString& error);

@@ -4,6 +4,9 @@
 
 #include <mosquitto.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 QString library_error(int rc) {
@@ -15,18 +18,29 @@ template <class F> void hand_over(QObject* client, F fn) {
     QMetaObject::invokeMethod(client, bv_handed_over(std::move(fn)), Qt::QueuedConnection);
 }
 
+// False, with the reason in `error` when one is wanted.
+bool refused(QString* error, const QString& message) {
+    if (error)
+        *error = message;
+    return false;
+}
+
 } // namespace
 
 TMqttClient::TMqttClient(QObject* parent) : QObject(parent) {
     mqtt_library_init();
     connect_timer_.setSingleShot(true);
     connect(&connect_timer_, &QTimer::timeout, this, [this] {
-        if (state_ == State::Connecting)
+        if (state_ == State::Resolving)
+            fail_connect(QStringLiteral("host %1 not resolved in time").arg(options_.host));
+        else if (state_ == State::Connecting)
             fail_connect(QStringLiteral("no acknowledgement of the broker in time"));
     });
 }
 
 TMqttClient::~TMqttClient() {
+    if (state_ == State::Resolving)
+        abort_lookup();
     if (mosq_) {
         if (loop_running_) {
             mosquitto_disconnect(mosq_);
@@ -37,11 +51,7 @@ TMqttClient::~TMqttClient() {
 }
 
 bool TMqttClient::connect_to_host(const TOptions& options, QString* error) {
-    const auto refuse = [error](const QString& message) {
-        if (error)
-            *error = message;
-        return false;
-    };
+    const auto refuse = [error](const QString& message) { return refused(error, message); };
     if (state_ != State::Idle)
         return refuse(QStringLiteral("already connected or connecting"));
     if (options.host.isEmpty())
@@ -49,6 +59,50 @@ bool TMqttClient::connect_to_host(const TOptions& options, QString* error) {
     if (options.port < 1 || options.port > 65535)
         return refuse(QStringLiteral("invalid port %1").arg(options.port));
 
+    options_ = options;
+    const QHostAddress literal(options.host);
+    if (!literal.isNull())
+        return start_connect(literal.toString(), error);
+    // A name: resolved without holding up this thread, then connected to the address found.
+    state_ = State::Resolving;
+    connect_timer_.start(options.lookup_timeout_ms > 0 ? options.lookup_timeout_ms : 0);
+    lookup_host(options.host);
+    return true;
+}
+
+void TMqttClient::lookup_host(const QString& name) {
+    lookup_id_ = QHostInfo::lookupHost(name, this, [this](const QHostInfo& info) { host_found(info); });
+}
+
+void TMqttClient::abort_lookup() {
+    if (lookup_id_ >= 0)
+        QHostInfo::abortHostLookup(lookup_id_);
+    lookup_id_ = -1;
+}
+
+void TMqttClient::host_found(const QHostInfo& info) {
+    if (state_ != State::Resolving)
+        return;
+    lookup_id_ = -1;
+    connect_timer_.stop();
+    state_ = State::Idle;
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+        emit connect_failed(QStringLiteral("host %1 not found: %2").arg(options_.host, info.errorString()));
+        return;
+    }
+    // An IPv4 address first: brokers on small stations often listen on IPv4 only.
+    const QList<QHostAddress> found = info.addresses();
+    const auto v4 = std::find_if(found.begin(), found.end(), [](const QHostAddress& a) {
+        return a.protocol() == QAbstractSocket::IPv4Protocol;
+    });
+    QString error;
+    if (!start_connect((v4 != found.end() ? *v4 : found.constFirst()).toString(), &error))
+        emit connect_failed(error);
+}
+
+bool TMqttClient::start_connect(const QString& address, QString* error) {
+    const auto refuse = [error](const QString& message) { return refused(error, message); };
+    const TOptions& options = options_;
     if (mosq_) {
         mosquitto_destroy(mosq_);
         mosq_ = nullptr;
@@ -62,6 +116,7 @@ bool TMqttClient::connect_to_host(const TOptions& options, QString* error) {
     mosquitto_publish_callback_set(mosq_, &TMqttClient::on_publish);
     mosquitto_subscribe_callback_set(mosq_, &TMqttClient::on_subscribe);
     mosquitto_message_callback_set(mosq_, &TMqttClient::on_message);
+    mosquitto_log_callback_set(mosq_, &TMqttClient::on_log);
     if (!options.username.isEmpty()) {
         const QByteArray user = options.username.toUtf8();
         const QByteArray password = options.password.toUtf8();
@@ -69,7 +124,7 @@ bool TMqttClient::connect_to_host(const TOptions& options, QString* error) {
                                   password.isEmpty() ? nullptr : password.constData());
     }
 
-    const QByteArray host = options.host.toUtf8();
+    const QByteArray host = address.toUtf8();
     int rc = mosquitto_connect_async(mosq_, host.constData(), options.port, options.keepalive_seconds);
     if (rc != MOSQ_ERR_SUCCESS)
         return refuse(rc == MOSQ_ERR_ERRNO
@@ -126,6 +181,11 @@ QString TMqttClient::reason_text(int reason) {
 
 void TMqttClient::disconnect_from_host() {
     connect_timer_.stop();
+    if (state_ == State::Resolving) {
+        abort_lookup();
+        state_ = State::Idle;
+        return;
+    }
     if (!mosq_ || !loop_running_)
         return;
     if (state_ == State::Connected) {
@@ -147,8 +207,11 @@ void TMqttClient::stop_loop() {
 
 void TMqttClient::fail_connect(const QString& message) {
     connect_timer_.stop();
+    if (state_ == State::Resolving)
+        abort_lookup();
     state_ = State::Idle;
-    mosquitto_disconnect(mosq_);
+    if (mosq_)
+        mosquitto_disconnect(mosq_);
     stop_loop();
     emit connect_failed(message);
 }
@@ -216,5 +279,16 @@ void TMqttClient::on_message(mosquitto*, void* self, const mosquitto_message* me
     hand_over(client, [client, topic = std::move(topic), payload = std::move(payload)] {
         if (client->state_ == State::Connected)
             emit client->message_received(topic, payload);
+    });
+}
+
+void TMqttClient::on_log(mosquitto*, void* self, int level, const char* text) {
+    // The library reports a ping's answer only in its debug log: "Client <id> received PINGRESP".
+    if (level != MOSQ_LOG_DEBUG || !text || !std::strstr(text, "received PINGRESP"))
+        return;
+    auto* client = static_cast<TMqttClient*>(self);
+    hand_over(client, [client] {
+        if (client->state_ == State::Connected)
+            emit client->ping_answered();
     });
 }

@@ -10,9 +10,13 @@
 //   connect(&client, &TMqttClient::connect_failed, ...);
 //   client.connect_to_host({.host = "127.0.0.1", .port = 1883});
 //
+// A broker given by name is looked up asynchronously (QHostInfo) and the connection goes to the
+// address found: the owner's thread never waits for a resolver.
+//
 // Deleting the client ends its connection and its network loop; no signal follows.
 
 #include <QByteArray>
+#include <QHostInfo>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -31,6 +35,7 @@ public:
         QString password{};
         int keepalive_seconds = 60;
         int connect_timeout_ms = 3000; // until the broker acknowledges the connection
+        int lookup_timeout_ms = 30000; // until the broker's name is resolved
     };
 
     explicit TMqttClient(QObject* parent = nullptr);
@@ -39,12 +44,13 @@ public:
     TMqttClient& operator=(const TMqttClient&) = delete;
 
     // Starts connecting (plain TCP). The outcome arrives as `connected` or `connect_failed`
-    // (refused, unreachable, no acknowledgement within the time-out). False, with the reason in
-    // `error`, when the attempt cannot even start; no signal follows then.
+    // (name not found, refused, unreachable, no acknowledgement within the time-out). False, with
+    // the reason in `error`, when the attempt cannot even start; no signal follows then.
     bool connect_to_host(const TOptions& options, QString* error = nullptr);
     bool is_connected() const { return state_ == State::Connected; }
-    // An attempt has started and has not yet ended in `connected` or `connect_failed`.
-    bool is_connecting() const { return state_ == State::Connecting; }
+    // An attempt has started (the look-up of the name included) and has not yet ended in
+    // `connected` or `connect_failed`.
+    bool is_connecting() const { return state_ == State::Resolving || state_ == State::Connecting; }
 
     // Sends a message; the message id (`published` reports it once written), or -1 with the
     // reason in `error`.
@@ -68,16 +74,27 @@ signals:
     void published(int mid);
     void subscribed(int mid);
     void message_received(const QString& topic, const QByteArray& payload);
+    // The broker answered a keep-alive ping (PINGRESP).
+    void ping_answered();
+
+protected:
+    // Starts the asynchronous look-up of the broker's name; the answer goes to host_found.
+    // Replaceable for tests that stand in for the resolver.
+    virtual void lookup_host(const QString& name);
+    virtual void abort_lookup();
+    void host_found(const QHostInfo& info);
 
 private:
-    enum class State { Idle, Connecting, Connected };
+    enum class State { Idle, Resolving, Connecting, Connected };
 
+    bool start_connect(const QString& address, QString* error);
     // Library callbacks (network thread): each hands the event into the owner's thread.
     static void on_connect(mosquitto*, void* self, int rc);
     static void on_disconnect(mosquitto*, void* self, int rc);
     static void on_publish(mosquitto*, void* self, int mid);
     static void on_subscribe(mosquitto*, void* self, int mid, int qos_count, const int* granted);
     static void on_message(mosquitto*, void* self, const mosquitto_message* message);
+    static void on_log(mosquitto*, void* self, int level, const char* text);
 
     void handle_connect(int rc);
     void handle_disconnect(int rc);
@@ -87,5 +104,7 @@ private:
     mosquitto* mosq_ = nullptr;
     bool loop_running_ = false;
     State state_ = State::Idle;
+    TOptions options_;
+    int lookup_id_ = -1;
     QTimer connect_timer_;
 };

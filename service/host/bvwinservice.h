@@ -72,6 +72,7 @@ public:
     // Writes line, runs a blocking stop in a helper thread and waits in 1500 ms steps,
     // reporting progress; an exception of stop reaches the caller.
     void stop_in_steps(const QString& line, const std::function<void()>& stop);
+    TReceiverList::StopOneFn stop_receiver_in_steps();
     // Runs step; an exception is logged with format ("... [%1]") and ends the step.
     void guarded(const QString& format, const std::function<void()>& step);
     // Every timer handler runs inside a scope of this; the stop waits until none runs.
@@ -115,10 +116,12 @@ public:
     QTimer tmr_audio_files_push;
     QTimer tmr_queue;
 
-    // Every receiver the start switched on, with its place in the stop order; main thread only.
-    TReceiverList Receivers;
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
     TPipelineSteps Steps;
+    // Every receiver the start switched on, with its place in the stop order; main thread only.
+    // Declared after the steps it hands data to, so that it goes first; the destructor ends any
+    // receiver still held before anything else goes.
+    TReceiverList Receivers;
     // The receivers' start rows with the status page, the decoder watchdog and the cloud links
     // (service/host/wiring/); the sound-card and on-demand recorders.
     TReceiverStarts Starts{*this};

@@ -34,6 +34,8 @@ TBVWinService::~TBVWinService() {
     // also when the service object ends without a stop.
     pipeline_open_.store(false);
     Consoles.free_servers();
+    // Receivers a stop did not end go before the steps they hand their data to.
+    Receivers.stop_remaining();
     // The action-list executor ends while the log it writes to is still there.
     Steps.ActionListSelection.set_executor({});
     ACTIONLISTThread.reset();

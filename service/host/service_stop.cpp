@@ -57,11 +57,20 @@ void TBVWinService::stop_disable_timers() {
 void TBVWinService::stop_threads_receivers() {
     // Nothing arms an output of the IO-Warrior devices once they begin to close.
     Steps.IowOutput.set_output_event({});
-    // The receivers live in the main thread: they are ended and freed there.
-    run_in_main_thread([this] {
-        Receivers.stop_all([this](const QString& line) { writelog(line); },
-                           [this](int n) { stop_checkpoint(n); });
-    });
+    Receivers.stop_all(stop_receiver_in_steps(), [this](int n) { stop_checkpoint(n); });
+}
+
+// The receivers live in the main thread: each is ended and freed there in a call of its own,
+// while this thread waits in steps and reports progress.
+TReceiverList::StopOneFn TBVWinService::stop_receiver_in_steps() {
+    return [this](const QString& line, const std::function<void()>& end) {
+        if (QThread::currentThread() == thread()) {
+            writelog(line); // a stop called in the main thread itself cannot wait for it
+            end();
+            return;
+        }
+        stop_in_steps(line, [this, &end] { run_in_main_thread(end); });
+    };
 }
 
 // Recording 0..3 (checkpoint 12), RTS, CDW, Melder 1..6, MelderIP 1..6, Lardis 1..2 (13),
@@ -71,11 +80,7 @@ void TBVWinService::stop_threads_workers() {
     stop_checkpoint(12);
     // RTS, CDW, Melder 1..6, MelderIP 1..6, Lardis 1..2 (13): the pagers live in the main thread.
     const auto stop_places = [this](TStopPlace first, TStopPlace last) {
-        run_in_main_thread([this, first, last] {
-            Receivers.stop_places(
-                first, last, [this](const QString& line) { writelog(line); },
-                [this](int n) { stop_checkpoint(n); });
-        });
+        Receivers.stop_places(first, last, stop_receiver_in_steps(), [this](int n) { stop_checkpoint(n); });
     };
     stop_places(TStopPlace::RTS, TStopPlace::RTS);
     Starts.stop_decoder_watchdog();

@@ -16,6 +16,7 @@ text frame of a connection (the login) the --after-login frames are sent in orde
 Commands on standard input, each answered with "OK <command>":
   SEND <text>     a text frame to every open connection (text unescaped as in peer_io)
   BINARY <text>   a binary frame to every open connection
+  FRAGMENTS <a>|<b>|...  one text message sent as one frame per part
   BIG <bytes>     a text frame of that many "x"
   CLOSE           a close frame to every connection, then the TCP connection ends
   MUTE            the open connections read on but answer nothing any more (no pong)
@@ -37,8 +38,8 @@ from peer_io import escape, say, unescape
 GUID = b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
 
 
-def frame(opcode, payload):
-    head = bytes([0x80 | opcode])
+def frame(opcode, payload, fin=True):
+    head = bytes([(0x80 if fin else 0) | opcode])
     n = len(payload)
     if n < 126:
         head += bytes([n])
@@ -58,10 +59,13 @@ class Connection:
         self.muted = False
 
     def send(self, opcode, payload):
+        self.send_frames([(opcode, payload, True)])
+
+    def send_frames(self, frames):
         with self.lock:
             if self.open:
                 try:
-                    self.sock.sendall(frame(opcode, payload))
+                    self.sock.sendall(b"".join(frame(o, p, fin) for o, p, fin in frames))
                 except OSError:
                     self.open = False
 
@@ -204,6 +208,11 @@ class Endpoint:
         elif word == "BINARY":
             for c in conns:
                 c.send(0x2, unescape(rest))
+        elif word == "FRAGMENTS":
+            parts = [unescape(p) for p in rest.split("|")]
+            frames = [(0x1 if i == 0 else 0x0, p, i == len(parts) - 1) for i, p in enumerate(parts)]
+            for c in conns:
+                c.send_frames(frames)
         elif word == "BIG":
             for c in conns:
                 c.send(0x1, b"x" * int(rest))

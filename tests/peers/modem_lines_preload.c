@@ -3,11 +3,15 @@
  * slaves (which refuse them), keeps each descriptor's line state (DTR and RTS up when first
  * asked, as a serial port after its open) and writes every change as one line
  *     <monotonic milliseconds> fd=<fd> RTS=<0|1> DTR=<0|1>
- * to the file named by BVWINS_MODEM_LINES_FILE. Every other call goes to the C library. Never
- * installed. */
+ * to the file named by BVWINS_MODEM_LINES_FILE. When BVWINS_LINE_COUNTERS_FILE is set, it also
+ * answers TIOCGICOUNT for them with the counters that file holds now, as four numbers
+ *     <frame> <parity> <overrun> <break>
+ * (a missing or unreadable file reads as zeros), so a test scripts line errors by rewriting it.
+ * Every other call goes to the C library. Never installed. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <pthread.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -60,6 +64,19 @@ static void record(int fd, int state) {
     real_close(out);
 }
 
+/* The scripted error counters of a line. */
+static int counters(struct serial_icounter_struct* c) {
+    const char* file = getenv("BVWINS_LINE_COUNTERS_FILE");
+    memset(c, 0, sizeof *c);
+    FILE* in = fopen(file, "re");
+    if (!in)
+        return 0;
+    if (fscanf(in, "%d %d %d %d", &c->frame, &c->parity, &c->overrun, &c->brk) != 4)
+        memset(c, 0, sizeof *c);
+    fclose(in);
+    return 0;
+}
+
 int ioctl(int fd, unsigned long request, ...) {
     va_list ap;
     va_start(ap, request);
@@ -68,6 +85,8 @@ int ioctl(int fd, unsigned long request, ...) {
     static int (*real_ioctl)(int, unsigned long, ...) = NULL;
     if (!real_ioctl)
         real_ioctl = (int (*)(int, unsigned long, ...))dlsym(RTLD_NEXT, "ioctl");
+    if (request == TIOCGICOUNT && arg && getenv("BVWINS_LINE_COUNTERS_FILE") && is_pty_slave(fd))
+        return counters((struct serial_icounter_struct*)arg);
     const int modem =
         request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS || request == TIOCMBIC;
     if (!modem || fd < 0 || fd >= kMaxFd || !arg || !is_pty_slave(fd))

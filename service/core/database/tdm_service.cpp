@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <utility>
 
 #include <vector>
 
@@ -88,6 +89,7 @@ QSqlQuery run(QSqlDatabase db, const QString& sql, const QVariantMap& params) {
 TDM_service::TDM_service() : m_state(std::make_shared<State>()) {}
 
 TDM_service::~TDM_service() {
+    m_disconnected = {}; // its receiver may be gone already
     close();
 }
 
@@ -115,11 +117,16 @@ void TDM_service::open(const QString& dbFile, const LogFn& log) {
 
 void TDM_service::close() {
     QMutexLocker dbLock(&m_dbLock);
-    QMutexLocker lock(&m_state->mutex);
-    for (const QString& name : std::as_const(m_state->connections))
-        remove_sqlite_connection(name);
-    m_state->connections.clear();
-    m_state->open = false;
+    bool was_open = false;
+    {
+        QMutexLocker lock(&m_state->mutex);
+        for (const QString& name : std::as_const(m_state->connections))
+            remove_sqlite_connection(name);
+        m_state->connections.clear();
+        was_open = std::exchange(m_state->open, false);
+    }
+    if (was_open && m_disconnected)
+        m_disconnected();
 }
 
 bool TDM_service::connected() const {

@@ -29,8 +29,11 @@ public:
     // which must exist and be writable. Raises TDatabaseError (a std::exception) on failure; the
     // caller logs it "!!! start Fehler 2 [%s]".
     void open(const QString& dbFile, const LogFn& log);
-    // Closes every thread's connection.
+    // Closes every thread's connection; an open database reports its close to the disconnect
+    // event.
     void close();
+    // Called each time the open database is closed (set before open()).
+    void set_disconnect_event(std::function<void()> event) { m_disconnected = std::move(event); }
     bool connected() const;
     QString database_file() const;
 
@@ -52,4 +55,5 @@ public:
 private:
     QRecursiveMutex m_dbLock;
     std::shared_ptr<State> m_state;
+    std::function<void()> m_disconnected;
 };

@@ -20,11 +20,10 @@ bool TActionListSelection::alarm_actionlist_to_api(const QString& alarmfrom, int
         const QList<QVariantMap> links = ctx_.database().query(
             QStringLiteral("SELECT api_actionlist.*, actionlist.BEZEICHNUNG FROM api_actionlist, "
                            "actionlist WHERE ALARMFROM=:ALARMFROM AND ALARMFROMID=:ALARMFROMID "
-                           "AND api_actionlist.AKTIV=:AKTIV AND ACTIONLISTID=actionlist.ID "
+                           "AND api_actionlist.AKTIV<>0 AND ACTIONLISTID=actionlist.ID "
                            "ORDER BY api_actionlist.ID"),
             {{QStringLiteral("ALARMFROM"), alarmfrom},
-             {QStringLiteral("ALARMFROMID"), QString::number(alarmfromid)},
-             {QStringLiteral("AKTIV"), true}});
+             {QStringLiteral("ALARMFROMID"), QString::number(alarmfromid)}});
         for (const QVariantMap& link : std::as_const(links)) {
             const QString name = link.value(QStringLiteral("BEZEICHNUNG")).toString();
             ctx_.writelog(QStringLiteral("Alarm ACTIONLIST: [%1]").arg(name));

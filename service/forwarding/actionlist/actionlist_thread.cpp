@@ -222,13 +222,29 @@ void TActionListThread::do_actionitem_audio(const TActionItemQueueObject& item) 
 
 void TActionListThread::do_actionitem_tts(const TActionItemQueueObject& item) {
     log(QStringLiteral("do_actionitem_tts"));
+    // The numbered checkpoints of the item above level 4 (the seventh above level 1).
+    const auto checkpoint = [this](int n) {
+        if (Fdebuglevel > (n == 7 ? 1 : 4))
+            log(QStringLiteral("tts debug [%1]").arg(n));
+    };
     try {
         const QString file = program_dir_ + QStringLiteral("temp/audio.wav");
         log(QStringLiteral("tts audio_file [%1]").arg(file));
         QDir().mkpath(program_dir_ + QStringLiteral("temp"));
+        checkpoint(1);
         const TTtsParameters p = tts_parameters(item.Fparameter);
-        if (Fdebuglevel > 0)
+        checkpoint(2);
+        if (Fdebuglevel > 0) {
             log(QStringLiteral("tts Auflistung Sprachen"));
+            for (const TVoiceInfo& v : installed_voices())
+                log(QStringLiteral(
+                        "tts Beschreibung:[%1] Name:[%2] Vendor:[%3] Age:[%4] Gender:[%5] Language:[%6]")
+                        .arg(v.description, v.name, v.vendor, v.age, v.gender, v.language));
+        }
+        checkpoint(3);
+        if (const QString voice = speaking_voice(); !voice.isEmpty())
+            log(QStringLiteral("tts nutze [%1]").arg(voice));
+        checkpoint(4);
         QString error;
         const std::optional<TAudioClip> spoken = synthesize_speech(item.Ftext, abort_.flag(), &error);
         if (!spoken) {
@@ -236,19 +252,24 @@ void TActionListThread::do_actionitem_tts(const TActionItemQueueObject& item) {
                 return;
             throw TItemFailure(error);
         }
+        checkpoint(5);
         if (!write_wav_file(file, *spoken, &error))
             throw TItemFailure(error);
+        checkpoint(6);
         const std::optional<TAudioClip> clip = read_audio_file(file, &error);
         if (!clip)
             throw TItemFailure(error);
+        checkpoint(7);
         log(QStringLiteral("tts tts_repeats [%1]").arg(p.repeats));
         const bool done = play_repeated(*clip, p.repeats, p.wait,
                                         QStringLiteral("tts Wiederholung:[%1] pause:[%2]"), [this] {
                                             if (Fdebuglevel > 1)
                                                 log(QStringLiteral("tts BlockingRun done"));
                                         });
+        checkpoint(8);
         if (done && Fdebuglevel > 1)
             log(QStringLiteral("tts Wiederholungen done"));
+        checkpoint(9);
     } catch (const std::exception& e) {
         log(QStringLiteral("tts Fehler do_actionitem_tts:[%1]").arg(what(e)));
     }

@@ -63,6 +63,36 @@ std::vector<qint16> resample(const std::vector<qint16>& in, int from_rate) {
 
 } // namespace
 
+std::vector<TVoiceInfo> installed_voices() {
+    std::vector<TVoiceInfo> voices;
+    if (espeak().rate <= 0)
+        return voices;
+    const espeak_VOICE** list = espeak_ListVoices(nullptr);
+    for (std::size_t i = 0; list && list[i]; ++i) {
+        const espeak_VOICE& v = *list[i];
+        TVoiceInfo info;
+        info.description = QString::fromUtf8(v.name ? v.name : "");
+        info.name = info.description;
+        info.vendor = QStringLiteral("eSpeak NG");
+        info.age = v.age ? QString::number(v.age) : QString();
+        info.gender = v.gender == 1   ? QStringLiteral("Male")
+                      : v.gender == 2 ? QStringLiteral("Female")
+                                      : QString();
+        // The first of the languages: a priority byte, then the name up to its zero byte.
+        info.language = v.languages && v.languages[0] ? QString::fromUtf8(v.languages + 1) : QString();
+        voices.push_back(info);
+    }
+    return voices;
+}
+
+QString speaking_voice() {
+    const TEspeak& engine = espeak();
+    if (engine.rate <= 0 || !engine.voice_ok)
+        return {};
+    const espeak_VOICE* v = espeak_GetCurrentVoice();
+    return v && v->name ? QString::fromUtf8(v->name) : QStringLiteral("de");
+}
+
 std::optional<TAudioClip> synthesize_speech(const QString& text, const std::atomic<bool>& abort,
                                             QString* error) {
     const auto fail = [error](const QString& message) -> std::optional<TAudioClip> {

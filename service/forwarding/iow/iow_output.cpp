@@ -42,10 +42,9 @@ bool TIowOutput::alarm_iow_out_to_api(const QString& alarmfrom, int alarmfromid)
             TDM_service& dm = ctx_.database();
             QMutexLocker db(&dm.db_lock());
             rows = dm.query(QStringLiteral("SELECT * FROM api_iow_out\nWHERE [ALARMFROM]=:ALARMFROM\n"
-                                           "AND [ALARMFROMID]=:ALARMFROMID\nAND AKTIV=:AKTIV"),
+                                           "AND [ALARMFROMID]=:ALARMFROMID\nAND AKTIV<>0"),
                             {{QStringLiteral("ALARMFROM"), alarmfrom},
-                             {QStringLiteral("ALARMFROMID"), QString::number(alarmfromid)},
-                             {QStringLiteral("AKTIV"), true}});
+                             {QStringLiteral("ALARMFROMID"), QString::number(alarmfromid)}});
         }
         for (const QVariantMap& row : std::as_const(rows)) {
             const QString serial = row.value(QStringLiteral("SERIALNUMBER")).toString();

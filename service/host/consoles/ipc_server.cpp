@@ -77,6 +77,8 @@ TIPCServer::TIPCServer(quint16 port, Events events, std::chrono::milliseconds id
                                           [this] { return std::make_unique<IPCSession>(*this, events_); }) {}
 
 bool TIPCServer::offer(const QString& line) {
+    if (events_.accepting && !events_.accepting())
+        return false; // the service stops: the line would never be handled
     int due = 0;
     bool queued = false;
     {

@@ -8,7 +8,8 @@
 // connections, each in a thread of its own, closes a connection whose line exceeds 64 KiB or
 // that has sent nothing for the idle limit (60 s), and queues at most 1,000 lines: a line that
 // finds the queue full is answered {"accepted":false} and not queued. The lines refused in one
-// burst are logged as one count. Text is UTF-8 both ways.
+// burst are logged as one count. Once the service's stop has begun, every line is answered
+// {"accepted":false} and dropped. Text is UTF-8 both ways.
 
 #include "service/host/consoles/line_server.h"
 
@@ -30,6 +31,7 @@ public:
         std::function<int()> debug_level;            // the service's level now
         std::function<void(const QString&)> enqueue; // hands one received line to the IPC queue
         std::function<int()> queue_size;             // items in the IPC queue now
+        std::function<bool()> accepting;             // false once the stop has begun (unset: always)
     };
 
     TIPCServer(quint16 port, Events events, std::chrono::milliseconds idle_limit = default_idle_limit);
@@ -42,11 +44,11 @@ public:
     quint16 port() const { return server_.port(); }
 
     // The reply to a line: {"accepted":true} when it was queued, {"accepted":false} when it found
-    // the queue full; with CR LF.
+    // the queue full or the stop begun; with CR LF.
     static QByteArray reply(bool accepted);
 
-    // Queues the line unless the queue is full; false when refused. Called from the connections'
-    // threads; the check and the enqueue are one step, so the queue never exceeds the limit.
+    // Queues the line unless the queue is full or the stop has begun; false when refused. Called from the
+    // connections' threads; the check and the enqueue are one step, so the queue never exceeds the limit.
     bool offer(const QString& line);
     // Logs the count of the refused lines not logged yet, if any.
     void report_refused();

@@ -28,17 +28,15 @@ void TServiceConsoles::start_telnet_server() {
 }
 
 // Start row 20: the IPC server (the row runs when [ipc] aktiv); its line is logged once it
-// listens. Lines received after the stop has begun are answered but not queued. The server alone
+// listens. Lines received after the stop has begun are refused ({"accepted":false}). The server alone
 // fills IPC_Queue, so its check of the queue's size keeps the queue within its limit.
 void TServiceConsoles::start_ipc_server() {
     const auto s = svc_.settings();
     TIPCServer::Events events;
     events.log = [this](const QString& text) { svc_.writelog(text); };
     events.debug_level = [this] { return svc_.debug_level(); };
-    events.enqueue = [this](const QString& line) {
-        if (svc_.pipeline_open())
-            svc_.queues().IPC_Queue.push({.Fdata = line});
-    };
+    events.accepting = [this] { return svc_.pipeline_open(); };
+    events.enqueue = [this](const QString& line) { svc_.queues().IPC_Queue.push({.Fdata = line}); };
     events.queue_size = [this] { return svc_.queues().IPC_Queue.count(); };
     IPCServer = std::make_unique<TIPCServer>(static_cast<quint16>(s->ipc.port & 0xFFFF), std::move(events));
     svc_.guarded(QStringLiteral("!!! IPCServer-Exception [%1]"), [this, &s] {

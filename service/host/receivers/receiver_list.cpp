@@ -35,20 +35,30 @@ int TReceiverList::checkpoint_after(TStopPlace place) {
     }
 }
 
-void TReceiverList::stop_places(TStopPlace first, TStopPlace last, const LogFn& log,
+void TReceiverList::stop_places(TStopPlace first, TStopPlace last, const StopOneFn& stop_one,
                                 const CheckpointFn& checkpoint) {
     for (int p = static_cast<int>(first); p <= static_cast<int>(last); ++p) {
         const auto place = static_cast<TStopPlace>(p);
-        for (auto it = entries_.begin(); it != entries_.end();) {
-            if (it->place != place) {
-                ++it;
+        // Only `end` changes the list, and the walk waits for it: the index stays valid.
+        for (std::size_t i = 0; i < entries_.size();) {
+            if (entries_[i].place != place) {
+                ++i;
                 continue;
             }
-            log(QStringLiteral("beende ") + it->receiver->name());
-            it->receiver->stop();
-            it = entries_.erase(it);
+            stop_one(QStringLiteral("beende ") + entries_[i].receiver->name(), [this, i] {
+                entries_[i].receiver->stop();
+                entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+            });
         }
-        if (const int n = checkpoint_after(place))
+        if (const int n = checkpoint_after(place); n && checkpoint)
             checkpoint(n);
     }
+}
+
+TReceiverList::StopOneFn TReceiverList::stop_here(const LogFn& log) {
+    return [log](const QString& line, const std::function<void()>& end) {
+        if (log)
+            log(line);
+        end();
+    };
 }

@@ -4,6 +4,7 @@
 #include "common/platform/power_status.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/wiring/receiver_starts.h"
+#include "service/receivers/http/status_page_html.h"
 #include "service/receivers/iow/iow_thread.h"
 #include "service/receivers/own_thread_receiver.h"
 #include "service/receivers/power/on_battery_thread.h"
@@ -26,6 +27,8 @@ void TReceiverStarts::start_iow_thread() {
         worker->GetInverted = [this](const QString& serial, int port, int device) {
             return svc_.Steps.IowIntake.iow_getinverted(serial, port, device);
         };
+        if (const auto page = status_page_entry(TPageEntry::iow))
+            worker->StatusChange = page;
         auto receiver =
             std::make_unique<TOwnThreadReceiver<TIOWThread>>(QStringLiteral("IOWThread"), std::move(worker));
         TIOWThread* iow = &receiver->worker();

@@ -46,8 +46,8 @@ void TBatteryIntake::alarm_battery_search(int typ) {
         {
             TDM_service& dm = ctx_.database();
             QMutexLocker db(&dm.db_lock());
-            rows = dm.query(QStringLiteral("SELECT * FROM battery\nWHERE AKTIV=:AKTIV\nAND TYP=:TYP"),
-                            {{QStringLiteral("AKTIV"), true}, {QStringLiteral("TYP"), typ}});
+            rows = dm.query(QStringLiteral("SELECT * FROM battery\nWHERE AKTIV<>0\nAND TYP=:TYP"),
+                            {{QStringLiteral("TYP"), typ}});
         }
         for (const QVariantMap& row : std::as_const(rows)) {
             forwarding_.alarm_battery_to_api(row.value(QStringLiteral("ID")).toInt(), text);

@@ -25,10 +25,9 @@ void TCheckEventSupervision::load(const char* table, int ds) {
         TDM_service& dm = ctx_.database();
         QMutexLocker db(&dm.db_lock());
         const QList<QVariantMap> rows = dm.query(QStringLiteral("SELECT * FROM %1\n"
-                                                                "WHERE AKTIV=:AKTIV\n"
+                                                                "WHERE AKTIV<>0\n"
                                                                 "AND CHECKINTERVAL>0")
-                                                     .arg(QLatin1String(table)),
-                                                 {{QStringLiteral("AKTIV"), true}});
+                                                     .arg(QLatin1String(table)));
         ctx_.writelog(QStringLiteral("%1:[%2]").arg(name).arg(rows.size()));
         const QDateTime now = ctx_.now();
         for (const QVariantMap& row : rows)
@@ -103,8 +102,7 @@ void TCheckEventSupervision::qualify_search() {
             TDM_service& dm = ctx_.database();
             QMutexLocker db(&dm.db_lock());
             rows = dm.query(QStringLiteral("SELECT * FROM qualify\n"
-                                           "WHERE AKTIV=:AKTIV"),
-                            {{QStringLiteral("AKTIV"), true}});
+                                           "WHERE AKTIV<>0"));
         }
         if (ctx_.debug_level() > 2)
             ctx_.writelog(QStringLiteral("qualify_search:[%1]").arg(rows.size()));

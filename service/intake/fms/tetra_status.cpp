@@ -1,5 +1,6 @@
 #include "service/intake/fms/tetra_status.h"
 
+#include "common/text/log_safe.h"
 #include "service/core/pipeline_context.h"
 #include "service/intake/fms/fms_intake.h"
 
@@ -33,9 +34,13 @@ QString tetrastatus2FMSstatus(const QString& value, const std::array<bool, 16>& 
     return result;
 }
 
-QString TFmsIntake::tetrastatus2FMSstatus(const QString& value) {
-    const QString result = ::tetrastatus2FMSstatus(value, ctx_.settings()->tetra.radios[0].status_fzg);
-    // The TETRA channel of the service log.
-    ctx_.writelog(QStringLiteral("TETRA: tetrastatus2FMSstatus [%1]=>[%2]").arg(value, result));
+QString tetrastatus2FMSstatus_logged(TPipelineContext& ctx, const QString& value) {
+    const QString result = ::tetrastatus2FMSstatus(value, ctx.settings()->tetra.radios[0].status_fzg);
+    // The TETRA channel of the service log; the value comes from outside.
+    ctx.writelog(QStringLiteral("TETRA: tetrastatus2FMSstatus [%1]=>[%2]").arg(log_safe(value), result));
     return result;
+}
+
+QString TFmsIntake::tetrastatus2FMSstatus(const QString& value) {
+    return tetrastatus2FMSstatus_logged(ctx_, value);
 }

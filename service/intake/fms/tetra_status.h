@@ -7,4 +7,10 @@
 #include <QString>
 #include <array>
 
+class TPipelineContext;
+
 QString tetrastatus2FMSstatus(const QString& value, const std::array<bool, 16>& fzg);
+// The same with the first radio's switches, writing "TETRA: tetrastatus2FMSstatus [%s]=>[%s]"
+// (the value made safe for the log): every status mapping of the radios and of LARDIS goes
+// through here.
+QString tetrastatus2FMSstatus_logged(TPipelineContext& ctx, const QString& value);

@@ -33,8 +33,8 @@ bool THttpTriggerIntake::alarm_httptrigger_search(const QString& number) {
     // The database lock is held for the query and its row loop (before any queue lock).
     QMutexLocker db(&dm.db_lock());
     const QList<QVariantMap> rows =
-        dm.query(QStringLiteral("SELECT * FROM httptrigger WHERE PORT=:PORT AND AKTIV=:AKTIV"),
-                 {{QStringLiteral("PORT"), number}, {QStringLiteral("AKTIV"), true}});
+        dm.query(QStringLiteral("SELECT * FROM httptrigger WHERE PORT=:PORT AND AKTIV<>0"),
+                 {{QStringLiteral("PORT"), number}});
     bool ok = true;
     for (const QVariantMap& row : rows) {
         if (ctx_.debug_level() > 2)

@@ -124,10 +124,8 @@ bool TIowIntake::alarm_iow_in(const QString& serialnumber, int port, bool status
             QMutexLocker db(&dm.db_lock());
             rows = dm.query(
                 QStringLiteral("SELECT * FROM iow WHERE [PORT]=:PORT AND ( (SERIALNUMBER=:SERIALNUMBER) "
-                               "OR (SERIALNUMBER='') ) AND [AKTIV]=:AKTIV"),
-                {{QStringLiteral("PORT"), pin},
-                 {QStringLiteral("SERIALNUMBER"), serialnumber},
-                 {QStringLiteral("AKTIV"), true}});
+                               "OR (SERIALNUMBER='') ) AND [AKTIV]<>0"),
+                {{QStringLiteral("PORT"), pin}, {QStringLiteral("SERIALNUMBER"), serialnumber}});
         }
         TServiceQueues& queues = ctx_.queues();
         for (const QVariantMap& row : std::as_const(rows)) {

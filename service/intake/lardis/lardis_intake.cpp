@@ -90,7 +90,7 @@ void TLardisIntake::work_line(const TLardisIniData& settings, int index, const Q
 }
 
 QString TLardisIntake::fms_status(const QString& value) const {
-    return tetrastatus2FMSstatus(value, ctx_.settings()->tetra.radios[0].status_fzg);
+    return tetrastatus2FMSstatus_logged(ctx_, value);
 }
 
 void TLardisIntake::radio_status(const TLardisIniData& settings, const QStringList& parts) {

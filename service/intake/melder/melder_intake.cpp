@@ -70,8 +70,7 @@ void TMelderIntake::alarm_melder_search(const QString& alarmtext, const QString&
         // The rows are read under the database lock; the forwarding takes it again for its own.
         TDM_service& dm = ctx_.database();
         QMutexLocker db(&dm.db_lock());
-        rows = dm.query(QStringLiteral("SELECT * FROM melder WHERE AKTIV=:AKTIV"),
-                        {{QStringLiteral("AKTIV"), true}});
+        rows = dm.query(QStringLiteral("SELECT * FROM melder WHERE AKTIV<>0"));
     } catch (const std::exception& e) {
         ctx_.writelog(QStringLiteral("!!! alarm_melder_search ") + failure_text(e));
         return;

@@ -41,8 +41,8 @@ void TMqttIntake::search(const QString& topic, const QString& text) {
     // topic is compared as the column compares it (without regard to case).
     QMutexLocker db(&dm.db_lock());
     const QList<QVariantMap> rows =
-        dm.query(QStringLiteral("SELECT * FROM mqtt WHERE TOPIC=:TOPIC AND AKTIV=:AKTIV"),
-                 {{QStringLiteral("TOPIC"), topic}, {QStringLiteral("AKTIV"), true}});
+        dm.query(QStringLiteral("SELECT * FROM mqtt WHERE TOPIC=:TOPIC AND AKTIV<>0"),
+                 {{QStringLiteral("TOPIC"), topic}});
     for (const QVariantMap& row : rows) {
         if (debug > 2)
             ctx_.writelog(QStringLiteral("alarm_mqtt_search:[%1]")

@@ -59,8 +59,8 @@ void TTelnetIntake::search(const QString& identifier, const QString& text) {
     // The console thread's own connection, under the database lock for the query and its rows.
     QMutexLocker db(&dm.db_lock());
     const QList<QVariantMap> rows =
-        dm.query(QStringLiteral("SELECT * FROM telnet\nWHERE [IDENTIFIER]=:IDENTIFIER\nAND AKTIV=:AKTIV"),
-                 {{QStringLiteral("IDENTIFIER"), identifier}, {QStringLiteral("AKTIV"), true}});
+        dm.query(QStringLiteral("SELECT * FROM telnet\nWHERE [IDENTIFIER]=:IDENTIFIER\nAND AKTIV<>0"),
+                 {{QStringLiteral("IDENTIFIER"), identifier}});
     const bool iow = ctx_.settings()->iow.aktiv;
     for (const QVariantMap& row : rows) {
         if (test_row_update(ctx_, row, checkevent_update_))

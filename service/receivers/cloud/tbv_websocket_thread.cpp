@@ -134,6 +134,10 @@ void TBV_WebSocketThread::open(size_t host) {
             texts << e.errorString();
         log(QStringLiteral("Error:") + log_safe(texts.join(QStringLiteral("; "))));
     });
+    connect(s, &QWebSocket::textFrameReceived, this, [this, s](const QString&, bool last) {
+        if (s == socket_ && !last)
+            log(QStringLiteral("Fragmented"));
+    });
     connect(s, &QWebSocket::textMessageReceived, this, [this, s](const QString& text) {
         if (s != socket_)
             return;
@@ -152,9 +156,14 @@ void TBV_WebSocketThread::open(size_t host) {
             heard();
     });
     attempt_timer_.start();
-    s->open(QUrl(QStringLiteral("wss://%1:%2/")
-                     .arg(h.host.contains(u':') ? u'[' + h.host + u']' : h.host)
-                     .arg(h.port)));
+    const QString authority =
+        QStringLiteral("%1:%2").arg(h.host.contains(u':') ? u'[' + h.host + u']' : h.host).arg(h.port);
+    // Qt does not show the handshake's reply: the request as the link makes it.
+    if (options_.debug_level > 4)
+        log(QStringLiteral("Handshake:[GET / HTTP/1.1][Host: %1][Upgrade: websocket][Connection: Upgrade]"
+                           "[Sec-WebSocket-Version: 13]")
+                .arg(log_safe(authority)));
+    s->open(QUrl(QStringLiteral("wss://%1/").arg(authority)));
 }
 
 // The socket goes without raising anything more.

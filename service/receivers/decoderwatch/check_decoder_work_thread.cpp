@@ -44,6 +44,14 @@ void TCheckDecoderWorkThread::start() {
                 log(QStringLiteral("!! FAudioOut_ThreadException"));
             }
         });
+        connect(player_.get(), &TAudioPlayer::handed_over, this, [this] {
+            if (Watch.FLogging_Level > 20)
+                log(QStringLiteral("!! FAudioOut_SyncDone"));
+        });
+        connect(player_.get(), &TAudioPlayer::underrun, this, [this] {
+            if (Watch.FLogging_Level > 20)
+                log(QStringLiteral("!! FAudioOut_Underrun"));
+        });
         timer_.start(check_interval_ms);
     } catch (const std::exception& e) {
         log(QStringLiteral("!!! Error Run(2):") + QString::fromLocal8Bit(e.what()));

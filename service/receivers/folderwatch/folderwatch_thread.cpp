@@ -80,8 +80,8 @@ void TFolderWatchThread::Execute() {
 void TFolderWatchThread::DoScan() {
     log(QStringLiteral("DoScan"));
     const QString dir = with_separator(Fdir);
-    // A remembered file that changed or went away is forgotten.
-    std::erase_if(undeletable_, [&dir](const TFileStamp& s) {
+    // A file set aside that changed or went away is forgotten.
+    std::erase_if(set_aside_, [&dir](const TFileStamp& s) {
         struct stat st {};
         return ::stat(QFile::encodeName(dir + s.name).constData(), &st) != 0 || st.st_size != s.size ||
                qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec != s.mtime_ns;
@@ -116,14 +116,22 @@ void TFolderWatchThread::DoScan() {
         log(QStringLiteral("Datei in Benutzung..."));
         return;
     }
-    const QString data = file_to_base64(path);
+    const std::optional<QString> data = file_to_base64(path, *found);
+    if (!data)
+        return; // kept: nothing was handed on
     if (ReceivedData)
-        ReceivedData(data, found->name);
+        ReceivedData(*data, found->name);
     backup_or_delete(path, *found);
 }
 
 bool TFolderWatchThread::skipped(const TFileStamp& stamp) const {
-    return std::find(undeletable_.begin(), undeletable_.end(), stamp) != undeletable_.end();
+    return std::find(set_aside_.begin(), set_aside_.end(), stamp) != set_aside_.end();
+}
+
+void TFolderWatchThread::set_aside(const TFileStamp& stamp, const QString& line) {
+    // Reported once: skipped, without holding up the files behind it, until it changes.
+    set_aside_.push_back(stamp);
+    log(line);
 }
 
 TFolderWatchThread::TUse TFolderWatchThread::held_by_another_process(const QString& path) {
@@ -156,13 +164,43 @@ bool TFolderWatchThread::in_use(const QString& path, const TFileStamp& stamp) {
     return !settled;
 }
 
-QString TFolderWatchThread::file_to_base64(const QString& path) {
+std::optional<QByteArray> TFolderWatchThread::default_read_file(const QString& path, QString& error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        log(QStringLiteral("Fehler FileToBase64:[") + file.errorString() + QLatin1Char(']'));
-        return QString();
+        error = file.errorString();
+        return std::nullopt;
     }
-    return QString::fromLatin1(file.readAll().toBase64());
+    QByteArray content;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = file.read(buffer, sizeof buffer);
+        if (n < 0) {
+            error = file.errorString();
+            return std::nullopt;
+        }
+        if (n == 0)
+            return content;
+        if (content.size() + n > max_file_bytes) {
+            error = QStringLiteral("größer als 16 MiB");
+            return std::nullopt;
+        }
+        content.append(buffer, n);
+    }
+}
+
+std::optional<QString> TFolderWatchThread::file_to_base64(const QString& path, const TFileStamp& stamp) {
+    if (stamp.size > max_file_bytes) {
+        set_aside(stamp,
+                  QStringLiteral("!! Datei größer als 16 MiB, bleibt liegen [%1]").arg(log_safe(stamp.name)));
+        return std::nullopt;
+    }
+    QString error;
+    const std::optional<QByteArray> content = read_file(path, error);
+    if (!content) {
+        set_aside(stamp, QStringLiteral("Fehler FileToBase64:[") + log_safe(error) + QLatin1Char(']'));
+        return std::nullopt;
+    }
+    return QString::fromLatin1(content->toBase64());
 }
 
 void TFolderWatchThread::backup_or_delete(const QString& path, const TFileStamp& stamp) {
@@ -180,8 +218,7 @@ void TFolderWatchThread::backup_or_delete(const QString& path, const TFileStamp&
 void TFolderWatchThread::delete_file(const QString& path, const TFileStamp& stamp) {
     if (remove_file(path))
         return;
-    // Handed on once: it is not handed on again, nor does it hold up the files behind it, until
-    // it changes.
-    undeletable_.push_back(stamp);
-    log(QStringLiteral("!! Datei nicht löschbar, wird übersprungen [%1]").arg(log_safe(stamp.name)));
+    // Handed on once: it is not handed on again until it changes.
+    set_aside(stamp,
+              QStringLiteral("!! Datei nicht löschbar, wird übersprungen [%1]").arg(log_safe(stamp.name)));
 }

@@ -12,9 +12,12 @@
 //
 // A move into the backup folder never replaces a file there. A file that cannot be deleted is
 // handed on once, then skipped (one "!! " line) while its name, size and modification time stay.
+// A file that cannot be read, or one larger than 16 MiB, is never handed on nor removed: it is
+// reported once and set aside the same way, and tried again once it changes.
 
 #include "service/core/receiver.h"
 
+#include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -43,6 +46,13 @@ public:
     DataFn ReceivedData;
     // Deletes one file; true when it is gone (replaceable for tests).
     std::function<bool(const QString& path)> remove_file = default_remove_file;
+    // Reads one whole file; nullopt with the reason in `error` when it cannot (replaceable for
+    // tests: a superuser reads any file).
+    std::function<std::optional<QByteArray>(const QString& path, QString& error)> read_file =
+        default_read_file;
+
+    // Larger files are left where they are: their content is not read into memory.
+    static constexpr qint64 max_file_bytes = 16 * 1024 * 1024;
 
     // --- TReceiver ---
     QString name() const override { return QStringLiteral("FolderWatchThread"); }
@@ -54,6 +64,7 @@ public:
     void DoScan();
 
     static bool default_remove_file(const QString& path);
+    static std::optional<QByteArray> default_read_file(const QString& path, QString& error);
 
 private:
     struct TFileStamp {
@@ -69,9 +80,10 @@ private:
     static QString with_separator(const QString& dir);
     static TUse held_by_another_process(const QString& path);
     bool in_use(const QString& path, const TFileStamp& stamp);
-    QString file_to_base64(const QString& path);
+    std::optional<QString> file_to_base64(const QString& path, const TFileStamp& stamp);
     void backup_or_delete(const QString& path, const TFileStamp& stamp);
     void delete_file(const QString& path, const TFileStamp& stamp);
+    void set_aside(const TFileStamp& stamp, const QString& line);
     bool skipped(const TFileStamp& stamp) const;
 
     std::thread thread_;
@@ -79,6 +91,6 @@ private:
     std::condition_variable wake_;
     bool terminated_ = false;
     std::atomic<bool> running_{false};
-    std::vector<TFileStamp> undeletable_;     // handed on once, could not be deleted
+    std::vector<TFileStamp> set_aside_;       // unreadable, too large, or handed on and undeletable
     std::optional<TFileStamp> last_unleased_; // the fallback's stamp of the scan before
 };

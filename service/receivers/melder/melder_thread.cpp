@@ -19,6 +19,11 @@ TMelderThread::TMelderThread(int number, QObject* parent)
     connect(port_, &TSerialPort::opened, this, &TMelderThread::on_opened);
     connect(port_, &TSerialPort::openFailed, this, &TMelderThread::on_open_failed);
     connect(port_, &TSerialPort::lost, this, &TMelderThread::on_lost);
+    connect(port_, &TSerialPort::lineError, this, [this](int code) {
+        emit LoggingData((code & TLineCounters::kBreak ? QStringLiteral("TriggerLineError LineBreak [%1]")
+                                                       : QStringLiteral("TriggerLineError [%1]"))
+                             .arg(code));
+    });
     connect(port_, &TSerialPort::dataReceived, this, &TMelderThread::handle_data);
 }
 

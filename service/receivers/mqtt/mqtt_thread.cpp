@@ -26,6 +26,7 @@ void TMQTTThread::wire_client() {
     connect(c, &TMqttClient::connect_failed, this,
             [this](const QString& message) { log(QStringLiteral("EConnect-Exception:") + message); });
     connect(c, &TMqttClient::disconnected, this, &TMQTTThread::on_disconnected);
+    connect(c, &TMqttClient::ping_answered, this, [this] { log(QStringLiteral("MQTTClientPing")); });
     connect(c, &TMqttClient::subscribed, this,
             [this](int mid) { log(QStringLiteral("MQTTClientSubscribe %1").arg(mid)); });
     connect(c, &TMqttClient::message_received, this, [this](const QString& topic, const QByteArray& payload) {

@@ -12,6 +12,8 @@ TRTSAliveThread::TRTSAliveThread(QObject* parent)
     connect(port_, &TSerialPort::opened, this, &TRTSAliveThread::on_opened);
     connect(port_, &TSerialPort::openFailed, this, &TRTSAliveThread::on_open_failed);
     connect(port_, &TSerialPort::lost, this, &TRTSAliveThread::on_lost);
+    connect(port_, &TSerialPort::lineError, this,
+            [this](int code) { emit LoggingData(QStringLiteral("TriggerLineError [%1]").arg(code)); });
 }
 
 TRTSAliveThread::~TRTSAliveThread() {

@@ -1,8 +1,11 @@
 #include "service/receivers/serial/serial_port.h"
 
-// The timer is a child, so that it moves with the port when its owner moves to another thread.
-TSerialPort::TSerialPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)), open_timer_(this) {
+// The timers are children, so that they move with the port when its owner moves to another thread.
+TSerialPort::TSerialPort(QObject* parent)
+    : QObject(parent), port_(new QSerialPort(this)), open_timer_(this), counter_timer_(this) {
     open_timer_.setSingleShot(true);
+    counter_timer_.setInterval(kLineCountersMs);
+    connect(&counter_timer_, &QTimer::timeout, this, &TSerialPort::poll_line_counters);
     connect(&open_timer_, &QTimer::timeout, this, &TSerialPort::try_open);
     connect(port_, &QSerialPort::errorOccurred, this, &TSerialPort::on_error);
     connect(port_, &QSerialPort::readyRead, this, &TSerialPort::on_ready_read);
@@ -57,6 +60,7 @@ void TSerialPort::try_open() {
         return;
     }
     emit logLine(QStringLiteral("Port open"));
+    begin_line_counters();
     if (settings_.use_dtr)
         setDataTerminalReady(true);
     if (settings_.use_rts && !settings_.require_cts)
@@ -65,6 +69,8 @@ void TSerialPort::try_open() {
 }
 
 void TSerialPort::close_port() {
+    counter_timer_.stop();
+    counters_.end();
     if (!port_->isOpen())
         return;
     port_->close();
@@ -118,7 +124,27 @@ void TSerialPort::on_error(QSerialPort::SerialPortError error) {
     emit lost(text);
 }
 
+void TSerialPort::begin_line_counters() {
+    QString error;
+    if (counters_.begin(int(port_->handle()), &error)) {
+        counter_timer_.start();
+        return;
+    }
+    if (!counters_warned_) {
+        counters_warned_ = true;
+        emit logLine(QStringLiteral("!! Leitungsfehler nicht lesbar [%1]").arg(error));
+    }
+}
+
+void TSerialPort::poll_line_counters() {
+    if (!port_->isOpen())
+        return;
+    if (const int code = counters_.poll(int(port_->handle())))
+        emit lineError(code);
+}
+
 void TSerialPort::on_ready_read() {
+    poll_line_counters();
     const QByteArray bytes = port_->readAll();
     if (!bytes.isEmpty())
         emit dataReceived(bytes);

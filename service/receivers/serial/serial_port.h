@@ -14,8 +14,14 @@
 // TLineCollector). Modem lines: each call says whether the device took it; a refusal (a
 // pseudo-terminal refuses DTR and RTS) is a warning, never a failed open.
 //
+// Line errors: the kernel's error counters are read on each read and once a second while the
+// port is open; new framing, parity, overrun or break errors raise lineError() with their bits
+// (TLineCounters). A driver without counters gets one warning and is not polled.
+//
 // The port's own lines ("Port open", "Port close", warnings) go out through logLine(), without
 // a source prefix; the owner routes them to its log.
+
+#include "service/receivers/serial/line_counters.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -37,6 +43,7 @@ class TSerialPort : public QObject {
 public:
     static constexpr int kFirstOpenMs = 300;
     static constexpr int kReopenMs = 30000;
+    static constexpr int kLineCountersMs = 1000;
 
     explicit TSerialPort(QObject* parent = nullptr);
     ~TSerialPort() override;
@@ -69,6 +76,8 @@ signals:
     // Closed after the device was lost; the attempts to open have begun again.
     void lost(const QString& error);
     void dataReceived(const QByteArray& bytes);
+    // New errors on the line since the last reading: TLineCounters bits.
+    void lineError(int code);
     void logLine(const QString& text);
 
 private:
@@ -76,10 +85,15 @@ private:
     void close_port();
     void on_error(QSerialPort::SerialPortError error);
     void on_ready_read();
+    void begin_line_counters();
+    void poll_line_counters();
     bool set_line(const char* name, bool on, bool (QSerialPort::*set)(bool));
 
     QSerialPort* port_;
-    QTimer open_timer_; // a child: it moves into the thread of its owner with the port
+    QTimer open_timer_;    // a child: it moves into the thread of its owner with the port
+    QTimer counter_timer_; // likewise
+    TLineCounters counters_;
+    bool counters_warned_ = false;
     TSerialPortSettings settings_;
     int reopen_ms_ = kReopenMs;
     bool dsr_warned_ = false;

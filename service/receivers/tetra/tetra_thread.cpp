@@ -38,6 +38,11 @@ TTetraThread::TTetraThread(int number, QObject* parent)
     connect(&at_init_timer_, &QTimer::timeout, this, &TTetraThread::send_at_init);
 
     connect(port_, &TSerialPort::logLine, this, &TTetraThread::LoggingData);
+    connect(port_, &TSerialPort::lineError, this, [this](int code) {
+        emit LoggingData(QStringLiteral("TriggerLineError [%1]").arg(code));
+        if (code & TLineCounters::kBreak)
+            emit LoggingData(QStringLiteral("TriggerLineError LineBreak"));
+    });
     connect(port_, &TSerialPort::aboutToOpen, this, &TTetraThread::on_about_to_open);
     connect(port_, &TSerialPort::opened, this, &TTetraThread::on_opened);
     connect(port_, &TSerialPort::openFailed, this, &TTetraThread::on_open_failed);

@@ -5,9 +5,11 @@
 #include "tests/support/deadline.h"
 
 #include <QCoreApplication>
+#include <QHostInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,76 @@ TEST_F(MqttClientTest, BrokerEndingTheConnectionIsReported) {
 }
 
 } // namespace
+
+// The keep-alive: each answer of the broker to a ping is reported.
+TEST_F(MqttClientTest, PingAnswersAreReported) {
+    TMqttClient client;
+    QSignalSpy up(&client, &TMqttClient::connected);
+    QSignalSpy pings(&client, &TMqttClient::ping_answered);
+    TMqttClient::TOptions options = local(broker.port());
+    options.keepalive_seconds = 5; // the shortest the library takes
+    ASSERT_TRUE(client.connect_to_host(options));
+    ASSERT_TRUE(wait_signal(up));
+    EXPECT_TRUE(wait_signal(pings, 1, 30000));
+}
+
+// Stands in for the resolver: a look-up is answered only when the test says so.
+class HeldLookupClient : public TMqttClient {
+public:
+    QString asked;
+    void answer(const QHostInfo& info) { host_found(info); }
+
+protected:
+    void lookup_host(const QString& name) override { asked = name; }
+    void abort_lookup() override {}
+};
+
+// A broker given by name: the owner's thread goes on with its events while the name is being
+// resolved, and the connection goes to the address found.
+TEST_F(MqttClientTest, ABrokerNameIsResolvedWithoutHoldingUpTheOwnersThread) {
+    HeldLookupClient client;
+    QSignalSpy up(&client, &TMqttClient::connected);
+    ASSERT_TRUE(
+        client.connect_to_host({.host = QStringLiteral("broker.langsam.test"), .port = broker.port()}));
+    EXPECT_EQ(client.asked, QStringLiteral("broker.langsam.test"));
+    EXPECT_TRUE(client.is_connecting());
+    QString error;
+    EXPECT_FALSE(client.connect_to_host(local(broker.port()), &error)) << "one attempt at a time";
+
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(10);
+    QDeadlineTimer deadline(test_deadline(10000));
+    while (ticks < 5 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GE(ticks, 5);
+    EXPECT_EQ(up.count(), 0);
+    EXPECT_TRUE(client.is_connecting());
+
+    QHostInfo info;
+    info.setAddresses({QHostAddress(QHostAddress::LocalHost)});
+    client.answer(info);
+    ASSERT_TRUE(wait_signal(up));
+    EXPECT_TRUE(client.is_connected());
+}
+
+// The real resolver: "localhost" connects; a name that does not exist fails the attempt.
+TEST_F(MqttClientTest, RealLookUpConnectsOrFails) {
+    TMqttClient named;
+    QSignalSpy up(&named, &TMqttClient::connected);
+    ASSERT_TRUE(named.connect_to_host({.host = QStringLiteral("localhost"), .port = broker.port()}));
+    ASSERT_TRUE(wait_signal(up, 1, 30000));
+
+    TMqttClient nowhere;
+    QSignalSpy failed(&nowhere, &TMqttClient::connect_failed);
+    TMqttClient::TOptions options{.host = QStringLiteral("kein-broker.invalid"), .port = broker.port()};
+    options.lookup_timeout_ms = 5000;
+    ASSERT_TRUE(nowhere.connect_to_host(options));
+    ASSERT_TRUE(wait_signal(failed, 1, 30000));
+    EXPECT_FALSE(nowhere.is_connecting());
+    EXPECT_FALSE(nowhere.is_connected());
+}
 
 // Failures without a broker.
 TEST(MqttClientFailures, RefusedPortFailsTheConnection) {

@@ -17,6 +17,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -622,6 +623,33 @@ TEST(ActionListExecutorSound, WavWithRepetitionsMp3AndSpeechPlayNamesInCapitalsD
     EXPECT_EQ(spoken->sample_rate, 44100);
     EXPECT_EQ(spoken->channels, 1);
     EXPECT_GT(spoken->duration_ms(), 500);
+}
+
+// Above level 4 a speech item lists the installed voices, names the one that speaks and writes its
+// nine checkpoints in order.
+TEST(ActionListExecutorSound, SpeechDiagnosticsAboveLevelFour) {
+    if (!pulse)
+        GTEST_SKIP() << "PulseAudio cannot start here, sound items are not tested";
+    ExecutorRig rig(5);
+    rig.insert(2, "tts_repeats=0", "Probe");
+    ASSERT_TRUE(rig.wait_count("tts debug [9]", 1, 60000)) << rig.lines().join('\n').toStdString();
+    const QStringList lines = rig.lines();
+    EXPECT_FALSE(lines
+                     .filter(QRegularExpression(
+                         R"(tts Beschreibung:\[[^\]]+\] Name:\[.*\] Vendor:\[eSpeak NG\] Age:\[.*\] )"
+                         R"(Gender:\[.*\] Language:\[.*\]$)"))
+                     .isEmpty())
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(R"(tts nutze \[.+\]$)")).size(), 1);
+    qsizetype at = -1;
+    for (int n = 1; n <= 9; ++n) {
+        const QStringList found = lines.filter(QStringLiteral("tts debug [%1]").arg(n));
+        ASSERT_EQ(found.size(), 1) << n;
+        const qsizetype here = lines.indexOf(found.first());
+        EXPECT_GT(here, at) << n;
+        at = here;
+    }
+    EXPECT_EQ(rig.count("Fehler"), 0);
 }
 
 TEST(ActionListExecutorSound, StopEndsAPlaybackUnderWay) {

@@ -8,6 +8,7 @@
 #include "tests/support/deadline.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 namespace {
 
 struct Link {
-    explicit Link(const QString& ca_file, quint16 port) {
+    explicit Link(const QString& ca_file, quint16 port, int debug_level = 0) {
         TBV_WebSocketThread::TOptions o;
         o.apikey = "KEYA123456-x";
         o.app_id = 116;
@@ -23,6 +24,7 @@ struct Link {
         o.hosts = {TWebSocketHost{"127.0.0.1", port}, TWebSocketHost{"127.0.0.1", port},
                    TWebSocketHost{"127.0.0.1", port}};
         o.ca_file = ca_file;
+        o.debug_level = debug_level;
         o.heartbeat_ms = 300;
         o.heartbeat_timeout_ms = 1000;
         o.watchdog_ms = 300;
@@ -70,6 +72,29 @@ TEST(WebSocketLink, SilentPeerIsDroppedAndTheLinkComesBack) {
     EXPECT_TRUE(cloud.waitFor("CLOSED 2")) << "the connection is closed at once";
     ASSERT_TRUE(cloud.command("SEND spät"));
     EXPECT_EQ(l.data.size(), before);
+}
+
+// A message in three frames: "Fragmented" for each frame but the last, one data event for the
+// whole; above level 4 the handshake's request is logged.
+TEST(WebSocketLink, FragmentedMessageIsLoggedAndHandedOnWhole) {
+    QTemporaryDir dir;
+    QString cert, key;
+    ASSERT_TRUE(make_test_certificate(dir.path(), cert, key));
+    DecoderServerProcess cloud(QStringLiteral("cloud_endpoint.py"));
+    ASSERT_TRUE(cloud.start({"--cert", cert, "--key", key}));
+    Link l(cert, cloud.port(), 5);
+    l.link->start();
+    ASSERT_TRUE(cloud.waitFor("TEXT 1")) << "the login";
+    ASSERT_TRUE(cloud.command("FRAGMENTS ein|ge|teilt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !l.data.isEmpty(); }, test_deadline(30000)))
+        << l.log.join('\n').toStdString();
+    EXPECT_EQ(l.data, QStringList{"eingeteilt"});
+    EXPECT_EQ(l.log.count("Fragmented"), 2);
+    EXPECT_EQ(
+        l.log.filter(QRegularExpression("^Handshake:\\[GET / HTTP/1.1\\]\\[Host: 127.0.0.1:\\d+\\]")).size(),
+        1)
+        << l.log.join('\n').toStdString();
+    l.link->TerminateThread();
 }
 
 int main(int argc, char** argv) {

@@ -55,6 +55,7 @@ protected:
             QMutexLocker l(&mutex);
             queued << t;
         };
+        e.accepting = [this] { return accepting.load(); };
         server = std::make_unique<TIPCServer>(0, e);
         server->Activate();
         ASSERT_TRUE(server->Active());
@@ -72,6 +73,7 @@ protected:
     QMutex mutex;
     QStringList logs, queued;
     std::atomic<int> level{0};
+    std::atomic<bool> accepting{true};
     std::unique_ptr<TIPCServer> server;
 };
 
@@ -89,6 +91,25 @@ TEST_F(ConsoleIpcServer, EveryLineIsQueuedUnchangedAndAcceptedAtOnce) {
     c->write("ions\":[]}\n"); // the rest of a line split across two writes
     EXPECT_EQ(read_bytes(*c, kAccepted.size()), kAccepted);
     EXPECT_EQ(queued_lines(), QStringList({QString::fromUtf8(sms), "no json", "", "{\"actions\":[]}"}));
+}
+
+// Once the stop has begun, a line is answered as refused and not queued, on a connection that
+// was open before as on a new one.
+TEST_F(ConsoleIpcServer, LinesAfterTheStopBeganAreRefused) {
+    auto before = connect_to(server->port());
+    ASSERT_TRUE(before);
+    before->write("eins\n");
+    EXPECT_EQ(read_bytes(*before, kAccepted.size()), kAccepted);
+    accepting.store(false);
+    auto after = connect_to(server->port());
+    ASSERT_TRUE(after);
+    const QByteArray refused = "{\"accepted\":false}\r\n";
+    for (QTcpSocket* c : {before.get(), after.get()}) {
+        c->write("zwei\n");
+        EXPECT_EQ(read_bytes(*c, refused.size()), refused);
+    }
+    EXPECT_EQ(queued_lines(), QStringList{"eins"});
+    EXPECT_TRUE(log_lines().filter("IPC_Queue voll").isEmpty());
 }
 
 TEST_F(ConsoleIpcServer, ListensOnLoopbackOnly) {

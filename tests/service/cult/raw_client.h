@@ -6,12 +6,23 @@
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
+#include <QThread>
 
 class RawClient {
 public:
-    bool connect(quint16 port) {
-        socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
-        return socket_.waitForConnected(test_deadline(10000));
+    // Tries until the deadline: a server logs its listen line before it listens, so the first
+    // attempts may be refused.
+    bool connect(quint16 port, int timeoutMs = 20000) {
+        QDeadlineTimer deadline(test_deadline(timeoutMs));
+        for (;;) {
+            socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
+            if (socket_.waitForConnected(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
+                return true;
+            socket_.abort();
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(20);
+        }
     }
     bool send(const QByteArray& bytes) {
         socket_.write(bytes);

@@ -29,8 +29,12 @@ protected:
         for (quint16& p : ports_)
             p = free_port();
         ASSERT_TRUE(svc_.start(cult_konfig(3, ports_[0], ports_[1], ports_[2])));
-        ASSERT_TRUE(svc_.waitForLog(QStringLiteral("Listen on IP:[127.0.0.1:%1]").arg(ports_[2])))
-            << svc_.stderrText().toStdString();
+        // The three servers log their listen lines in any order; each client connects with the
+        // suite's deadline, since a server may log its line before it listens.
+        for (const QString& line : {QStringLiteral("Listen on IP:[127.0.0.1:%1]").arg(ports_[0]),
+                                    QStringLiteral("Listen on IP:[localhost:%1]").arg(ports_[1]),
+                                    QStringLiteral("Listen on IP:[127.0.0.1:%1]").arg(ports_[2])})
+            ASSERT_TRUE(svc_.waitForLog(line)) << line.toStdString() << svc_.stderrText().toStdString();
     }
     // A connected client that has received the greeting.
     void greet(RawClient& c, quint16 port) {

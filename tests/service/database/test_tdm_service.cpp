@@ -61,6 +61,21 @@ TEST_F(TDMServiceTest, OpensAndReopensWithTheStartLines) {
     EXPECT_EQ(q.value(2).toInt(), 5000);
 }
 
+// The disconnect event: once per close of an open database, never for one already closed.
+TEST_F(TDMServiceTest, DisconnectEventOncePerCloseOfAnOpenDatabase) {
+    TDM_service dm;
+    int disconnects = 0;
+    dm.set_disconnect_event([&disconnects] { ++disconnects; });
+    dm.close();
+    EXPECT_EQ(disconnects, 0);
+    dm.open(file, logger);
+    dm.open(file, logger); // closes the first
+    EXPECT_EQ(disconnects, 1);
+    dm.close();
+    dm.close();
+    EXPECT_EQ(disconnects, 2);
+}
+
 TEST_F(TDMServiceTest, UnusableFilesFailAndAreNeverCreated) {
     const QString missing = dir.filePath("missing.mdb");
     const QString junk = dir.filePath("junk.mdb");

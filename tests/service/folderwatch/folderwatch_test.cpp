@@ -224,6 +224,54 @@ TEST(FolderWatch, UndeletableFileIsHandedOnOnceAndDoesNotStarve) {
     EXPECT_EQ(rig.take_handed().size(), 1);
 }
 
+// A file that cannot be read is neither handed on nor removed: one line, the files behind it are
+// still taken, and once it changes it is read again. A file over 16 MiB is left alone likewise.
+TEST(FolderWatch, UnreadableOrOversizedFileIsKeptAndReportedOnce) {
+    WatchRig rig;
+    const QString locked = rig.in_drop("gesperrt.txt");
+    const QString big = rig.in_drop("gross.bin");
+    bool readable = false;
+    rig.watcher.read_file = [&](const QString& path, QString& error) -> std::optional<QByteArray> {
+        if (path == locked && !readable) {
+            error = QStringLiteral("Keine Berechtigung");
+            return std::nullopt;
+        }
+        return TFolderWatchThread::default_read_file(path, error);
+    };
+    write_file(locked, "inhalt");
+    write_file(rig.in_drop("a.txt"), "x");
+    {
+        QFile f(big); // sparse: no 16 MiB on disk
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(TFolderWatchThread::max_file_bytes + 1));
+    }
+
+    QStringList handed;
+    for (int scan = 0; scan < 6; ++scan) {
+        rig.watcher.DoScan();
+        handed << rig.take_handed();
+    }
+    EXPECT_EQ(handed, QStringList{"a.txt=eA=="});
+    const QStringList log = rig.take_log();
+    EXPECT_EQ(log.filter("Fehler FileToBase64:[Keine Berechtigung]").size(), 1)
+        << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.filter("!! Datei größer als 16 MiB, bleibt liegen [gross.bin]").size(), 1)
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.filter("Lösche [gesperrt.txt]").isEmpty());
+    EXPECT_EQ(read_file(locked), QByteArray("inhalt"));
+    EXPECT_TRUE(QFile::exists(big));
+
+    readable = true;
+    write_file(locked, "inhalt2");
+    for (int scan = 0; scan < 2 && handed.size() < 2; ++scan) {
+        rig.watcher.DoScan();
+        handed << rig.take_handed();
+    }
+    EXPECT_EQ(handed, QStringList({"a.txt=eA==", "gesperrt.txt=aW5oYWx0Mg=="}));
+    EXPECT_FALSE(QFile::exists(locked));
+    EXPECT_TRUE(QFile::exists(big));
+}
+
 // The thread scans on its own until stopped.
 TEST(FolderWatch, ThreadScansUntilStopped) {
     WatchRig rig;

@@ -1,5 +1,6 @@
 // The pieces of a POCSAG request, the key clean-up on a real database file and the SMS fallback.
 #include "common/schema/service_migration.h"
+#include "common/schema/sql_data.h"
 #include "service/forwarding/apikey_cleanup.h"
 #include "service/forwarding/pocsag/pocsag_koordinaten_check.h"
 #include "service/forwarding/pocsag/pocsag_request_parts.h"
@@ -14,6 +15,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <array>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -126,6 +128,12 @@ protected:
         file = dir.filePath("bvwins.mdb");
         run_service_migration(file, {}, [](const QString&) {});
         db.open(file, {});
+        // The pager and battery links belong to optional groups: made by their own scripts.
+        QMutexLocker lock(&db.db_lock());
+        for (const char* table : {"api_melder", "api_battery"})
+            for (const QString& statement : service_script_set().step(table, 1).script.split("[EXEC]"))
+                if (!statement.trimmed().isEmpty())
+                    db.exec(statement);
     }
     void fill(const QString& key) {
         QMutexLocker lock(&db.db_lock());
@@ -137,6 +145,9 @@ protected:
         db.exec("INSERT INTO api_httptrigger (APIKEY, GRUPPENKUERZEL, HTTPTRIGGERID, NACHRICHT) VALUES (:K, "
                 "'G1', 1, 'n')",
                 {{"K", key}});
+        for (const char* table : {"api_melder", "api_battery", "api_mqtt"})
+            db.exec(QStringLiteral("INSERT INTO %1 (APIKEY, GRUPPENKUERZEL) VALUES (:K, 'G1')").arg(table),
+                    {{"K", key}});
         db.exec("INSERT INTO api_kuerzel (APIKEY, GRUPPENKUERZEL) VALUES (:K, 'G1')", {{"K", key}});
         db.exec("INSERT INTO api_keys (APIKEY, KDNR) VALUES (:K, '')", {{"K", key}});
     }
@@ -152,7 +163,7 @@ protected:
     TDM_service db;
 };
 
-TEST_F(ApiKeyCleanup, LinksOfTheKeyGoTheKeyAndItsDevicesStay) {
+TEST_F(ApiKeyCleanup, LinksOfTheKeyGoTheKeyStays) {
     const QString key = "ABCD123456-gone";
     const QString other = "WXYZ654321-stays";
     fill(key);
@@ -160,19 +171,26 @@ TEST_F(ApiKeyCleanup, LinksOfTheKeyGoTheKeyAndItsDevicesStay) {
     QStringList lines;
     delete_db_all_apikey(db, key, [&](const QString& l) { lines << l; });
 
-    EXPECT_EQ(rows("api_zvei", key), 0);
-    EXPECT_EQ(rows("api_pocsag", key), 0);
-    EXPECT_EQ(rows("api_kuerzel", key), 0);
-    EXPECT_EQ(rows("api_httptrigger", key), 1);
+    const std::array linked{"api_zvei",    "api_pocsag", "api_kuerzel",    "api_melder",
+                            "api_battery", "api_mqtt",   "api_httptrigger"};
+    for (const char* table : linked)
+        EXPECT_EQ(rows(table, key), 0) << table;
     EXPECT_EQ(rows("api_keys", key), 1);
-    for (const char* table : {"api_zvei", "api_pocsag", "api_httptrigger", "api_kuerzel", "api_keys"})
+    for (const char* table : linked)
         EXPECT_EQ(rows(table, other), 1) << table;
+    EXPECT_EQ(rows("api_keys", other), 1);
 
-    EXPECT_EQ(lines.filter(QRegularExpression("^Anzahl: \\[")).size(), 11);
+    EXPECT_EQ(lines.filter(QRegularExpression("^Anzahl: \\[")).size(), 15);
     EXPECT_EQ(lines.first(), "lösche ZVEI");
     EXPECT_EQ(lines.at(1), "delete_db_zvei_apikey:[123456]");
     EXPECT_EQ(lines.at(2), "Anzahl: [1]");
-    EXPECT_TRUE(lines.contains("lösche KEYS"));
+    // The specified eleven first, then the four device links, each with its count.
+    const QStringList tail = lines.mid(lines.indexOf("lösche KEYS"));
+    EXPECT_EQ(tail, QStringList({"lösche KEYS", "delete_db_apikey:[123456]", "Anzahl: [1]", "lösche MELDER",
+                                 "delete_db_melder_apikey:[123456]", "Anzahl: [1]", "lösche BATTERY",
+                                 "delete_db_battery_apikey:[123456]", "Anzahl: [1]", "lösche HTTPTRIGGER",
+                                 "delete_db_httptrigger_apikey:[123456]", "Anzahl: [1]", "lösche MQTT",
+                                 "delete_db_mqtt_apikey:[123456]", "Anzahl: [1]"}));
     for (const QString& l : lines)
         EXPECT_FALSE(l.contains(key)) << l.toStdString();
 }
@@ -195,7 +213,7 @@ TEST_F(ApiKeyCleanup, MissingTableCountsNoneFailureCountsMinusOne) {
     db.close();
     lines.clear();
     delete_db_all_apikey(db, key, [&](const QString& l) { lines << l; });
-    EXPECT_EQ(lines.filter("Anzahl: [-1]").size(), 11);
+    EXPECT_EQ(lines.filter("Anzahl: [-1]").size(), 15);
     EXPECT_EQ(lines.filter("!!! delete_db_apikey [").size(), 1);
 }
 

@@ -333,6 +333,48 @@ TEST(StatusPageBrowser, PageFollowsADecoderLiveAndTurnsRedWhenTheServiceStops) {
     EXPECT_EQ(browser.wait_background(QStringLiteral("rgb(245,183,177)")), QStringLiteral("OK"));
 }
 
+// The page served for "/" now, or an empty text.
+QByteArray get_page(quint16 port) {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (!s.waitForConnected(test_deadline(5000)))
+        return {};
+    s.write("GET /?refresh=0 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray reply;
+    while (s.waitForReadyRead(test_deadline(5000)))
+        reply += s.readAll();
+    return reply + s.readAll();
+}
+
+// A simulated IO-Warrior box: the IOW entry of the page shows it ONLINE.
+TEST(StatusPageProcess, IowEntryShowsASimulatedBoxOnline) {
+    QTemporaryDir sim;
+    ASSERT_TRUE(sim.isValid());
+    ASSERT_TRUE(QDir(sim.path()).mkpath("1"));
+    const std::pair<const char*, const char*> files[] = {
+        {"product", "1501"}, {"serial", "0000AAAA"}, {"in", "00 FF FF"}};
+    for (const auto& [name, content] : files) {
+        QFile f(sim.path() + "/1/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const quint16 page = free_port();
+    ServiceProcess svc;
+    svc.setEnv(QStringLiteral("BVWINS_IOW_SIM_DIR"), sim.path());
+    ASSERT_TRUE(svc.start(page_konfig(page, QStringLiteral("[iow]\naktiv=1\n"))));
+    ASSERT_TRUE(svc.waitForLog(QStringLiteral("HTTP-Server aktiv, Port [%1]").arg(page)));
+    ASSERT_TRUE(svc.waitForLog(QStringLiteral("IOW-Anzahl [")));
+    QByteArray html;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            html = get_page(page);
+            return html.contains("<li class=\"bg_green\">IOW ONLINE</li>");
+        },
+        test_deadline(20000)))
+        << html.toStdString();
+    EXPECT_EQ(svc.stop(), 0);
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -170,7 +170,7 @@ TEST(BatterySteps, TypesTextsAndSearch) {
     EXPECT_EQ(ctx.lines_with("!!! alarm_battery_search "), 1);
 
     ctx.sql("CREATE TABLE battery (ID INTEGER PRIMARY KEY AUTOINCREMENT, TYP INTEGER, AKTIV INTEGER)");
-    ctx.sql("INSERT INTO battery (TYP, AKTIV) VALUES (-10, 1), (-20, 1), (30, 1), (40, 0)");
+    ctx.sql("INSERT INTO battery (TYP, AKTIV) VALUES (-10, 1), (-20, -1), (30, 2), (40, 0)");
     battery.battery_discharge(35);
     battery.battery_discharge(40); // inactive row
     battery.battery_discharge(30);

@@ -115,6 +115,14 @@ TEST_F(MqttSearch, EveryKindAndComparison) {
     }
 }
 
+// Any non-zero AKTIV is active, as everywhere else in the service.
+TEST_F(MqttSearch, AnyNonZeroActiveFlagCounts) {
+    for (const int aktiv : {1, 2, -1, 0})
+        row(1, 1, QStringLiteral("ON"), QStringLiteral("haus/melder"), aktiv);
+    EXPECT_TRUE(intake.alarm_mqtt_search(QStringLiteral("haus/melder"), QStringLiteral("ON")));
+    EXPECT_EQ(take_all(ctx.queues().MQTT_API_Queue).size(), 3u);
+}
+
 TEST_F(MqttSearch, LinesOfTheComparisons) {
     ctx.set_debug_level(3);
     row(2, 3, QStringLiteral("10"));

@@ -8,8 +8,8 @@
 #include "service/intake/lardis/lardis_intake.h"
 #include "service/intake/melder/melder_intake.h"
 #include "tests/support/fake_pipeline_context.h"
-#include "tests/support/stub_forwarding.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/stub_forwarding.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -175,6 +175,17 @@ TEST_F(LardisLines, RadioStatusMailAndHistoryBecomeTelegrams) {
     EXPECT_EQ(ctx.lines_equal("History Status [2621020][3]"), 1);
     EXPECT_EQ(ctx.lines_equal("! is_valid_lardis_startstring Wert gefunden [TEST]"), 1);
     EXPECT_EQ(ctx.lines_equal("Keine Weiterverarbeitung wegen startstring"), 1);
+}
+
+// Every LARDIS status mapping writes the TETRA line once.
+TEST_F(LardisLines, StatusMappingsWriteTheTetraLineOnce) {
+    intake.lardis_dataevent_n(1, "RadioStatus:2345678,8006\r\n");
+    EXPECT_EQ(ctx.lines_equal("TETRA: tetrastatus2FMSstatus [8006]=>[4]"), 1)
+        << ctx.log().join(u'\n').toStdString();
+    intake.lardis_dataevent_n(1, "Mail:1,2621001,x,8005\r\n");
+    EXPECT_EQ(ctx.lines_equal("TETRA: tetrastatus2FMSstatus [8005]=>[3]"), 1)
+        << ctx.log().join(u'\n').toStdString();
+    EXPECT_EQ(sds, (QList<SdsCall>{{"13", "2345678", "", "4"}, {"13", "2621001", "", "3"}}));
 }
 
 TEST_F(LardisLines, TracesFieldsAndUnknownSections) {

@@ -41,6 +41,16 @@ void prepare_database(ServiceProcess& svc, const QList<std::tuple<int, QString, 
     });
 }
 
+// Serial devices in dir and the modem-line library loaded into the service, with the file one of
+// its variables names.
+void with_modem_lines(ServiceProcess& svc, const QTemporaryDir& dir, const char* variable,
+                      const QString& file) {
+    svc.setEnv("BVWINS_SERIAL_DIR", dir.path());
+    svc.setEnv("LD_PRELOAD", QStringLiteral(BVWINS_BINARY_DIR "/tests/peers/libbvmodemlines.so"));
+    svc.setEnv(QString::fromLatin1(variable), file);
+    svc.setEnv("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+}
+
 qsizetype index_ending(const QStringList& lines, const QString& text) {
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (lines[i].endsWith(text))
@@ -185,17 +195,60 @@ TEST(PagerProcess, NetworkedPagersLardisAndTheStartAndStopOrder) {
     }
 }
 
+// Line errors from the kernel's counters, scripted through the modem-line library: each new
+// framing error, parity error or break is one line with its bits.
+TEST(RtsProcess, LineErrorsFromTheKernelCounters) {
+    QTemporaryDir dir;
+    const QString counters = dir.filePath("counters.txt");
+    const auto set_counters = [&](const char* text) {
+        QFile f(counters + ".new");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        ASSERT_TRUE(QFile::rename(counters + ".new", counters) ||
+                    (QFile::remove(counters) && QFile::rename(counters + ".new", counters)));
+    };
+    set_counters("0 0 0 0\n");
+    SocatPair pair(dir.filePath("com96"), dir.filePath("peer96"));
+    ASSERT_TRUE(pair.start());
+    ServiceProcess svc;
+    with_modem_lines(svc, dir, "BVWINS_LINE_COUNTERS_FILE", counters);
+    ASSERT_TRUE(svc.start("[debug]\nlevel=1\n[rts]\naktiv=1\nport=com96\n"));
+    ASSERT_TRUE(svc.waitForLog("RTS: Modem-Start erfolgreich", 40000)) << svc.stderrText().toStdString();
+    set_counters("2 0 0 0\n");
+    ASSERT_TRUE(svc.waitForLog("RTS: TriggerLineError [8]"));
+    set_counters("2 1 0 1\n");
+    ASSERT_TRUE(svc.waitForLog("RTS: TriggerLineError [20]"));
+    EXPECT_EQ(svc.stop(), 0);
+    const QStringList lines = svc.logLines();
+    EXPECT_EQ(lines.filter("TriggerLineError").size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("Leitungsfehler nicht lesbar").size(), 0);
+}
+
+// A pseudo-terminal keeps no counters: one warning, no line errors.
+TEST(RtsProcess, APortWithoutCountersIsWarnedOnceAndNotPolled) {
+    QTemporaryDir dir;
+    SocatPair pair(dir.filePath("com97"), dir.filePath("peer97"));
+    ASSERT_TRUE(pair.start());
+    ServiceProcess svc;
+    svc.setEnv("BVWINS_SERIAL_DIR", dir.path());
+    ASSERT_TRUE(svc.start("[debug]\nlevel=1\n[rts]\naktiv=1\nport=com97\n"));
+    ASSERT_TRUE(svc.waitForLog("RTS: Modem-Start erfolgreich", 40000)) << svc.stderrText().toStdString();
+    ASSERT_TRUE(svc.waitForLog("RTS: !! Leitungsfehler nicht lesbar ["));
+    EXPECT_EQ(svc.stop(), 0);
+    EXPECT_EQ(svc.logLines().filter("Leitungsfehler nicht lesbar").size(), 1);
+    EXPECT_EQ(svc.logLines().filter("TriggerLineError").size(), 0);
+}
+
 // The life signal through the modem-line library: the port is missing at the start and opened on
 // the 30 s retry; then RTS changes about every 500 ms, each change logged and seen by the device.
 TEST(RtsProcess, RtsTogglesInStepWithTheLine) {
     QTemporaryDir dir;
     const QString lines_file = dir.filePath("lines.txt");
     ServiceProcess svc;
-    svc.setEnv("BVWINS_SERIAL_DIR", dir.path());
-    svc.setEnv("LD_PRELOAD", QStringLiteral(BVWINS_BINARY_DIR "/tests/peers/libbvmodemlines.so"));
-    svc.setEnv("BVWINS_MODEM_LINES_FILE", lines_file);
-    svc.setEnv("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-    ASSERT_TRUE(svc.start("[debug]\nlevel=1\n[rts]\naktiv=1\nport=com95\n"));
+    with_modem_lines(svc, dir, "BVWINS_MODEM_LINES_FILE", lines_file);
+    // Without the update search: it runs 21 s after the start, and the stop would cancel it.
+    ASSERT_TRUE(svc.start("[debug]\nlevel=1\n[rts]\naktiv=1\nport=com95\n[wus_check]\naktiv=0\n"));
     ASSERT_TRUE(svc.waitForLog("RTS: Fehler beim Öffnen des ComPort:[95]")) << svc.stderrText().toStdString();
     SocatPair pair(dir.filePath("com95"), dir.filePath("peer95"));
     ASSERT_TRUE(pair.start());
@@ -216,7 +269,7 @@ TEST(RtsProcess, RtsTogglesInStepWithTheLine) {
     for (qsizetype i = 1; i < logged.size(); ++i)
         EXPECT_NE(logged[i], logged[i - 1]) << i;
     EXPECT_EQ(lines.filter("Fehler beim Öffnen des ComPort:[95]").size(), 1);
-    EXPECT_EQ(lines.filter("!!!").size(), 0);
+    EXPECT_EQ(lines.filter("!!!").size(), 0) << lines.filter("!!!").join('\n').toStdString();
 
     // the line as the device saw it: the same changes, in the same order
     QFile file(lines_file);

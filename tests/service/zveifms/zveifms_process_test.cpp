@@ -3,13 +3,17 @@
 // real configuration database file, which the test reads back.
 #include "common/schema/service_migration.h"
 #include "service/core/database/tdm_service.h"
+#include "tests/common/alarmapi/alarm_api_standin.h"
 #include "tests/service/decoders/decoder_server_process.h"
+#include "tests/support/deadline.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/service_process.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -40,6 +44,17 @@ public:
                  "VALUES (:K, '', :T, :S, '', 0, 1)",
                  {{"K", kennung}, {"T", typ}, {"S", status}});
         return last_id();
+    }
+    void api_zvei(int zveiid, const QString& group, const QString& nachricht, const QString& filter = {}) {
+        db_.exec("INSERT INTO api_zvei (APIKEY, GRUPPENKUERZEL, ZVEIID, NACHRICHT, FILTER, AKTIV) "
+                 "VALUES ('KEYS123456-station', :G, :I, :N, :F, 1)",
+                 {{"G", group}, {"I", zveiid}, {"N", nachricht}, {"F", filter}});
+    }
+    void api_fms(int fmsid, const QString& group, const QString& kennung, const QString& opta,
+                 const QString& nachricht) {
+        db_.exec("INSERT INTO api_fms (APIKEY, GRUPPENKUERZEL, KENNUNG, OPTA, FMSID, NACHRICHT, AKTIV) "
+                 "VALUES ('KEYS123456-station', :G, :K, :O, :I, :N, 1)",
+                 {{"G", group}, {"K", kennung}, {"O", opta}, {"I", fmsid}, {"N", nachricht}});
     }
     // The CURRENTSTATUS of every row of a vehicle code, in row order.
     QStringList current_status(const QString& kennung) {
@@ -165,6 +180,62 @@ TEST(ZveiProcess, MonitordCodeAlarmsOnceDoubleIsLoggedOtherCodeAlarms) {
     EXPECT_EQ(lines.filter("alarm_zvei_search:[12345][1]").size(), 1);
     EXPECT_EQ(lines.filter("normaler Alarm").size(), 3); // 12345/1, 23456/1, 12345/2
     EXPECT_EQ(lines.filter("!!!").size(), 0) << lines.filter("!!!").join('\n').toStdString();
+}
+
+// ---------------------------------------------------------------- to the alarm API
+
+// ZVEI and FMS from the decoder to the stand-in alarm API: a plain ZVEI link, one whose filter
+// finds rows and one whose filter finds none; an FMS status alarm as a group alarm with its
+// placeholder filled, and an FMS vehicle status as a status request.
+TEST(ZveiFmsProcess, LinksReachTheAlarmApi) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    DecoderServerProcess monitord;
+    ASSERT_TRUE(monitord.start({"--kind", "monitord"}));
+    ServiceProcess svc;
+    {
+        TConfigDatabase db(svc.programDir());
+        const int zvei = db.zvei_row("12345", "*");
+        db.api_zvei(zvei, "ZV1", "Sirene Nord");
+        db.api_zvei(zvei, "ZV2", "Nur mit Fahrzeugen", "SELECT ID FROM zvei");
+        db.api_zvei(zvei, "ZV3", "Nie", "SELECT ID FROM zvei WHERE ZVEI='00000'");
+        const int alarm = db.fms_row("40001111", 2, "3");
+        db.api_fms(alarm, "FM1", "", "", "Fahrzeug [KENNUNG]");
+        const int status = db.fms_row("40002222", 0, "*");
+        db.api_fms(status, "", "40002222", "HLF 1", "");
+    }
+    ASSERT_TRUE(svc.start(konfig(QStringLiteral("[traffic]\nurl=%1\nsendername=FF Test\n").arg(api.url()), 0,
+                                 monitord.port())));
+    ASSERT_TRUE(svc.waitForLog("MONITORD: OnConnect")) << svc.stderrText().toStdString();
+
+    ASSERT_TRUE(monitord.command(monitord_zvei("12345", "1")));
+    ASSERT_TRUE(monitord.command(monitord_fms("40001111", "3", "0", "Einsatz")));
+    ASSERT_TRUE(monitord.command(monitord_fms("40002222", "6", "0", "x")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api.requests().size() >= 4; }, test_deadline(30000)))
+        << svc.logLines().join('\n').toStdString();
+    ASSERT_TRUE(svc.waitForLog("Filter, ohne Ergebnis!"));
+    EXPECT_EQ(svc.stop(), 0);
+
+    QStringList alarms;
+    QList<QJsonObject> statuses;
+    for (const QJsonObject& r : api.requests()) {
+        const QJsonObject body = QJsonDocument::fromJson(r.value("body").toString().toUtf8()).object();
+        EXPECT_EQ(body.value("apikey").toString(), "KEYS123456-station");
+        if (body.value("action").toString() == "triggergroupalarm") {
+            EXPECT_EQ(body.value("sender").toString(), "FF Test");
+            alarms << body.value("kuerzel").toString() + " " + body.value("text").toString();
+        } else {
+            statuses << body;
+        }
+    }
+    alarms.sort();
+    EXPECT_EQ(alarms, QStringList({"FM1 Fahrzeug 40001111", "ZV1 Sirene Nord", "ZV2 Nur mit Fahrzeugen"}));
+    ASSERT_EQ(statuses.size(), 1);
+    EXPECT_EQ(statuses[0].value("action").toString(), "setfms");
+    EXPECT_EQ(statuses[0].value("kennung").toString(), "40002222");
+    EXPECT_EQ(statuses[0].value("opta").toString(), "HLF 1");
+    EXPECT_EQ(statuses[0].value("status").toString(), "6");
+    EXPECT_EQ(statuses[0].value("richtung").toString(), "0");
 }
 
 // ---------------------------------------------------------------- FMS status filter
