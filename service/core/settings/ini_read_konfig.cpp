@@ -105,6 +105,7 @@ void ini_read_konfig(TServiceSettings& s, const IniFile& ini, const QString& pro
     s.telnet.show = r.boolean(k("telnet", "show"));
     s.telnet.aktiv = r.boolean(k("telnet", "aktiv"));
     s.telnet.port = r.number_text(k("telnet", "port"));
+    s.telnet.ip = r.text(k("telnet", "ip"));
     s.ipc.aktiv = r.boolean(k("ipc", "aktiv"));
     s.ipc.port = r.integer(k("ipc", "port"));
 
