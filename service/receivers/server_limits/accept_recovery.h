@@ -1,9 +1,10 @@
 #pragma once
 // Keeps a QTcpServer accepting after a failed accept. Qt stops accepting for good when accept()
 // fails with anything but a temporary error (for example when the process has no file
-// descriptor left); this resumes it after a pause, so the server neither dies nor spins. The first
-// failure of a burst is reported; the next report waits until a connection has been accepted again.
-// Lives in the server's thread (its timer does).
+// descriptor left), and its socket engine keeps that error; this gives the listening socket a new
+// engine after a pause, so the server neither dies nor spins and the connections waiting in the
+// system's queue are kept. The first failure of a burst is reported; the next report waits until
+// a connection has been accepted again. Lives in the server's thread (its timer does).
 
 #include <QObject>
 #include <QString>
