@@ -1,5 +1,6 @@
 // BVWinS: the alarm service. Runs in the foreground; SIGTERM or SIGINT runs the stop and ends
-// the program with 0.
+// the program with 0. A start whose configuration database cannot serve runs the stop at once and
+// ends the program with 1, before readiness, so that systemd's restart policy applies.
 #include "common/adminlog/writelogdir.h"
 #include "common/alarmapi/curl_global.h"
 #include "common/platform/command_line.h"
@@ -42,6 +43,16 @@ int main(int argc, char** argv) {
     // Installed before the start, so that a stop signal never kills the program unstopped.
     bool stopping = false;
     TSignalWatcher signals_;
+    // In the service control thread: the stop runs once, whether a signal or a failed start asks.
+    bool stopped = false;
+    const auto stop_and_quit = [&service, &app, &stopped](int exit_code) {
+        if (!stopped) {
+            stopped = true;
+            service.ServiceStop();
+        }
+        QMetaObject::invokeMethod(
+            &app, [&app, exit_code] { app.exit(exit_code); }, Qt::QueuedConnection);
+    };
 
     // The service control thread runs the start and the stop in its own event loop; timers
     // that threads create while being constructed there live in it.
@@ -52,23 +63,23 @@ int main(int argc, char** argv) {
     QObject::connect(&control, &QThread::finished, control_context, &QObject::deleteLater);
     bv_mark_thread_end(control);
     control.start();
-    QMetaObject::invokeMethod(control_context, bv_handed_over([&service] { service.ServiceStart(); }));
+    QMetaObject::invokeMethod(control_context, bv_handed_over([&service, &stop_and_quit] {
+                                  service.ServiceStart();
+                                  if (service.start_failed())
+                                      stop_and_quit(1);
+                              }));
 
     QObject::connect(&signals_, &TSignalWatcher::received, &app, [&](int) {
         if (stopping)
             return;
         stopping = true;
         // Queued behind a start still under way.
-        QMetaObject::invokeMethod(control_context, bv_handed_over([&service, &app] {
-                                      service.ServiceStop();
-                                      QMetaObject::invokeMethod(&app, &QCoreApplication::quit,
-                                                                Qt::QueuedConnection);
-                                  }));
+        QMetaObject::invokeMethod(control_context, bv_handed_over([&stop_and_quit] { stop_and_quit(0); }));
     });
 
-    app.exec();
+    const int exit_code = app.exec();
     control.quit();
     control.wait();
     bv_thread_waited(control);
-    return 0;
+    return exit_code;
 }

@@ -1,18 +1,21 @@
 #include "common/schema/service_migration.h"
 
+#include "common/schema/configuration_check.h"
 #include "common/schema/schema_runner.h"
 #include "common/schema/sql_data.h"
 
 #include <QFileInfo>
 
 void run_service_migration(const QString& dbFile, const TMigrationSwitches& shows,
-                           const std::function<void(const QString&)>& log) {
+                           const std::function<void(const QString&)>& log, TExistingDatabase existing) {
     const auto write = [&log](const QString& line) {
         if (log)
             log(line);
     };
     if (QFileInfo::exists(dbFile)) {
         write(QStringLiteral("DB vorhanden [%1]").arg(dbFile));
+        if (existing == TExistingDatabase::CheckFirst)
+            check_existing_configuration(dbFile);
     } else {
         write(QStringLiteral("DB fehlt, erzeuge [%1]").arg(dbFile));
         TSchemaRunner::create_mdb_file(dbFile);

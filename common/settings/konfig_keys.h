@@ -161,6 +161,8 @@ inline constexpr TKonfigKey keys[] = {
     {"telnet",                 "show",                           Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"telnet",                 "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"telnet",                 "port",                           Number,  1, 1,  "9000",              "9000",          no,          9000, port},
+    // The telnet console's address; empty: 127.0.0.1 only.
+    {"telnet",                 "ip",                             Text,    1, 1,  "",                  no,              no,             0},
     {"ipc",                    "aktiv",                          Boolean, 1, 1,  "1",                 "1",             no,             0},
     {"ipc",                    "port",                           Integer, 1, 1,  "8999",              "8999",          no,             0, port},
     // [gsm] speed differs: 19200 / 9600.

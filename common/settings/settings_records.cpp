@@ -234,6 +234,7 @@ void TTelnetSettings::read(const TKonfigReader& r) {
     r.read(k("telnet", "show"), show);
     r.read(k("telnet", "aktiv"), aktiv);
     r.read(k("telnet", "port"), port);
+    r.read(k("telnet", "ip"), ip);
 }
 
 void TTelnetSettings::write(TIniEditor& ini) const {

@@ -200,6 +200,7 @@ struct TTelnetSettings {
     bool show = false;
     bool aktiv = false;
     QString port; // a number held as text
+    QString ip;   // the address to listen on; empty: 127.0.0.1 (the service reads it)
 
     void read(const TKonfigReader& r);
     void write(TIniEditor& ini) const;

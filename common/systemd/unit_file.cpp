@@ -74,6 +74,8 @@ QString unit_file_text(const TUnitSpec& unit_spec) {
     // The stop reports progress with EXTEND_TIMEOUT_USEC while its threads end.
     text += QStringLiteral("TimeoutStopSec=90\n");
     text += QStringLiteral("KillMode=mixed\n");
+    // Room for the servers' capped connections beside the sockets, files and database an alarm needs.
+    text += QStringLiteral("LimitNOFILE=16384\n");
     if (!unit_spec.user.isEmpty()) {
         text += QStringLiteral("User=%1\n").arg(escape_specifiers(unit_spec.user));
         // The status page and the HTTP trigger listen on ports below 1024.

@@ -50,6 +50,9 @@ public:
     // Run by the service control thread (service_start.cpp, service_stop.cpp).
     void ServiceStart();
     void ServiceStop();
+    // After ServiceStart: the configuration database cannot serve (it cannot be opened, or an
+    // existing file was refused). Readiness was not reported; the program stops and exits non-zero.
+    bool start_failed() const { return start_failed_; }
 
     // --- log (service_log.cpp) ---
     void writelog(const QString& text) override;
@@ -188,7 +191,9 @@ private:
     std::atomic<int> debug_level_{0};
     mutable std::mutex settings_mutex_;
     std::shared_ptr<const TServiceSettings> settings_;
-    QStringList konfig_warnings_; // of the first read, logged once the logger runs
+    QStringList konfig_warnings_;   // of the first read, logged once the logger runs
+    bool database_refused_ = false; // the existing database file is no configuration
+    bool start_failed_ = false;
 
     // The logger lives until process end; writelog goes through logger_live_ while it accepts.
     std::unique_ptr<TLoggingThread> logger;

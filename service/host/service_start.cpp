@@ -1,6 +1,7 @@
 // The start: three guarded stretches. A failure ends the rest of its stretch only; the next
 // stretch runs all the same and the service keeps running. Later parts add their steps to
-// the stretch they belong to, in order.
+// the stretch they belong to, in order. The one exception is a database that cannot serve: the
+// start then ends failed, before readiness, and the program exits so that systemd restarts it.
 #include "common/platform/file_version.h"
 #include "common/platform/process_memory.h"
 #include "service/host/bvwinservice.h"
@@ -13,8 +14,12 @@
 void TBVWinService::ServiceStart() {
     guarded(QStringLiteral("!!! start Fehler 1 [%1]"), [this] { start_stretch_1(); });
     guarded(QStringLiteral("!!! mdb Fehler [%1]"), [this] { start_stretch_2(); });
-    guarded(QStringLiteral("!!! start Fehler 2 [%1]"), [this] { start_stretch_3(); });
-    notify_service_ready();
+    // A refused file is kept as it is: the last stretch would open it and write to it.
+    if (!database_refused_)
+        guarded(QStringLiteral("!!! start Fehler 2 [%1]"), [this] { start_stretch_3(); });
+    start_failed_ = database_refused_ || !DM_service.connected();
+    if (!start_failed_)
+        notify_service_ready();
 }
 
 // Settings, loggers, lists, queues and the alarm-API client.

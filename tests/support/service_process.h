@@ -41,6 +41,8 @@ public:
     // extraArgs are added after "--program-dir DIR". False when the program does not start.
     bool start(const QString& konfig = QString(), const QStringList& extraArgs = {});
     bool running() const;
+    // The running program's process id, or 0.
+    qint64 pid() const { return proc_ ? proc_->processId() : 0; }
 
     // The program's log files, oldest first: <program dir>log/BVWinS-<yyyy-mm-dd>.log for the
     // service, one per day it has written to.

@@ -1,6 +1,7 @@
 #include "service/host/consoles/ipc_server.h"
 
 #include "common/text/log_safe.h"
+#include "service/receivers/server_limits/refused_connections.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -63,9 +64,8 @@ TLineServerOptions ipc_options(quint16 port, std::chrono::milliseconds idle_limi
     o.name = QStringLiteral("IPC server");
     o.refused = [&events](int count) {
         if (events.log)
-            events.log(QStringLiteral("!! IPC-Server: Verbindungen abgewiesen: %1 (höchstens %2 zugleich)")
-                           .arg(count)
-                           .arg(TIPCServer::max_connections));
+            events.log(
+                refused_connections_line(QStringLiteral("IPC-Server"), count, TIPCServer::max_connections));
     };
     return o;
 }

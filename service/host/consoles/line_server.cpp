@@ -3,8 +3,9 @@
 #include "common/platform/blocking_invoke.h"
 #include "common/platform/thread_end.h"
 #include "service/host/consoles/line_buffer.h"
+#include "service/receivers/server_limits/accept_recovery.h"
+#include "service/receivers/server_limits/refused_connections.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -211,30 +212,24 @@ private:
 class TLineServer::Listener : public QTcpServer {
 public:
     Listener(const TLineServerOptions& options, const SessionFactory& factory, std::atomic<int>& active)
-        : options_(options), factory_(factory), active_(active) {
-        if (options_.accept_error)
-            connect(this, &QTcpServer::acceptError, this,
-                    [this](QAbstractSocket::SocketError) { options_.accept_error(errorString()); });
-        refused_timer_->setSingleShot(true);
-        connect(refused_timer_, &QTimer::timeout, this, [this] { report_refused(); });
-    }
+        : options_(options), factory_(factory), active_(active) {}
 
     ~Listener() override { end_connections(); }
 
     // Stops listening and ends every connection, waiting for its thread.
     void close_all() {
         close();
-        if (refused_ > 0)
-            report_refused();
+        refused_->flush();
         end_connections();
     }
 
 protected:
     void incomingConnection(qintptr fd) override {
+        recovery_->accepted();
         reap();
         if (active_.load() >= options_.max_connections) {
             ::close(static_cast<int>(fd)); // refused: closed before anything is sent
-            note_refused();
+            refused_->note();
             return;
         }
         std::unique_ptr<TLineSession> session;
@@ -258,28 +253,6 @@ protected:
     }
 
 private:
-    // Counts a refused connection; reports at once unless the last report is less than a second
-    // old, else when that second is over.
-    void note_refused() {
-        ++refused_;
-        if (refused_timer_->isActive())
-            return;
-        const qint64 since =
-            last_refused_report_.isValid() ? last_refused_report_.elapsed() : refused_interval;
-        if (since >= refused_interval)
-            report_refused();
-        else
-            refused_timer_->start(int(refused_interval - since));
-    }
-
-    void report_refused() {
-        refused_timer_->stop();
-        const int count = std::exchange(refused_, 0);
-        last_refused_report_.start();
-        if (options_.refused && count > 0)
-            options_.refused(count);
-    }
-
     // Frees the threads of connections that have ended.
     void reap() {
         std::erase_if(threads_, [](const std::unique_ptr<QThread>& t) {
@@ -305,10 +278,20 @@ private:
     SessionFactory factory_;
     std::atomic<int>& active_;
     std::vector<std::unique_ptr<QThread>> threads_;
-    static constexpr qint64 refused_interval = 1000; // ms between two reports of refusals
-    int refused_ = 0;                                // refused since the last report
-    QElapsedTimer last_refused_report_;
-    QTimer* refused_timer_ = new QTimer(this); // moves to the listening thread with this
+    // Both move to the listening thread with this.
+    TAcceptRecovery* recovery_ = new TAcceptRecovery(
+        *this,
+        [this](const QString& message) {
+            if (options_.accept_error)
+                options_.accept_error(message);
+        },
+        this);
+    TRefusedConnections* refused_ = new TRefusedConnections(
+        [this](int count) {
+            if (options_.refused)
+                options_.refused(count);
+        },
+        this);
 };
 
 TLineServer::TLineServer(TLineServerOptions options, SessionFactory factory)

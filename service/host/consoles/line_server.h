@@ -48,7 +48,8 @@ struct TLineServerOptions {
     qint64 max_unsent = 64 * 1024;
     bool no_delay = false;
     QString name = QStringLiteral("line server"); // names the threads
-    // Called (in the listening thread) when accepting a connection fails.
+    // Called (in the listening thread) when accepting a connection fails, once per burst of failures;
+    // accepting resumes a second later (TAcceptRecovery).
     std::function<void(const QString&)> accept_error;
     // Called (in the listening thread) with the number of connections refused for the limit since
     // its last call; at most once a second, a refusal in between is counted into the next call.

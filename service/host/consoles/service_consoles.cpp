@@ -1,5 +1,6 @@
 #include "service/host/consoles/service_consoles.h"
 
+#include "common/text/log_safe.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/consoles/ipc_request.h"
 #include "service/host/consoles/ipc_server.h"
@@ -11,19 +12,35 @@ TServiceConsoles::TServiceConsoles(TBVWinService& service) : svc_(service) {}
 
 TServiceConsoles::~TServiceConsoles() = default;
 
+// The telnet console's address: [telnet] ip when it is an address, else 127.0.0.1.
+QHostAddress TServiceConsoles::telnet_address(const QString& ip) {
+    const QString text = ip.trimmed();
+    if (text.isEmpty())
+        return QHostAddress(QHostAddress::LocalHost);
+    QHostAddress address;
+    if (address.setAddress(text))
+        return address;
+    svc_.writelog(QStringLiteral("!! [telnet] ip [%1] ist keine IP-Adresse: TELNET-Server nur auf 127.0.0.1")
+                      .arg(log_safe(ip)));
+    return QHostAddress(QHostAddress::LocalHost);
+}
+
 // Start row 19: the telnet console (the row runs when [telnet] aktiv).
 void TServiceConsoles::start_telnet_server() {
     const auto s = svc_.settings();
     svc_.writelog(QStringLiteral("TELNET-Server aktiv, Port:[%1]").arg(s->telnet.port));
+    const QHostAddress address = telnet_address(s->telnet.ip);
     // While the status page runs, the console's connects and disconnects go to its telnet entry.
     FTelnetStatusChange = svc_.Starts.status_page_entry(TPageEntry::telnet, s->telnet.aktiv);
     TelnetServer = std::make_unique<TTelnetServer>(
         static_cast<quint16>(s->telnet_port() & 0xFFFF),
         QStringLiteral("BVWinS Version [%1]").arg(svc_.fileversion),
-        std::make_unique<TServiceConsoleHost>(svc_), [this](TServiceStatus status) {
+        std::make_unique<TServiceConsoleHost>(svc_),
+        [this](TServiceStatus status) {
             if (FTelnetStatusChange)
                 FTelnetStatusChange(status);
-        });
+        },
+        TTelnetServer::default_idle_limit, address);
     svc_.guarded(QStringLiteral("!!! TelnetServer-Exception [%1]"), [this] { TelnetServer->Activate(); });
 }
 

@@ -4,6 +4,8 @@
 
 #include "common/constants/service_status.h"
 
+#include <QHostAddress>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -34,5 +36,7 @@ public:
     bool ipc_queue_step(TIPC_QueueObject& item);
 
 private:
+    QHostAddress telnet_address(const QString& ip);
+
     TBVWinService& svc_;
 };

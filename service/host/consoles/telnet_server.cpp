@@ -2,6 +2,7 @@
 
 #include "common/text/log_safe.h"
 #include "service/host/consoles/telnet_commands.h"
+#include "service/receivers/server_limits/refused_connections.h"
 
 namespace {
 
@@ -39,10 +40,10 @@ private:
     TTelnetCommands commands_;
 };
 
-TLineServerOptions telnet_options(quint16 port, std::chrono::milliseconds idle_limit,
-                                  TTelnetConsoleHost* host) {
+TLineServerOptions telnet_options(const QHostAddress& address, quint16 port,
+                                  std::chrono::milliseconds idle_limit, TTelnetConsoleHost* host) {
     TLineServerOptions o;
-    o.address = QHostAddress(QHostAddress::Any);
+    o.address = address;
     o.port = port;
     o.max_connections = TTelnetServer::max_connections;
     o.max_line = TTelnetServer::max_line;
@@ -52,9 +53,8 @@ TLineServerOptions telnet_options(quint16 port, std::chrono::milliseconds idle_l
         host->log(QStringLiteral("Telnet-Listen-Exception [%1]").arg(log_safe(message)));
     };
     o.refused = [host](int count) {
-        host->log(QStringLiteral("!! Telnet-Server: Verbindungen abgewiesen: %1 (höchstens %2 zugleich)")
-                      .arg(count)
-                      .arg(TTelnetServer::max_connections));
+        host->log(
+            refused_connections_line(QStringLiteral("Telnet-Server"), count, TTelnetServer::max_connections));
     };
     return o;
 }
@@ -98,9 +98,9 @@ QByteArray strip_telnet_controls(const QByteArray& line) {
 TTelnetServer::TTelnetServer(quint16 port, const QString& login_message,
                              std::unique_ptr<TTelnetConsoleHost> host,
                              std::function<void(TServiceStatus)> status_change,
-                             std::chrono::milliseconds idle_limit)
+                             std::chrono::milliseconds idle_limit, const QHostAddress& address)
     : login_message_(login_message), host_(std::move(host)), status_change_(std::move(status_change)),
-      server_(telnet_options(port, idle_limit, host_.get()),
+      server_(telnet_options(address, port, idle_limit, host_.get()),
               [this] { return std::make_unique<TelnetSession>(*this); }) {}
 
 void TTelnetServer::Activate() {

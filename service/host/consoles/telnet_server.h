@@ -2,8 +2,9 @@
 // The telnet command console: an operator's plain-text console. On connect it sends its login
 // message and an empty line; each line received after that is one command (TTelnetCommands),
 // answered with its reply lines, each ended by CR LF, and an empty line. At most 5 connections,
-// each served in a thread of its own where its commands run; all local addresses; no
-// authentication (it is off unless the operator switches it on). A connection that has sent
+// each served in a thread of its own where its commands run. No authentication (it is off unless
+// the operator switches it on): whoever reaches it raises alarms and sends SMS, so it listens on
+// 127.0.0.1 unless the operator names another address ([telnet] ip). A connection that has sent
 // nothing for the idle limit (10 minutes) is closed.
 
 #include "common/constants/service_status.h"
@@ -24,7 +25,8 @@ public:
     // disconnect.
     TTelnetServer(quint16 port, const QString& login_message, std::unique_ptr<TTelnetConsoleHost> host,
                   std::function<void(TServiceStatus)> status_change,
-                  std::chrono::milliseconds idle_limit = default_idle_limit);
+                  std::chrono::milliseconds idle_limit = default_idle_limit,
+                  const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
 
     // Starts listening; throws std::runtime_error with the reason when it cannot.
     void Activate();

@@ -85,9 +85,47 @@ void TLoggingThread::write_out(QStringList lines) {
     }
     // One level only: a missing parent leaves the directory missing and the lines are lost.
     QDir().mkdir(Floggingdir);
-    QFile f(log_file_name(QDate::currentDate()));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-        f.write(data);
+    const QString file = log_file_name(QDate::currentDate());
+    QString reason;
+    const bool written = append(file, data, reason);
+    report_file_state(file, written, reason, lines.size());
+}
+
+bool TLoggingThread::append(const QString& file, const QByteArray& data, QString& reason) const {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        reason = f.errorString();
+        return false;
+    }
+    if (f.write(data) != data.size() || !f.flush()) {
+        reason = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+void TLoggingThread::report_file_state(const QString& file, bool written, const QString& reason,
+                                       qsizetype lines) {
+    QString note;
+    if (!written) {
+        lines_lost_ += lines;
+        if (!file_failing_)
+            note = QStringLiteral(
+                       "!!! Logdatei [%1] kann nicht geschrieben werden [%2]: die Zeilen gehen verloren")
+                       .arg(file, reason);
+        file_failing_ = true;
+    } else if (file_failing_) {
+        note = QStringLiteral("Logdatei [%1] wird wieder geschrieben, %2 Zeilen verloren")
+                   .arg(file)
+                   .arg(lines_lost_);
+        file_failing_ = false;
+        lines_lost_ = 0;
+    }
+    if (note.isEmpty())
+        return;
+    const QByteArray bytes = format_line(QDateTime::currentDateTime(), note).toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
 }
 
 void TLoggingThread::hold_day_check() {

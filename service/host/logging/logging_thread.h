@@ -2,6 +2,10 @@
 // The service log: writers queue lines (at most 10 wait, a writer blocks while it is full);
 // one thread stamps nothing itself, appends the queued lines to the day's file
 // <dir><prefix>-<yyyy-mm-dd>.log and deletes old log files every hour.
+//
+// A file that cannot be opened or written (a directory that cannot be written, a full disk) loses
+// its lines; the first loss writes one line to standard error (the journal under systemd), and so
+// does the first write that works again, with the number of lines lost in between.
 
 #include "service/core/queues/blocking_queue.h"
 
@@ -48,6 +52,10 @@ protected:
 
 private:
     void write_out(QStringList extra = {});
+    // Appends to the day's file; false with the reason when the bytes did not all get there.
+    bool append(const QString& file, const QByteArray& data, QString& reason) const;
+    // Tells standard error when writing to the file fails and when it works again.
+    void report_file_state(const QString& file, bool written, const QString& reason, qsizetype lines);
     void hold_day_check();
 
     QString Floggingdir;
@@ -57,6 +65,8 @@ private:
     int Fsleeptime = 120;
     QDateTime Flast_hold_day_check;
     bool echo_stderr_ = false;
+    bool file_failing_ = false; // the last write to the file failed
+    qint64 lines_lost_ = 0;     // since the failure began
     std::atomic<bool> terminated_{false};
     TBlockingQueue<TLoggingQueueObject> FMessageQueue{queue_capacity};
 };

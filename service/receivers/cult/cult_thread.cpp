@@ -4,6 +4,8 @@
 #include "common/platform/thread_end.h"
 #include "service/receivers/cult/cult_format.h"
 #include "service/receivers/cult/cult_frames.h"
+#include "service/receivers/server_limits/accept_recovery.h"
+#include "service/receivers/server_limits/refused_connections.h"
 
 #include <QHostInfo>
 #include <QTcpServer>
@@ -37,7 +39,13 @@ QHostAddress listen_address(const QString& ip, QString& error) {
 class TCULTThread::Listener : public QObject {
 public:
     // The retry timer is a child, so that it moves with the listener into the server's thread.
-    explicit Listener(TCULTThread& owner) : owner_(owner), retry_(new QTimer(this)) {
+    explicit Listener(TCULTThread& owner)
+        : owner_(owner), retry_(new QTimer(this)),
+          refused_(new TRefusedConnections(
+              [&owner](int count) {
+                  owner.log(refused_connections_line(owner.name(), count, max_connections));
+              },
+              this)) {
         retry_->setInterval(RetryIntervalMs);
         connect(retry_, &QTimer::timeout, this, &Listener::try_listen);
     }
@@ -52,6 +60,7 @@ public:
         retry_->stop();
         if (server_)
             server_->close();
+        refused_->flush();
         for (QTcpSocket* socket : findChildren<QTcpSocket*>())
             socket->abort();
     }
@@ -78,22 +87,46 @@ private:
         }
         retry_->stop();
         connect(server_, &QTcpServer::newConnection, this, &Listener::accept);
-        connect(server_, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-            owner_.log(QStringLiteral("!! OnException:[%1]").arg(server_->errorString()));
-        });
+        // Once per burst of failed accepts; accepting resumes a second later.
+        recovery_ = new TAcceptRecovery(
+            *server_,
+            [this](const QString& error) { owner_.log(QStringLiteral("!! OnException:[%1]").arg(error)); },
+            server_);
     }
 
     void accept() {
         while (QTcpSocket* socket = server_->nextPendingConnection()) {
+            recovery_->accepted();
+            if (clients_ >= max_connections) {
+                socket->abort(); // closed before anything is sent
+                delete socket;
+                refused_->note();
+                continue;
+            }
+            ++clients_;
             socket->setParent(this);
             const QString local = socket->localAddress().toString();
             auto cutter = std::make_shared<TCultFrameCutter>();
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket, cutter] { read(*socket, *cutter); });
+            auto* idle = new QTimer(socket);
+            idle->setSingleShot(true);
+            idle->setInterval(owner_.idle_limit);
+            connect(idle, &QTimer::timeout, this, [this, socket] {
+                owner_.log(QStringLiteral("!! %1 s ohne Daten, Verbindung geschlossen IP:%2")
+                               .arg(owner_.idle_limit.count() / 1000.0)
+                               .arg(socket->peerAddress().toString()));
+                socket->abort();
+            });
+            idle->start();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, cutter, idle] {
+                idle->start();
+                read(*socket, *cutter);
+            });
             connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) {
                 if (e != QAbstractSocket::RemoteHostClosedError)
                     owner_.log(QStringLiteral("!! OnException:[%1]").arg(socket->errorString()));
             });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket, local] {
+                --clients_;
                 owner_.log(QStringLiteral("OnDisconnect IP:%1").arg(local));
                 owner_.client_count_changed(-1);
                 socket->deleteLater();
@@ -128,6 +161,9 @@ private:
     TCULTThread& owner_;
     QTcpServer* server_ = nullptr;
     QTimer* retry_;
+    TRefusedConnections* refused_;
+    TAcceptRecovery* recovery_ = nullptr; // a child of the server that listens
+    int clients_ = 0;                     // connections served now
 };
 
 TCULTThread::TCULTThread(TPipelineContext& context, int instance, const QString& ip, int port,

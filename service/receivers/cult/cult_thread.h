@@ -9,6 +9,11 @@
 // log before its telegram is emitted. A read that is exactly ENQ is answered with ACK CR LF, one
 // that is exactly ACK with ENQ CR LF. A failed listen is retried every 20 s as a fresh attempt.
 //
+// Limits: at most max_connections clients at a time (a further one is closed at once, before
+// anything is sent; refusals are logged at most once a second); a client that has sent nothing
+// for idle_limit is closed (a gateway sends its keep-alive far more often). A failed accept (no
+// file descriptor left) is logged once per burst and accepting resumes a second later.
+//
 // Signals, all emitted in the server's thread: Logging (a line without the source prefix),
 // StatusChange (stONLINE when a client connects, stOFFLINE when one disconnects) and Telegram.
 
@@ -19,6 +24,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 class QThread;
@@ -33,6 +39,11 @@ public:
     ~TCULTThread() override;
 
     static constexpr int RetryIntervalMs = 20000;
+    static constexpr int max_connections = 8;
+    static constexpr std::chrono::milliseconds default_idle_limit{10 * 60'000};
+
+    // Set before start(): a client that has sent nothing for this long is closed.
+    std::chrono::milliseconds idle_limit = default_idle_limit;
 
     // --- TReceiver: "CULTThread", "CULTThread2", "CULTThread3" ---
     QString name() const override;

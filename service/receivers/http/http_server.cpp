@@ -3,13 +3,18 @@
 #include "common/platform/blocking_invoke.h"
 #include "common/platform/thread_end.h"
 #include "common/platform/tsan_annotations.h"
+#include "service/receivers/server_limits/accept_recovery.h"
+#include "service/receivers/server_limits/refused_connections.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 
@@ -82,6 +87,25 @@ public:
     void begin() {
         server_ = new QTcpServer(this);
         connect(server_, &QTcpServer::newConnection, this, [this] { accept(); });
+        recovery_ = new TAcceptRecovery(
+            *server_,
+            [this](const QString& error) {
+                log(QStringLiteral("!! %1: Annahme fehlgeschlagen [%2]").arg(options_.name, error));
+            },
+            this);
+        const auto refusals = [this](const QString& server, int cap, bool per_address) {
+            return new TRefusedConnections(
+                [this, server, cap, per_address](int count) {
+                    log(refused_connections_line(server, count, cap, per_address));
+                },
+                this);
+        };
+        refused_ = refusals(options_.name, options_.max_connections, false);
+        refused_per_address_ = refusals(options_.name, options_.max_per_address, true);
+        refused_ws_ = refusals(options_.name + QStringLiteral(" WebSocket"), options_.max_websockets, false);
+        ping_ = new QTimer(this);
+        ping_->setInterval(options_.ws_ping_interval);
+        connect(ping_, &QTimer::timeout, this, [this] { ping_websockets(); });
         if (options_.websocket) {
             ws_server_ = new QWebSocketServer(options_.name, QWebSocketServer::NonSecureMode, this);
             connect(ws_server_, &QWebSocketServer::newConnection, this, [this] { accept_websockets(); });
@@ -98,6 +122,11 @@ public:
             retry_->stop();
         if (server_)
             server_->close();
+        if (ping_)
+            ping_->stop();
+        for (TRefusedConnections* r : {refused_, refused_per_address_, refused_ws_})
+            if (r)
+                r->flush();
         shared_->set_port(0);
         for (QWebSocket* ws : std::as_const(clients_)) {
             ws->disconnect(this);
@@ -105,6 +134,7 @@ public:
             delete ws;
         }
         clients_.clear();
+        ws_state_.clear();
         for (QObject* c : std::as_const(connections_))
             delete c;
         connections_.clear();
@@ -120,12 +150,13 @@ public:
             events_.log(line);
     }
 
-    int count() const { return int(connections_.size() + clients_.size()); }
-
     const THttpServerOptions& options() const { return options_; }
     const THttpServerEvents& events() const { return events_; }
     QWebSocketServer* ws_server() const { return ws_server_; }
-    void forget(QObject* connection) { connections_.removeOne(connection); }
+    void forget(QObject* connection) {
+        connections_.removeOne(connection);
+        peers_.remove(connection);
+    }
 
 private:
     void try_listen() {
@@ -142,6 +173,14 @@ private:
 
     void accept();
     void accept_websockets();
+    void ping_websockets();
+    void ws_message(QWebSocket* ws, const QString& text);
+
+    // What the server keeps of one WebSocket client.
+    struct TWsState {
+        QElapsedTimer heard;      // since its last message or pong
+        QElapsedTimer last_shown; // since its last message handed to ws_message
+    };
 
     THttpServerOptions options_;
     THttpServerEvents events_;
@@ -150,7 +189,14 @@ private:
     QWebSocketServer* ws_server_ = nullptr;
     QTimer* retry_ = nullptr;
     QList<QObject*> connections_;
+    QHash<QObject*, QString> peers_; // the client address of each HTTP connection
     QList<QWebSocket*> clients_;
+    QHash<QWebSocket*, TWsState> ws_state_;
+    TAcceptRecovery* recovery_ = nullptr;
+    TRefusedConnections* refused_ = nullptr;
+    TRefusedConnections* refused_per_address_ = nullptr;
+    TRefusedConnections* refused_ws_ = nullptr;
+    QTimer* ping_ = nullptr;
 };
 
 namespace {
@@ -288,28 +334,79 @@ private:
 void THttpServer::Worker::accept() {
     while (server_->hasPendingConnections()) {
         QTcpSocket* socket = server_->nextPendingConnection();
-        if (count() >= options_.max_connections) {
-            log(QStringLiteral("Verbindung von [%1] abgewiesen: schon %2 Verbindungen")
-                    .arg(plain_address(socket->peerAddress()))
-                    .arg(options_.max_connections));
+        recovery_->accepted();
+        const QString peer = plain_address(socket->peerAddress());
+        TRefusedConnections* refused = nullptr;
+        if (connections_.size() >= options_.max_connections)
+            refused = refused_;
+        else if (std::count(peers_.cbegin(), peers_.cend(), peer) >= options_.max_per_address)
+            refused = refused_per_address_;
+        if (refused) {
             socket->abort();
-            socket->deleteLater();
+            delete socket;
+            refused->note();
             continue;
         }
         auto* connection = new HttpConnection(*this, socket);
         connections_.append(connection);
+        peers_.insert(connection, peer);
         connection->start();
+    }
+}
+
+void THttpServer::Worker::ws_message(QWebSocket* ws, const QString& text) {
+    auto it = ws_state_.find(ws);
+    if (it == ws_state_.end())
+        return;
+    it->heard.start();
+    if (it->last_shown.isValid() && it->last_shown.elapsed() < 1000)
+        return;
+    it->last_shown.start();
+    if (events_.ws_message)
+        events_.ws_message(text.left(ws_message_chars));
+}
+
+// Pings every client and closes those that have answered nothing for the idle limit.
+void THttpServer::Worker::ping_websockets() {
+    const QList<QWebSocket*> clients = clients_;
+    for (QWebSocket* ws : clients) {
+        const auto it = ws_state_.constFind(ws);
+        if (it != ws_state_.cend() && it->heard.elapsed() >= options_.ws_idle_limit.count()) {
+            log(QStringLiteral("WebSocket [%1] %2 s ohne Antwort, geschlossen")
+                    .arg(plain_address(ws->peerAddress()))
+                    .arg(options_.ws_idle_limit.count() / 1000.0));
+            ws->abort();
+            continue;
+        }
+        ws->ping();
     }
 }
 
 void THttpServer::Worker::accept_websockets() {
     while (ws_server_->hasPendingConnections()) {
         QWebSocket* ws = ws_server_->nextPendingConnection();
+        if (clients_.size() >= options_.max_websockets) {
+            ws->abort();
+            delete ws;
+            refused_ws_->note();
+            continue;
+        }
         ws->setParent(this);
+        ws->setMaxAllowedIncomingMessageSize(quint64(options_.ws_max_message));
+        ws->setMaxAllowedIncomingFrameSize(quint64(options_.ws_max_message));
         clients_.append(ws);
-        connect(ws, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
-            if (events_.ws_message)
-                events_.ws_message(text);
+        ws_state_[ws].heard.start();
+        if (!ping_->isActive())
+            ping_->start();
+        connect(ws, &QWebSocket::textMessageReceived, this,
+                [this, ws](const QString& text) { ws_message(ws, text); });
+        connect(ws, &QWebSocket::binaryMessageReceived, this, [this, ws](const QByteArray&) {
+            if (const auto it = ws_state_.find(ws); it != ws_state_.end())
+                it->heard.start();
+        });
+        connect(ws, &QWebSocket::pong, this, [this, ws](quint64, const QByteArray&) {
+            if (const auto it = ws_state_.find(ws); it != ws_state_.end())
+                it->heard.start();
         });
         connect(ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                 [this, ws](QAbstractSocket::SocketError error) {
@@ -318,6 +415,7 @@ void THttpServer::Worker::accept_websockets() {
                 });
         connect(ws, &QWebSocket::disconnected, this, [this, ws] {
             clients_.removeOne(ws);
+            ws_state_.remove(ws);
             if (events_.ws_disconnected)
                 events_.ws_disconnected(int(ws->closeCode()));
             ws->deleteLater();

@@ -6,10 +6,15 @@
 //
 // Limits, each logged through `log` when hit: the head and body limits of the reader (431, 413),
 // a malformed request (400), a request not complete `request_timeout` after its connection opened
-// or after the last reply on it (closed), at most `max_connections` connections (WebSocket
-// clients included; a further one is closed at once). A port that cannot be opened is logged
-// with its reason and tried again every `listen_retry`. Nothing of the server runs in the thread
-// that owns the THttpServer object; no socket is touched outside the server's thread.
+// or after the last reply on it (closed), at most `max_connections` HTTP connections and at most
+// `max_per_address` of one client address (a further one is closed at once; refusals are logged
+// at most once a second). WebSocket clients count apart: at most `max_websockets`, messages of at
+// most `ws_max_message` bytes (a larger one closes the client), and a client from which neither a
+// message nor the answer to the server's ping (every `ws_ping_interval`) has come for
+// `ws_idle_limit` is closed. A port that cannot be opened is logged with its reason and tried
+// again every `listen_retry`; a failed accept is logged once per burst and accepting resumes.
+// Nothing of the server runs in the thread that owns the THttpServer object; no socket is touched
+// outside the server's thread.
 
 #include "service/receivers/http/http_request_reader.h"
 
@@ -40,10 +45,15 @@ struct THttpServerOptions {
     QHostAddress address = QHostAddress(QHostAddress::Any);
     quint16 port = 0;
     int max_connections = 32;
+    int max_per_address = 4;
     THttpLimits limits;
     std::chrono::milliseconds request_timeout{10'000};
     std::chrono::milliseconds listen_retry{20'000};
     bool websocket = false;
+    int max_websockets = 16;
+    qint64 ws_max_message = 4 * 1024;
+    std::chrono::milliseconds ws_ping_interval{60'000};
+    std::chrono::milliseconds ws_idle_limit{10 * 60'000};
     QString name = QStringLiteral("HTTP server"); // names the thread
 };
 
@@ -56,12 +66,16 @@ struct THttpServerEvents {
     // WebSocket clients (with `websocket` only).
     std::function<void(const QString& peer)> ws_connected;
     std::function<void(int close_code)> ws_disconnected;
+    // A client's message cut to its first ws_message_chars characters; at most one a second per
+    // client (the others in that second are dropped).
     std::function<void(const QString& text)> ws_message;
     std::function<void(const QString& error)> ws_error;
 };
 
 class THttpServer {
 public:
+    static constexpr qsizetype ws_message_chars = 256;
+
     THttpServer(THttpServerOptions options, THttpServerEvents events);
     ~THttpServer(); // stops
     THttpServer(const THttpServer&) = delete;

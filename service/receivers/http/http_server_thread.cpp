@@ -1,5 +1,6 @@
 #include "service/receivers/http/http_server_thread.h"
 
+#include "common/text/log_safe.h"
 #include "service/core/weblog/weblog_list.h"
 #include "service/receivers/http/http_server.h"
 
@@ -27,7 +28,9 @@ TStatusPage::TStatusPage(quint16 port, const TWebLogList& list, int debuglevel, 
     events.log = [this](const QString& text) { log(text); };
     events.ws_connected = [this](const QString& peer) { log(QStringLiteral("Connect:[%1]").arg(peer)); };
     events.ws_disconnected = [this](int code) { log(QStringLiteral("Disconnect:[%1]").arg(code)); };
-    events.ws_message = [this](const QString& text) { log(QStringLiteral("Message:[%1]").arg(text)); };
+    events.ws_message = [this](const QString& text) {
+        log(QStringLiteral("Message:[%1]").arg(log_safe(text)));
+    };
     events.ws_error = [this](const QString& text) { log(QStringLiteral("Error:[%1]").arg(text)); };
     server_ = std::make_unique<THttpServer>(std::move(options), std::move(events));
 }

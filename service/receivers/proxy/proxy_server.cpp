@@ -2,10 +2,20 @@
 
 #include "common/text/log_safe.h"
 #include "service/receivers/proxy/proxy_thread.h"
+#include "service/receivers/server_limits/accept_recovery.h"
+#include "service/receivers/server_limits/refused_connections.h"
 
 #include <QTcpSocket>
 #include <QTime>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +30,23 @@ QString peer_text(const QTcpSocket& socket) {
     return v4 ? QHostAddress(ipv4).toString() : socket.peerAddress().toString();
 }
 
+// Qt reports a reset by the peer as the peer closing the connection, and closes its handle before it
+// says so. A second handle of the same socket outlives Qt's: after a reset the connection is
+// closed, after an orderly close by the peer it waits for this side to close.
+bool reset_by_peer(int probe) {
+    if (probe < 0)
+        return false;
+    tcp_info info{};
+    socklen_t size = sizeof(info);
+    if (::getsockopt(probe, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return false;
+    return info.tcpi_state == TCP_CLOSE;
+}
+
+QString reset_text() {
+    return QString::fromLocal8Bit(std::strerror(ECONNRESET));
+}
+
 } // namespace
 
 TProxyServer::TProxyServer(QHostAddress address, quint16 port, int start_msec, int check_msec, LogFn log)
@@ -30,6 +57,15 @@ TProxyServer::TProxyServer(QHostAddress address, quint16 port, int start_msec, i
     connect(&tmr_start_, &QTimer::timeout, this, &TProxyServer::start_listening);
     connect(&tmr_check_, &QTimer::timeout, this, &TProxyServer::keep_alive);
     connect(&server_, &QTcpServer::newConnection, this, &TProxyServer::accept);
+    // Once per burst of failed accepts; accepting resumes a second later.
+    recovery_ = new TAcceptRecovery(
+        server_, [this](const QString&) { log_(QStringLiteral("TelnetServerListenException")); }, this);
+    refused_ = new TRefusedConnections(
+        [this](int count) {
+            log_(refused_connections_line(QStringLiteral("Proxy-Server"), count,
+                                          TProxyThread::max_connections));
+        },
+        this);
 }
 
 QString TProxyServer::clock_text() {
@@ -60,27 +96,38 @@ void TProxyServer::end(int debuglevel) {
     if (debuglevel > 0)
         log_(QStringLiteral("DoTerminate 2"));
     server_.close();
+    refused_->flush();
     listening_port.store(0);
     for (Connection& c : connections_) {
         c.socket->disconnect(this);
         c.socket->abort();
         c.socket->deleteLater();
+        close_probe(c);
     }
     connections_.clear();
 }
 
 void TProxyServer::accept() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        recovery_->accepted();
+        if (connections_.size() >= size_t(TProxyThread::max_connections)) {
+            // Closed before anything is sent; the connection never holds a handle for long.
+            socket->abort();
+            delete socket;
+            refused_->note();
+            continue;
+        }
         // A small send buffer in the system keeps the cap on waiting output meaningful.
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
-        Connection c{socket, peer_text(*socket), TProxyLineReader(TProxyThread::max_line), clock_text()};
+        Connection c{socket, peer_text(*socket), TProxyLineReader(TProxyThread::max_line), clock_text(),
+                     int(::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0))};
         log_(QStringLiteral("TelnetServerConnect [%1]").arg(c.address));
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            drop(socket, QStringLiteral("!!! TelnetServerExecute [%1][%2]")
-                             .arg(QStringLiteral("Connection Closed Gracefully."),
-                                  find(socket) ? find(socket)->address : QString()));
-        });
+        // errorOccurred comes first; disconnected alone (a close of this side) ends it gracefully.
+        connect(socket, &QTcpSocket::errorOccurred, this,
+                [this, socket](QAbstractSocket::SocketError error) { ended(socket, error); });
+        connect(socket, &QTcpSocket::disconnected, this,
+                [this, socket] { ended(socket, QAbstractSocket::RemoteHostClosedError); });
         connections_.push_back(std::move(c));
         write(connections_.back(), line_bytes(QStringLiteral("BV-WinS Proxy")));
     }
@@ -92,12 +139,33 @@ TProxyServer::Connection* TProxyServer::find(QTcpSocket* socket) {
     return it == connections_.end() ? nullptr : &*it;
 }
 
+void TProxyServer::ended(QTcpSocket* socket, QAbstractSocket::SocketError error) {
+    Connection* c = find(socket);
+    if (!c)
+        return;
+    if (error == QAbstractSocket::RemoteHostClosedError && !reset_by_peer(c->probe)) {
+        drop(socket, QStringLiteral("!!! TelnetServerExecute [%1][%2]")
+                         .arg(QStringLiteral("Connection Closed Gracefully."), c->address));
+        return;
+    }
+    const QString message =
+        error == QAbstractSocket::RemoteHostClosedError ? reset_text() : socket->errorString();
+    drop(socket, QStringLiteral("TelnetServerException [%1][%2]").arg(log_safe(message), c->address));
+}
+
+void TProxyServer::close_probe(Connection& c) {
+    if (c.probe >= 0)
+        ::close(c.probe);
+    c.probe = -1;
+}
+
 void TProxyServer::drop(QTcpSocket* socket, const QString& line) {
     const auto it = std::find_if(connections_.begin(), connections_.end(),
                                  [socket](const Connection& c) { return c.socket == socket; });
     if (it == connections_.end())
         return;
     log_(line);
+    close_probe(*it);
     connections_.erase(it);
     socket->disconnect(this);
     socket->abort();

@@ -3,6 +3,7 @@
 
 #include "service/receivers/proxy/proxy_line_reader.h"
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -14,6 +15,8 @@
 #include <vector>
 
 class QTcpSocket;
+class TAcceptRecovery;
+class TRefusedConnections;
 
 class TProxyServer : public QObject {
 public:
@@ -36,15 +39,20 @@ private:
         QString address;
         TProxyLineReader input{0}; // the unfinished line
         QString wait_began;        // when the connection began waiting for its next line
+        int probe = -1;            // a second handle of the socket: how the peer ended (reset_by_peer)
     };
 
     void start_listening();
     void accept();
+    // The peer has gone or the socket failed: a reset or another error is an exception of the
+    // connection, a close by the peer ends it gracefully.
+    void ended(QTcpSocket* socket, QAbstractSocket::SocketError error);
     void read(QTcpSocket* socket);
     void keep_alive();
     // Writes whole lines to one connection; over the cap it is closed. False when it was closed.
     bool write(Connection& c, const QByteArray& bytes);
     void drop(QTcpSocket* socket, const QString& line);
+    static void close_probe(Connection& c);
     Connection* find(QTcpSocket* socket);
     static QString clock_text();
 
@@ -55,5 +63,7 @@ private:
     QTcpServer server_{this};
     QTimer tmr_start_{this};
     QTimer tmr_check_{this};
+    TAcceptRecovery* recovery_;
+    TRefusedConnections* refused_;
     std::vector<Connection> connections_;
 };

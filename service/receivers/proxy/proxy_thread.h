@@ -11,6 +11,14 @@
 // Writes never block: a connection's waiting output is capped (max_unsent); a client over it is
 // closed with "!!! WriteLn [<address>]" and the others go on. A client's line is read up to
 // max_line bytes; a longer one closes that connection with "!!! TelnetServerExecute [..][..]".
+// A client that closes its end is dropped with "!!! TelnetServerExecute [Connection Closed
+// Gracefully.][<address>]", one whose connection is reset or fails with
+// "TelnetServerException [<message>][<address>]".
+//
+// Limits: at most max_connections clients at a time; a further one is closed at once, before
+// anything is sent, and the refusals are logged at most once a second. Clients only read, so an
+// idle client is not closed. A failed accept (no file descriptor left) logs
+// "TelnetServerListenException" once per burst, and accepting resumes a second later.
 
 #include "service/core/receiver.h"
 
@@ -41,6 +49,7 @@ class TProxyThread : public TReceiver {
 public:
     using LogFn = std::function<void(const QString&)>;
 
+    static constexpr int max_connections = 16;
     static constexpr qint64 max_unsent = 1024 * 1024;
     static constexpr qsizetype max_line = 4 * 1024;
 

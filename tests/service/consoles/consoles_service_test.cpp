@@ -247,6 +247,46 @@ TEST(ConsoleService, TelnetConsoleCommands) {
     EXPECT_TRUE(lines.filter("TelnetServerExecute").isEmpty()) << lines.join('\n').toStdString();
 }
 
+// The console raises alarms and sends SMS for whoever reaches it, without a credential: it listens
+// on 127.0.0.1 unless [telnet] ip names another address. 127.0.0.2 stands for every other address
+// of the station: a server on all addresses would answer there too.
+TEST(ConsoleService, TelnetConsoleListensOnLoopbackUnlessAnAddressIsNamed) {
+    struct Case {
+        const char* ip;          // [telnet] ip; nullptr: no key
+        const char* reachable;   // the address that answers
+        const char* unreachable; // one that does not
+        const char* warning;     // a line of the start, or nullptr
+    };
+    const Case cases[] = {
+        {nullptr, "127.0.0.1", "127.0.0.2", nullptr},
+        {"", "127.0.0.1", "127.0.0.2", nullptr},
+        {"127.0.0.2", "127.0.0.2", "127.0.0.1", nullptr},
+        {"station-pc", "127.0.0.1", "127.0.0.2",
+         "!! [telnet] ip [station-pc] ist keine IP-Adresse: TELNET-Server nur auf 127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ip ? c.ip : "(no key)");
+        const quint16 port = free_port();
+        ASSERT_NE(port, 0);
+        ServiceProcess svc;
+        const QString ip = c.ip ? QStringLiteral("ip=%1\n").arg(QLatin1String(c.ip)) : QString();
+        QString k = konfig(port, 0);
+        k.replace(QStringLiteral("[telnet]\n"), QStringLiteral("[telnet]\n") + ip);
+        ASSERT_TRUE(svc.start(k));
+        ASSERT_TRUE(svc.waitForLog("ACTIONList aktiv")) << svc.stderrText().toStdString();
+        auto in = connect_to(port, QHostAddress(QLatin1String(c.reachable)));
+        ASSERT_TRUE(in);
+        EXPECT_TRUE(read_reply(*in).startsWith("BVWinS Version ["));
+        EXPECT_FALSE(connect_to(port, QHostAddress(QLatin1String(c.unreachable))));
+        in.reset();
+        EXPECT_EQ(svc.stop(), 0);
+        const QStringList lines = texts(svc.logLines());
+        EXPECT_EQ(lines.filter("[telnet] ip").size(), c.warning ? 1 : 0);
+        if (c.warning)
+            EXPECT_TRUE(lines.contains(QLatin1String(c.warning))) << lines.join('\n').toStdString();
+    }
+}
+
 // The status lines show the decoder clients of the start as running; a client switched on by a
 // later reload has no thread and shows as not active.
 TEST(ConsoleService, StatusShowsTheDecoderClientsOfTheStart) {

@@ -40,6 +40,16 @@ public:
         buffer_.remove(0, out.size());
         return out;
     }
+    // Waits until the server has closed the connection (reading and dropping what comes).
+    bool wait_closed(int timeoutMs = 10000) {
+        QDeadlineTimer deadline(test_deadline(timeoutMs));
+        while (socket_.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+            socket_.waitForReadyRead(
+                static_cast<int>(qMax<qint64>(1, qMin<qint64>(100, deadline.remainingTime()))));
+            socket_.readAll();
+        }
+        return socket_.state() != QAbstractSocket::ConnectedState;
+    }
     void close() {
         socket_.disconnectFromHost();
         if (socket_.state() != QAbstractSocket::UnconnectedState)

@@ -11,7 +11,9 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -116,6 +118,63 @@ TEST(CultServer, StatusPerClientAndTelegramsInTheServersThread) {
     EXPECT_EQ(server.status(), stOFFLINE);
     EXPECT_TRUE(events.log.contains("DoTerminate"));
     EXPECT_EQ(events.log.filter("OnDisconnect IP:127.0.0.1").size(), 2);
+}
+
+// At most 8 clients: a ninth is closed before its greeting and the refusal is logged; a client
+// that has sent nothing for the idle limit is closed, one that sends its keep-alive stays.
+TEST(CultServer, EightClientsAtMostAndSilentOnesAreClosed) {
+    FakePipelineContext ctx;
+    const quint16 port = free_port();
+    Events events;
+    TCULTThread server(ctx, 1, QStringLiteral("127.0.0.1"), port, test_status_rules());
+    server.idle_limit = std::chrono::milliseconds(1500);
+    events.watch(server);
+    server.start();
+    std::vector<std::unique_ptr<RawClient>> clients;
+    QDeadlineTimer deadline(test_deadline(10000));
+    for (int i = 0; i < TCULTThread::max_connections; ++i) {
+        auto c = std::make_unique<RawClient>();
+        while (!c->connect(port) && !deadline.hasExpired())
+            QThread::msleep(50);
+        ASSERT_EQ(c->read(9), QByteArray("BV-WinS\r\n")) << i;
+        clients.push_back(std::move(c));
+    }
+    RawClient ninth;
+    ASSERT_TRUE(ninth.connect(port));
+    EXPECT_TRUE(ninth.wait_closed());
+    EXPECT_TRUE(ninth.read(1, 200).isEmpty());
+    ASSERT_TRUE(events.wait([&] {
+        return events.log.contains(
+            QStringLiteral("!! CULTThread: Verbindungen abgewiesen: 1 (höchstens 8 zugleich)"));
+    })) << events.log.join('\n').toStdString();
+
+    // The first client keeps its link with ENQ; the other seven fall silent and are closed.
+    RawClient& talker = *clients.front();
+    QDeadlineTimer silent_closed(test_deadline(20000));
+    int closed_lines = 0;
+    while (!silent_closed.hasExpired()) {
+        ASSERT_TRUE(talker.send("\x05"));
+        EXPECT_EQ(talker.read(3), QByteArray("\x06\r\n"));
+        {
+            std::lock_guard lock(events.mutex);
+            closed_lines =
+                int(events.log.filter(QStringLiteral(" ohne Daten, Verbindung geschlossen IP:")).size());
+        }
+        if (closed_lines == 7)
+            break;
+        QThread::msleep(300);
+    }
+    EXPECT_EQ(closed_lines, 7) << events.log.join('\n').toStdString();
+    for (size_t i = 1; i < clients.size(); ++i)
+        EXPECT_TRUE(clients[i]->wait_closed()) << i;
+    ASSERT_TRUE(talker.send("\x02"
+                            "1|T|x|25832\x03"));
+    ASSERT_TRUE(events.wait([&] { return events.telegrams.size() == 1; }));
+    // A place is free again.
+    RawClient later;
+    ASSERT_TRUE(later.connect(port));
+    EXPECT_EQ(later.read(9), QByteArray("BV-WinS\r\n"));
+    server.stop();
 }
 
 } // namespace

@@ -16,12 +16,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -153,6 +157,70 @@ TEST(StatusPageProcess, MqttEntryFollowsTheBroker) {
     ASSERT_TRUE(broker.restart()) << broker.error().toStdString();
     EXPECT_TRUE(client.wait_for("div_services", "<li class=\"bg_green\">MQTT ONLINE</li>", 30000));
     EXPECT_EQ(svc.stop(), 0);
+}
+
+// The page under hostile clients: WebSocket clients count apart from page requests, a client's
+// messages are logged cut and rarely, a large one closes its client, and forty slow connections of
+// one address keep no page request out.
+TEST(StatusPageProcess, HostileClientsCannotShutThePageOrFillTheLog) {
+    const quint16 page = free_port();
+    ASSERT_NE(page, 0);
+    ServiceProcess svc;
+    ASSERT_TRUE(svc.start(page_konfig(page)));
+    std::vector<std::unique_ptr<PageClient>> clients;
+    for (int i = 0; i < 16; ++i) {
+        clients.push_back(std::make_unique<PageClient>());
+        ASSERT_TRUE(clients.back()->open(page)) << i << svc.stderrText().toStdString();
+    }
+    QWebSocket seventeenth;
+    seventeenth.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(page)));
+    EXPECT_TRUE(svc.waitForLog("HTTP: !! HTTPServerThread WebSocket: Verbindungen abgewiesen: 1 (höchstens 16 zugleich)"));
+
+    // Messages: a burst of 200, each 300 characters with a line break in it.
+    QWebSocket& talker = clients.front()->ws;
+    for (int i = 0; i < 200; ++i)
+        talker.sendTextMessage(QStringLiteral("x\n") + QString(298, u'm'));
+    talker.flush();
+    ASSERT_TRUE(svc.waitForLog("HTTP: Message:["));
+    QWebSocket& big = clients.back()->ws;
+    big.sendTextMessage(QString(16 * 1024, u'y'));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return big.state() == QAbstractSocket::UnconnectedState; },
+                                test_deadline(10000)));
+
+    // Forty slow connections from one address, thirty page requests from another.
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 40; ++i) {
+        slow.push_back(std::make_unique<QTcpSocket>());
+        slow.back()->bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+        slow.back()->connectToHost(QHostAddress::LocalHost, page);
+        if (slow.back()->waitForConnected(test_deadline(5000)))
+            slow.back()->write("GET / HTTP/1.1\r\nHost: x\r\n");
+    }
+    int answered = 0;
+    for (int i = 0; i < 30; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, page);
+        if (!s.waitForConnected(test_deadline(5000)))
+            continue;
+        s.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QByteArray reply;
+        while (s.waitForReadyRead(test_deadline(5000)))
+            reply += s.readAll();
+        reply += s.readAll();
+        answered += reply.startsWith("HTTP/1.1 200") ? 1 : 0;
+    }
+    EXPECT_EQ(answered, 30);
+    EXPECT_TRUE(svc.waitForLog(QRegularExpression(
+        R"(HTTP: !! HTTPServerThread: Verbindungen abgewiesen: \d+ \(höchstens 4 zugleich je Adresse\)$)")));
+
+    EXPECT_EQ(svc.stop(), 0);
+    const QStringList lines = svc.logLines();
+    const QStringList shown = lines.filter(QStringLiteral("HTTP: Message:["));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_LE(shown.size(), 5) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral("Message:[x\\x0A%1]").arg(QString(254, u'm'))))
+        << shown.first().toStdString();
+    EXPECT_TRUE(lines.filter(QString(300, u'y')).isEmpty());
 }
 
 TEST(StatusPageProcess, PortsInUseAreLoggedAndTheServiceRunsOn) {

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -171,6 +172,15 @@ TEST(TriggerServer, OversizedHeadOrBodyAndMalformedRequestsRaiseNoToken) {
 namespace {
 
 // The bare layer on loopback, answering every request with 200; `adjust` changes its options.
+// A connection from a loopback address of the test's choice (every 127.x.y.z reaches 127.0.0.1).
+std::unique_ptr<QTcpSocket> connect_from(const QString& source, quint16 port) {
+    auto s = std::make_unique<QTcpSocket>();
+    s->bind(QHostAddress(source), 0);
+    s->connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(s->waitForConnected(test_deadline(5000))) << source.toStdString();
+    return s;
+}
+
 struct LayerServer {
     LogLines log;
     std::unique_ptr<THttpServer> server;
@@ -183,6 +193,9 @@ struct LayerServer {
         THttpServerEvents events;
         events.request = [](const THttpRequest&, const QString&) { return http_status_reply(200); };
         events.log = log.sink();
+        events.ws_message = [sink = log.sink()](const QString& text) {
+            sink(QStringLiteral("Message:[%1]").arg(text));
+        };
         server = std::make_unique<THttpServer>(options, events);
         server->start();
     }
@@ -217,24 +230,144 @@ TEST(HttpLayer, AConnectionPastTheCapIsClosedAtOnce) {
     LayerServer layer;
     LogLines& log = layer.log;
     const quint16 port = layer.wait_listening();
+    // From eight client addresses, four each: the limit per address is not what refuses here.
     std::vector<std::unique_ptr<QTcpSocket>> held;
-    for (int i = 0; i < 32; ++i) {
-        held.push_back(std::make_unique<QTcpSocket>());
-        held.back()->connectToHost(QHostAddress::LocalHost, port);
-        ASSERT_TRUE(held.back()->waitForConnected(test_deadline(5000)));
-    }
+    for (int i = 0; i < 32; ++i)
+        held.push_back(connect_from(QStringLiteral("127.0.0.%1").arg(1 + i / 4), port));
+    for (const auto& h : held)
+        ASSERT_EQ(h->state(), QAbstractSocket::ConnectedState);
     // The 33rd is closed without a reply, once the server has taken the 32 before it.
-    QTcpSocket extra;
-    extra.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(extra.waitForConnected(test_deadline(5000)));
-    extra.write(get("/"));
-    EXPECT_TRUE(extra.waitForDisconnected(test_deadline(10000)));
-    EXPECT_TRUE(extra.readAll().isEmpty());
-    EXPECT_TRUE(log.wait_for(QStringLiteral("Verbindung von [127.0.0.1] abgewiesen: schon 32 Verbindungen")));
+    auto extra = connect_from(QStringLiteral("127.0.0.20"), port);
+    extra->write(get("/"));
+    EXPECT_TRUE(extra->state() == QAbstractSocket::UnconnectedState ||
+                extra->waitForDisconnected(test_deadline(10000)));
+    EXPECT_TRUE(extra->readAll().isEmpty());
+    EXPECT_TRUE(
+        log.wait_for(QStringLiteral("!! HTTP server: Verbindungen abgewiesen: 1 (höchstens 32 zugleich)")));
     // Once one leaves, a new one is served.
     held.front()->abort();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return exchange(port, get("/"), 2000).status == 200; }, test_deadline(15000)));
+}
+
+// Slow clients of one address hold at most four connections: the requests of other clients are
+// all answered while forty slow ones try, and the slow ones are closed when their time is up.
+TEST(HttpLayer, SlowClientsOfOneAddressCannotShutThePage) {
+    LayerServer layer([](THttpServerOptions& o) { o.request_timeout = std::chrono::milliseconds(3000); });
+    LogLines& log = layer.log;
+    const quint16 port = layer.wait_listening();
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 40; ++i) {
+        slow.push_back(connect_from(QStringLiteral("127.0.0.2"), port));
+        slow.back()->write("GET / HTTP/1.1\r\nHost: x\r\n"); // never finished
+    }
+    int answered = 0;
+    for (int i = 0; i < 30; ++i)
+        answered += exchange(port, get("/")).status == 200 ? 1 : 0;
+    EXPECT_EQ(answered, 30);
+    // 36 refused, counted in a few lines.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            int total = 0;
+            static const QRegularExpression re(QStringLiteral(
+                "^!! HTTP server: Verbindungen abgewiesen: (\\d+) \\(höchstens 4 zugleich je Adresse\\)$"));
+            for (const QString& l : log.all())
+                if (const auto m = re.match(l); m.hasMatch())
+                    total += m.captured(1).toInt();
+            return total == 36;
+        },
+        test_deadline(10000)))
+        << log.all().join('\n').toStdString();
+    EXPECT_LE(log.all().filter(QStringLiteral("je Adresse")).size(), 5);
+    for (const auto& s : slow)
+        EXPECT_TRUE(s->state() == QAbstractSocket::UnconnectedState ||
+                    s->waitForDisconnected(test_deadline(10000)));
+    EXPECT_EQ(log.all().filter(QStringLiteral("Anfrage von [127.0.0.2] nach 3 s nicht vollständig")).size(),
+              4);
+}
+
+// A WebSocket client that does its handshake and then answers nothing, not even a ping.
+std::unique_ptr<QTcpSocket> silent_websocket(quint16 port) {
+    auto s = std::make_unique<QTcpSocket>();
+    s->connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(s->waitForConnected(test_deadline(5000)));
+    s->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    QByteArray head;
+    QDeadlineTimer deadline(test_deadline(10000));
+    while (!head.contains("\r\n\r\n") && !deadline.hasExpired())
+        if (s->waitForReadyRead(100))
+            head += s->readAll();
+    EXPECT_TRUE(head.startsWith("HTTP/1.1 101")) << head.constData();
+    return s;
+}
+
+// WebSocket clients count apart from page requests (16 at most), a client's messages are logged cut
+// to 256 characters and at most once a second, a message over 4 KiB closes its client, and a
+// client that answers neither messages nor pings is closed after the idle limit while one that
+// answers pings stays.
+TEST(HttpLayer, WebSocketClientsHaveLimitsOfTheirOwn) {
+    LayerServer layer([](THttpServerOptions& o) {
+        o.websocket = true;
+        o.ws_ping_interval = std::chrono::milliseconds(200);
+        o.ws_idle_limit = std::chrono::milliseconds(1500);
+    });
+    LogLines& log = layer.log;
+    const quint16 port = layer.wait_listening();
+    ASSERT_NE(port, 0);
+    const QUrl url(QStringLiteral("ws://127.0.0.1:%1/").arg(port));
+    // One after the other: a handshake under way counts among its address's four HTTP connections.
+    std::vector<std::unique_ptr<QWebSocket>> clients;
+    for (int i = 0; i < 16; ++i) {
+        clients.push_back(std::make_unique<QWebSocket>());
+        QWebSocket& c = *clients.back();
+        c.open(url);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.state() == QAbstractSocket::ConnectedState; },
+                                    test_deadline(10000)))
+            << i;
+    }
+    QWebSocket seventeenth;
+    seventeenth.open(url);
+    EXPECT_TRUE(log.wait_for(
+        QStringLiteral("!! HTTP server WebSocket: Verbindungen abgewiesen: 1 (höchstens 16 zugleich)")))
+        << log.all().join('\n').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seventeenth.state() == QAbstractSocket::UnconnectedState; },
+                                test_deadline(10000)));
+    // Page requests are still served beside 16 WebSocket clients.
+    EXPECT_EQ(exchange(port, get("/")).status, 200);
+
+    // 100 messages of 300 characters in a burst: the first is logged cut to 256, the rest of that
+    // second is not.
+    QWebSocket& talker = *clients.front();
+    for (int i = 0; i < 100; ++i)
+        talker.sendTextMessage(QString(300, QChar(u'a' + i % 26)));
+    talker.flush();
+    ASSERT_TRUE(log.wait_for(QStringLiteral("Message:[")));
+    QTest::qWait(300);
+    const QStringList shown = log.all().filter(QStringLiteral("Message:["));
+    EXPECT_LE(shown.size(), 2);
+    EXPECT_EQ(shown.first(), QStringLiteral("Message:[%1]").arg(QString(256, u'a')));
+
+    // Over 4 KiB: the client is closed.
+    QWebSocket& big = *clients.back();
+    big.sendTextMessage(QString(5000, u'x'));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return big.state() == QAbstractSocket::UnconnectedState; },
+                                test_deadline(10000)));
+    EXPECT_EQ(big.closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+
+    // A client that never answers a ping is closed after the idle limit; the others (Qt answers
+    // pings on its own) stay.
+    auto silent = silent_websocket(port);
+    clients.pop_back();
+    EXPECT_TRUE(log.wait_for(QStringLiteral("WebSocket [127.0.0.1] 1.5 s ohne Antwort, geschlossen")))
+        << log.all().join('\n').toStdString();
+    EXPECT_TRUE(silent->state() == QAbstractSocket::UnconnectedState ||
+                silent->waitForDisconnected(test_deadline(10000)));
+    QTest::qWait(500);
+    EXPECT_EQ(log.all().filter(QStringLiteral("ohne Antwort, geschlossen")).size(), 1);
+    for (const auto& c : clients)
+        EXPECT_EQ(c->state(), QAbstractSocket::ConnectedState);
 }
 
 TEST(HttpLayer, APortInUseIsLoggedAndTriedAgain) {

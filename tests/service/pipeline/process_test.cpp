@@ -74,13 +74,14 @@ TEST(PipelineProcess, StopWritesItsCheckpointsOnlyAboveLevel98) {
     }
 }
 
-TEST(PipelineProcess, FailedLastStretchKeepsTheServiceRunningUntilItIsStopped) {
+// A database that cannot be opened ends the program after the stop, with 1, so that systemd
+// restarts it; nothing after the failing point starts.
+TEST(PipelineProcess, FailedDatabaseInTheLastStretchStopsTheServiceAndExitsWithOne) {
     ServiceProcess svc;
     ASSERT_TRUE(svc.start("[db]\ndir=" + svc.programDir() + "missing/\n"));
     ASSERT_TRUE(svc.waitForLog(QRegularExpression(R"( !!! start Fehler 2 \[.+\]$)")))
         << svc.stderrText().toStdString();
-    EXPECT_TRUE(svc.running());
-    EXPECT_EQ(svc.stop(), 0);
+    EXPECT_EQ(svc.waitForExit(20000), 1);
     const QStringList texts = texts_of(svc.logLines());
     EXPECT_FALSE(texts.contains("ACTIONList aktiv"));
     ASSERT_FALSE(texts.isEmpty());

@@ -187,6 +187,7 @@ TEST(Maintenance, OldNonEmptyLogFilesAndRecordingsGoEmptyOnesStay) {
 TEST(ThreadStartUp, LinesInTheirOrderAndSupervisionTimer) {
     Service svc("[debug]\nlevel=6\n[timer]\naktiv=1\n[eventqualify]\naktiv=1\n[tetra]\nfzg_5=1\n");
     svc->ServiceStart();
+    EXPECT_FALSE(svc->start_failed());
     EXPECT_TRUE(svc->tmr_checkevent.isActive());
     EXPECT_EQ(svc->tmr_checkevent.interval(), 5000);
     for (const QTimer* t :
@@ -217,6 +218,7 @@ TEST(ThreadStartUp, WithoutItsSwitchesNoSupervisionAndNoFlagLine) {
 TEST(ThreadStartUp, DatabaseThatCannotBeOpenedEndsTheStretchAndLeavesTheTimersOff) {
     Service svc("[db]\ndir=/nonexistent-bvwins-dir/\n[timer]\naktiv=1\n");
     svc->ServiceStart();
+    EXPECT_TRUE(svc->start_failed()); // the program stops and exits non-zero
     for (const QTimer* t : {&svc->tmr_checkevent, &svc->tmr_wartung, &svc->tmr_audio_files_push,
                             &svc->tmr_queue, &svc->ApiLink.tmr_queue_http})
         EXPECT_FALSE(t->isActive());

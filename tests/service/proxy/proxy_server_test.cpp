@@ -18,6 +18,9 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -213,6 +216,104 @@ TEST(ProxyServer, OverlongClientLineClosesOnlyThatConnection) {
     rig.proxy.SendData(QStringLiteral("300:1:0:12345:1:"));
     EXPECT_EQ(other->line(), QStringLiteral("BV-WinS Proxy"));
     EXPECT_EQ(other->data_line(), QStringLiteral("300:1:0:12345:1:"));
+}
+
+// At most 16 clients: a further one is closed before it gets anything, the refusals are logged
+// together, and a place that frees up takes the next client.
+TEST(ProxyServer, SeventeenthClientIsRefusedAndRefusalsAreLoggedTogether) {
+    ProxyRig rig;
+    ASSERT_TRUE(rig.listen());
+    std::vector<std::unique_ptr<TRawClient>> clients;
+    for (int i = 0; i < TProxyThread::max_connections; ++i)
+        clients.push_back(rig.client());
+    std::vector<std::unique_ptr<TRawClient>> refused;
+    for (int i = 0; i < 20; ++i) {
+        refused.push_back(std::make_unique<TRawClient>(rig.proxy.listening_port()));
+        ASSERT_TRUE(refused.back()->connected());
+    }
+    for (const auto& r : refused) {
+        EXPECT_TRUE(r->line(10000).isNull());
+        EXPECT_TRUE(r->closed());
+    }
+    // The first refusal at once, the others within the next second, together.
+    ASSERT_TRUE(wait_until([&] {
+        int total = 0;
+        static const QRegularExpression count(
+            QStringLiteral("^!! Proxy-Server: Verbindungen abgewiesen: (\\d+) "
+                           "\\(höchstens 16 zugleich\\)$"));
+        for (const QString& line : rig.log())
+            if (const auto m = count.match(line); m.hasMatch())
+                total += m.captured(1).toInt();
+        return total == 20;
+    })) << rig.log().join(u'\n').toStdString();
+    EXPECT_LE(rig.count(QStringLiteral("Verbindungen abgewiesen")), 3);
+    EXPECT_EQ(rig.count(QStringLiteral("TelnetServerConnect [")), TProxyThread::max_connections);
+
+    ASSERT_EQ(clients.back()->line(), QStringLiteral("BV-WinS Proxy")); // read: an orderly close
+    clients.pop_back();
+    ASSERT_TRUE(rig.wait_line(QStringLiteral("Connection Closed Gracefully.")));
+    auto next = rig.client();
+    EXPECT_EQ(next->line(), QStringLiteral("BV-WinS Proxy"));
+}
+
+// A client that resets its connection is an exception of the server, one that closes it ends it
+// gracefully; both leave the list, and the others go on.
+TEST(ProxyServer, ResetIsAnExceptionAndACloseIsGraceful) {
+    ProxyRig rig;
+    ASSERT_TRUE(rig.listen());
+    auto graceful = rig.client();
+    auto resetting = rig.client();
+    auto other = rig.client();
+    ASSERT_EQ(resetting->line(), QStringLiteral("BV-WinS Proxy"));
+    resetting->reset();
+    ASSERT_TRUE(rig.wait_line(QStringLiteral("TelnetServerException [")));
+    EXPECT_EQ(rig.log().filter(QStringLiteral("TelnetServerException [")),
+              QStringList{QStringLiteral("TelnetServerException [Connection reset by peer][127.0.0.1]")});
+    ASSERT_EQ(graceful->line(), QStringLiteral("BV-WinS Proxy")); // nothing left unread: an orderly close
+    graceful = nullptr;
+    ASSERT_TRUE(rig.wait_line(QStringLiteral("!!! TelnetServerExecute [")));
+    EXPECT_EQ(
+        rig.log().filter(QStringLiteral("!!! TelnetServerExecute [")),
+        QStringList{QStringLiteral("!!! TelnetServerExecute [Connection Closed Gracefully.][127.0.0.1]")});
+    EXPECT_EQ(rig.count(QStringLiteral("TelnetServerException [")), 1);
+    rig.proxy.SendData(QStringLiteral("300:1:0:12345:1:"));
+    EXPECT_EQ(other->line(), QStringLiteral("BV-WinS Proxy"));
+    EXPECT_EQ(other->data_line(), QStringLiteral("300:1:0:12345:1:"));
+}
+
+// Without a free file descriptor accepting fails: one "TelnetServerListenException" for the burst,
+// no busy loop, and once descriptors are free again the waiting client is taken.
+TEST(ProxyServer, FailedAcceptsAreLoggedOnceAndAcceptingResumes) {
+    ProxyRig rig;
+    ASSERT_TRUE(rig.listen());
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Both sockets exist before the limit: connecting needs no further descriptor.
+    std::vector<int> fds;
+    for (int i = 0; i < 2; ++i)
+        fds.push_back(::socket(AF_INET, SOCK_STREAM, 0));
+    const int lowest_free = ::dup(0);
+    ASSERT_GE(lowest_free, 0);
+    ::close(lowest_free);
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(lowest_free); // no new descriptor in this process
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(rig.proxy.listening_port());
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (const int fd : fds)
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const bool failed = rig.wait_line(QStringLiteral("TelnetServerListenException"));
+    QThread::msleep(2500); // resumed attempts fail on: still one line
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(failed) << rig.log().join(u'\n').toStdString();
+    EXPECT_TRUE(rig.wait_line(QStringLiteral("TelnetServerConnect [127.0.0.1]"), 2));
+    EXPECT_EQ(rig.log().filter(QStringLiteral("TelnetServerListenException")),
+              QStringList{QStringLiteral("TelnetServerListenException")})
+        << rig.log().join(u'\n').toStdString();
+    for (const int fd : fds)
+        ::close(fd);
 }
 
 TEST(ProxyServer, OutletOutlivesTheProxy) {

@@ -27,11 +27,22 @@ public:
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     }
-    ~TRawClient() { ::close(fd_); }
+    ~TRawClient() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
     TRawClient(const TRawClient&) = delete;
     TRawClient& operator=(const TRawClient&) = delete;
 
     bool connected() const { return connected_; }
+
+    // Ends the connection with a reset instead of an orderly close.
+    void reset() {
+        const linger l{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        ::close(fd_);
+        fd_ = -1;
+    }
 
     bool send(const QByteArray& bytes) {
         return ::send(fd_, bytes.constData(), bytes.size(), MSG_NOSIGNAL) == bytes.size();

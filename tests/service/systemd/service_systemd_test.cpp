@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,86 @@ TEST(ServiceSystemd, ReadyAfterTheStartAndStoppingAtSigterm) {
     ASSERT_TRUE(svc.running());
     EXPECT_EQ(svc.stop(), 0);
     EXPECT_TRUE(socket.receive().startsWith(QStringLiteral("STOPPING=1")));
+}
+
+// Every datagram until the program has ended.
+QStringList messages_until_exit(NotifySocket& socket, ServiceProcess& svc, int& exit_code) {
+    exit_code = svc.waitForExit(30000);
+    QStringList messages;
+    for (QString m = socket.receive(200); !m.isEmpty(); m = socket.receive(200))
+        messages << m;
+    return messages;
+}
+
+QByteArray file_bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A database that cannot serve: the start ends with its "!!!" lines, the stop runs, and the program
+// exits with 1 before readiness, so that systemd restarts it. An existing file that is no
+// configuration is kept as it was, never migrated into an empty one.
+TEST(ServiceSystemd, DatabaseThatCannotServeEndsTheProgramWithoutReadiness) {
+    struct Case {
+        const char* name;
+        QByteArray content; // of bvwins.mdb before the start; null: no file
+        const char* konfig; // beside [ipc] aktiv=0
+        const char* line;   // a line the log must hold
+        bool kept;          // the file is unchanged afterwards
+    };
+    QByteArray sqlite_without_configuration;
+    {
+        QTemporaryDir d;
+        const QString f = d.filePath(QStringLiteral("other.db"));
+        QProcess p;
+        // A database of something else: one table, none of the configuration's.
+        p.start(QStringLiteral("sqlite3"),
+                {f, QStringLiteral("CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('x');")});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        sqlite_without_configuration = file_bytes(f);
+        ASSERT_FALSE(sqlite_without_configuration.isEmpty());
+    }
+    const Case cases[] = {
+        {"empty file", QByteArray(""), "", "ist leer: wird nicht verändert]", true},
+        {"no database", QByteArray("not a database, just text\n").repeated(200), "",
+         "ist keine lesbare Datenbank (", true},
+        {"no configuration", sqlite_without_configuration, "",
+         "es fehlen die Tabellen zvei, pocsag, fms, api_keys", true},
+        {"missing directory", QByteArray(), "[db]\ndir=/nonexistent-bvwins-dir/\n", "!!! start Fehler 2 [",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        NotifySocket socket(dir.filePath(QStringLiteral("notify")));
+        ASSERT_TRUE(socket.ok());
+        ServiceProcess svc;
+        const QString file = svc.programDir() + QStringLiteral("bvwins.mdb");
+        if (!c.content.isNull()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        svc.setEnv(QStringLiteral("NOTIFY_SOCKET"), dir.filePath(QStringLiteral("notify")));
+        ASSERT_TRUE(svc.start(QStringLiteral("[ipc]\naktiv=0\n") + QLatin1String(c.konfig)));
+        int exit_code = -1;
+        const QStringList messages = messages_until_exit(socket, svc, exit_code);
+        EXPECT_EQ(exit_code, 1) << svc.stderrText().toStdString();
+        EXPECT_TRUE(messages.filter(QStringLiteral("READY=1")).isEmpty()) << messages.join('|').toStdString();
+        const QStringList lines = svc.logLines();
+        EXPECT_FALSE(lines.filter(QString::fromUtf8(c.line)).isEmpty()) << lines.join('\n').toStdString();
+        EXPECT_FALSE(
+            lines.filter(QRegularExpression(R"( !!! (mdb Fehler|start Fehler 2) \[.+\]$)")).isEmpty());
+        // Nothing started: no receiver, no action-list executor.
+        EXPECT_TRUE(lines.filter(QStringLiteral("ACTIONList aktiv")).isEmpty());
+        EXPECT_TRUE(lines.last().endsWith(QStringLiteral("alles beendet")));
+        if (c.kept) {
+            EXPECT_TRUE(lines.filter(QStringLiteral("Datenbankversionsprüfung")).isEmpty());
+            EXPECT_EQ(file_bytes(file), c.content);
+            EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+        }
+    }
 }
 
 class InstallTest : public ::testing::Test {
@@ -79,6 +160,7 @@ TEST_F(InstallTest, InstallWritesAndEnablesTheUnitUninstallRemovesIt) {
                                   .arg(QFileInfo(ServiceProcess::executable()).absoluteFilePath(), program)))
         << unit.toStdString();
     EXPECT_TRUE(unit.contains(QStringLiteral("CAP_NET_BIND_SERVICE")));
+    EXPECT_TRUE(unit.contains(QStringLiteral("\nLimitNOFILE=16384\n")));
     QString log = read_file(calls);
     EXPECT_TRUE(log.contains(QStringLiteral("daemon-reload")));
     EXPECT_TRUE(log.contains(QStringLiteral("enable BVWinService.service"))) << log.toStdString();
