@@ -15,7 +15,16 @@ Two phases, each telegram to another RIC so that none is a double:
     exactly once, the time until the last arrived, the largest backlog seen (sent, not yet at
     the alarm API) and the service's peak memory.
 
-Last, the service's CPU use while idle for --idle seconds.
+  flood: --flood telegrams to RICs that match nothing (a busy paging channel), then one alarm;
+    prints how long that alarm took from the decoder to the alarm API.
+  group burst: --group-burst telegrams at once, each to a RIC linked to --groups alarm groups;
+    prints the time from the first telegram to the last request at the alarm API.
+  steady rate: --steady-rate telegrams a second for --steady-minutes minutes (10 by default; a
+    shorter run by the option); prints the median and p95 latency of each minute, and how many
+    had not arrived a minute after the last was sent. Last of these phases, as a rate beyond
+    what the alarm-API client sends leaves a backlog behind.
+
+Last, the service's CPU use while idle for --idle seconds. A phase with a count of 0 is left out.
 
 It asserts nothing. Everything runs on 127.0.0.1 with ports chosen by the system.
 """
@@ -174,7 +183,12 @@ def konfig(decoder_port, api_port):
             "[debug]\nlevel=0\n[ipc]\naktiv=0\n") % (decoder_port, api_port)
 
 
-def fill_database(path, rics):
+# The RICs of the group burst (each linked to several groups) and the RICs that match nothing.
+BURST_RIC_BASE = 2000000
+UNMATCHED_RIC_BASE = 3000000
+
+
+def fill_database(path, rics, burst_rics=0, groups=0):
     db = sqlite3.connect(path, timeout=30)
     with db:
         db.execute("DELETE FROM api_pocsag")
@@ -187,6 +201,15 @@ def fill_database(path, rics):
             "INSERT INTO api_pocsag (APIKEY, GRUPPENKUERZEL, POCSAGID, NACHRICHT, AKTIV, DELAY) "
             "VALUES (?, ?, ?, '[TEXT]', 1, 0)",
             [("BENCH%06d-key" % i, "G%d" % i, i) for i in range(1, rics + 1)])
+        db.executemany(
+            "INSERT INTO pocsag (ID, BEZEICHNUNG, RIC, SUB, EXPRESSALARM, REGEX, AKTIV) "
+            "VALUES (?, ?, ?, 'a', 0, '', 1)",
+            [(rics + i, "Burst %d" % i, "%07d" % (BURST_RIC_BASE + i)) for i in range(1, burst_rics + 1)])
+        db.executemany(
+            "INSERT INTO api_pocsag (APIKEY, GRUPPENKUERZEL, POCSAGID, NACHRICHT, AKTIV, DELAY) "
+            "VALUES (?, ?, ?, '[TEXT]', 1, 0)",
+            [("BURSTGROUP%02d-key" % g, "B%d" % g, rics + i)
+             for i in range(1, burst_rics + 1) for g in range(1, groups + 1)])
     db.close()
 
 
@@ -204,8 +227,8 @@ TICK_MS = 100.0
 FLOOR_MEDIAN_MS = TICK_MS / 2
 
 
-def send_telegram(decoder, sent, n, text):
-    ric = "%07d" % (1000000 + 1 + n)
+def send_telegram(decoder, sent, n, text, ric=None):
+    ric = ric or "%07d" % (1000000 + 1 + n)
     stamp = time.strftime("%d.%m.%Y %H:%M:%S")
     sent[text] = time.monotonic()
     decoder.send("%s\\tb\\tc\\t%s\\te\\ta\\t%s\\r\\n" % (stamp, ric, text))
@@ -230,6 +253,11 @@ def main():
     parser.add_argument("--count", type=int, default=300, help="telegrams to send")
     parser.add_argument("--rate", type=float, default=5.0, help="telegrams per second (mean)")
     parser.add_argument("--burst", type=int, default=1000, help="telegrams of the burst, sent within 1 s")
+    parser.add_argument("--flood", type=int, default=1000, help="unmatched telegrams ahead of one alarm")
+    parser.add_argument("--steady-rate", type=float, default=50.0, help="telegrams a second, steady phase")
+    parser.add_argument("--steady-minutes", type=float, default=10.0, help="length of the steady phase")
+    parser.add_argument("--group-burst", type=int, default=20, help="telegrams of the group burst")
+    parser.add_argument("--groups", type=int, default=5, help="alarm groups linked to each burst RIC")
     parser.add_argument("--idle", type=float, default=30.0, help="seconds of idle measurement")
     parser.add_argument("--seed", type=int, default=None, help="seed of the arrival times")
     parser.add_argument("--keep", action="store_true", help="keep the program directory")
@@ -255,7 +283,7 @@ def main():
         if not service.wait_for_log("Datenbank starten", 30):
             sys.exit("the service did not open its database:\n" + service.log_text()[-3000:])
         service.stop()
-        fill_database(os.path.join(program_dir, "bvwins.mdb"), args.rics)
+        fill_database(os.path.join(program_dir, "bvwins.mdb"), args.rics, args.group_burst, args.groups)
 
         service.start()
         if not decoder.wait_for("CONNECTED", 30):
@@ -335,6 +363,71 @@ def main():
                 print("    time until the last arrived: %.1f s" % (max(arrivals) - start))
             print("    largest backlog seen (sent, not yet at the alarm API): %d" % backlog[0])
             print("    service peak memory (VmHWM): %s" % service.status("VmHWM"))
+
+        if args.flood > 0:
+            time.sleep(2.0)
+            for i in range(args.flood):
+                send_telegram(decoder, sent, 0, "Flood %d" % i, "%07d" % (UNMATCHED_RIC_BASE + i))
+            text = "After the flood"
+            send_telegram(decoder, sent, args.rics - 1, text)
+            wait_received(state, {text}, time.monotonic() + 60 + args.flood * 0.2)
+            arrived = [when for when, body in state.received if body.get("text") == text]
+            print("  flood: %d telegrams that match nothing, then one alarm" % args.flood)
+            if arrived:
+                print("    alarm delayed by: %.2f s (decoder send -> alarm API receipt)" % (arrived[0] - sent[text]))
+            else:
+                print("    the alarm never arrived")
+
+        if args.group_burst > 0 and args.groups > 0:
+            time.sleep(2.0)
+            start = time.monotonic()
+            for i in range(1, args.group_burst + 1):
+                send_telegram(decoder, sent, 0, "Group burst %d" % i, "%07d" % (BURST_RIC_BASE + i))
+            expected = args.group_burst * args.groups
+            group_texts = {"Group burst %d" % i for i in range(1, args.group_burst + 1)}
+
+            def burst_arrivals():
+                return [when for when, body in state.received if body.get("text") in group_texts]
+
+            deadline = time.monotonic() + 60 + expected * 0.3
+            with state.cond:
+                while len(burst_arrivals()) < expected and time.monotonic() < deadline:
+                    state.cond.wait(0.2)
+            arrivals = burst_arrivals()
+            print("  group burst: %d telegrams x %d groups at once; requests arrived %d of %d"
+                  % (args.group_burst, args.groups, len(arrivals), expected))
+            if arrivals:
+                print("    time until the last request: %.2f s" % (max(arrivals) - start))
+
+        if args.steady_rate > 0 and args.steady_minutes > 0:
+            time.sleep(2.0)
+            total = int(args.steady_rate * args.steady_minutes * 60)
+            texts = {}
+            start = time.monotonic()
+            due = start
+            for n in range(total):
+                due += rng.expovariate(args.steady_rate)
+                delay = due - time.monotonic()
+                if delay > 0:
+                    time.sleep(delay)
+                text = "Steady %d" % n
+                texts[text] = int((time.monotonic() - start) // 60)
+                # Another text each time: a RIC may come again without being a double.
+                send_telegram(decoder, sent, n % args.rics, text)
+            wait_received(state, set(texts), time.monotonic() + 60)
+            by_minute = collections.defaultdict(list)
+            for when, body in list(state.received):
+                t = body.get("text")
+                if t in texts:
+                    by_minute[texts[t]].append((when - sent[t]) * 1000.0)
+            arrived = sum(len(v) for v in by_minute.values())
+            print("  steady rate: %d telegrams at %.0f/s (Poisson) for %.1f min; arrived %d, "
+                  "not arrived a minute after the last: %d"
+                  % (total, args.steady_rate, args.steady_minutes, arrived, total - arrived))
+            for minute in sorted(by_minute):
+                values = by_minute[minute]
+                print("    minute %2d: median %8.1f ms, p95 %8.1f ms (%d alarms)"
+                      % (minute + 1, statistics.median(values), percentile(values, 95), len(values)))
 
         time.sleep(2.0)
         idle_before = service.cpu_seconds()

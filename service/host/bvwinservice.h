@@ -152,6 +152,10 @@ protected:
     void register_dispatch_branches();
     TQueueDispatcher& dispatcher() { return *dispatcher_; }
     void tmr_queueTimer();
+    // A queued item's wake-up, and the tick that follows at once while work is left.
+    void dispatch_wakeup();
+    // One dispatcher tick in the main thread, never two at once; posts the next when work is left.
+    void run_dispatch(TTickKind kind);
     // Step 22 of the start: intervals, then enabled, in the main thread.
     void start_timers();
     void tmr_wartungTimer();
@@ -185,6 +189,11 @@ private:
     std::unique_ptr<TServiceQueues> queues_;
     std::unique_ptr<TQueueDispatcher> dispatcher_;
     std::atomic<bool> pipeline_open_{false};
+    // Main thread only: the timers have started the dispatcher; a tick is under way; a wake-up
+    // came while it ran.
+    bool dispatch_started_ = false;
+    bool dispatch_busy_ = false;
+    bool dispatch_rewake_ = false;
 
     const QString program_dir_;
     bool echo_stderr_ = false;

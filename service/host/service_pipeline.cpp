@@ -13,6 +13,11 @@ void TBVWinService::create_queues() {
     dispatcher_ =
         std::make_unique<TQueueDispatcher>(*queues_, [this](const QString& text) { writelog(text); });
     register_dispatch_branches();
+    // A queued item wakes the dispatcher in the main thread; the wake-ups of a burst are one.
+    queues_->dispatch_wakeup.set_post([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { dispatch_wakeup(); }, Qt::QueuedConnection);
+    });
     pipeline_open_.store(true);
 }
 
@@ -90,13 +95,40 @@ void TBVWinService::register_dispatch_branches() {
     });
 }
 
+// The timer's tick: the fallback that finds what no wake-up announced and retries failed heads;
+// the timer is off while it runs and starts a full interval after it.
 void TBVWinService::tmr_queueTimer() {
     TTimerHandlers::Scope running(TimerHandlers);
     TTimerGuard guard(tmr_queue, [this] { return !pipeline_open(); });
+    run_dispatch(TTickKind::timer);
+}
+
+// Telegrams queued during the start wait for the timers; the timer keeps its own pace.
+void TBVWinService::dispatch_wakeup() {
+    if (!dispatch_started_)
+        return;
+    TTimerHandlers::Scope running(TimerHandlers);
+    run_dispatch(TTickKind::wakeup);
+}
+
+void TBVWinService::run_dispatch(TTickKind kind) {
     if (!dispatcher_ || !pipeline_open())
         return;
+    if (dispatch_busy_) { // a step's own event loop: the tick under way goes on afterwards
+        dispatch_rewake_ = true;
+        return;
+    }
+    dispatch_busy_ = true;
+    dispatch_rewake_ = false;
+    queues_->dispatch_wakeup.clear();
     dispatcher_->set_debuglevel(debug_level());
-    dispatcher_->tick();
+    const bool work_left = dispatcher_->tick(kind);
+    dispatch_busy_ = false;
+    // The next tick follows at once, behind the events queued meanwhile (sockets, timers).
+    if ((work_left || dispatch_rewake_) && pipeline_open()) {
+        queues_->dispatch_wakeup.clear();
+        queues_->dispatch_wakeup.notify();
+    }
 }
 
 void TBVWinService::tmr_audio_files_pushTimer() {
@@ -121,6 +153,7 @@ void TBVWinService::start_timers() {
                 Qt::UniqueConnection);
         tmr_audio_files_push.start(1500);
         tmr_queue.start(100);
+        dispatch_started_ = true;
         ApiLink.tmr_queue_http.start(100);
     });
 }

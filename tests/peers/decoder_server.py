@@ -38,6 +38,7 @@ Commands, one per line on stdin (text arguments take backslash escapes: \\r \\n 
 
 import argparse
 import datetime
+import os
 import selectors
 import socket
 import sys
@@ -61,6 +62,7 @@ class Server:
         self.args = args
         self.sel = selectors.DefaultSelector()
         self.clients = {}
+        self.stdin_pending = b""
         self.listener = None
         self.port = args.port
         self.listen()
@@ -200,10 +202,21 @@ class Server:
                     self.accept()
                 elif key.data == "client":
                     self.read(key.fileobj)
-                else:
-                    line = sys.stdin.readline()
-                    if not line or not self.command(line.rstrip("\r\n")):
-                        return
+                elif not self.read_commands():
+                    return
+
+    def read_commands(self):
+        """Runs every complete command line that has arrived; false at the end of stdin or QUIT.
+        Read unbuffered: a buffered readline would keep lines that select no longer reports."""
+        chunk = os.read(sys.stdin.fileno(), 65536)
+        if not chunk:
+            return False
+        self.stdin_pending += chunk
+        while b"\n" in self.stdin_pending:
+            raw, self.stdin_pending = self.stdin_pending.split(b"\n", 1)
+            if not self.command(raw.decode("utf-8", "replace").rstrip("\r")):
+                return False
+        return True
 
 
 def main():

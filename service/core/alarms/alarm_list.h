@@ -2,11 +2,20 @@
 // The alarm list: a short memory of accepted telegrams for the double tests of every intake.
 // A double test and the recording of the alarm it lets through happen under one lock, so two
 // deliveries of the same telegram (two threads, two receivers) raise one alarm.
+//
+// A double test costs the same however many records the list keeps: each record is filed, when
+// it is added, under the identity of every kind of test its source takes (RIC and sub-address,
+// ZVEI code and siren flag, ...), with its time as UTC milliseconds; a test looks up the probe's
+// identity and compares only the records filed there, time first, without a time-zone
+// conversion. A record's identity fields and AlarmZeit are read when it is added; they are not
+// to be changed afterwards.
 
 #include "service/core/alarms/alarm_data.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMutex>
+#include <QString>
 #include <vector>
 
 // Which fields a double test compares (and under which data source).
@@ -48,8 +57,20 @@ public:
                        const QDateTime& now);
 
 private:
-    int count_locked(const TDoubleTest& test, const TAlarmData& probe, const QDateTime& now) const;
+    struct Entry {
+        PAlarmData record;
+        qint64 at_ms; // AlarmZeit in UTC milliseconds
+    };
 
-    mutable QMutex m_lock; // AlarmListLock: held only for the list operation itself
-    std::vector<PAlarmData> m_records;
+    // The fields a test of `kind` compares exactly, as one key (the POCSAG text is compared
+    // afterwards, as the test may ignore it).
+    static QString identity_key(TDoubleKind kind, const TAlarmData& data);
+    static bool same_fields(const TDoubleTest& test, const TAlarmData& stored, const TAlarmData& probe);
+    static qint64 utc_ms(const QDateTime& at);
+    int count_locked(const TDoubleTest& test, const TAlarmData& probe, qint64 now_ms) const;
+    void add_locked(PAlarmData record);
+
+    mutable QMutex m_lock;        // AlarmListLock: held only for the list operation itself
+    std::vector<Entry> m_records; // in the order of adding
+    QHash<QString, std::vector<Entry>> m_by_identity;
 };

@@ -5,9 +5,13 @@
 // operation holds the lock; no lock is held while a consumer works on the peeked head, which
 // stays valid until that consumer dequeues it, because nobody else removes items. The queue is
 // unbounded: a push never waits for the consumer. Items still queued are freed with the queue.
+// A queue may be given a wake-up (`set_wakeup`) that every enqueue notifies once the item is in.
+
+#include "service/core/queues/queue_wakeup.h"
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -24,9 +28,16 @@ public:
     void enqueue(std::unique_ptr<T> item) {
         if (!item)
             return;
-        QMutexLocker lock(&mutex_);
-        items_.push_back(std::move(item));
+        {
+            QMutexLocker lock(&mutex_);
+            items_.push_back(std::move(item));
+        }
+        if (TQueueWakeup* wakeup = wakeup_.load(std::memory_order_acquire))
+            wakeup->notify();
     }
+
+    // The wake-up that every enqueue notifies (nullptr: none); it must outlive the queue's use.
+    void set_wakeup(TQueueWakeup* wakeup) { wakeup_.store(wakeup, std::memory_order_release); }
 
     // Appends the item built by the producer: `queue.push({.Ffield = value, ...})`.
     void push(T&& item) { enqueue(std::make_unique<T>(std::move(item))); }
@@ -72,4 +83,5 @@ public:
 private:
     mutable QMutex mutex_;
     std::deque<std::unique_ptr<T>> items_;
+    std::atomic<TQueueWakeup*> wakeup_{nullptr};
 };

@@ -61,7 +61,27 @@ struct TQueueSet<TRequest, type_list<Ts...>> : THandover<Ts>::template slot<TReq
     void clear() { (of<Ts>().clear(), ...); }
 };
 
-template <class TBVHTTPItem> struct TServiceQueuesT : TQueueSet<TBVHTTPItem, TQueueCreationOrder> {};
+// The dispatcher's wake-up; a base of the queue set so that it outlives every container.
+struct TDispatchWakeupHolder {
+    TQueueWakeup dispatch_wakeup;
+};
+
+// The queues whose items wake the dispatcher: every dispatched FIFO queue but the IPC lines (a
+// flood on the IPC port waits for the dispatcher's timer and its queue limit, it cannot keep the
+// main thread busy) and the delayed IO-Warrior list (its items are due later, the timer finds them).
+template <class T>
+struct handover_wakes
+    : std::bool_constant<!std::is_same_v<T, TIPC_QueueObject> &&
+                         !std::is_same_v<typename THandover<T>::container_type, TLockedList<T>>> {};
+using TQueueWakingTypes = filter_types_t<handover_wakes, TQueueBranchTypes>;
+
+template <class TBVHTTPItem>
+struct TServiceQueuesT : TDispatchWakeupHolder, TQueueSet<TBVHTTPItem, TQueueCreationOrder> {
+    TServiceQueuesT() {
+        for_each_type(TQueueWakingTypes{},
+                      [this]<class T>() { this->template of<T>().set_wakeup(&dispatch_wakeup); });
+    }
+};
 
 // The service's containers with the alarm-API request of the alarm-API client.
 using TServiceQueues = TServiceQueuesT<TBVHTTP_QueueObject>;

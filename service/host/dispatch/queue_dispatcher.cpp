@@ -100,15 +100,26 @@ bool TQueueDispatcher::note_failure(const char* name, int& failures, const QStri
     return true;
 }
 
-template <class T> bool TQueueDispatcher::run_branch(const char* name) {
-    Branch<T>& b = std::get<Branch<T>>(branches_);
-    if constexpr (std::is_same_v<typename Branch<T>::Container, TLockedList<T>>)
-        return run_list(b, name);
-    else
-        return run_queue(b, name);
+bool TQueueDispatcher::TickState::has_failed(const char* name) const {
+    for (const char* f : failed)
+        if (std::strcmp(f, name) == 0)
+            return true;
+    return false;
 }
 
-template <class T> bool TQueueDispatcher::run_queue(Branch<T>& b, const char* name) {
+template <class T> bool TQueueDispatcher::run_branch(const char* name, TickState& t) {
+    Branch<T>& b = std::get<Branch<T>>(branches_);
+    if constexpr (std::is_same_v<typename Branch<T>::Container, TLockedList<T>>)
+        return run_list(b, name, t);
+    else
+        return run_queue(b, name, t);
+}
+
+template <class T> bool TQueueDispatcher::run_queue(Branch<T>& b, const char* name, TickState& t) {
+    if constexpr (std::is_same_v<T, TIPC_QueueObject>) {
+        if (t.round > 0)
+            return true; // one IPC line per tick
+    }
     T* head = b.queue->peek();
     if (!head)
         return true;
@@ -116,6 +127,7 @@ template <class T> bool TQueueDispatcher::run_queue(Branch<T>& b, const char* na
     if constexpr (std::is_same_v<T, TPROXY_QueueObject>) {
         if (head->FDataSource != dsZVEI && head->FDataSource != dsPOCSAG && head->FDataSource != dsFMS) {
             b.queue->dequeue();
+            t.took = true;
             return true;
         }
     }
@@ -125,6 +137,8 @@ template <class T> bool TQueueDispatcher::run_queue(Branch<T>& b, const char* na
     if (b.failing != head) { // a new head item: its own count of attempts
         b.failing = head;
         b.failures = 0;
+    } else if (b.failures > 0 && t.kind == TTickKind::wakeup) {
+        return true; // a failed head is tried again by the timer's tick
     }
 
     QString message;
@@ -139,6 +153,7 @@ template <class T> bool TQueueDispatcher::run_queue(Branch<T>& b, const char* na
             b.failing = nullptr;
             b.failures = 0;
             b.queue->dequeue();
+            t.took = true;
             return true;
         }
         message = kStepFailed;
@@ -156,9 +171,11 @@ template <class T> bool TQueueDispatcher::run_queue(Branch<T>& b, const char* na
     return false;
 }
 
-template <class T> bool TQueueDispatcher::run_list(Branch<T>& b, const char* name) {
+template <class T> bool TQueueDispatcher::run_list(Branch<T>& b, const char* name, TickState& t) {
     if (!b.step)
         return true;
+    if (t.kind == TTickKind::wakeup && !b.item_failures.empty())
+        return true; // a failed item is due again at the timer's tick
     const QDateTime now = now_ ? now_() : QDateTime::currentDateTime();
     for (int i = b.queue->count() - 1; i >= 0; --i) {
         T* item = b.queue->item(i);
@@ -171,6 +188,7 @@ template <class T> bool TQueueDispatcher::run_list(Branch<T>& b, const char* nam
             if (b.step(*item)) {
                 b.item_failures.erase(item);
                 b.queue->remove(i);
+                t.took = true;
                 continue;
             }
             message = kStepFailed;
@@ -188,16 +206,49 @@ template <class T> bool TQueueDispatcher::run_list(Branch<T>& b, const char* nam
     return true;
 }
 
-void TQueueDispatcher::tick() {
+// Work a further round could take now: a queue with a step, items and a head that has not failed.
+// The delayed list's due items are all taken in each round, the IPC lines one per tick.
+template <class T> bool TQueueDispatcher::has_work(const TickState& t) const {
+    const Branch<T>& b = std::get<Branch<T>>(branches_);
+    if constexpr (std::is_same_v<typename Branch<T>::Container, TLockedList<T>> ||
+                  std::is_same_v<T, TIPC_QueueObject>) {
+        return false;
+    } else {
+        if (!b.step || t.has_failed(THandover<T>::branch_name))
+            return false;
+        const T* head = b.queue->peek();
+        return head && !(head == b.failing && b.failures > 0);
+    }
+}
+
+void TQueueDispatcher::run_round(TickState& t) {
+    t.took = false;
+    for_each_type(TQueueBranchTypes{}, [&]<class T>() {
+        const char* name = THandover<T>::branch_name;
+        if (t.has_failed(name))
+            return; // shares the guard of a branch that failed
+        if (!run_branch<T>(name, t))
+            t.failed.push_back(name);
+    });
+}
+
+bool TQueueDispatcher::tick(TTickKind kind) {
     try {
-        const char* failed = nullptr; // the name of the branch that failed last in this tick
-        for_each_type(TQueueBranchTypes{}, [&]<class T>() {
-            const char* name = THandover<T>::branch_name;
-            if (failed && std::strcmp(failed, name) == 0)
-                return; // shares the guard of a branch that failed
-            if (!run_branch<T>(name))
-                failed = name;
-        });
+        const auto started = std::chrono::steady_clock::now();
+        TickState t;
+        t.kind = kind;
+        const auto work_left = [&] {
+            bool any = false;
+            for_each_type(TQueueBranchTypes{}, [&]<class T>() { any = any || has_work<T>(t); });
+            return any;
+        };
+        for (;; ++t.round) {
+            run_round(t);
+            if (!t.took || !work_left())
+                return false;
+            if (std::chrono::steady_clock::now() - started >= budget_)
+                return true;
+        }
     } catch (const std::exception& e) {
         try {
             log(QStringLiteral("!!! tmr_queueTimer [%1]").arg(exception_message(e)));
@@ -209,4 +260,5 @@ void TQueueDispatcher::tick() {
         } catch (...) {
         }
     }
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include "common/text/delphi_text.h"
 #include "service/core/pipeline_context.h"
+#include "service/receivers/tcp_keepalive.h"
 
 #include <QTcpSocket>
 #include <exception>
@@ -90,6 +91,7 @@ void TTelnetThread::check() {
 }
 
 void TTelnetThread::onConnected() {
+    enable_tcp_keepalive(*m_socket); // a decoder that vanished is noticed within about a minute
     m_connectTimer.stop();
     m_connecting = false;
     m_telnet.reset();

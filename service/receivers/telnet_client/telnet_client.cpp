@@ -1,5 +1,7 @@
 #include "service/receivers/telnet_client/telnet_client.h"
 
+#include "service/receivers/tcp_keepalive.h"
+
 #include <QTcpSocket>
 
 TTelnetClient::TTelnetClient(QString host, quint16 port, QObject* parent)
@@ -68,6 +70,7 @@ void TTelnetClient::check() {
 }
 
 void TTelnetClient::on_connected() {
+    enable_tcp_keepalive(*socket_); // a receiver that vanished is noticed within about a minute
     connect_timer_.stop();
     connecting_ = false;
     telnet_.reset();

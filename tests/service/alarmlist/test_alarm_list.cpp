@@ -1,5 +1,6 @@
 #include "service/core/alarms/alarm_list.h"
 
+#include <QTimeZone>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -95,6 +96,74 @@ TEST(AlarmList, ExpiredRecordsAreRemoved) {
     list.add(pocsag("3", "a", "x", t0));
     EXPECT_EQ(list.remove_expired(3600, t0), 1);
     EXPECT_EQ(list.size(), 2);
+}
+
+PAlarmData fms(const QString& kennung, const QString& issi, const QString& status, const QDateTime& at) {
+    auto r = std::make_shared<TAlarmData>();
+    r->FMS_KENNUNG = kennung;
+    r->FMS_ISSI = issi;
+    r->FMS_STATUS = status;
+    r->AlarmZeit = at;
+    r->DataSource = dsFMS;
+    return r;
+}
+
+// One FMS record answers both of its tests; a field that differs in either makes no double.
+TEST(AlarmList, FmsRecordIsFoundByKennungAndByIssi) {
+    TAlarmList list;
+    list.add(fms("12345678", "2345678", "3", t0));
+    struct Case {
+        TDoubleKind kind;
+        PAlarmData probe;
+        int hits;
+    } cases[] = {
+        {TDoubleKind::FMS_KENNUNG, fms("12345678", "", "3", t0), 1},
+        {TDoubleKind::FMS_ISSI, fms("", "2345678", "3", t0), 1},
+        {TDoubleKind::FMS_KENNUNG, fms("12345678", "2345678", "4", t0), 0},
+        {TDoubleKind::FMS_ISSI, fms("12345678", "2345679", "3", t0), 0},
+        {TDoubleKind::ZVEI, fms("12345678", "2345678", "3", t0), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(list.count_doubles({c.kind, 20, false}, *c.probe, t0), c.hits) << static_cast<int>(c.kind);
+}
+
+// Fields are kept apart in the lookup: "12"+"3" is not "1"+"23".
+TEST(AlarmList, FieldBoundariesCountInTheLookup) {
+    TAlarmList list;
+    list.add(pocsag("12", "3", "x", t0));
+    TDoubleTest test{TDoubleKind::POCSAG, 20, true};
+    EXPECT_EQ(list.count_doubles(test, *pocsag("1", "23", "x", t0), t0), 0);
+    EXPECT_EQ(list.count_doubles(test, *pocsag("12", "3", "y", t0), t0), 1);
+}
+
+// The window is measured in real time, whatever time zone or offset each side is given in.
+TEST(AlarmList, WindowIsMeasuredInUtcWhateverTheOffsets) {
+    const QDateTime stored(QDate(2026, 10, 25), QTime(4, 30, 0), QTimeZone(7200));
+    const QDateTime utc = stored.toUTC();
+    TAlarmList list;
+    list.add(pocsag("0012345", "a", "Brand", stored));
+    TDoubleTest test{TDoubleKind::POCSAG, 20, false};
+    const auto probe = pocsag("0012345", "a", "Brand", utc);
+    EXPECT_EQ(list.count_doubles(test, *probe, utc.addSecs(20)), 1);
+    EXPECT_EQ(list.count_doubles(test, *probe, utc.addSecs(21)), 0);
+    EXPECT_EQ(list.count_doubles(test, *probe, stored.toTimeZone(QTimeZone(-18000))), 1);
+}
+
+// Removing the expired records keeps the lookup whole: what is left is still found, what is
+// gone is no double any more, and an invalid time is never a double and always expires.
+TEST(AlarmList, LookupStaysRightAfterExpiredRecordsLeave) {
+    TAlarmList list;
+    for (int i = 0; i < 1000; ++i)
+        list.add(pocsag(QString::number(i % 10), "a", QString::number(i), t0.addSecs(-4000 + i * 4)));
+    list.add(pocsag("0", "a", "none", QDateTime()));
+    TDoubleTest wide{TDoubleKind::POCSAG, 7200, true};
+    EXPECT_EQ(list.count_doubles(wide, *pocsag("0", "a", "", t0), t0), 100);
+    const int removed = list.remove_expired(3600, t0);
+    EXPECT_EQ(removed, 101); // i * 4 < 400 and the invalid time
+    EXPECT_EQ(list.size(), 900);
+    EXPECT_EQ(list.count_doubles(wide, *pocsag("0", "a", "", t0), t0), 90);
+    EXPECT_EQ(list.snapshot().size(), 900u);
+    EXPECT_EQ(list.snapshot().front()->POCSAG_TEXT, QStringLiteral("100"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The queue dispatcher: order, trace lines, failing steps, delayed IO-Warrior items, a burst from
-// another thread under a running timer, the branch steps and the timer guard.
+// The queue dispatcher: order, rounds and the work budget, trace lines, failing steps, delayed
+// IO-Warrior items, a burst from another thread woken by its queue, the branch steps and the
+// timer guard.
 
 #include "common/platform/timer_guard.h"
 #include "service/host/dispatch/branch_steps.h"
@@ -98,7 +99,9 @@ struct Fixture : ::testing::Test {
 
 using Dispatcher = Fixture;
 
-TEST_F(Dispatcher, TakesOneItemPerQueuePerTickInTheFixedOrder) {
+// Each round takes one item of each queue in the fixed order; the tick goes on with further rounds
+// while items are left, so a queue's backlog leaves in one tick.
+TEST_F(Dispatcher, TakesOneItemPerQueuePerRoundInTheFixedOrderAndRoundsUntilTheQueuesAreEmpty) {
     record_all();
     fill_one_of_each();
     queues.POCSAG_Queue.push({.Fric = "1000002",
@@ -106,26 +109,63 @@ TEST_F(Dispatcher, TakesOneItemPerQueuePerTickInTheFixedOrder) {
                               .Ftext = "second",
                               .Fuhrzeit = QDateTime::currentDateTime(),
                               .Frequestapp = asPOC32});
+    queues.ZVEI_Queue.push({.Fzvei = "25124", .Fsirene = "0", .Frequestapp = asFMS32});
     queues.POCSAG_Queue.push({.Fric = "1000003",
                               .Fsub = "c",
                               .Ftext = "third",
                               .Fuhrzeit = QDateTime::currentDateTime(),
                               .Frequestapp = asPOC32});
 
-    dispatcher.tick();
+    EXPECT_FALSE(dispatcher.tick());
     EXPECT_EQ(calls, QStringList({"websocket", "iow_in", "iow_out", "iow_ondelay", "actionlist", "zvei",
                                   "pocsag", "fms", "sds", "mqtt", "zvei_api", "pocsag_api", "sds_api",
-                                  "mqtt_api", "proxy", "ipc"}));
-    EXPECT_EQ(queues.POCSAG_Queue.count(), 2);
+                                  "mqtt_api", "proxy", "ipc", "zvei", "pocsag", "pocsag"}));
+    for_each_type(TQueueBranchTypes{},
+                  [&]<class T>() { EXPECT_EQ(queues.of<T>().count(), 0) << THandover<T>::member_name; });
+}
 
-    calls.clear();
-    dispatcher.tick();
-    EXPECT_EQ(calls, QStringList({"pocsag"}));
-    EXPECT_EQ(queues.POCSAG_Queue.peek()->Fric, QStringLiteral("1000003"));
-    dispatcher.tick();
-    dispatcher.tick();
-    EXPECT_EQ(calls, QStringList({"pocsag", "pocsag"}));
-    EXPECT_EQ(queues.POCSAG_Queue.count(), 0);
+// A tick stops its rounds when its work budget is spent and says that work is left; the next tick
+// goes on where it ended.
+TEST_F(Dispatcher, StopsAtTheWorkBudgetAndSaysThatWorkIsLeft) {
+    dispatcher.set_work_budget(std::chrono::milliseconds(0));
+    record<TZVEI_QueueObject>("zvei");
+    record<TMQTT_QueueObject>("mqtt");
+    for (int i = 0; i < 3; ++i)
+        queues.ZVEI_Queue.push({.Fzvei = QString::number(i), .Fsirene = "0", .Frequestapp = asFMS32});
+    queues.MQTT_Queue.push({.Ftopic = "a", .Ftext = "1"});
+
+    EXPECT_TRUE(dispatcher.tick()); // one round only
+    EXPECT_EQ(calls, QStringList({"zvei", "mqtt"}));
+    EXPECT_TRUE(dispatcher.tick(TTickKind::wakeup));
+    EXPECT_FALSE(dispatcher.tick(TTickKind::wakeup)); // the last item: nothing left
+    EXPECT_EQ(calls, QStringList({"zvei", "mqtt", "zvei", "zvei"}));
+    EXPECT_FALSE(dispatcher.tick());
+}
+
+// Work that a tick at once could not take is no work left: a queue without a step, a head that
+// failed (it waits for the timer's tick), the IPC lines (one per tick).
+TEST_F(Dispatcher, ItemsThatWaitForTheTimerAreNoWorkLeft) {
+    int attempts = 0;
+    record<TIPC_QueueObject>("ipc");
+    dispatcher.set_branch<TMQTT_QueueObject>([&](TMQTT_QueueObject&) {
+        ++attempts;
+        return false;
+    });
+    for (int i = 0; i < 3; ++i)
+        queues.IPC_Queue.push({.Fdata = QString::number(i)});
+    queues.MQTT_Queue.push({.Ftopic = "a", .Ftext = "1"});
+    queues.ZVEI_Queue.push({.Fzvei = "25123", .Fsirene = "0", .Frequestapp = asFMS32}); // no step
+
+    EXPECT_FALSE(dispatcher.tick(TTickKind::wakeup));
+    EXPECT_EQ(calls, QStringList({"ipc"}));
+    EXPECT_EQ(attempts, 1);
+    EXPECT_FALSE(dispatcher.tick(TTickKind::wakeup)); // the failed head waits for the timer
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(calls, QStringList({"ipc", "ipc"}));
+    EXPECT_FALSE(dispatcher.tick()); // the timer retries it
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(queues.IPC_Queue.count(), 0);
+    EXPECT_EQ(queues.ZVEI_Queue.count(), 1);
 }
 
 // The dispatcher's branches are the hand-overs of the list that have a branch name, taken in the
@@ -259,7 +299,7 @@ TEST_F(Dispatcher, FailingStepKeepsItsItemThenDropsItAfterThreeAttemptsWhileOthe
         << lines[3].toStdString();
 
     dispatcher.tick();
-    EXPECT_EQ(calls, QStringList({"pocsag 1", "pocsag 2", "pocsag 3", "zvei 22222", "pocsag 4"}));
+    EXPECT_EQ(calls, QStringList({"pocsag 1", "pocsag 2", "pocsag 3", "pocsag 4", "zvei 22222"}));
     EXPECT_EQ(zvei_attempts, 3);
 }
 
@@ -269,9 +309,9 @@ TEST_F(Dispatcher, StepReturningFailureCountsLikeAThrowAndASuccessResetsTheCount
     queues.MQTT_Queue.push({.Ftopic = "a", .Ftext = "1"});
     queues.MQTT_Queue.push({.Ftopic = "b", .Ftext = "2"});
     dispatcher.tick(); // attempt 1 fails
-    dispatcher.tick(); // attempt 2 succeeds: first item done
+    EXPECT_EQ(queues.MQTT_Queue.count(), 2);
+    dispatcher.tick(); // attempt 2 succeeds: first item done; attempt 3 fails: the second's first
     EXPECT_EQ(queues.MQTT_Queue.peek()->Ftopic, QStringLiteral("b"));
-    dispatcher.tick(); // attempt 3 fails: the second item's first failure
     dispatcher.tick(); // attempt 4 fails: its second
     EXPECT_EQ(queues.MQTT_Queue.count(), 1);
     EXPECT_EQ(lines, QStringList({"!!! tmr_queueTimer MQTT_Queue [step failed]",
@@ -374,28 +414,30 @@ TEST_F(Dispatcher, FailingLogCallbackDoesNotEscapeTheTick) {
     EXPECT_NO_THROW(throwing.tick());
 }
 
-// Items put on one queue by another thread while a timer ticks the dispatcher in the event loop
-// are all taken, one per tick, none lost or taken twice.
-TEST_F(Dispatcher, BurstFromAnotherThreadUnderARunningTimer) {
-    constexpr int burst = 50;
+// Items put on one queue by another thread wake the dispatcher through the queue set's wake-up,
+// without the timer: all are taken, in order, none lost or taken twice, and the wake-ups of the
+// burst are coalesced (far fewer ticks than items is not asserted: it depends on the scheduler).
+TEST_F(Dispatcher, BurstFromAnotherThreadIsTakenByWakeUpsAlone) {
+    constexpr int burst = 200;
     QStringList seen;
-    int max_per_tick = 0;
-    int this_tick = 0;
+    int ticks = 0;
     dispatcher.set_branch<TZVEI_QueueObject>([&](TZVEI_QueueObject& item) {
         seen << item.Fzvei;
-        ++this_tick;
         return true;
     });
-
-    QTimer tmr_queue;
-    tmr_queue.setInterval(2);
-    QObject::connect(&tmr_queue, &QTimer::timeout, [&] {
-        TTimerGuard guard(tmr_queue);
-        this_tick = 0;
-        dispatcher.tick();
-        max_per_tick = std::max(max_per_tick, this_tick);
+    QObject context;
+    std::function<void()> run = [&] {
+        ++ticks;
+        queues.dispatch_wakeup.clear();
+        if (dispatcher.tick(TTickKind::wakeup)) {
+            queues.dispatch_wakeup.clear();
+            queues.dispatch_wakeup.notify();
+        }
+    };
+    queues.dispatch_wakeup.set_post([&] {
+        QMetaObject::invokeMethod(
+            &context, [&] { run(); }, Qt::QueuedConnection);
     });
-    tmr_queue.start();
 
     std::thread producer([this] {
         for (int i = 0; i < burst; ++i) {
@@ -404,16 +446,41 @@ TEST_F(Dispatcher, BurstFromAnotherThreadUnderARunningTimer) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), burst, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), burst, 20000);
     producer.join();
-    tmr_queue.stop();
+    queues.dispatch_wakeup.set_post({});
 
     QStringList expected;
     for (int i = 0; i < burst; ++i)
         expected << QString::number(i);
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(max_per_tick, 1);
+    EXPECT_LE(ticks, burst);
     EXPECT_EQ(queues.ZVEI_Queue.count(), 0);
+}
+
+// Every dispatched FIFO queue wakes the dispatcher once per burst; the IPC lines, the delayed list
+// and the queues the dispatcher does not take wake nothing.
+TEST_F(Dispatcher, QueuesThatWakeAndQueuesThatDoNot) {
+    int posts = 0;
+    queues.dispatch_wakeup.set_post([&] { ++posts; });
+    queues.POCSAG_Queue.push({.Fric = "1"});
+    queues.POCSAG_Queue.push({.Fric = "2"});
+    queues.MQTT_API_Queue.push({.Ftopic = "a"});
+    EXPECT_EQ(posts, 1);
+    queues.dispatch_wakeup.clear();
+    queues.IPC_Queue.push({.Fdata = "x"});
+    queues.IOW_In_OnDelay_Queue.push({.Falarmfrom = "IOW"});
+    queues.BVHTTP_Queue.enqueue(std::make_unique<StandInRequest>());
+    queues.TEXTERKENNUNG_Queue.push({.Ftypid = 1});
+    EXPECT_EQ(posts, 1);
+    int woken = 0;
+    for_each_type(TQueueWakingTypes{}, [&]<class T>() {
+        queues.dispatch_wakeup.clear();
+        queues.of<T>().push(T{});
+        woken += 1;
+        EXPECT_EQ(posts, 1 + woken) << THandover<T>::member_name;
+    });
+    EXPECT_EQ(woken, 14);
 }
 
 TEST(BranchSteps, FmsChoosesTheIssiSearchWhenAnIssiIsGiven) {
