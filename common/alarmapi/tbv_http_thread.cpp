@@ -126,8 +126,12 @@ void TBV_HTTPThread::run_on(TBVHTTP_Worker& worker, const TRequestRef& request) 
 }
 
 void TBV_HTTPThread::stop() {
-    if (m_stopped.exchange(true))
-        return;
+    {
+        // Under the lock: a hand-over to a worker is either done before or never starts.
+        std::lock_guard lock(m_state_mutex);
+        if (m_stopped.exchange(true))
+            return;
+    }
     if (m_settings.debug_level > 1)
         emit Logging(QStringLiteral("DoTerminate"));
     m_abort.request();

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -54,6 +56,9 @@ QStringList AlarmApiStandIn::group_alarms() const {
         const QJsonObject body = QJsonDocument::fromJson(r.value("body").toString().toUtf8()).object();
         out << body.value("kuerzel").toString() + QLatin1Char(' ') + body.value("text").toString();
     }
+    std::stable_sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+        return a.section(QLatin1Char(' '), 0, 0) < b.section(QLatin1Char(' '), 0, 0);
+    });
     return out;
 }
 

@@ -23,7 +23,9 @@ public:
     QString url(const QString& scheme = QStringLiteral("http")) const;
     // Every request received so far: {"method", "path", "headers", "body"}.
     QList<QJsonObject> requests() const;
-    // "<group> <text>" of every request received so far, in order.
+    // "<group> <text>" of every request received so far, group by group (in the order of the
+    // group names), each group's in the order received: the service keeps the order within a
+    // group, while different groups go side by side.
     QStringList group_alarms() const;
 
     // Changes the answers at run time (plain HTTP only): the mode, the script of the next answers
