@@ -44,4 +44,9 @@ struct TBVHTTP_QueueObject {
     QString Ferror_title;
     QString Ferror_data;
     int Frequired_updates = 0;
+
+    // Not sent in the body:
+    QString Fsource;     // what raised the request (receiver, RIC, ...), for log lines
+    QString Frequest_id; // the X-Request-Id header, the same on every attempt of this request
+    qint64 spool_id = 0; // its row in the request spool; 0 while it is not spooled
 };

@@ -2,14 +2,16 @@
 
 #include "common/alarmapi/api_key_masking.h"
 #include "common/alarmapi/bvhttp_reply.h"
+#include "common/alarmapi/bvhttp_request_about.h"
 #include "common/alarmapi/curl_post.h"
 
 #include <QJsonDocument>
 #include <exception>
 
 TBVHTTP_Sender::TBVHTTP_Sender(const TBVHTTP_Settings& settings, QString ca_file,
-                               const TBVHTTP_Events& events, TAbortFlag& abort)
-    : m_settings(settings), m_ca_file(std::move(ca_file)), m_events(events), m_abort(abort) {}
+                               const TBVHTTP_Events& events, TAbortFlag& abort, TCurlSession* session)
+    : m_settings(settings), m_ca_file(std::move(ca_file)), m_events(events), m_abort(abort),
+      m_session(session) {}
 
 void TBVHTTP_Sender::log(const QString& text) const {
     if (m_events.Logging)
@@ -24,11 +26,13 @@ QString TBVHTTP_Sender::attempt_url(int attempt) const {
 }
 
 bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTTP_Attachments& attachments,
-                                QList<TUpdateFile>* download_list) {
+                                QList<TUpdateFile>* download_list, bool delay_done) {
     m_api_key = request.Fapi_key;
     const int debug = m_settings.debug_level;
     bool failed = false;
+    bool aborted = false;
     bool reply_read = false;
+    int attempts_made = 0;
     QString last_error;
     try {
         if (!m_settings.proxy_server.isEmpty())
@@ -45,7 +49,7 @@ bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTT
         if (debug > 1)
             log(QStringLiteral("JSON [%1]").arg(json_for_log(object)));
 
-        if (request.Fdelay > 0) {
+        if (request.Fdelay > 0 && !delay_done) {
             log(QStringLiteral("Verzögerung:%1 Sekunden").arg(request.Fdelay));
             m_abort.sleep_seconds(request.Fdelay);
         }
@@ -65,6 +69,7 @@ bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTT
             if (m_abort.isSet()) {
                 log(QStringLiteral("Terminated => break"));
                 failed = true;
+                aborted = true;
                 if (last_error.isEmpty())
                     last_error = QStringLiteral("Terminated");
                 break;
@@ -75,10 +80,13 @@ bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTT
             if (debug > 1)
                 log(QStringLiteral("URL [%1]").arg(url));
 
-            const TCurlPostResult result = curl_post_json(url, body, m_settings, m_ca_file, m_abort.flag());
+            ++attempts_made;
+            const TCurlPostResult result =
+                curl_request(alarm_api_post(url, body, m_settings, m_ca_file, request.Frequest_id),
+                             m_abort.flag(), m_session);
             const QString reply = QString::fromUtf8(result.reply);
+            QString error = result.error;
             if (result.ok) {
-                failed = false;
                 if (debug <= 0)
                     log(QStringLiteral("Datenübertragung erfolgreich Code:[%1]").arg(result.status));
                 else
@@ -90,17 +98,21 @@ bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTT
                                                    request.Feventid,          debug,
                                                    &attachments.update_files, download_list};
                 reply_read = read_bvhttp_reply(reply, context, reply_events);
-                if (!reply_read) {
-                    if (m_events.On_http_error)
-                        m_events.On_http_error(QStringLiteral("JSON Error"));
-                } else if (m_events.On_http_success) {
-                    m_events.On_http_success();
+                if (reply_read) {
+                    failed = false;
+                    if (m_events.On_http_success)
+                        m_events.On_http_success();
+                    break;
                 }
-                break;
+                // A 2xx that is not the alarm API's JSON (a proxy's login page, a body broken off)
+                // delivered nothing: the attempt failed and the next one follows.
+                error = QStringLiteral("JSON Error");
             }
             failed = true;
-            last_error = result.error;
-            log(QStringLiteral("Fehler:[%1]").arg(result.error));
+            if (m_abort.isSet())
+                aborted = true;
+            last_error = error;
+            log(QStringLiteral("Fehler:[%1]").arg(error));
             log(QStringLiteral("Datenübertragung Fehler Code:[%1] Data:[%2]")
                     .arg(QString::number(result.status), reply));
             if (i < attempts) {
@@ -108,20 +120,29 @@ bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTT
                 m_abort.sleep_seconds(m_settings.retry_seconds);
             }
         }
-        if (failed && m_events.On_http_error)
+        if (failed && !aborted && m_events.On_http_error)
             m_events.On_http_error(last_error);
+        if (failed && !aborted)
+            log(QStringLiteral("!!! Anfrage nach %1 Versuchen aufgegeben, nicht zugestellt: Aktion:[%2] %3")
+                    .arg(attempts_made)
+                    .arg(api_action_word(request.Faction), request_about(request)));
     } catch (const std::exception& e) {
         log(QStringLiteral("Fehler DoHTTPsend:[%1]").arg(QString::fromUtf8(e.what())));
     } catch (...) {
         log(QStringLiteral("Fehler DoHTTPsend:[unknown error]"));
     }
     const bool result = !failed && reply_read;
+    m_outcome = result    ? TBVHTTP_Outcome::Delivered
+                : aborted ? TBVHTTP_Outcome::Aborted
+                          : TBVHTTP_Outcome::Failed;
 
-    if (!result && request.Faction == apiTriggerGroupAlarm && m_events.SendSMS) {
+    // A request abandoned by a stop stays in the spool and is sent after the next start.
+    if (!result && !aborted && request.Faction == apiTriggerGroupAlarm && m_events.SendSMS) {
         if (debug > 2)
             log(QStringLiteral("vor SendSMS"));
         try {
-            m_events.SendSMS(request.Fgruppenkuerzel + QStringLiteral(" text") + request.Fnachricht);
+            m_events.SendSMS(request.Fgruppenkuerzel + QStringLiteral(" text") + request.Fnachricht,
+                             request_about(request));
         } catch (const std::exception& e) {
             log(QStringLiteral("Fehler:[") + QString::fromUtf8(e.what()) + QLatin1Char(']'));
         }

@@ -9,12 +9,13 @@ struct TBVHTTP_Settings {
     // Full URLs of the four host pairs: plain (http) and TLS (https), path "/api/custom/?".
     std::array<QString, 4> plain_urls = builtin_plain_urls();
     std::array<QString, 4> tls_urls = builtin_tls_urls();
-    QString url;             // [traffic] url: when set, every attempt posts here
-    bool use_ssl = true;     // false: the plain URL of each pair
-    int connecttimeout = 10; // seconds
-    int readtimeout = 50;    // seconds without any data before an attempt fails
-    int retries = 5;         // attempts per request (at least one is always made)
-    int retry_seconds = 3;   // pause between two attempts
+    QString url;               // [traffic] url: when set, every attempt posts here
+    bool use_ssl = true;       // false: the plain URL of each pair
+    int connecttimeout = 10;   // seconds
+    int readtimeout = 50;      // seconds without any data before an attempt fails
+    int firstbytetimeout = 10; // seconds from the request to the reply's first byte
+    int retries = 5;           // attempts per request (at least one is always made)
+    int retry_seconds = 3;     // pause between two attempts
     QString proxy_server;
     int proxy_port = 0;
     QString proxy_username;

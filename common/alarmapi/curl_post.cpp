@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -31,24 +32,76 @@ size_t write_sink(char* data, size_t size, size_t count, void* userdata) {
     return (*sink)(data, qsizetype(bytes)) ? bytes : 0; // 0 ends the transfer with a write error
 }
 
-int check_abort(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(userdata)->load() ? 1 : 0;
+// What the progress callback watches of one transfer.
+struct TransferWatch {
+    CURL* easy = nullptr;
+    const std::atomic<bool>* abort = nullptr;
+    int first_byte_ms = 0; // 0: no first-byte limit
+    bool got_byte = false;
+    bool first_byte_missed = false;
+    std::chrono::steady_clock::time_point sent_at{};
+    bool sent = false;
+};
+
+size_t header_seen(char*, size_t size, size_t count, void* userdata) {
+    static_cast<TransferWatch*>(userdata)->got_byte = true;
+    return size * count;
+}
+
+int check_abort(void* userdata, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
+    auto* watch = static_cast<TransferWatch*>(userdata);
+    if (watch->abort->load())
+        return 1;
+    if (watch->first_byte_ms <= 0 || watch->got_byte)
+        return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (!watch->sent) {
+        // The clock starts once the connection is up and the request body is out.
+        curl_off_t pretransfer = 0;
+        curl_easy_getinfo(watch->easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+        if (pretransfer > 0 && ulnow >= ultotal) {
+            watch->sent = true;
+            watch->sent_at = now;
+        }
+        return 0;
+    }
+    if (now - watch->sent_at > std::chrono::milliseconds(watch->first_byte_ms)) {
+        watch->first_byte_missed = true;
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
 
-TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool>& abort) {
+TCurlSession::TCurlSession() : easy_(curl_easy_init()) {}
+
+TCurlSession::~TCurlSession() {
+    if (easy_)
+        curl_easy_cleanup(static_cast<CURL*>(easy_));
+}
+
+TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool>& abort,
+                             TCurlSession* session) {
     TCurlPostResult result;
     if (abort.load()) {
         result.error = QStringLiteral("aborted");
         return result;
     }
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy) {
+    std::unique_ptr<CURL, EasyDeleter> own;
+    CURL* h = nullptr;
+    if (session && session->handle()) {
+        h = static_cast<CURL*>(session->handle());
+        // Every option of the last request goes; its connections and caches stay.
+        curl_easy_reset(h);
+    } else {
+        own.reset(curl_easy_init());
+        h = own.get();
+    }
+    if (!h) {
         result.error = QStringLiteral("curl_easy_init failed");
         return result;
     }
-    CURL* h = easy.get();
     char errbuf[CURL_ERROR_SIZE] = {};
 
     curl_slist* raw_headers = nullptr;
@@ -81,8 +134,8 @@ TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool
             curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.constData());
     }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, request.keep_alive ? 0L : 1L);
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, request.keep_alive ? 0L : 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(request.connect_timeout_seconds));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(request.idle_timeout_seconds));
@@ -112,12 +165,22 @@ TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_reply);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &result.reply);
     }
+    TransferWatch watch;
+    watch.easy = h;
+    watch.abort = &abort;
+    watch.first_byte_ms = request.first_byte_timeout_seconds * 1000;
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, header_seen);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &watch);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, check_abort);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&abort));
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
 
     const CURLcode code = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+    if (watch.first_byte_missed) {
+        result.error = QStringLiteral("no reply within %1 seconds").arg(request.first_byte_timeout_seconds);
+        return result;
+    }
     // A reply that ends the transfer for its status says so by its status.
     if (code != CURLE_OK && !(code == CURLE_HTTP_RETURNED_ERROR && result.status >= 400)) {
         result.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(code));
@@ -146,17 +209,34 @@ TCurlRequest settings_request(const TBVHTTP_Settings& settings, const QString& c
     return request;
 }
 
-TCurlPostResult curl_post_json(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
-                               const QString& ca_file, const std::atomic<bool>& abort) {
+namespace {
+
+TCurlRequest json_post(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
+                       const QString& ca_file) {
     TCurlRequest request = settings_request(settings, ca_file, 50);
     request.method = "POST";
     request.url = url;
-    request.headers = {"Content-Type: application/json; charset=utf-8",
-                       "Accept: application/json",
-                       "Accept-Charset: utf-8",
-                       "Cache-Control: no-cache",
-                       "Content-Encoding: utf-8",
-                       "Connection: close"};
+    request.headers = {"Content-Type: application/json; charset=utf-8", "Accept: application/json",
+                       "Accept-Charset: utf-8", "Cache-Control: no-cache", "Content-Encoding: utf-8"};
     request.body = body;
+    return request;
+}
+
+} // namespace
+
+TCurlPostResult curl_post_json(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
+                               const QString& ca_file, const std::atomic<bool>& abort) {
+    TCurlRequest request = json_post(url, body, settings, ca_file);
+    request.headers << "Connection: close";
     return curl_request(request, abort);
+}
+
+TCurlRequest alarm_api_post(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
+                            const QString& ca_file, const QString& request_id) {
+    TCurlRequest request = json_post(url, body, settings, ca_file);
+    request.keep_alive = true;
+    request.first_byte_timeout_seconds = settings.firstbytetimeout;
+    if (!request_id.isEmpty())
+        request.headers << "X-Request-Id: " + request_id.toLatin1();
+    return request;
 }

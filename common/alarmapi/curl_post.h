@@ -18,8 +18,8 @@ struct TCurlPostResult {
     QString error;    // why the attempt failed
 };
 
-// One request. Every request opens a connection of its own and closes it (no reuse), speaks
-// TLS 1.2 or newer and takes no proxy from the environment.
+// One request. It speaks TLS 1.2 or newer and takes no proxy from the environment. Unless it asks
+// for keep-alive it opens a connection of its own and closes it.
 struct TCurlRequest {
     QByteArray method = "GET"; // "GET" or "POST" (any other verb is sent as a custom request)
     QString url;
@@ -34,9 +34,28 @@ struct TCurlRequest {
     QString proxy_password{};
     // Redirects followed at the most (0: none); from an https URL only to https URLs.
     long max_redirects = 0;
+    // Keep the connection for the next request of the same session (and reuse a kept one).
+    bool keep_alive = false;
+    // When above 0: the attempt fails when no byte of the reply has arrived this many seconds after
+    // the request was sent (connecting has its own limit).
+    int first_byte_timeout_seconds = 0;
     // When set, the body of a reply below 400 goes here instead of the result's reply, as it
     // arrives; false ends the transfer. A reply of 400 or above ends it before its body.
     std::function<bool(const char* data, qsizetype size)> body_sink{};
+};
+
+// One libcurl handle kept from one request to the next of one thread: its kept connections, its
+// DNS cache and its loaded CA store serve the following requests. Belongs to one thread at a time.
+class TCurlSession {
+public:
+    TCurlSession();
+    ~TCurlSession();
+    TCurlSession(const TCurlSession&) = delete;
+    TCurlSession& operator=(const TCurlSession&) = delete;
+    void* handle() const { return easy_; }
+
+private:
+    void* easy_ = nullptr;
 };
 
 // A request with the connect time-out, the idle time-out (idle_default seconds when the settings
@@ -44,8 +63,16 @@ struct TCurlRequest {
 // further CA file to trust.
 TCurlRequest settings_request(const TBVHTTP_Settings& settings, const QString& ca_file, int idle_default);
 
-// Runs the request; a set abort flag ends the transfer.
-TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool>& abort);
+// Runs the request; a set abort flag ends the transfer. With a session the request runs on its
+// handle; without one on a handle of its own.
+TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool>& abort,
+                             TCurlSession* session = nullptr);
+
+// The alarm-API client's POST of one attempt: the JSON body with the time-outs, TLS and proxy of
+// the settings, certificates checked (ca_file, when not empty, a further CA file to trust), the
+// connection kept, the first-byte limit of the settings, and the request's X-Request-Id when given.
+TCurlRequest alarm_api_post(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
+                            const QString& ca_file, const QString& request_id);
 
 // The alarm-API client's POST: the JSON body to the URL with the time-outs, TLS and proxy of the
 // settings, certificates checked. ca_file, when not empty, is a further CA file to trust.

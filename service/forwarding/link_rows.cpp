@@ -40,6 +40,28 @@ bool forward_link_rows(TPipelineContext& ctx, const TLinkRows& links, const TLin
     return true;
 }
 
+namespace {
+
+// How log lines name the source of a group alarm: its kind and what the status-page line names of
+// it before the customer number (the RIC and sub-address of a POCSAG alarm).
+QString alarm_source(const TStatusLine& line) {
+    static const char* const kinds[] = {"ZVEI",        "POCSAG", "SDS",        "QUALIFY", "TELNET",
+                                        "FMS",         "TIMER",  "WEBSOCKET",  "MELDER",  "MELDERIP",
+                                        "BATTERY",     "IOW",    "ACTIONLIST", "CDW",     "BVRequest",
+                                        "HTTPTRIGGER", "MQTT",   "Unknown"};
+    const int kind = line.ds >= dsZVEI && line.ds <= dsUnknown ? int(line.ds) : int(dsUnknown);
+    QString detail = line.prefix;
+    if (detail.startsWith(QLatin1String("Alarm")))
+        detail.remove(0, 5);
+    if (detail.endsWith(QLatin1String("-> [")))
+        detail.chop(4);
+    detail = detail.trimmed();
+    return detail.isEmpty() ? QLatin1String(kinds[kind])
+                            : QLatin1String(kinds[kind]) + QLatin1Char(' ') + detail;
+}
+
+} // namespace
+
 QString column_text(const QVariantMap& row, const char* column) {
     return row.value(QLatin1String(column)).toString();
 }
@@ -67,5 +89,6 @@ std::unique_ptr<TBVHTTP_QueueObject> group_alarm_request(TPipelineContext& ctx, 
     item->Fnachricht = message;
     item->Fversion = ctx.file_version();
     item->Fsendername = s->traffic.sendername;
+    item->Fsource = alarm_source(line);
     return item;
 }

@@ -1,16 +1,24 @@
 #pragma once
 // The service's link to its alarm-API client: the client (created in the first stretch of the
-// start, ended among the last workers at the stop), its settings and events, and the send timer
-// that hands one queued request per tick to the client's own thread. The main thread never waits
-// for a request; the next request is handed over once the client has finished the last one (with
-// all its attempts and pauses). The service owns this object and lives as long.
+// start, ended among the last workers at the stop), its settings and events, the request spool,
+// and the send side that hands queued requests to the client. The main thread never waits for a
+// request. A request is handed over as soon as the client can take it: when it is queued, when
+// the client has finished one, and on the send timer (100 ms) as the fallback. The service owns
+// this object and lives as long.
+//
+// Every request is written to the spool (its own SQLite file in the program directory) before it
+// is queued and removed once the client is done with it. A stop keeps what is spooled; the next
+// start sends what is younger than 10 minutes first and drops the rest with a "!!!" line.
 
 #include <QTimer>
+#include <atomic>
 #include <memory>
 
 class TBVWinService;
 class TBV_HTTPThread;
+class TBVHTTP_Spool;
 struct TBVHTTP_Settings;
+struct TBVHTTP_QueueObject;
 
 class TAlarmApiLink {
 public:
@@ -19,17 +27,33 @@ public:
     TAlarmApiLink(const TAlarmApiLink&) = delete;
     TAlarmApiLink& operator=(const TAlarmApiLink&) = delete;
 
+    // Spooled requests older than this are dropped at start.
+    static constexpr qint64 kSpoolMaxAgeMs = 10 * 60 * 1000;
+
     std::unique_ptr<TBV_HTTPThread> BVHTTPThread;
     // The send timer (100 ms once the start has run), in the main thread.
     QTimer tmr_queue_http;
 
+    // Opens the spool, queues what it kept from the last run, creates and starts the client.
     void create_http_thread();
-    // Hands the head of BVHTTP_Queue to the client when it is idle.
+    // Hands queued requests to the client while it can take them.
     void tmr_queue_httpTimer();
     // The traffic and proxy settings that the client is created with.
     TBVHTTP_Settings set_ini_to_http();
     bool check_ssl_libraries(); // libcurl built with TLS support
+    // The stop: a line naming how many requests stay spooled for the next start.
+    void log_spool_kept();
+    // The spool file in the program directory.
+    QString spool_file() const;
 
 private:
+    void hand_over();
+    void wake();
+    void spool_request(TBVHTTP_QueueObject& request);
+    void requeue_spooled();
+
     TBVWinService& svc_;
+    std::unique_ptr<TBVHTTP_Spool> spool_;
+    std::atomic<bool> wake_pending_{false};
+    std::atomic<bool> spool_failed_{false}; // one line per run of failures
 };

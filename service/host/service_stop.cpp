@@ -93,6 +93,8 @@ void TBVWinService::stop_threads_workers() {
         // Aborts a transfer or pause under way, then ends the client's thread.
         stop_in_steps(QStringLiteral("beende BVHTTPThread"), [this] { ApiLink.BVHTTPThread->stop(); });
         ApiLink.BVHTTPThread.reset();
+        // Abandoned and still queued requests stay in the spool for the next start.
+        ApiLink.log_spool_kept();
     }
     stop_sqlite_logger();
     stop_checkpoint(14);

@@ -10,10 +10,18 @@ of its standard output. Every request except the control ones is recorded as one
   status500    500 with {"success": false}
   hang         never answers (the connection stays open until the client gives up)
   refuse       closes the connection at once, without a reply
+  nonjson      200 with an HTML page (what a proxy's login page looks like)
+  broken       200 announcing a longer body than it sends, then closes the connection
+  slow:S       waits S seconds (a decimal number) before the first byte, then answers as success
 
 The mode is set by --mode and can be changed at run time with
   POST /__control/mode   (body: the mode word)      -> 200 "ok"
   POST /__control/reply  (body: the success reply)  -> 200 "ok"
+Scripted answers come before the mode:
+  POST /__control/script (body: modes separated by commas) -> each request takes the next one
+  POST /__control/group  (body: "GROUP=mode", or "GROUP=" to end it) -> every request whose
+                         "kuerzel" is GROUP is answered so, before the script and the mode
+--script sets the script at start.
 HTTPS: pass --cert and --key (PEM files); the same port then speaks TLS only.
 """
 
@@ -28,7 +36,7 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-MODE_RE = re.compile(r"^(success|status500|hang|refuse|error:-?\d+)$")
+MODE_RE = re.compile(r"^(success|status500|hang|refuse|nonjson|broken|slow:\d+(\.\d+)?|error:-?\d+)$")
 
 
 class State:
@@ -37,6 +45,40 @@ class State:
         self.mode = mode
         self.reply = reply
         self.record = record
+        self.script = []
+        self.groups = {}
+
+    def set_script(self, text):
+        modes = [m.strip() for m in text.split(",") if m.strip()]
+        if not all(MODE_RE.match(m) for m in modes):
+            return False
+        with self.lock:
+            self.script = modes
+        return True
+
+    def set_group(self, text):
+        group, _, mode = text.partition("=")
+        if mode and not MODE_RE.match(mode):
+            return False
+        with self.lock:
+            if mode:
+                self.groups[group] = mode
+            else:
+                self.groups.pop(group, None)
+        return True
+
+    def answer_mode(self, body):
+        """The mode that answers this request: its group's, the script's next, or the mode."""
+        try:
+            group = json.loads(body.decode("utf-8", "replace")).get("kuerzel")
+        except (ValueError, AttributeError):
+            group = None
+        with self.lock:
+            if group is not None and group in self.groups:
+                return self.groups[group], self.reply
+            if self.script:
+                return self.script.pop(0), self.reply
+            return self.mode, self.reply
 
     def set_mode(self, mode):
         if not MODE_RE.match(mode):
@@ -82,6 +124,14 @@ class Handler(BaseHTTPRequestHandler):
             if state.set_mode(text):
                 return self._answer(200, "ok", "text/plain")
             return self._answer(400, "bad mode", "text/plain")
+        if self.path == "/__control/script":
+            if state.set_script(text):
+                return self._answer(200, "ok", "text/plain")
+            return self._answer(400, "bad script", "text/plain")
+        if self.path == "/__control/group":
+            if state.set_group(text):
+                return self._answer(200, "ok", "text/plain")
+            return self._answer(400, "bad group mode", "text/plain")
         if self.path == "/__control/reply":
             with state.lock:
                 state.reply = text
@@ -98,9 +148,25 @@ class Handler(BaseHTTPRequestHandler):
             "path": self.path,
             "headers": {k.lower(): v for k, v in self.headers.items()},
             "body": body.decode("utf-8", "replace"),
+            "time": time.time(),
         })
-        with state.lock:
-            mode, reply = state.mode, state.reply
+        mode, reply = state.answer_mode(body)
+        if mode.startswith("slow:"):
+            time.sleep(float(mode.split(":", 1)[1]))
+            mode = "success"
+        if mode == "nonjson":
+            return self._answer(200, "<html><body>Anmeldung erforderlich</body></html>", "text/html")
+        if mode == "broken":
+            data = reply.encode("utf-8")
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json; charset=utf-8")
+            self.send_header("Content-Length", str(len(data) + 100))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(data[: max(1, len(data) // 2)])
+            self.wfile.flush()
+            self.close_connection = True
+            return
         if mode == "success":
             return self._answer(200, reply)
         if mode.startswith("error:"):
@@ -169,6 +235,7 @@ def main():
     parser.add_argument("--mode", default="success")
     parser.add_argument("--reply", default=json.dumps({"success": True}))
     parser.add_argument("--record", default="")
+    parser.add_argument("--script", default="")
     parser.add_argument("--cert", default="")
     parser.add_argument("--key", default="")
     args = parser.parse_args()
@@ -182,6 +249,8 @@ def main():
         tls_context.load_cert_chain(args.cert, args.key or None)
 
     state = State(args.mode, args.reply, args.record)
+    if not state.set_script(args.script):
+        parser.error("unknown mode in script " + args.script)
     server = Server(("127.0.0.1", args.port), state, tls_context)
     print(server.server_address[1], flush=True)
 

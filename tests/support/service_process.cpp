@@ -167,3 +167,10 @@ int ServiceProcess::stop(int timeoutMs) {
     }
     return rc;
 }
+
+void ServiceProcess::kill() {
+    if (!proc_ || proc_->state() == QProcess::NotRunning)
+        return;
+    proc_->kill();
+    proc_->waitForFinished(test_deadline(10000));
+}

@@ -64,6 +64,8 @@ public:
 
     // Sends SIGTERM and waits up to timeoutMs; the exit code, or -1 (then it is killed).
     int stop(int timeoutMs = 10000);
+    // Ends the program with SIGKILL, as a crash would, and waits for its end.
+    void kill();
 
 private:
     // Copies a sanitizer report from the program's standard error into the test's output.

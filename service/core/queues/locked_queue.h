@@ -71,6 +71,23 @@ public:
         return head; // freed outside the lock when the caller drops it
     }
 
+    // Removes and hands over the first item, from the head on, for which `pred` holds (nullptr when
+    // none does). `pred` runs under the lock and must not touch the queue.
+    template <class Pred> std::unique_ptr<T> take_first_if(Pred&& pred) {
+        std::unique_ptr<T> found;
+        {
+            QMutexLocker lock(&mutex_);
+            for (auto it = items_.begin(); it != items_.end(); ++it) {
+                if (pred(static_cast<const T&>(**it))) {
+                    found = std::move(*it);
+                    items_.erase(it);
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+
     // Frees every queued item without processing it.
     void clear() {
         std::deque<std::unique_ptr<T>> old;

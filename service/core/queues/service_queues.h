@@ -16,6 +16,7 @@
 
 #include "service/core/queues/proxy_queue_object.h"
 #include "service/core/queues/queue_objects.h"
+#include "service/core/queues/request_queue.h"
 #include "service/core/queues/type_list.h"
 
 class TBVHTTP_QueueObject;
@@ -24,8 +25,8 @@ class TBVHTTP_QueueObject;
 struct TAlarmApiRequestTag {};
 template <> struct THandover<TAlarmApiRequestTag> {
     template <class TRequest> struct slot {
-        TLockedQueue<TRequest> BVHTTP_Queue;
-        TLockedQueue<TRequest>& container() { return BVHTTP_Queue; }
+        TRequestQueue<TRequest> BVHTTP_Queue;
+        TRequestQueue<TRequest>& container() { return BVHTTP_Queue; }
     };
     static constexpr const char* member_name = "BVHTTP_Queue";
     static constexpr const char* branch_name = nullptr;

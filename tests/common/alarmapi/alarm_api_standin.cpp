@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -54,7 +56,37 @@ QStringList AlarmApiStandIn::group_alarms() const {
         const QJsonObject body = QJsonDocument::fromJson(r.value("body").toString().toUtf8()).object();
         out << body.value("kuerzel").toString() + QLatin1Char(' ') + body.value("text").toString();
     }
+    std::stable_sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+        return a.section(QLatin1Char(' '), 0, 0) < b.section(QLatin1Char(' '), 0, 0);
+    });
     return out;
+}
+
+bool AlarmApiStandIn::control(const char* what, const QString& body) const {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(m_port);
+    bool ok = false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) {
+        const QByteArray data = body.toUtf8();
+        const QByteArray request =
+            QByteArray("POST /__control/") + what + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+            "Content-Length: " + QByteArray::number(data.size()) + "\r\nConnection: close\r\n\r\n" + data;
+        if (::send(fd, request.constData(), size_t(request.size()), 0) == request.size()) {
+            QByteArray reply;
+            char buffer[512];
+            ssize_t n = 0;
+            while ((n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0)
+                reply.append(buffer, qsizetype(n));
+            ok = reply.startsWith("HTTP/1.0 200") || reply.startsWith("HTTP/1.1 200");
+        }
+    }
+    ::close(fd);
+    return ok;
 }
 
 bool make_test_certificate(const QString& dir, QString& cert, QString& key) {

@@ -13,7 +13,8 @@
 
 class AlarmApiStandIn {
 public:
-    // mode: success, error:N, status500, hang or refuse. cert/key: PEM files for HTTPS.
+    // mode: success, error:N, status500, hang, refuse, nonjson, broken or slow:S (see
+    // tests/peers/alarm_api.py). cert/key: PEM files for HTTPS.
     explicit AlarmApiStandIn(const QString& mode, const QString& cert = {}, const QString& key = {});
     ~AlarmApiStandIn();
 
@@ -22,10 +23,22 @@ public:
     QString url(const QString& scheme = QStringLiteral("http")) const;
     // Every request received so far: {"method", "path", "headers", "body"}.
     QList<QJsonObject> requests() const;
-    // "<group> <text>" of every request received so far, in order.
+    // "<group> <text>" of every request received so far, group by group (in the order of the
+    // group names), each group's in the order received: the service keeps the order within a
+    // group, while different groups go side by side.
     QStringList group_alarms() const;
 
+    // Changes the answers at run time (plain HTTP only): the mode, the script of the next answers
+    // (modes separated by commas), or the mode of one group ("GROUP=mode", "GROUP=" to end it).
+    bool setMode(const QString& mode) const { return control("mode", mode); }
+    bool setScript(const QString& modes) const { return control("script", modes); }
+    bool setGroupMode(const QString& group, const QString& mode) const {
+        return control("group", group + QLatin1Char('=') + mode);
+    }
+
 private:
+    bool control(const char* what, const QString& body) const;
+
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;

@@ -322,6 +322,7 @@ TEST(AlarmApiClient, HangingPeerNeitherBlocksNorOutlivesStop) {
         SCOPED_TRACE(c.name);
         TBVHTTP_Settings s = quickSettings(api.url());
         s.readtimeout = 600;
+        s.firstbytetimeout = 600;
         s.retries = c.retries;
         s.retry_seconds = c.retry_seconds;
         if (c.retry_seconds > 0) // the first attempt has to fail: a refusing host
@@ -352,6 +353,130 @@ TEST(AlarmApiClient, HangingPeerNeitherBlocksNorOutlivesStop) {
         ASSERT_TRUE(seen.waitFinished());
         EXPECT_EQ(seen.finished, QList<bool>{false});
     }
+}
+
+std::unique_ptr<TBVHTTP_QueueObject> groupAlarm(const QString& group, const QString& text, int delay = 0) {
+    auto r = groupAlarm();
+    r->Fgruppenkuerzel = group;
+    r->Fnachricht = text;
+    r->Fdelay = delay;
+    return r;
+}
+
+QJsonObject bodyOf(const QJsonObject& request) {
+    return QJsonDocument::fromJson(request.value("body").toString().toUtf8()).object();
+}
+
+// A 2xx that is not the API's JSON (a proxy's login page, a body broken off) delivered nothing:
+// it is a failed attempt, retried, and every attempt of one request carries the same request id.
+TEST(AlarmApiClient, ReplyThatIsNoApiJsonIsAFailedAttempt) {
+    struct Case {
+        const char* script;
+        bool delivered;
+        int attempts;
+        bool sms;
+    };
+    const Case cases[] = {
+        {"nonjson,nonjson", false, 2, true},
+        {"broken,broken", false, 2, true},
+        {"nonjson,success", true, 2, false},
+        {"broken,success", true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        AlarmApiStandIn api("success");
+        ASSERT_TRUE(api.isRunning());
+        ASSERT_TRUE(api.setScript(c.script));
+        TBV_HTTPThread client(quickSettings(api.url()));
+        Observed seen(client);
+        ASSERT_TRUE(client.send(groupAlarm()));
+        ASSERT_TRUE(seen.waitFinished());
+        EXPECT_EQ(seen.finished, QList<bool>{c.delivered});
+        const QList<QJsonObject> requests = api.requests();
+        ASSERT_EQ(requests.size(), c.attempts);
+        const QString id = requests[0].value("headers").toObject().value("x-request-id").toString();
+        EXPECT_FALSE(id.isEmpty());
+        for (const QJsonObject& r : requests) {
+            EXPECT_EQ(r.value("headers").toObject().value("x-request-id").toString(), id);
+            EXPECT_EQ(r.value("body").toString(), requests[0].value("body").toString());
+        }
+        EXPECT_EQ(seen.sms.size(), c.sms ? 1 : 0);
+        EXPECT_EQ(seen.lines("Fehler:[").size(), c.attempts - (c.delivered ? 1 : 0));
+        // A request given up is named in one line, with its source, group and masked key.
+        EXPECT_EQ(seen.lines("!!! Anfrage nach 2 Versuchen aufgegeben").size(), c.delivered ? 0 : 1);
+        if (!c.delivered) {
+            EXPECT_TRUE(seen.lines("!!! Anfrage nach")[0].endsWith(
+                "Aktion:[triggergroupalarm] Quelle:[triggergroupalarm] Gruppe:[GRP1] "
+                "APIKey:[****123456****]"))
+                << seen.lines("!!! Anfrage nach")[0].toStdString();
+        }
+        seen.expectNoWholeKey();
+    }
+}
+
+// One group's hanging request holds neither the other groups nor the owner; the group's own next
+// request waits for it; four requests are under way at the most; a request with a delay takes no
+// place while it waits.
+TEST(AlarmApiClient, GroupsGoOnWhileOneHangsAndKeepTheirOrder) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    for (const char* group : {"H1", "H2", "H3", "H4"})
+        ASSERT_TRUE(api.setGroupMode(group, "hang"));
+    TBVHTTP_Settings s = quickSettings(api.url());
+    s.retries = 1;
+    s.firstbytetimeout = 600; // the hanging requests hang until the stop
+    TBV_HTTPThread client(s);
+    Observed seen(client);
+
+    ASSERT_TRUE(client.send(groupAlarm("H1", "erste")));
+    EXPECT_FALSE(client.canTake(*groupAlarm("H1", "zweite"))); // the group's order
+    ASSERT_TRUE(client.send(groupAlarm("G1", "eins")));
+    ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 1; }));
+    EXPECT_EQ(seen.finished, QList<bool>{true}); // G1 went past the hanging H1
+
+    // A delayed request waits without a worker: three more hanging groups still fit.
+    ASSERT_TRUE(client.send(groupAlarm("D1", "später", 600)));
+    ASSERT_TRUE(waitUntil([&] { return !seen.lines("Verzögerung:600 Sekunden").isEmpty(); }));
+    for (const char* group : {"H2", "H3", "H4"})
+        ASSERT_TRUE(client.send(groupAlarm(group, "hängt")));
+    ASSERT_TRUE(waitUntil([&] { return api.requests().size() == 5; }));
+    EXPECT_EQ(client.active(), 5);
+    EXPECT_FALSE(client.canTake(*groupAlarm("G2", "fünf"))); // all four workers hang
+    EXPECT_FALSE(client.canTake(*groupAlarm("D1", "danach", 1)));
+    EXPECT_TRUE(client.canTake(*groupAlarm("D2", "verzögert", 1)));
+    EXPECT_FALSE(client.send(groupAlarm("G2", "fünf")));
+
+    client.stop(); // ends the hanging transfers and the delay, all unsent
+    ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 6; }));
+    EXPECT_EQ(seen.finished.count(false), 5);
+    EXPECT_TRUE(seen.sms.isEmpty()); // abandoned by the stop: no fallback, no given-up line
+    EXPECT_TRUE(seen.lines("!!! Anfrage nach").isEmpty());
+    QStringList groups;
+    for (const QJsonObject& r : api.requests())
+        groups << bodyOf(r).value("kuerzel").toString();
+    EXPECT_EQ(groups.mid(0, 2), (QStringList{"H1", "G1"}));
+    EXPECT_FALSE(groups.contains("D1"));
+}
+
+// An attempt whose reply does not begin within 10 s fails and the next attempt follows; the read
+// time-out of the settings is no longer what holds it.
+TEST(AlarmApiClient, FirstByteLimitEndsAnAttempt) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    ASSERT_TRUE(api.setScript("slow:30,success"));
+    TBVHTTP_Settings s = quickSettings(api.url());
+    s.readtimeout = 600;
+    TBV_HTTPThread client(s);
+    Observed seen(client);
+    ASSERT_TRUE(client.send(groupAlarm()));
+    ASSERT_TRUE(waitUntil([&] { return !seen.finished.isEmpty(); }));
+    EXPECT_EQ(seen.finished, QList<bool>{true});
+    ASSERT_EQ(seen.lines("Fehler:[").size(), 1);
+    EXPECT_EQ(seen.lines("Fehler:[")[0], "Fehler:[no reply within 10 seconds]");
+    const QList<QJsonObject> requests = api.requests();
+    ASSERT_EQ(requests.size(), 2);
+    const double gap = requests[1].value("time").toDouble() - requests[0].value("time").toDouble();
+    EXPECT_GE(gap, 9.5);
 }
 
 } // namespace

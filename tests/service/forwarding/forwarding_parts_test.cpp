@@ -218,26 +218,32 @@ TEST_F(ApiKeyCleanup, MissingTableCountsNoneFailureCountsMinusOne) {
 }
 
 TEST(SmsFallback, GoesToTheModemOnlyWhenItIsSwitchedOn) {
+    const QString alarm = "Quelle:[POCSAG [1234567][A]] Gruppe:[GRP1] APIKey:[****123456****]";
     struct Case {
         const char* konfig;
+        bool taken; // what the modem answers
         bool sent;
+        QString last; // the line after "sende SMS [...]"
     };
     const Case cases[] = {
-        {"[gsm]\ndnr=+491701234567\naktiv=1\n", true},
-        {"[gsm]\ndnr=+491701234567\naktiv=0\n", false},
+        {"[gsm]\ndnr=+491701234567\naktiv=1\n", true, true, "sende SMS fertig"},
+        // No modem: nothing reached anyone, and the log says which alarm.
+        {"[gsm]\ndnr=+491701234567\naktiv=0\n", true, false,
+         "!!! kein GSM-Modem aktiv: Alarm nicht zugestellt " + alarm},
+        {"[gsm]\ndnr=+491701234567\naktiv=1\n", false, true,
+         "!!! SMS nicht angenommen: Alarm nicht zugestellt " + alarm},
     };
     for (const Case& c : cases) {
         FakePipelineContext ctx(QString::fromUtf8(c.konfig));
         QStringList sent;
         TSmsFallback fallback(ctx, [&](const QString& number, const QString& text) {
             sent << number + "|" + text;
-            return true;
+            return c.taken;
         });
-        fallback.workSendSMS("GRP1 textAlarm Brand");
+        fallback.workSendSMS("GRP1 textAlarm Brand", alarm);
         EXPECT_EQ(sent, c.sent ? QStringList{"+491701234567|GRP1 textAlarm Brand"} : QStringList{})
             << c.konfig;
-        EXPECT_EQ(ctx.log(),
-                  (QStringList{"sende SMS [+491701234567][GRP1 textAlarm Brand]", "sende SMS fertig"}))
+        EXPECT_EQ(ctx.log(), (QStringList{"sende SMS [+491701234567][GRP1 textAlarm Brand]", c.last}))
             << c.konfig;
     }
 }

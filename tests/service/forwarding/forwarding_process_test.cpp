@@ -52,6 +52,7 @@ TEST_F(ForwardingProcess, Poc32TelegramReachesTheAlarmApiOncePerLinkedGroup) {
         EXPECT_EQ(body.value("sender").toString(), "FF Test");
         groups << body.value("kuerzel").toString();
     }
+    groups.sort(); // different groups go side by side: their order is not defined
     EXPECT_EQ(groups, (QStringList{"LZ1", "LZ2"}));
     for (const QString& line : svc.logLines())
         EXPECT_FALSE(line.contains("KEYS123456-station")) << line.toStdString();

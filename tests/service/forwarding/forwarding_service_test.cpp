@@ -88,8 +88,11 @@ TEST_F(Forwarding, EachActiveLinkBecomesOneGroupAlarmWithFilledTemplate) {
     ASSERT_TRUE(waitForRequests(api, 3));
     ASSERT_TRUE(waitUntilIdle());
 
-    const QList<QJsonObject> requests = api.requests();
+    QList<QJsonObject> requests = api.requests();
     ASSERT_EQ(requests.size(), 3);
+    // Different groups go side by side: the first two may arrive in either order.
+    if (body(requests.at(0)).value("kuerzel").toString() == "GRP2")
+        requests.swapItemsAt(0, 1);
     const QJsonObject first = body(requests.at(0));
     EXPECT_EQ(requests.at(0).value("method").toString(), "POST");
     EXPECT_EQ(first.value("action").toString(), "triggergroupalarm");
@@ -133,7 +136,9 @@ TEST_F(Forwarding, FailedGroupAlarmRaisesSmsFallbackOnceVehicleStatusNever) {
     request(apiFMS, key_b); // a vehicle status first: it fails too, without an SMS
     match(5, "Brand");
     ASSERT_TRUE(waitForRequests(api, 4, 30000)); // two attempts each
-    ASSERT_TRUE(svc.waitForLog("sende SMS fertig", 20000));
+    // No modem is switched on: the SMS reaches no one, and the log names the alarm.
+    const QString undelivered = QStringLiteral("!!! kein GSM-Modem aktiv: Alarm nicht zugestellt");
+    ASSERT_TRUE(svc.waitForLog(undelivered, 20000));
     ASSERT_TRUE(waitUntilIdle());
     QTest::qWait(300);
 
@@ -141,7 +146,12 @@ TEST_F(Forwarding, FailedGroupAlarmRaisesSmsFallbackOnceVehicleStatusNever) {
     ASSERT_EQ(sms.size(), 1);
     EXPECT_TRUE(sms.first().endsWith("sende SMS [+491701234567][GRP1 textAlarm Brand]"))
         << sms.first().toStdString();
-    EXPECT_EQ(svc.linesWith("sende SMS fertig").size(), 1);
+    ASSERT_EQ(svc.linesWith(undelivered).size(), 1);
+    EXPECT_TRUE(svc.linesWith(undelivered)
+                    .first()
+                    .endsWith("Quelle:[POCSAG [0123456][a]] Gruppe:[GRP1] APIKey:[****111111****]"))
+        << svc.linesWith(undelivered).first().toStdString();
+    EXPECT_TRUE(svc.linesWith("sende SMS fertig").isEmpty());
     EXPECT_EQ(body(api.requests().at(0)).value("action").toString(), "setfms");
 }
 

@@ -168,7 +168,7 @@ TEST(PagerProcess, NetworkedPagersLardisAndTheStartAndStopOrder) {
     EXPECT_EQ(svc.stop(), 0);
 
     EXPECT_EQ(api.group_alarms(),
-              (QStringList{"G1 Brand Schule", "G2 Brand Schule", QString::fromUtf8("G1 Zweiter Alarm ß")}));
+              (QStringList{"G1 Brand Schule", QString::fromUtf8("G1 Zweiter Alarm ß"), "G2 Brand Schule"}));
     const QStringList lines = svc.logLines();
     EXPECT_EQ(lines.filter("melderip_dataevent").size(), 2);
     EXPECT_EQ(lines.filter("RTS: RTS o").size(), 0);

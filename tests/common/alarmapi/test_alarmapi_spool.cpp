@@ -1,0 +1,140 @@
+// The request spool on real SQLite files: what is written comes back whole and in order, also
+// after the process that wrote it is gone; what is removed stays removed.
+#include "common/alarmapi/bvhttp_spool.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+TBVHTTP_QueueObject fullRequest() {
+    TBVHTTP_QueueObject r;
+    r.Faction = apiFMS;
+    r.Fapplication = appALARMIERUNG;
+    r.Fdelay = 7;
+    r.Frequired_updates = 3;
+    int n = 0;
+    // Every text field gets a text of its own, umlauts and line ends included.
+    for (QString* field :
+         {&r.Fapi_key,       &r.Fgruppenkuerzel, &r.Fnachricht,   &r.Fversion,    &r.Fosversion,
+          &r.Fsendername,    &r.Finternal_ident, &r.Flat,         &r.Flong,       &r.Fland,
+          &r.Fstrasse,       &r.Fhsnr,           &r.Fplz,         &r.Fort,        &r.Fzusatz,
+          &r.Fstichwort,     &r.Fschlagwort,     &r.Fplannummer,  &r.Fmitteiler,  &r.Feinsatzmittel,
+          &r.Feinsatznummer, &r.Fobjekt,         &r.Fbemerkung,   &r.Fraw,        &r.Faudiofile,
+          &r.Feventid,       &r.Feventuid,       &r.Ffms_kennung, &r.Ffms_opta,   &r.Ffms_issi,
+          &r.Ffms_status,    &r.Ffms_richtung,   &r.Ferror_title, &r.Ferror_data, &r.Fsource})
+        *field = QStringLiteral("Feld %1 äöü\r\n\"x\"").arg(++n);
+    return r;
+}
+
+void expectSame(const TBVHTTP_QueueObject& a, const TBVHTTP_QueueObject& b) {
+    EXPECT_EQ(spool_text(a), spool_text(b));
+    EXPECT_EQ(a.Faction, b.Faction);
+    EXPECT_EQ(a.Fapplication, b.Fapplication);
+    EXPECT_EQ(a.Fdelay, b.Fdelay);
+    EXPECT_EQ(a.Fnachricht, b.Fnachricht);
+    EXPECT_EQ(a.Frequest_id, b.Frequest_id);
+}
+
+TEST(AlarmApiSpool, RequestsComeBackWholeInOrderAfterReopening) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bvhttp_spool.db");
+    TBVHTTP_QueueObject first = fullRequest();
+    TBVHTTP_QueueObject second;
+    second.Fapi_key = "KEY2";
+    second.Fgruppenkuerzel = "G2";
+    second.Frequest_id = "fixed-id";
+    TBVHTTP_QueueObject third;
+    third.Fgruppenkuerzel = "G3";
+    {
+        TBVHTTP_Spool spool;
+        QString error;
+        ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
+        ASSERT_TRUE(spool.add(first, 1000, error));
+        ASSERT_TRUE(spool.add(second, 2000, error));
+        ASSERT_TRUE(spool.add(third, 3000, error));
+        EXPECT_NE(first.spool_id, 0);
+        EXPECT_FALSE(first.Frequest_id.isEmpty()); // given here, so that a resend carries it
+        EXPECT_EQ(second.Frequest_id, "fixed-id");
+        const qint64 id = first.spool_id;
+        ASSERT_TRUE(spool.add(first, 4000, error)); // already spooled: no second row
+        EXPECT_EQ(first.spool_id, id);
+        EXPECT_EQ(spool.count(), 3);
+        spool.remove(third.spool_id);
+        spool.remove(0);
+    }
+    TBVHTTP_Spool spool;
+    QString error;
+    ASSERT_TRUE(spool.open(file, error));
+    const auto entries = spool.entries();
+    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_TRUE(entries[0].request && entries[1].request);
+    expectSame(*entries[0].request, first);
+    expectSame(*entries[1].request, second);
+    EXPECT_EQ(entries[0].created_ms, 1000);
+    EXPECT_EQ(entries[1].created_ms, 2000);
+    EXPECT_EQ(entries[0].request->spool_id, first.spool_id);
+    EXPECT_EQ(entries[1].id, second.spool_id);
+}
+
+// A row written by a process that is killed right afterwards is there for the next one.
+TEST(AlarmApiSpool, RowSurvivesTheKillOfItsWriter) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bvhttp_spool.db");
+    QProcess child;
+    child.setProgram(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    child.setArguments({"--gtest_filter=AlarmApiSpool.WriterChild"});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BV_SPOOL_CHILD_FILE", file);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start();
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray out;
+    while (!out.contains("WRITTEN") && child.waitForReadyRead(60000))
+        out += child.readAll();
+    ASSERT_TRUE(out.contains("WRITTEN")) << out.toStdString();
+    child.kill(); // SIGKILL: no destructor, no checkpoint
+    child.waitForFinished(30000);
+
+    TBVHTTP_Spool spool;
+    QString error;
+    ASSERT_TRUE(spool.open(file, error));
+    const auto entries = spool.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_TRUE(entries[0].request);
+    EXPECT_EQ(entries[0].request->Fnachricht, "vor dem Absturz");
+}
+
+// Run only as the child of the test above: writes one row, says so and waits to be killed.
+TEST(AlarmApiSpool, WriterChild) {
+    const QString file = qEnvironmentVariable("BV_SPOOL_CHILD_FILE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs as the child of RowSurvivesTheKillOfItsWriter";
+    auto* spool = new TBVHTTP_Spool; // never freed: the process is killed
+    QString error;
+    ASSERT_TRUE(spool->open(file, error));
+    TBVHTTP_QueueObject r;
+    r.Fnachricht = "vor dem Absturz";
+    ASSERT_TRUE(spool->add(r, 1, error));
+    printf("WRITTEN\n");
+    fflush(stdout);
+    for (;;)
+        pause();
+}
+
+TEST(AlarmApiSpool, UnreadableRowIsReportedNotGuessed) {
+    EXPECT_EQ(spool_request("no json"), nullptr);
+    EXPECT_EQ(spool_request(R"({"action":"unknown"})"), nullptr);
+    const auto r = spool_request(R"({"action":"setfms","fms_status":"3"})");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Faction, apiFMS);
+    EXPECT_EQ(r->Ffms_status, "3");
+}
+
+} // namespace
