@@ -11,10 +11,10 @@ class TKindCommands {
 public:
     using TAction = std::function<void()>;
     struct TCommands {
-        TAction new_item;
-        TAction edit_item;
-        TAction delete_item;
-        TAction double_click;
+        TAction new_item{};
+        TAction edit_item{};
+        TAction delete_item{};
+        TAction double_click{};
     };
 
     // Registers the actions of one kind; a second registration of the same kind replaces the first.
