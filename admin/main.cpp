@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     splash->show();
     QApplication::processEvents();
 
-    Tfrm_admin window;
+    Tfrm_admin window(nullptr, splash.get());
     splash.reset();
     window.show();
     return QApplication::exec();

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-FNetHTTPClient::FNetHTTPClient(const TProxySettings& proxy, TLog log)
+TNetHTTPClient::TNetHTTPClient(const TProxySettings& proxy, TLog log)
     : ca_file_(qEnvironmentVariable("BVWINS_CA_FILE")), log_(std::move(log)) {
     if (proxy.server.isEmpty())
         return;
@@ -19,7 +19,7 @@ FNetHTTPClient::FNetHTTPClient(const TProxySettings& proxy, TLog log)
         log_(QStringLiteral("Proxy-Password set!"));
 }
 
-FNetHTTPClient::TResult FNetHTTPClient::post_json(const QString& url, const QByteArray& body) const {
+TNetHTTPClient::TResult TNetHTTPClient::post_json(const QString& url, const QByteArray& body) const {
     TCurlRequest request;
     request.method = "POST";
     request.url = url;

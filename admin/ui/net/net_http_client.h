@@ -7,11 +7,10 @@
 
 struct TProxySettings;
 
-// The administration program's one HTTP client of its alarm-API requests: synchronous, JSON in
-// UTF-8, certificates checked against the system store (BVWINS_CA_FILE adds a CA file), TLS 1.2 or
-// newer, the proxy of [proxy] and nothing from the environment. A reply of status 400 or above is
-// a failure.
-class FNetHTTPClient {
+// FNetHTTPClient, the administration program's one HTTP client of its alarm-API requests: synchronous, JSON
+// in UTF-8, certificates checked against the system store (BVWINS_CA_FILE adds a CA file), TLS 1.2 or newer,
+// the proxy of [proxy] and nothing from the environment. A reply of status 400 or above is a failure.
+class TNetHTTPClient {
 public:
     using TLog = std::function<void(const QString& line)>;
 
@@ -24,7 +23,7 @@ public:
 
     // Logs "Proxy:[host:port]", then "Proxy-User:[..]" and "Proxy-Password set!" when a proxy is
     // set (the password itself never).
-    FNetHTTPClient(const TProxySettings& proxy, TLog log);
+    TNetHTTPClient(const TProxySettings& proxy, TLog log);
 
     // POSTs body as "application/json" to url; a failure writes "!!! NetHTTP Error: [..]".
     TResult post_json(const QString& url, const QByteArray& body) const;

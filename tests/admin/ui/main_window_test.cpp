@@ -5,11 +5,15 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 TEST(MainWindow, PagesMenusAndCaptionAsTheProgramShowsThem) {
+    QTemporaryDir dir;
+    qputenv("BVWINS_PROGRAM_DIR", dir.path().toUtf8());
     Tfrm_admin window;
+    qunsetenv("BVWINS_PROGRAM_DIR");
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Brevant-WinS-Admin [%1.%2.%3.%4]")
                                         .arg(BVWINS_VERSION_MAJOR)
                                         .arg(BVWINS_VERSION_MINOR)

@@ -27,7 +27,7 @@ TEST(NetHttpClient, PostsJsonOverVerifiedTlsAndReportsFailedReplies) {
     ASSERT_TRUE(api.isRunning());
     {
         // The stand-in's certificate is trusted only through BVWINS_CA_FILE.
-        const FNetHTTPClient untrusted(TProxySettings{}, logger);
+        const TNetHTTPClient untrusted(TProxySettings{}, logger);
         EXPECT_FALSE(untrusted.post_json(api.url(QStringLiteral("https")), "{}").ok);
         ASSERT_EQ(log.size(), 1);
         EXPECT_TRUE(log.first().startsWith(QStringLiteral("!!! NetHTTP Error: [")))
@@ -35,7 +35,7 @@ TEST(NetHttpClient, PostsJsonOverVerifiedTlsAndReportsFailedReplies) {
     }
     const CaFile ca(cert);
     log.clear();
-    const FNetHTTPClient client(TProxySettings{}, logger);
+    const TNetHTTPClient client(TProxySettings{}, logger);
     const auto ok =
         client.post_json(api.url(QStringLiteral("https")), R"({"action":"getgroups","apikey":"k"})");
     EXPECT_TRUE(ok.ok) << ok.error.toStdString();
@@ -68,7 +68,7 @@ TEST(NetHttpClient, ProxyIsLoggedWithoutItsPassword) {
     };
     for (const auto& c : cases) {
         QStringList log;
-        const FNetHTTPClient client(c.proxy, [&log](const QString& line) { log << line; });
+        const TNetHTTPClient client(c.proxy, [&log](const QString& line) { log << line; });
         EXPECT_EQ(log, c.lines);
         for (const QString& line : log)
             EXPECT_FALSE(line.contains(QStringLiteral("geheim")));
