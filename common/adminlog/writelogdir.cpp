@@ -22,6 +22,12 @@ QString& program_dir_setting() {
     return dir;
 }
 
+// The directory set by set_admin_log_path; empty while the program directory's "log" is used.
+QString& log_path_setting() {
+    static QString dir;
+    return dir;
+}
+
 QString executable_dir() {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
@@ -30,6 +36,8 @@ QString executable_dir() {
 }
 
 QString log_dir_locked() {
+    if (!log_path_setting().isEmpty())
+        return log_path_setting();
     QString base = program_dir_setting();
     if (base.isEmpty())
         base = executable_dir();
@@ -46,6 +54,11 @@ void set_admin_log_dir(const QString& programDir) {
     program_dir_setting() = programDir;
 }
 
+void set_admin_log_path(const QString& dir) {
+    QMutexLocker lock(&admin_log_mutex());
+    log_path_setting() = dir;
+}
+
 QString admin_log_dir() {
     QMutexLocker lock(&admin_log_mutex());
     return log_dir_locked();
@@ -56,7 +69,11 @@ void writelogdir(const QString& line) {
         QMutexLocker lock(&admin_log_mutex());
         const QDateTime now = QDateTime::currentDateTime();
         const QString dir = log_dir_locked();
-        if (!QDir().mkpath(dir))
+        // A directory set as it stands gets its last level only; the program directory's "log"
+        // is made whole.
+        const bool made =
+            log_path_setting().isEmpty() ? QDir().mkpath(dir) : QDir(dir).exists() || QDir().mkdir(dir);
+        if (!made)
             return;
         QFile file(daily_log_file(dir, QStringLiteral("admin"), now.date()));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append))

@@ -1,0 +1,28 @@
+// BVWinsAdmin: the administration program. Shows the splash while the main window starts up,
+// then the main window until it is closed.
+#include "admin/ui/shell/frm_admin.h"
+#include "admin/ui/shell/splash_form.h"
+#include "common/alarmapi/curl_global.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+#include <memory>
+
+int main(int argc, char** argv) {
+    // Before any thread starts; ends after the last one.
+    const TCurlGlobal curl;
+    QApplication app(argc, argv);
+    // The flat look of the program's pages.
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+
+    auto splash = std::make_unique<TFormSplash>();
+    splash->show();
+    QApplication::processEvents();
+
+    Tfrm_admin window(nullptr, splash.get());
+    splash.reset();
+    window.show();
+    return QApplication::exec();
+}

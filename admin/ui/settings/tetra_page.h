@@ -1,0 +1,10 @@
+#pragma once
+
+#include "admin/ui/settings/settings_page.h"
+
+// "Eingänge" / "TETRA": the six radios.
+class TTetraPage : public TSettingsPage {
+    Q_OBJECT
+public:
+    TTetraPage(TAdminContext& context, QWidget* parent);
+};

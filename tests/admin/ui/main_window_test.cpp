@@ -1,0 +1,69 @@
+#include "admin/ui/shell/frm_admin.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(MainWindow, PagesMenusAndCaptionAsTheProgramShowsThem) {
+    QTemporaryDir dir;
+    qputenv("BVWINS_PROGRAM_DIR", dir.path().toUtf8());
+    Tfrm_admin window;
+    qunsetenv("BVWINS_PROGRAM_DIR");
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Brevant-WinS-Admin [%1.%2.%3.%4]")
+                                        .arg(BVWINS_VERSION_MAJOR)
+                                        .arg(BVWINS_VERSION_MINOR)
+                                        .arg(BVWINS_VERSION_RELEASE)
+                                        .arg(BVWINS_VERSION_BUILD));
+    const QStringList pages{QStringLiteral("tab_view"),
+                            QStringLiteral("tab_settings_in"),
+                            QStringLiteral("tab_settings_out"),
+                            QStringLiteral("tab_keys"),
+                            QStringLiteral("tab_sound"),
+                            QStringLiteral("tab_aktionen"),
+                            QStringLiteral("tab_optionen"),
+                            QStringLiteral("tab_texte"),
+                            QStringLiteral("tab_suchen_ersetzen"),
+                            QStringLiteral("tab_info")};
+    const QStringList captions{QStringLiteral("Übersicht"),         QStringLiteral("Eingänge"),
+                               QStringLiteral("Ausgänge"),          QStringLiteral("API-Keys"),
+                               QStringLiteral("Soundkarten"),       QStringLiteral("Aktion"),
+                               QStringLiteral("Optionen"),          QStringLiteral("Texte"),
+                               QStringLiteral("Suchen / Ersetzen"), QStringLiteral("Info")};
+    auto* control = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->count(), pages.size());
+    for (int i = 0; i < control->count(); ++i) {
+        EXPECT_EQ(control->widget(i)->objectName(), pages[i]);
+        EXPECT_EQ(control->tabText(i), captions[i]);
+    }
+    EXPECT_EQ(control->currentWidget()->objectName(), QStringLiteral("tab_view"));
+
+    auto* inner = window.findChild<QTabWidget*>(QStringLiteral("pc_in"));
+    ASSERT_NE(inner, nullptr);
+    QStringList inner_captions;
+    for (int i = 0; i < inner->count(); ++i)
+        inner_captions << inner->tabText(i);
+    EXPECT_EQ(inner_captions, (QStringList{"Allgemein", "CULT", "Melder", "MelderIP", "TETRA", "Lardis",
+                                           "TetraControl", "Multicast", "MQTT"}));
+
+    EXPECT_EQ(window.menuBar()->objectName(), QStringLiteral("MainMenu1"));
+    QStringList menus;
+    for (QAction* a : window.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"Datei", "Dienst", "monitord"}));
+    for (const char* name : {"mi_settings_save", "mi_backup_create", "mi_fernwartung", "mi_close",
+                             "mi_service_start", "mi_service_stop", "mi_service_restart", "mi_monitord_start",
+                             "mi_monitord_stop", "mi_monitord_restart"})
+        EXPECT_NE(window.findChild<QAction*>(QLatin1String(name)), nullptr) << name;
+    EXPECT_FALSE(window.mi_fernwartung->isVisible());
+    EXPECT_EQ(window.statusBar()->objectName(), QStringLiteral("statbar"));
+
+    window.set_page_visible(window.tab_texte, false);
+    EXPECT_FALSE(window.page_visible(window.tab_texte));
+    EXPECT_EQ(control->indexOf(window.tab_texte), 7);
+}

@@ -1,0 +1,155 @@
+#include "admin/db/dm1.h"
+#include "admin/db/dm_query.h"
+#include "admin/ui/base/message_box.h"
+#include "admin/ui/shell/frm_admin.h"
+#include "admin/ui/shell/splash_form.h"
+#include "common/ini/ini_file.h"
+
+#include <QAction>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A program directory of its own for one window: konfig.ini, the database and log/ live there.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        qputenv("BVWINS_PROGRAM_DIR", dir_.path().toUtf8());
+        set_message_box_hook([this](TBoxKind, const QString&, const QString& text) { boxes_ << text; });
+    }
+    void TearDown() override {
+        set_message_box_hook({});
+        qunsetenv("BVWINS_PROGRAM_DIR");
+    }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    void write_konfig(const QByteArray& text) const {
+        QFile file(path(QStringLiteral("konfig.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QByteArray konfig() const {
+        QFile file(path(QStringLiteral("konfig.ini")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString admin_log() const {
+        QFile file(path(QStringLiteral("log/admin-") +
+                        QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                        QStringLiteral(".log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // The window's start-up with its splash positions and texts.
+    QList<std::pair<int, QString>> start(std::unique_ptr<Tfrm_admin>& window) {
+        TFormSplash splash;
+        QList<std::pair<int, QString>> steps;
+        QObject::connect(&splash, &TFormSplash::progress, [&steps](int position, const QString& text) {
+            steps.append({position, text});
+        });
+        window = std::make_unique<Tfrm_admin>(nullptr, &splash);
+        return steps;
+    }
+
+    QTemporaryDir dir_;
+    QStringList boxes_;
+};
+
+QList<int> positions(const QList<std::pair<int, QString>>& steps) {
+    QList<int> out;
+    for (const auto& s : steps)
+        out << s.first;
+    return out;
+}
+
+} // namespace
+
+TEST_F(StartupTest, MigratesWithItsGatesOpensTheDatabaseAndShowsTheFeatureGroups) {
+    write_konfig("[qualify]\nshow=1\n[timer]\nshow=1\n[texterkennung]\naktiv=1\n");
+    std::unique_ptr<Tfrm_admin> window;
+    const auto steps = start(window);
+    EXPECT_EQ(positions(steps), (QList<int>{5,  10, 20, 25, 30, 35, 42, 46, 46, 46, 46, 50, 55, 60, 65,
+                                            66, 67, 68, 68, 70, 77, 81, 82, 90, 95, 97, 98, 99, 100}));
+    EXPECT_EQ(steps.at(5).second, QStringLiteral("Datenbankversionsprüfung Überwachung"));
+    EXPECT_EQ(steps.last().second, QStringLiteral("..fertig"));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("bvwins.mdb"))));
+    EXPECT_EQ(window->DBType, TDBType::dbADO);
+    EXPECT_TRUE(window->dm().connected());
+    EXPECT_TRUE(window->dm().qry_zvei.is_open());
+    EXPECT_TRUE(window->dm().qry_api_keys.is_open());
+    EXPECT_TRUE(window->page_visible(window->tab_texte));
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("grpb_qualify"))->isHidden());
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("grpb_iow"))->isHidden());
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("grpb_timer"))->isHidden());
+    EXPECT_EQ(window->program_dir(), dir_.path() + QLatin1Char('/'));
+    EXPECT_EQ(window->iow_ports[31], QStringLiteral("3.7"));
+    EXPECT_TRUE(boxes_.isEmpty());
+}
+
+TEST_F(StartupTest, SqliteModeOpensNoDatabaseAndHidesWhatNeedsOne) {
+    write_konfig("[db]\ntype=sqlite\n[texterkennung]\naktiv=0\n");
+    std::unique_ptr<Tfrm_admin> window;
+    const auto steps = start(window);
+    EXPECT_EQ(positions(steps), (QList<int>{5, 10, 20, 82, 90, 95, 97, 98, 99, 100}));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("bvwins.mdb"))));
+    EXPECT_FALSE(window->dm().connected());
+    window->show();
+    EXPECT_FALSE(window->page_visible(window->tab_settings_out));
+    EXPECT_FALSE(window->page_visible(window->tab_sound));
+    EXPECT_FALSE(window->page_visible(window->tab_aktionen));
+    EXPECT_TRUE(window->page_visible(window->tab_texte)); // steps 10 to 13 change nothing here
+    EXPECT_FALSE(window->mi_service->menuAction()->isVisible());
+    EXPECT_FALSE(window->mi_monitord->menuAction()->isVisible());
+}
+
+TEST_F(StartupTest, ADatabaseThatCannotBeOpenedLeavesAWindowWithoutData) {
+    QFile garbage(path(QStringLiteral("bvwins.mdb")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    std::unique_ptr<Tfrm_admin> window;
+    const auto steps = start(window);
+    EXPECT_EQ(steps.last().first, 100);
+    EXPECT_FALSE(window->dm().connected());
+    EXPECT_TRUE(admin_log().contains(QStringLiteral("mdb Fehler: "))) << admin_log().toStdString();
+    EXPECT_TRUE(admin_log().contains(QStringLiteral("!!! Datenbank ["))) << admin_log().toStdString();
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_.first().contains(path(QStringLiteral("bvwins.mdb"))));
+}
+
+TEST_F(StartupTest, SaveWritesThePagesAndKeepsEverythingElse) {
+    write_konfig("; Wache Nord\r\n[traffic]\r\nsendername=  FW Nord "
+                 "\r\nurl=https://api.example/\r\n[eigene]\r\nnotiz=bleibt\r\n");
+    std::unique_ptr<Tfrm_admin> window;
+    start(window);
+    window->findChild<QLineEdit*>(QStringLiteral("edt_fms32_host"))->setText(QStringLiteral("10.0.0.9"));
+    window->mi_settings_save->trigger();
+    const QByteArray saved = konfig();
+    EXPECT_TRUE(saved.startsWith("; Wache Nord\r\n[traffic]\r\n")) << saved.toStdString();
+    EXPECT_EQ(IniFile::fromText(saved).readString("traffic", "sendername", {}), QStringLiteral("FW Nord"));
+    EXPECT_TRUE(saved.contains("url=https://api.example/\r\n"));
+    EXPECT_TRUE(saved.contains("[eigene]\r\nnotiz=bleibt\r\n"));
+    EXPECT_TRUE(saved.contains("host=10.0.0.9\r\n"));
+    EXPECT_TRUE(boxes_.isEmpty());
+
+    if (geteuid() != 0) {
+        // A directory that cannot be written keeps the old file whole and says why.
+        ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0555), 0);
+        window->findChild<QLineEdit*>(QStringLiteral("edt_fms32_host"))->setText(QStringLiteral("10.0.0.10"));
+        EXPECT_FALSE(window->ini_write_konfig());
+        ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
+        EXPECT_EQ(konfig(), saved);
+        ASSERT_EQ(boxes_.size(), 1);
+        EXPECT_TRUE(admin_log().contains(QStringLiteral("!!! ini_write_konfig [")));
+    }
+}
