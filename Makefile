@@ -6,6 +6,13 @@
 # make tsan - the same in build-tsan under ThreadSanitizer
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Tests at once: most of a process test's time is spent waiting for the service's timers, so CI
+# runs twice as many tests as it has cores (the suite's deadlines allow for a loaded machine).
+ifeq ($(strip $(CI)),)
+TEST_JOBS ?= $(JOBS)
+else
+TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
+endif
 # ccache (when installed) finds its results again in another checkout of the same sources.
 export CCACHE_BASEDIR ?= $(CURDIR)
 
@@ -36,7 +43,7 @@ run: build demo/konfig.ini
 
 ifeq ($(strip $(CI)),)
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 else
 # CI builds once: every program and test under AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer, after a check that the sanitizer runtime is really loaded in each program.
@@ -59,13 +66,13 @@ sanitize: deps
 	@$(call configure_tree,$(ASAN_BUILD),-DBVWINS_SANITIZE=address $(SANITIZE_CONFIG))
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_CHECK) && \
-	  ctest --output-on-failure -j $(JOBS) --timeout 600 -E '^sanitizer_runtime_loaded$$'
+	  ctest --output-on-failure -j $(TEST_JOBS) --timeout 600 -E '^sanitizer_runtime_loaded$$'
 
 tsan: deps
 	@$(call configure_tree,$(TSAN_BUILD),-DBVWINS_SANITIZE=thread $(SANITIZE_CONFIG))
 	@cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && $(SANITIZER_CHECK) && \
-	  ctest --output-on-failure -j $(JOBS) --timeout 900 -E '^sanitizer_runtime_loaded$$'
+	  ctest --output-on-failure -j $(TEST_JOBS) --timeout 900 -E '^sanitizer_runtime_loaded$$'
 
 # Fuzzes every parser entry of tests/fuzz/run_fuzz.sh for FUZZ_SECONDS each (libFuzzer with clang,
 # sanitizers on); FUZZ_PARALLEL=n runs n entries at once.

@@ -9,6 +9,7 @@ AddressSanitizer build needs AddressSanitizer with LeakSanitizer on and the Unde
 runtime loaded; the ThreadSanitizer build needs ThreadSanitizer's flag list. The program is then killed; its own code
 never runs under AddressSanitizer."""
 
+import concurrent.futures
 import os
 import re
 import select
@@ -27,7 +28,7 @@ def wait_for_help(proc, marker):
     end = time.monotonic() + DEADLINE_S
     fd = proc.stderr.fileno()
     while time.monotonic() < end:
-        ready, _, _ = select.select([fd], [], [], 0.5 if marker in seen else 5)
+        ready, _, _ = select.select([fd], [], [], 0.3 if marker in seen else 5)
         if not ready:
             if marker in seen:
                 break
@@ -86,8 +87,10 @@ def check(kind, program):
 def main():
     kind, programs = sys.argv[1], sys.argv[2:]
     failed = 0
-    for program in programs:
-        problems = check(kind, program)
+    # Most of a check is waiting for the program's start: a few at a time.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        results = list(pool.map(lambda program: check(kind, program), programs))
+    for program, problems in zip(programs, results):
         status = "ok" if not problems else "; ".join(problems)
         print(f"{os.path.basename(program)}: {status}")
         failed += bool(problems)
