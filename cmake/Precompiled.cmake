@@ -3,7 +3,7 @@
 # (REUSE_FROM), so that a cold build parses them a few times instead of once per unit.
 #
 # Four sets: "core" (standard library, Qt Core, Network, Sql) for libraries and programs, "test"
-# (core + GoogleTest and Qt Test) for test programs, and "widgets" / "widgets_test" (the same plus
+# (core + GoogleTest) for test programs, and "widgets" / "widgets_test" (the same plus
 # Qt Widgets) for targets that link Qt Widgets directly or through one of our libraries. A set is
 # made the first time a target needs it. bv_precompile_all() at the end of the top CMakeLists.txt
 # gives every target its set: new targets and new sources need no entry here. A target with the
@@ -23,12 +23,24 @@ set(BV_PCH_core
   <QProcess> <QRegularExpression> <QString> <QStringList> <QThread> <QTimer> <QUrl> <QVariant>
   <QHostAddress> <QTcpServer> <QTcpSocket>
   <QSqlDatabase> <QSqlError> <QSqlQuery> <QSqlRecord>)
-set(BV_PCH_test <gtest/gtest.h> <QSignalSpy> <QTemporaryDir> <QTest>)
+# Qt Test's headers stay out: Qt Test defines QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR per
+# folder, which would make the precompiled file unusable in every other folder.
+set(BV_PCH_test <gtest/gtest.h> <QTemporaryDir>)
 set(BV_PCH_widgets
   <QAbstractItemModel> <QAction> <QApplication> <QComboBox> <QDialog> <QDialogButtonBox>
   <QFormLayout> <QHBoxLayout> <QHeaderView> <QLabel> <QLineEdit> <QMainWindow> <QMenu>
   <QMessageBox> <QPushButton> <QSpinBox> <QStandardItemModel> <QTableView> <QTreeView>
   <QVBoxLayout> <QWidget>)
+
+# The include folders of Qt Network and Sql, whose headers the sets name. Every target that reuses a
+# set gets them too: where GCC finds the precompiled file unusable (it warns: -Winvalid-pch) the unit
+# still compiles, only slower.
+function(_bv_pch_includes target)
+  foreach(_module Network Sql)
+    target_include_directories(${target} SYSTEM PRIVATE
+      $<TARGET_PROPERTY:Qt6::${_module},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+endfunction()
 
 # The target that owns the precompiled headers of `set`; made on first use.
 function(_bv_pch_owner set out)
@@ -39,7 +51,6 @@ function(_bv_pch_owner set out)
     # alike, so the owner defines as little as it can: Qt Core (every target links it) and only the
     # include folders of Network and Sql (their QT_..._LIB macros are missing in many targets).
     set(_libs Qt6::Core)
-    set(_includes Qt6::Network Qt6::Sql)
     if(set MATCHES "widgets")
       find_package(Qt6 REQUIRED COMPONENTS Widgets)
       list(APPEND _headers ${BV_PCH_widgets})
@@ -47,15 +58,12 @@ function(_bv_pch_owner set out)
     endif()
     if(set MATCHES "test")
       list(APPEND _headers ${BV_PCH_test})
-      list(APPEND _libs GTest::gtest Qt6::Test)
+      list(APPEND _libs GTest::gtest)
     endif()
     add_library(${_owner} OBJECT "${CMAKE_SOURCE_DIR}/cmake/precompiled.cpp")
     set_target_properties(${_owner} PROPERTIES AUTOMOC OFF)
     target_link_libraries(${_owner} PRIVATE ${_libs})
-    foreach(_i IN LISTS _includes)
-      target_include_directories(${_owner} SYSTEM PRIVATE
-        $<TARGET_PROPERTY:${_i},INTERFACE_INCLUDE_DIRECTORIES>)
-    endforeach()
+    _bv_pch_includes(${_owner})
     target_precompile_headers(${_owner} PRIVATE ${_headers})
   endif()
   set(${out} ${_owner} PARENT_SCOPE)
@@ -122,26 +130,21 @@ function(_bv_precompile_target target)
   if(_widgets)
     set(_set widgets)
   endif()
-  if(_libs AND "GTest::gtest" IN_LIST _libs AND "Qt6::Test" IN_LIST _libs)
+  if(_libs AND "GTest::gtest" IN_LIST _libs)
     string(APPEND _set "_test")
   endif()
   _bv_pch_owner(${_set} _owner)
   set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${_owner})
+  _bv_pch_includes(${target})
 endfunction()
 
-# Gives every C++ target below `dir` (default: the whole project) its set of precompiled headers.
+# Gives every C++ target of the project its set of precompiled headers.
 function(bv_precompile_all)
   if(NOT BVWINS_PCH)
     return()
   endif()
-  set(_dirs "${CMAKE_SOURCE_DIR}")
-  while(_dirs)
-    list(POP_FRONT _dirs _dir)
-    get_property(_targets DIRECTORY "${_dir}" PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(_t IN LISTS _targets)
-      _bv_precompile_target(${_t})
-    endforeach()
-    get_property(_children DIRECTORY "${_dir}" PROPERTY SUBDIRECTORIES)
-    list(APPEND _dirs ${_children})
-  endwhile()
+  bv_all_targets(_targets)
+  foreach(_t IN LISTS _targets)
+    _bv_precompile_target(${_t})
+  endforeach()
 endfunction()
