@@ -52,8 +52,11 @@ def check(kind, program):
         extra = "help=1"
         needed = []  # the flag list comes from the runtime's start: enough
     env[name] = (env.get(name, "") + ":" + extra).lstrip(":")
-    proc = subprocess.Popen([program], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, env=env, start_new_session=True)
+    try:
+        proc = subprocess.Popen([program], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, env=env, start_new_session=True)
+    except OSError as e:
+        return [f"cannot start: {e.strerror}"]
     problems = []
     try:
         out = wait_for_help(proc, marker)
