@@ -1,10 +1,18 @@
 # make run  - install what is missing, build, run the alarm service in the foreground on demo/
-# make test - install what is missing, build, run every test through ctest
+# make test - install what is missing, build, run every test through ctest; with the variable CI
+#             set (as .ci/run sets it) the one build of CI: build-asan, the same as make sanitize
 # make sanitize - the same in build-asan under AddressSanitizer, UndefinedBehaviorSanitizer and
 #                 LeakSanitizer (every program, every test, the service the process tests start)
 # make tsan - the same in build-tsan under ThreadSanitizer
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Tests at once: most of a process test's time is spent waiting for the service's timers, so CI
+# runs twice as many tests as it has cores (the suite's deadlines allow for a loaded machine).
+ifeq ($(strip $(CI)),)
+TEST_JOBS ?= $(JOBS)
+else
+TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
+endif
 # ccache (when installed) finds its results again in another checkout of the same sources.
 export CCACHE_BASEDIR ?= $(CURDIR)
 
@@ -16,10 +24,14 @@ deps:
 	@bash deps/install.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
+	@$(call configure_tree,$(BUILD))
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# configure_tree(dir, options): configures a build tree; the first time says so (it takes a while).
+configure_tree = if [ ! -f $(1)/CMakeCache.txt ]; then echo "configuring $(1)/"; fi; \
+	cmake -S . -B $(1) -G Ninja $(2) >/dev/null
 
 demo/konfig.ini:
 	@mkdir -p demo
@@ -29,8 +41,14 @@ demo/konfig.ini:
 run: build demo/konfig.ini
 	$(BUILD)/service/BVWinS --program-dir demo
 
+ifeq ($(strip $(CI)),)
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
+else
+# CI builds once: every program and test under AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer, after a check that the sanitizer runtime is really loaded in each program.
+test: sanitize
+endif
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
@@ -41,15 +59,20 @@ TSAN_BUILD ?= build-tsan
 SANITIZE_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
 	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 .PHONY: sanitize tsan
+# Each sanitizer run first checks that the runtime is loaded in every program (the check must exist
+# and pass), then runs the whole suite.
+SANITIZER_CHECK = ctest --output-on-failure --no-tests=error -R '^sanitizer_runtime_loaded$$'
 sanitize: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DBVWINS_SANITIZE=address $(SANITIZE_CONFIG) >/dev/null
+	@$(call configure_tree,$(ASAN_BUILD),-DBVWINS_SANITIZE=address $(SANITIZE_CONFIG))
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(ASAN_BUILD) && $(SANITIZER_CHECK) && \
+	  ctest --output-on-failure -j $(TEST_JOBS) --timeout 600 -E '^sanitizer_runtime_loaded$$'
 
 tsan: deps
-	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DBVWINS_SANITIZE=thread $(SANITIZE_CONFIG) >/dev/null
+	@$(call configure_tree,$(TSAN_BUILD),-DBVWINS_SANITIZE=thread $(SANITIZE_CONFIG))
 	@cmake --build $(TSAN_BUILD) -j $(JOBS)
-	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+	cd $(TSAN_BUILD) && $(SANITIZER_CHECK) && \
+	  ctest --output-on-failure -j $(TEST_JOBS) --timeout 900 -E '^sanitizer_runtime_loaded$$'
 
 # Fuzzes every parser entry of tests/fuzz/run_fuzz.sh for FUZZ_SECONDS each (libFuzzer with clang,
 # sanitizers on); FUZZ_PARALLEL=n runs n entries at once.
