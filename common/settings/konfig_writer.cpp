@@ -3,6 +3,7 @@
 #include "common/settings/konfig_reader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -107,12 +108,30 @@ QByteArray TIniEditor::text() const {
     return out + lines_.join(u'\n').toUtf8();
 }
 
-bool TIniEditor::save(const QString& path) const {
+bool TIniEditor::save(const QString& path, QString* error) const {
+    // A file made here holds passwords: readable by its owner and group only. An existing file
+    // keeps its permissions.
+    const bool created = !QFileInfo::exists(path);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    const auto failed = [&f, error] {
+        if (error)
+            *error = f.errorString();
+        f.cancelWriting();
         return false;
-    f.write(text());
-    return f.commit();
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return failed();
+    if (created && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup))
+        return failed();
+    const QByteArray bytes = text();
+    if (f.write(bytes) != bytes.size())
+        return failed();
+    if (!f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
 }
 
 void konfig_set_text(TIniEditor& ini, const TKonfigKey& k, const QString& value, int instance, int item) {

@@ -22,8 +22,10 @@ public:
     void set(const QString& section, const QString& key, const QString& value);
 
     QByteArray text() const;
-    // Replaces the file as a whole (a reader sees the old or the new file, never half of it).
-    bool save(const QString& path) const;
+    // Replaces the file as a whole (a reader sees the old or the new file, never half of it); a
+    // file it creates is readable by owner and group only. On failure the old file stays and
+    // error (when given) tells why.
+    bool save(const QString& path, QString* error = nullptr) const;
 
 private:
     QString line_end() const;

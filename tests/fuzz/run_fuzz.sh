@@ -43,7 +43,8 @@ sources_of() {
     ini)
         echo tests/fuzz/fuzz_ini.cpp common/ini/ini_file.cpp common/settings/konfig_reader.cpp \
             common/settings/konfig_writer.cpp common/settings/settings_records.cpp \
-            service/core/settings/ini_read_konfig.cpp service/core/settings/service_settings.cpp
+            service/core/settings/ini_read_konfig.cpp service/core/settings/service_settings.cpp \
+            admin/ui/settings/admin_settings.cpp
         ;;
     ipc)
         echo tests/fuzz/fuzz_ipc.cpp service/host/consoles/line_buffer.cpp service/host/consoles/ipc_request.cpp \

@@ -196,8 +196,9 @@ bool Tfrm_admin::ini_write_konfig() {
         reason = QStringLiteral("%1 kann nicht gelesen werden").arg(path);
     } else {
         settings_.write(*editor);
-        if (!editor->save(path))
-            reason = QStringLiteral("%1 kann nicht geschrieben werden").arg(path);
+        QString error;
+        if (!editor->save(path, &error))
+            reason = QStringLiteral("%1: %2").arg(path, error);
     }
     if (reason.isEmpty())
         return true;

@@ -1,6 +1,3 @@
-#include "admin/db/dm1.h"
-#include "admin/ui/base/admin_context.h"
-#include "admin/ui/base/overview_tree.h"
 #include "admin/ui/settings/admin_settings.h"
 #include "admin/ui/settings/cult_page.h"
 #include "admin/ui/settings/general_page.h"
@@ -29,32 +26,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fake_admin_context.h"
+
 #include <memory>
 #include <vector>
 
 namespace {
 
-// The pages use nothing of the program but the administration log.
-class PagesContext : public TAdminContext {
-public:
-    TDM1& dm() override { return dm_; }
-    const TAdminSettings& settings() const override { return settings_; }
-    QString program_dir() const override { return QStringLiteral("/tmp/"); }
-    QWidget* dialog_parent() override { return nullptr; }
-    void admin_log(const QString& line) override { log << line; }
-    TOverviewTree& overview_tree() override { std::abort(); }
-    const QStringList& iow_devices() const override { return devices_; }
-
-    QStringList log;
-
-private:
-    TDM1 dm_;
-    TAdminSettings settings_;
-    QStringList devices_;
-};
-
 struct Pages {
-    PagesContext context;
+    FakeAdminContext context;
     QWidget parent;
     std::vector<TSettingsPage*> pages;
 
@@ -332,7 +312,7 @@ TEST(SettingsPages, ThresholdLabelAndLineChangeLog) {
     pages.save(saved);
     EXPECT_EQ(saved.soundcards.cards[2].gain, 55);
 
-    pages.context.log.clear();
+    const qsizetype before = pages.context.logged().size();
     pages.find<QComboBox>("cmb_pocsag_zeile_ort")->setCurrentIndex(4);
-    EXPECT_EQ(pages.context.log, QStringList{QStringLiteral("4 4")});
+    EXPECT_EQ(pages.context.logged().mid(before), QStringList{QStringLiteral("4 4")});
 }

@@ -96,6 +96,20 @@ TEST_F(StartupTest, MigratesWithItsGatesOpensTheDatabaseAndShowsTheFeatureGroups
     EXPECT_TRUE(boxes_.isEmpty());
 }
 
+TEST_F(StartupTest, ANewKonfigIsReadableByOwnerAndGroupOnlyAndAnOldOneKeepsItsPermissions) {
+    std::unique_ptr<Tfrm_admin> window;
+    start(window);
+    ASSERT_FALSE(QFileInfo::exists(path(QStringLiteral("konfig.ini"))));
+    ASSERT_TRUE(window->ini_write_konfig());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path(QStringLiteral("konfig.ini"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("konfig.ini"))).constData(), 0600), 0);
+    ASSERT_TRUE(window->ini_write_konfig());
+    ASSERT_EQ(::stat(QFile::encodeName(path(QStringLiteral("konfig.ini"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST_F(StartupTest, SqliteModeOpensNoDatabaseAndHidesWhatNeedsOne) {
     write_konfig("[db]\ntype=sqlite\n[texterkennung]\naktiv=0\n");
     std::unique_ptr<Tfrm_admin> window;
@@ -142,6 +156,19 @@ TEST_F(StartupTest, SaveWritesThePagesAndKeepsEverythingElse) {
     EXPECT_TRUE(saved.contains("host=10.0.0.9\r\n"));
     EXPECT_TRUE(boxes_.isEmpty());
 
+    {
+        // A konfig.ini that cannot be written (here: a directory in its place) says why in a box and
+        // the log, and changes nothing.
+        QFile::rename(path(QStringLiteral("konfig.ini")), path(QStringLiteral("konfig.saved")));
+        ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("konfig.ini")));
+        EXPECT_FALSE(window->ini_write_konfig());
+        ASSERT_EQ(boxes_.size(), 1);
+        EXPECT_TRUE(boxes_.first().contains(path(QStringLiteral("konfig.ini")))) << boxes_.first().toStdString();
+        EXPECT_TRUE(admin_log().contains(QStringLiteral("!!! ini_write_konfig [")));
+        ASSERT_TRUE(QDir(dir_.path()).rmdir(QStringLiteral("konfig.ini")));
+        QFile::rename(path(QStringLiteral("konfig.saved")), path(QStringLiteral("konfig.ini")));
+        boxes_.clear();
+    }
     if (geteuid() != 0) {
         // A directory that cannot be written keeps the old file whole and says why.
         ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0555), 0);
