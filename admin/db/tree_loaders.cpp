@@ -41,28 +41,28 @@ void add_rows(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, const
 } // namespace
 
 void load_source_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show,
-                       const TSourceNodes& spec) {
-    TDMQuery& query = dm.*spec.query;
+                       const TSourceNodes& shape) {
+    TDMQuery& query = dm.*shape.query;
     query.open();
-    const QString word = intern_data_source_word(spec.kind);
-    const bool outputs = spec.output_links == TOutputLinks::Always ||
-                         (spec.output_links == TOutputLinks::WhenIowShown && iow_show);
+    const QString word = intern_data_source_word(shape.kind);
+    const bool outputs = shape.output_links == TOutputLinks::Always ||
+                         (shape.output_links == TOutputLinks::WhenIowShown && iow_show);
     for (int i = 0; i < query.rowCount(); ++i) {
         const QSqlRecord row = query.record(i);
         auto data = std::make_unique<TTreeDataClass>();
         data->Fbezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString();
         data->Fis_aktiv = aktiv(row);
         data->Fisfolder = true;
-        data->Fsource = spec.kind;
-        if (spec.fill)
-            spec.fill(row, *data);
+        data->Fsource = shape.kind;
+        if (shape.fill)
+            shape.fill(row, *data);
         const int id = row.value(QStringLiteral("ID")).toInt();
         const QModelIndex node = tree.AddVSTStructure(folder, std::move(data));
-        if (spec.group_links)
-            spec.group_links(dm, tree, node, id);
+        if (shape.group_links)
+            shape.group_links(dm, tree, node, id);
         if (outputs)
             load_db_iow_out_api_nodes(dm, tree, node, id, word);
-        if (spec.actionlist_links)
+        if (shape.actionlist_links)
             load_db_actionlist_api_nodes(dm, tree, node, id, word);
     }
     query.close();
@@ -70,31 +70,31 @@ void load_source_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
 
 TSourceNodes source_nodes(TInternDataSource kind) {
     const TSourceKind& row = source_kind(kind);
-    TSourceNodes spec;
-    spec.query = row.query;
-    spec.kind = kind;
-    spec.group_links = row.load_links;
-    spec.output_links = row.output_links;
-    spec.actionlist_links = row.actionlist_links;
-    return spec;
+    TSourceNodes shape;
+    shape.query = row.query;
+    shape.kind = kind;
+    shape.group_links = row.load_links;
+    shape.output_links = row.output_links;
+    shape.actionlist_links = row.actionlist_links;
+    return shape;
 }
 
 TGroupLinks group_links(TInternDataSource kind, const QString& order) {
     const TSourceKind& row = source_kind(kind);
-    TGroupLinks spec;
-    spec.table = row.link_table->table;
-    spec.id_column = row.link_table->parent_column;
-    spec.order = order;
-    spec.kind = kind;
-    spec.parent_id = row.id_field;
-    return spec;
+    TGroupLinks shape;
+    shape.table = row.link_table->table;
+    shape.id_column = row.link_table->parent_column;
+    shape.order = order;
+    shape.kind = kind;
+    shape.parent_id = row.id_field;
+    return shape;
 }
 
 void load_group_link_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,
-                           const TGroupLinks& spec) {
+                           const TGroupLinks& shape) {
     const QString statement =
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = :%2 %3").arg(spec.table, spec.id_column, spec.order);
-    add_rows(dm, tree, node, statement, {{QLatin1Char(':') + spec.id_column, id}},
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = :%2 %3").arg(shape.table, shape.id_column, shape.order);
+    add_rows(dm, tree, node, statement, {{QLatin1Char(':') + shape.id_column, id}},
              [&](const QSqlRecord& row, TTreeDataClass& data) {
                  const QString apikey = row.value(QStringLiteral("APIKEY")).toString();
                  const QString kuerzel = row.value(QStringLiteral("GRUPPENKUERZEL")).toString();
@@ -103,16 +103,16 @@ void load_group_link_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex
                  data.Fgruppenkuerzel = tree_short_string(kuerzel);
                  data.Fnachricht = row.value(QStringLiteral("NACHRICHT")).toString();
                  data.Fis_aktiv = aktiv(row);
-                 if (spec.parent_id)
-                     data.*spec.parent_id = id;
+                 if (shape.parent_id)
+                     data.*shape.parent_id = id;
                  data.Fapiid = row.value(QStringLiteral("ID")).toInt();
-                 data.Fsource = spec.kind;
+                 data.Fsource = shape.kind;
                  data.Fapikey = tree_short_string(apikey);
                  data.Fis_kuerzel = true;
-                 if (spec.has_delay)
+                 if (shape.has_delay)
                      data.Fdelay = row.value(QStringLiteral("DELAY")).toInt();
-                 if (spec.fill)
-                     spec.fill(row, data);
+                 if (shape.fill)
+                     shape.fill(row, data);
              });
 }
 

@@ -44,7 +44,7 @@ TSourceNodes source_nodes(TInternDataSource kind);
 // `folder` with its group links, its output links (with the kind's word, as `output_links` and
 // `iow_show` say) and its action-list links; closes the query.
 void load_source_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show,
-                       const TSourceNodes& spec);
+                       const TSourceNodes& shape);
 
 // What a group-link loader of one kind reads.
 struct TGroupLinks {
@@ -65,7 +65,7 @@ TGroupLinks group_links(TInternDataSource kind, const QString& order);
 // The group-link pattern: one link node per row of the table whose id_column is `id`, under
 // `node`, with the text "<customer number> [<GRUPPENKUERZEL>]".
 void load_group_link_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,
-                           const TGroupLinks& spec);
+                           const TGroupLinks& shape);
 
 // Output links of any source (api_iow_out with this ALARMFROM word and ALARMFROMID `id`).
 void load_db_iow_out_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,

@@ -73,15 +73,15 @@ QString get_db_battery_api_gruppenkuerzel(TDM1& dm, int id) {
 }
 
 void load_db_battery_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec = source_nodes(TInternDataSource::dsBATTERY);
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape = source_nodes(TInternDataSource::dsBATTERY);
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fbatteryid = row.value(QStringLiteral("ID")).toInt();
         data.Fbattery_typ = row.value(QStringLiteral("TYP")).toInt();
     };
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
 void load_db_battery_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int batteryid) {
-    TGroupLinks spec = group_links(TInternDataSource::dsBATTERY, QStringLiteral("ORDER BY APIKEY, ID"));
-    load_group_link_nodes(dm, tree, node, batteryid, spec);
+    TGroupLinks shape = group_links(TInternDataSource::dsBATTERY, QStringLiteral("ORDER BY APIKEY, ID"));
+    load_group_link_nodes(dm, tree, node, batteryid, shape);
 }

@@ -108,8 +108,8 @@ QString get_db_fms_api_issi(TDM1& dm, int id) {
 }
 
 void load_db_fms_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec = source_nodes(TInternDataSource::dsFMS);
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape = source_nodes(TInternDataSource::dsFMS);
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Ffms_id = row.value(QStringLiteral("ID")).toInt();
         data.Ffms_kennung = tree_short_string(row.value(QStringLiteral("KENNUNG")));
         data.Ffms_issi = tree_short_string(row.value(QStringLiteral("ISSI")));
@@ -119,12 +119,12 @@ void load_db_fms_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
         data.Fcheckinterval = row.value(QStringLiteral("CHECKINTERVAL")).toInt();
         data.Fcheckretrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt();
     };
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
 void load_db_fms_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int fmsid) {
-    TGroupLinks spec = group_links(TInternDataSource::dsFMS, QStringLiteral("ORDER BY APIKEY, KENNUNG"));
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TGroupLinks shape = group_links(TInternDataSource::dsFMS, QStringLiteral("ORDER BY APIKEY, KENNUNG"));
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         const QString kennung = row.value(QStringLiteral("KENNUNG")).toString();
         data.Ffms_kennung = tree_short_string(kennung);
         if (data.Fgruppenkuerzel.isEmpty())
@@ -132,5 +132,5 @@ void load_db_fms_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex
                                     .arg(get_kdnr_from_apikey(row.value(QStringLiteral("APIKEY")).toString()),
                                          kennung, row.value(QStringLiteral("OPTA")).toString());
     };
-    load_group_link_nodes(dm, tree, node, fmsid, spec);
+    load_group_link_nodes(dm, tree, node, fmsid, shape);
 }

@@ -75,18 +75,18 @@ QString get_db_httptrigger_api_gruppenkuerzel(TDM1& dm, int id) {
 }
 
 void load_db_httptrigger_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec = source_nodes(TInternDataSource::dsHTTPTRIGGER);
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape = source_nodes(TInternDataSource::dsHTTPTRIGGER);
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fhttptrigger_id = row.value(QStringLiteral("ID")).toInt();
         data.Fhttptrigger_port = row.value(QStringLiteral("PORT")).toString();
         data.Fcheckinterval = row.value(QStringLiteral("CHECKINTERVAL")).toInt();
         data.Fcheckretrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt();
     };
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
 void load_db_httptrigger_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node,
                                    int httptriggerid) {
-    TGroupLinks spec = group_links(TInternDataSource::dsHTTPTRIGGER, QStringLiteral("ORDER BY ID"));
-    load_group_link_nodes(dm, tree, node, httptriggerid, spec);
+    TGroupLinks shape = group_links(TInternDataSource::dsHTTPTRIGGER, QStringLiteral("ORDER BY ID"));
+    load_group_link_nodes(dm, tree, node, httptriggerid, shape);
 }

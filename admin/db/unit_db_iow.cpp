@@ -104,8 +104,8 @@ bool update_db_iow_out_api_aktiv(TDM1& dm, int id, bool aktiv) {
 }
 
 void load_db_iow_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec = source_nodes(TInternDataSource::dsIOW_INPUT);
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape = source_nodes(TInternDataSource::dsIOW_INPUT);
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fqualifyid = row.value(QStringLiteral("ID")).toInt();
         data.Fiow_serialnumber = tree_short_string(row.value(QStringLiteral("SERIALNUMBER")));
         data.Fiow_port = tree_short_string(row.value(QStringLiteral("PORT")));
@@ -113,12 +113,12 @@ void load_db_iow_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
         data.Fiow_inverted = db_bool(row.value(QStringLiteral("INVERTIERT")));
         data.Fiow_on_delay = row.value(QStringLiteral("ONDELAY")).toInt();
     };
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
 void load_db_iow_in_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int iowid) {
-    TGroupLinks spec =
+    TGroupLinks shape =
         group_links(TInternDataSource::dsIOW_INPUT, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
-    spec.fill = [](const QSqlRecord&, TTreeDataClass& data) { data.Fapikey.clear(); };
-    load_group_link_nodes(dm, tree, node, iowid, spec);
+    shape.fill = [](const QSqlRecord&, TTreeDataClass& data) { data.Fapikey.clear(); };
+    load_group_link_nodes(dm, tree, node, iowid, shape);
 }

@@ -76,18 +76,18 @@ QString get_db_melder_api_gruppenkuerzel(TDM1& dm, int id) {
 }
 
 void load_db_melder_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec = source_nodes(TInternDataSource::dsMELDER);
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape = source_nodes(TInternDataSource::dsMELDER);
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fmelderid = row.value(QStringLiteral("ID")).toInt();
         data.Fmelder_kennung = tree_short_string(row.value(QStringLiteral("KENNUNG")));
         data.Fmelder_delimiter = tree_short_string(row.value(QStringLiteral("DELIMITER")));
         data.Fmelder_port = row.value(QStringLiteral("PORT")).toInt();
         data.Fmelder_typ = row.value(QStringLiteral("TYP")).toInt();
     };
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
 void load_db_melder_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int melderid) {
-    TGroupLinks spec = group_links(TInternDataSource::dsMELDER, QStringLiteral("ORDER BY APIKEY, ID"));
-    load_group_link_nodes(dm, tree, node, melderid, spec);
+    TGroupLinks shape = group_links(TInternDataSource::dsMELDER, QStringLiteral("ORDER BY APIKEY, ID"));
+    load_group_link_nodes(dm, tree, node, melderid, shape);
 }

@@ -72,8 +72,8 @@ QString get_db_mqtt_api_gruppenkuerzel(TDM1& dm, int id) {
 }
 
 void load_db_mqtt_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec = source_nodes(TInternDataSource::dsMQTT);
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape = source_nodes(TInternDataSource::dsMQTT);
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fmqtt_id = row.value(QStringLiteral("ID")).toInt();
         data.Fmqtt_topic = row.value(QStringLiteral("TOPIC")).toString();
         data.Fmqtt_typ = row.value(QStringLiteral("TYP")).toInt();
@@ -82,10 +82,10 @@ void load_db_mqtt_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& f
         data.Fcheckinterval = row.value(QStringLiteral("CHECKINTERVAL")).toInt();
         data.Fcheckretrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt();
     };
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
 void load_db_mqtt_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int mqttid) {
-    TGroupLinks spec = group_links(TInternDataSource::dsMQTT, QStringLiteral("ORDER BY ID"));
-    load_group_link_nodes(dm, tree, node, mqttid, spec);
+    TGroupLinks shape = group_links(TInternDataSource::dsMQTT, QStringLiteral("ORDER BY ID"));
+    load_group_link_nodes(dm, tree, node, mqttid, shape);
 }

@@ -83,8 +83,8 @@ QString get_db_pocsag_api_gruppenkuerzel(TDM1& dm, int id) {
 }
 
 void load_db_pocsag_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec = source_nodes(TInternDataSource::dsPOCSAG);
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape = source_nodes(TInternDataSource::dsPOCSAG);
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fricid = row.value(QStringLiteral("ID")).toInt();
         data.Fric = tree_short_string(row.value(QStringLiteral("RIC")));
         data.Fsub = tree_short_string(row.value(QStringLiteral("SUB")));
@@ -94,11 +94,11 @@ void load_db_pocsag_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex&
         data.Fcheckinterval = row.value(QStringLiteral("CHECKINTERVAL")).toInt();
         data.Fcheckretrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt();
     };
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
 void load_db_pocsag_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int pocsagid) {
-    TGroupLinks spec =
+    TGroupLinks shape =
         group_links(TInternDataSource::dsPOCSAG, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
-    load_group_link_nodes(dm, tree, node, pocsagid, spec);
+    load_group_link_nodes(dm, tree, node, pocsagid, shape);
 }

@@ -71,16 +71,16 @@ QString get_db_qualify_api_gruppenkuerzel(TDM1& dm, int id) {
 }
 
 void load_db_qualify_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec = source_nodes(TInternDataSource::dsQUALIFY);
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape = source_nodes(TInternDataSource::dsQUALIFY);
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fqualifyid = row.value(QStringLiteral("ID")).toInt();
     };
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
 void load_db_qualify_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int qualifyid) {
-    TGroupLinks spec =
+    TGroupLinks shape =
         group_links(TInternDataSource::dsQUALIFY, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
-    spec.has_delay = false;
-    load_group_link_nodes(dm, tree, node, qualifyid, spec);
+    shape.has_delay = false;
+    load_group_link_nodes(dm, tree, node, qualifyid, shape);
 }

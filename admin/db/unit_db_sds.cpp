@@ -121,8 +121,8 @@ QString get_db_sds_api_issi(TDM1& dm, int id) {
 }
 
 void load_db_sds_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec = source_nodes(TInternDataSource::dsSDS);
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape = source_nodes(TInternDataSource::dsSDS);
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fsds_service = tree_short_string(text(row, "SERVICE"));
         data.Fsds_protocol = tree_short_string(text(row, "PROTOCOL"));
         data.Fsds_calling_identity = tree_short_string(text(row, "CALLING_IDENTITY"));
@@ -137,13 +137,13 @@ void load_db_sds_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
         data.Fsds_se_id_replace = row.value(QStringLiteral("SE_ID_REPLACE")).toInt();
         data.Fsds_parameter = text(row, "PARAMETER");
     };
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
 void load_db_sds_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int sdsid) {
-    TGroupLinks spec =
+    TGroupLinks shape =
         group_links(TInternDataSource::dsSDS, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         const QString kennung = text(row, "KENNUNG");
         const QString opta = text(row, "OPTA");
         data.Fsds_kennung = tree_short_string(kennung);
@@ -154,5 +154,5 @@ void load_db_sds_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex
                 QStringLiteral("%1 [%2] [%3] [%4]")
                     .arg(get_kdnr_from_apikey(text(row, "APIKEY")), kennung, opta, text(row, "ISSI"));
     };
-    load_group_link_nodes(dm, tree, node, sdsid, spec);
+    load_group_link_nodes(dm, tree, node, sdsid, shape);
 }

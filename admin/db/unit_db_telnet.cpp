@@ -77,17 +77,17 @@ QString get_db_telnet_api_gruppenkuerzel(TDM1& dm, int id) {
 }
 
 void load_db_telnet_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec = source_nodes(TInternDataSource::dsTELNET);
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape = source_nodes(TInternDataSource::dsTELNET);
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Ftelnetid = row.value(QStringLiteral("ID")).toInt();
         data.Fidentifier = tree_short_string(row.value(QStringLiteral("IDENTIFIER")));
         data.Fregex = tree_short_string(row.value(QStringLiteral("REGEX")));
     };
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
 void load_db_telnet_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int telnetid) {
-    TGroupLinks spec =
+    TGroupLinks shape =
         group_links(TInternDataSource::dsTELNET, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
-    load_group_link_nodes(dm, tree, node, telnetid, spec);
+    load_group_link_nodes(dm, tree, node, telnetid, shape);
 }

@@ -91,24 +91,24 @@ QString get_db_texterkennung_api_gruppenkuerzel(TDM1& dm, int id) {
 
 void load_db_texterkennung_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder,
                                  bool iow_show) {
-    TSourceNodes spec = source_nodes(TInternDataSource::dsTE);
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape = source_nodes(TInternDataSource::dsTE);
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fte_searchtext = tree_short_string(row.value(QStringLiteral("SEARCHTEXT")));
         data.Fte_regex = tree_short_string(row.value(QStringLiteral("REGEX")));
         data.Fte_id = row.value(QStringLiteral("ID")).toInt();
         data.Fte_typid = row.value(QStringLiteral("TYPID")).toInt();
         data.Fte_ersetzen = db_bool(row.value(QStringLiteral("ERSETZEN")));
     };
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
 void load_db_texterkennung_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node,
                                      int texterkennungid) {
-    TGroupLinks spec =
+    TGroupLinks shape =
         group_links(TInternDataSource::dsTE, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Ffilter = row.value(QStringLiteral("FILTER")).toString();
         data.Ftv_id = row.value(kTv).toInt();
     };
-    load_group_link_nodes(dm, tree, node, texterkennungid, spec);
+    load_group_link_nodes(dm, tree, node, texterkennungid, shape);
 }

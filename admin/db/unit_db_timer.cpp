@@ -32,11 +32,11 @@ bool update_db_timer_aktiv(TDM1& dm, int id, bool aktiv) {
 }
 
 void load_db_timer_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec = source_nodes(TInternDataSource::dsTIMER);
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape = source_nodes(TInternDataSource::dsTIMER);
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Ftimerid = row.value(QStringLiteral("ID")).toInt();
         data.Fidentifier = tree_short_string(row.value(QStringLiteral("IDENTIFIER")));
         data.Ftimerinterval = row.value(QStringLiteral("TIMERINTERVAL")).toInt();
     };
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }

@@ -62,10 +62,10 @@ bool exists_db_api_websocket_with_kdnr(TDM1& dm, const QString& kdnr) {
 }
 
 void load_db_websocket_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec = source_nodes(TInternDataSource::dsWEBSOCKET);
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape = source_nodes(TInternDataSource::dsWEBSOCKET);
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fwebsocketid = row.value(QStringLiteral("ID")).toInt();
         data.Fidentifier = tree_short_string(row.value(QStringLiteral("IDENTIFIER")));
     };
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }

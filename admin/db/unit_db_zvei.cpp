@@ -89,20 +89,20 @@ QString get_db_zvei_api_gruppenkuerzel(TDM1& dm, int id) {
 }
 
 void load_db_zvei_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec = source_nodes(TInternDataSource::dsZVEI);
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape = source_nodes(TInternDataSource::dsZVEI);
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fzveiid = row.value(QStringLiteral("ID")).toInt();
         data.Fzvei = tree_short_string(row.value(QStringLiteral("ZVEI")));
         data.Fzvei_sirene = tree_short_string(row.value(QStringLiteral("ZVEI_SIRENE")));
     };
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
 void load_db_zvei_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int zveiid) {
-    TGroupLinks spec =
+    TGroupLinks shape =
         group_links(TInternDataSource::dsZVEI, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Ffilter = row.value(QStringLiteral("FILTER")).toString();
     };
-    load_group_link_nodes(dm, tree, node, zveiid, spec);
+    load_group_link_nodes(dm, tree, node, zveiid, shape);
 }

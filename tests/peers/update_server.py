@@ -3,7 +3,7 @@
 
   update_server.py serve ROOT   listens on 127.0.0.1 (a port the OS chooses) and prints the port
                                 as the first line of its standard output
-  update_server.py zip OUT SPEC writes the zip archive OUT from SPEC, a JSON file listing the
+  update_server.py zip OUT ENTRIES writes the zip archive OUT from ENTRIES, a JSON file listing the
                                 entries: {"name", "data", "mode" (Unix bits, optional),
                                 "symlink": target (optional), "dos": true (no Unix attributes)}
 
@@ -87,8 +87,8 @@ class Handler(BaseHTTPRequestHandler):
             self._answer(200, f.read(), "application/zip")
 
 
-def make_zip(out, spec_file):
-    with open(spec_file, encoding="utf-8") as f:
+def make_zip(out, entries_file):
+    with open(entries_file, encoding="utf-8") as f:
         entries = json.load(f)
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
         for e in entries:

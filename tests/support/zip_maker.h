@@ -15,14 +15,14 @@
 // archive's bytes (empty when Python failed).
 inline QByteArray make_zip(const QJsonArray& entries) {
     QTemporaryDir dir;
-    const QString spec = dir.filePath(QStringLiteral("spec.json"));
+    const QString shape = dir.filePath(QStringLiteral("shape.json"));
     const QString out = dir.filePath(QStringLiteral("out.zip"));
-    if (!test_files::write_file(spec, QJsonDocument(entries).toJson()))
+    if (!test_files::write_file(shape, QJsonDocument(entries).toJson()))
         return {};
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start(QStringLiteral("python3"), {QStringLiteral(BVWINS_SOURCE_DIR "/tests/peers/update_server.py"),
-                                        QStringLiteral("zip"), out, spec});
+                                        QStringLiteral("zip"), out, shape});
     if (!p.waitForFinished(test_deadline(30000)) || p.exitCode() != 0)
         return {};
     return test_files::read_file(out);

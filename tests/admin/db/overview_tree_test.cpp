@@ -111,15 +111,15 @@ void load_zvei_links(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node
 }
 
 void load_zvei_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
-    TSourceNodes spec;
-    spec.query = &TDM1::qry_zvei;
-    spec.kind = TInternDataSource::dsZVEI;
-    spec.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
+    TSourceNodes shape;
+    shape.query = &TDM1::qry_zvei;
+    shape.kind = TInternDataSource::dsZVEI;
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Fzveiid = row.value("ID").toInt();
         data.Fzvei = tree_short_string(row.value("ZVEI"));
     };
-    spec.group_links = &load_zvei_links;
-    load_source_nodes(dm, tree, folder, iow_show, spec);
+    shape.group_links = &load_zvei_links;
+    load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
 class TreeLoaderTest : public AdminDbTest {
