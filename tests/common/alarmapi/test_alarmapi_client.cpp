@@ -454,7 +454,10 @@ TEST(AlarmApiClient, GroupsGoOnWhileOneHangsAndKeepTheirOrder) {
     QStringList groups;
     for (const QJsonObject& r : api.requests())
         groups << bodyOf(r).value("kuerzel").toString();
-    EXPECT_EQ(groups.mid(0, 2), (QStringList{"H1", "G1"}));
+    // H1 and G1 went out at once: either may reach the stand-in first.
+    QStringList first = groups.mid(0, 2);
+    first.sort();
+    EXPECT_EQ(first, (QStringList{"G1", "H1"}));
     EXPECT_FALSE(groups.contains("D1"));
 }
 

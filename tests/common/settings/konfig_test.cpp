@@ -63,7 +63,8 @@ TEST(KonfigKeys, EveryNameOnceAndEveryDefaultReadable) {
                         EXPECT_TRUE(value == "0" || value == "1") << name.toStdString();
                     }
                     if (k.type == TKonfigType::Integer || k.type == TKonfigType::Number) {
-                        EXPECT_TRUE(k.range.contains(ini_str_to_int_def(value, k.range.min - 1)))
+                        const auto number = ini_str_to_int(value);
+                        EXPECT_TRUE(number && k.range.contains(*number))
                             << "default out of bounds: " << name.toStdString();
                     }
                 }
