@@ -4,6 +4,7 @@
 #include "common/alarmapi/bvhttp_queue_object.h"
 #include "common/alarmapi/tbv_http_thread.h"
 #include "service_harness.h"
+#include "tests/support/deadline.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -174,7 +175,9 @@ TEST_F(Forwarding, ErrorCode100ClearsTheKeyAndCountsAsDelivered) {
     // One request with key A only: a second group of key B stays linked.
     request(apiTriggerGroupAlarm, key_a, "GRP1");
     ASSERT_TRUE(svc.waitForLog("lösche KEYS"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return svc.linesWith("Anzahl: [").size() == 11; }, 10000));
+    // The eleven tables of the documents, then the pager, power-supply, HTTP-trigger and MQTT links.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return svc.linesWith("Anzahl: [").size() == 15; }, test_deadline(10000)));
     ASSERT_TRUE(waitUntilIdle());
     QTest::qWait(300);
 
@@ -183,7 +186,7 @@ TEST_F(Forwarding, ErrorCode100ClearsTheKeyAndCountsAsDelivered) {
     EXPECT_EQ(svc.count("api_pocsag", "APIKEY=:K", {{"K", key_b}}), 1);
     EXPECT_EQ(svc.count("api_kuerzel", "APIKEY=:K", {{"K", key_a}}), 0);
     EXPECT_EQ(svc.count("api_zvei", "APIKEY=:K", {{"K", key_a}}), 0);
-    EXPECT_EQ(svc.count("api_httptrigger", "APIKEY=:K", {{"K", key_a}}), 1);
+    EXPECT_EQ(svc.count("api_httptrigger", "APIKEY=:K", {{"K", key_a}}), 0);
     EXPECT_EQ(svc.count("api_keys", "APIKEY=:K", {{"K", key_a}}), 1);
     // Delivered: one attempt, no SMS.
     EXPECT_EQ(api.requests().size(), 1);
