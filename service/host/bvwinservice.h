@@ -1,8 +1,7 @@
 #pragma once
-// The alarm service object: settings, logger, start table, stop order, timers and the wiring of
-// the pipeline steps; the receivers' start rows live in service/host/wiring/. It lives in the main thread
-// (its timers run there); ServiceStart and ServiceStop run in the service control thread. Pipeline steps see
-// it only as their TPipelineContext; receivers and steps live in classes of their own (CODING_GUIDELINES.md).
+// The alarm service object: settings, logger, start table, stop order, timers, the pipeline's wiring.
+// Main thread (its timers run there); ServiceStart and ServiceStop run in the service control thread.
+// Steps see it only as their TPipelineContext; receivers and steps have classes of their own.
 
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/alarms/checkevent_list.h"
@@ -14,6 +13,7 @@
 #include "service/forwarding/actionlist/actionlist_thread.h"
 #include "service/host/alarm_api_link.h"
 #include "service/host/consoles/service_consoles.h"
+#include "service/host/dispatch/dispatch_pacing.h"
 #include "service/host/dispatch/queue_dispatcher.h"
 #include "service/host/log_routes.h"
 #include "service/host/logging/logging_thread.h"
@@ -50,8 +50,7 @@ public:
     // Run by the service control thread (service_start.cpp, service_stop.cpp).
     void ServiceStart();
     void ServiceStop();
-    // After ServiceStart: the configuration database cannot serve (it cannot be opened, or an
-    // existing file was refused). Readiness was not reported; the program stops and exits non-zero.
+    // After ServiceStart: the database could not serve; no readiness, the program exits non-zero.
     bool start_failed() const { return start_failed_; }
 
     // --- log (service_log.cpp) ---
@@ -72,8 +71,7 @@ public:
 
     // Runs fn in the main thread and waits for it; a failure of fn is raised in the caller.
     void run_in_main_thread(const std::function<void()>& fn);
-    // Writes line, runs a blocking stop in a helper thread and waits in 1500 ms steps,
-    // reporting progress; an exception of stop reaches the caller.
+    // Writes line, runs stop in a helper thread, waits in 1500 ms steps with progress; rethrows.
     void stop_in_steps(const QString& line, const std::function<void()>& stop);
     TReceiverList::StopOneFn stop_receiver_in_steps();
     // Runs step; an exception is logged with format ("... [%1]") and ends the step.
@@ -104,8 +102,7 @@ public:
 
     TDM_service DM_service; // service_database.cpp
 
-    // The reception log ([logging] sqlite): the intakes' producers and the logger thread that
-    // writes logging.sqlite (row 2 of the start, the last of the workers at the stop).
+    // Reception log ([logging] sqlite) and its writer thread (start row 2, last worker stopped).
     TReceptionLog ReceptionLog;
     std::unique_ptr<TSQLiteLoggerThread> SQLiteLoggerThread;
     // The alarm-API client and its send timer (alarm_api_link.cpp).
@@ -122,8 +119,7 @@ public:
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
     TPipelineSteps Steps;
     // Every receiver the start switched on, with its place in the stop order; main thread only.
-    // Declared after the steps it hands data to, so that it goes first; the destructor ends any
-    // receiver still held before anything else goes.
+    // After the steps it hands data to, so that it goes first (the destructor ends it first too).
     TReceiverList Receivers;
     // The receivers' start rows with the status page, the decoder watchdog and the cloud links
     // (service/host/wiring/); the sound-card and on-demand recorders.
@@ -152,9 +148,7 @@ protected:
     void register_dispatch_branches();
     TQueueDispatcher& dispatcher() { return *dispatcher_; }
     void tmr_queueTimer();
-    // A queued item's wake-up, and the tick that follows at once while work is left.
-    void dispatch_wakeup();
-    // One dispatcher tick in the main thread, never two at once; posts the next when work is left.
+    // One dispatcher tick in the main thread (dispatch_pacing_); posts the next when work is left.
     void run_dispatch(TTickKind kind);
     // Step 22 of the start: intervals, then enabled, in the main thread.
     void start_timers();
@@ -189,11 +183,7 @@ private:
     std::unique_ptr<TServiceQueues> queues_;
     std::unique_ptr<TQueueDispatcher> dispatcher_;
     std::atomic<bool> pipeline_open_{false};
-    // Main thread only: the timers have started the dispatcher; a tick is under way; a wake-up
-    // came while it ran.
-    bool dispatch_started_ = false;
-    bool dispatch_busy_ = false;
-    bool dispatch_rewake_ = false;
+    TDispatchPacing dispatch_pacing_; // main thread only
 
     const QString program_dir_;
     bool echo_stderr_ = false;

@@ -16,7 +16,14 @@ void TBVWinService::create_queues() {
     // A queued item wakes the dispatcher in the main thread; the wake-ups of a burst are one.
     queues_->dispatch_wakeup.set_post([this] {
         QMetaObject::invokeMethod(
-            this, [this] { dispatch_wakeup(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (!dispatch_pacing_.started())
+                    return;
+                TTimerHandlers::Scope running(TimerHandlers);
+                run_dispatch(TTickKind::wakeup);
+            },
+            Qt::QueuedConnection);
     });
     pipeline_open_.store(true);
 }
@@ -104,28 +111,16 @@ void TBVWinService::tmr_queueTimer() {
 }
 
 // Telegrams queued during the start wait for the timers; the timer keeps its own pace.
-void TBVWinService::dispatch_wakeup() {
-    if (!dispatch_started_)
-        return;
-    TTimerHandlers::Scope running(TimerHandlers);
-    run_dispatch(TTickKind::wakeup);
-}
-
 void TBVWinService::run_dispatch(TTickKind kind) {
     if (!dispatcher_ || !pipeline_open())
         return;
-    if (dispatch_busy_) { // a step's own event loop: the tick under way goes on afterwards
-        dispatch_rewake_ = true;
-        return;
-    }
-    dispatch_busy_ = true;
-    dispatch_rewake_ = false;
-    queues_->dispatch_wakeup.clear();
-    dispatcher_->set_debuglevel(debug_level());
-    const bool work_left = dispatcher_->tick(kind);
-    dispatch_busy_ = false;
+    const bool again = dispatch_pacing_.run([&] {
+        queues_->dispatch_wakeup.clear();
+        dispatcher_->set_debuglevel(debug_level());
+        return dispatcher_->tick(kind);
+    });
     // The next tick follows at once, behind the events queued meanwhile (sockets, timers).
-    if ((work_left || dispatch_rewake_) && pipeline_open()) {
+    if (again && pipeline_open()) {
         queues_->dispatch_wakeup.clear();
         queues_->dispatch_wakeup.notify();
     }
@@ -153,7 +148,7 @@ void TBVWinService::start_timers() {
                 Qt::UniqueConnection);
         tmr_audio_files_push.start(1500);
         tmr_queue.start(100);
-        dispatch_started_ = true;
+        dispatch_pacing_.start();
         ApiLink.tmr_queue_http.start(100);
     });
 }
