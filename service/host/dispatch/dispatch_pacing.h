@@ -19,8 +19,12 @@ public:
         }
         busy_ = true;
         rewake_ = false;
+        // A tick that throws must not leave the dispatcher marked busy for good.
+        struct TDone {
+            bool& busy;
+            ~TDone() { busy = false; }
+        } done{busy_};
         const bool work_left = tick();
-        busy_ = false;
         return work_left || rewake_;
     }
 
