@@ -1,6 +1,7 @@
 #include "admin/ui/shell/frm_admin.h"
 
 #include "admin/db/dm1.h"
+#include "admin/ui/base/editor.h"
 #include "admin/ui/net/net_http_client.h"
 #include "admin/ui/overview/overview_page.h"
 #include "admin/ui/settings/cult_page.h"
@@ -15,6 +16,7 @@
 #include "admin/ui/settings/sound_page.h"
 #include "admin/ui/settings/tetra_page.h"
 #include "admin/ui/settings/tetracontrol_page.h"
+#include "admin/ui/shell/editor_list.h"
 #include "admin/ui/shell/splash_form.h"
 #include "common/adminlog/writelogdir.h"
 #include "common/platform/command_line.h"
@@ -72,6 +74,7 @@ Tfrm_admin::Tfrm_admin(QWidget* parent, TFormSplash* splash)
     build_pages();
     build_menu();
     build_status_bar();
+    editors_ = build_editor_list(*this, kind_commands_);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     FormCreate();

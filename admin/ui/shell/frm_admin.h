@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/ui/base/admin_context.h"
+#include "admin/ui/base/kind_commands.h"
 #include "admin/ui/settings/admin_settings.h"
 
 #include <QMainWindow>
@@ -14,6 +15,7 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class TDM1;
+class TEditor;
 class TFormSplash;
 class TNetHTTPClient;
 class TOverviewPage;
@@ -127,6 +129,9 @@ private:
     std::unique_ptr<TDM1> dm_;
     TFormSplash* splash_ = nullptr;
     TOverviewPage* overview_ = nullptr;
+    // The tree's commands by kind and the editors that registered them (the editor list).
+    TKindCommands kind_commands_;
+    std::vector<std::unique_ptr<TEditor>> editors_;
     std::vector<TSettingsPage*> settings_pages_;
     TSoundPage* sound_page_ = nullptr;
     TOptionsPage* options_page_ = nullptr;

@@ -1,0 +1,3 @@
+#include "admin/ui/base/editor.h"
+
+TEditor::~TEditor() = default;

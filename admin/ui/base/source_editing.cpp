@@ -1,0 +1,66 @@
+#include "admin/ui/base/source_editing.h"
+
+#include "admin/ui/base/admin_context.h"
+#include "admin/ui/base/message_box.h"
+#include "admin/ui/base/overview_tree.h"
+#include "admin/ui/base/shared_boxes.h"
+
+#include <QDialog>
+
+#include <memory>
+
+QString delete_question_text(const TDeleteQuestion& question, const QString& key, int links) {
+    if (links <= 0)
+        return question.none_opening + key + QStringLiteral("] löschen?");
+    if (links == 1)
+        return question.one_opening + key + QStringLiteral("] vorhanden!") + kLineBreak +
+               QStringLiteral("Diese Verknüpfung wird gelöscht!") + kLineBreak + question.closing;
+    return QStringLiteral("Es sind ") + QString::number(links) + question.many_opening + key +
+           QStringLiteral("] vorhanden!") + kLineBreak +
+           QStringLiteral("Alle Verknüpfungen werden gelöscht!") + kLineBreak + question.closing;
+}
+
+TTreeDataClass* run_source_new(TAdminContext& context, QDialog& dialog, TInternDataSource kind,
+                               const std::function<int()>& insert,
+                               const std::function<void(TTreeDataClass& node, int id)>& fill_node) {
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    const int id = insert();
+    if (id < 1) {
+        show_not_saved_error(context.dialog_parent());
+        return nullptr;
+    }
+    TOverviewTree& tree = context.overview_tree();
+    if (!tree.selected_node())
+        return nullptr;
+    auto node = std::make_unique<TTreeDataClass>();
+    node->Fisfolder = true;
+    node->Fsource = kind;
+    fill_node(*node, id);
+    return tree.add_child(nullptr, std::move(node));
+}
+
+bool run_source_edit(TAdminContext& context, QDialog& dialog, TTreeDataClass& node,
+                     const std::function<bool()>& update,
+                     const std::function<void(TTreeDataClass& node)>& write_back) {
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (!update()) {
+        show_edit_error(context.dialog_parent());
+        return false;
+    }
+    write_back(node);
+    context.overview_tree().node_changed(&node);
+    return true;
+}
+
+bool run_source_delete(TAdminContext& context, TTreeDataClass& node, const TDeleteQuestion& question,
+                       const QString& key, const std::function<int()>& count,
+                       const std::function<void()>& delete_rows) {
+    const QString text = delete_question_text(question, key, count());
+    if (!ask_question(context.dialog_parent(), TBoxKind::Warning, text))
+        return false;
+    delete_rows();
+    context.overview_tree().remove_node(&node);
+    return true;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The steps every source editor of the overview tree follows, written once; an editor supplies its
+// dialog (preset with the row's values), its routine and the node fields of its kind.
+//
+// New, on a folder node: run the dialog modally; on OK insert the row; an ID below 1 shows
+// show_not_saved_error and adds no node; otherwise a node of the kind with the new row's values is
+// added under the selected folder.
+// Edit, on a source node: run the dialog modally; on OK update the row; a failed update shows
+// show_edit_error and leaves the node as it was; otherwise the node takes the new values.
+// Delete, on a source node: count the row's links, ask the question built from the count, and on
+// Yes delete the links, the row and the node with its subtree.
+
+#include "admin/db/tree_data.h"
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class TAdminContext;
+
+// The pieces of a delete question (texts exactly as the user reads them):
+//   no link:  none_opening + key + "] löschen?"
+//   one link: one_opening + key + "] vorhanden!" LF CR "Diese Verknüpfung wird gelöscht!" LF CR closing
+//   n links:  "Es sind " + n + many_opening + key + "] vorhanden!" LF CR
+//             "Alle Verknüpfungen werden gelöscht!" LF CR closing
+struct TDeleteQuestion {
+    QString none_opening; // "Wollen Sie diese ZVEI ["
+    QString one_opening;  // "Es ist eine Vernüpfung mit dieser ZVEI ["
+    QString many_opening; // " Vernüpfungen mit dieser ZVEI ["
+    QString closing;      // "Wollen Sie diese ZVEI wirklich löschen?"
+};
+
+QString delete_question_text(const TDeleteQuestion& question, const QString& key, int links);
+
+// Runs dialog modally; on OK calls insert (the new row's ID, 0 on failure). Below 1: the not-saved
+// box, no node. Otherwise a new node (Fisfolder true, Fsource kind) is given to fill_node with the ID
+// and added under the selected node. Returns the node added, or nullptr.
+TTreeDataClass* run_source_new(TAdminContext& context, QDialog& dialog, TInternDataSource kind,
+                               const std::function<int()>& insert,
+                               const std::function<void(TTreeDataClass& node, int id)>& fill_node);
+
+// Runs dialog modally; on OK calls update (true when the row was written). Failure: the edit error
+// box, node unchanged. Success: write_back copies the dialog's values into the node and the tree
+// shows it anew. True when the row was written.
+bool run_source_edit(TAdminContext& context, QDialog& dialog, TTreeDataClass& node,
+                     const std::function<bool()>& update,
+                     const std::function<void(TTreeDataClass& node)>& write_back);
+
+// Counts the links (count gives 0 also on failure), asks the question (a warning with Yes and No),
+// and on Yes runs delete_rows (links first, then the row) and removes node from the tree. True
+// when the user answered Yes.
+bool run_source_delete(TAdminContext& context, TTreeDataClass& node, const TDeleteQuestion& question,
+                       const QString& key, const std::function<int()>& count,
+                       const std::function<void()>& delete_rows);

@@ -1,0 +1,18 @@
+#include "admin/ui/shell/editor_list.h"
+
+#include "admin/ui/base/editor.h"
+#include "admin/ui/base/kind_commands.h"
+
+std::vector<std::unique_ptr<TEditor>> build_editor_list(TAdminContext& context, TKindCommands& commands) {
+    std::vector<std::unique_ptr<TEditor>> editors;
+    // One line per editor: editors.push_back(std::make_unique<TXxxEditor>(context));
+
+    // source editors
+
+    // link editors (after the source editors)
+
+    for (const std::unique_ptr<TEditor>& editor : editors)
+        editor->register_kinds(commands);
+    (void)context;
+    return editors;
+}
