@@ -85,6 +85,9 @@ inline constexpr TKonfigKey keys[] = {
     {"debug",                  "level",                          Integer, 1, 1,  "0",                 "0",             "1",            0},
     {"debug",                  "modus",                          Boolean, 1, 1,  no,                  no,              "0",            0},
     {"backup",                 "dir",                            Text,    1, 1,  no,                  "{dir}backup/",  no,             0},
+    // [fernwartung] programm: the remote-maintenance program the station supplies (relative to the
+    // program directory unless absolute); the administration program reads it and never writes it.
+    {"fernwartung",            "programm",                       Text,    1, 1,  no,                  "TeamviewerQS.exe", no,          0},
     // [update] aktiv differs: the administration program shows the switch on by default, while the
     // service and the updater take a missing key as off (an updater without the key does nothing).
     {"update",                 "aktiv",                          Boolean, 1, 1,  "0",                 "1",             "0",            0},

@@ -9,6 +9,7 @@ void TAdminSettings::read(const IniFile& ini, const QString& program_dir, QStrin
     logging.read(r);
     debug.read(r);
     r.read(konfig_key("backup", "dir"), backup_dir);
+    r.read(konfig_key("fernwartung", "programm"), fernwartung_programm);
     update.read(r);
     httpserver.read(r);
     traffic.read(r);

@@ -18,7 +18,8 @@ public:
     TDbSettings db;
     TLoggingSettings logging;
     TDebugSettings debug;
-    QString backup_dir; // [backup] dir
+    QString backup_dir;           // [backup] dir
+    QString fernwartung_programm; // [fernwartung] programm (read only, never written)
     TUpdateSettings update;
     THttpServerSettings httpserver;
     TTrafficSettings traffic;

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 TGeneralPage::TGeneralPage(TAdminContext& context, QWidget* parent) : TSettingsPage(context, parent) {
@@ -86,7 +87,9 @@ TGeneralPage::TGeneralPage(TAdminContext& context, QWidget* parent) : TSettingsP
 
     QGroupBox* sms = group(QStringLiteral("SMS-Versand über GSM-Modem"), "group_gsm_versand");
     edt_gsm_number = edit(sms, QStringLiteral("edt_gsm_number"), QStringLiteral("Rufnummer"));
-    edt_gsm_text = edit(sms, QStringLiteral("edt_gsm_text"), QStringLiteral("Text"));
+    memo_gsm_text = new QPlainTextEdit(sms);
+    memo_gsm_text->setObjectName(QStringLiteral("memo_gsm_text"));
+    static_cast<QFormLayout*>(sms->layout())->addRow(QStringLiteral("Text"), memo_gsm_text);
     btn_gsm_send = new QPushButton(QStringLiteral("senden"), sms);
     btn_gsm_send->setObjectName(QStringLiteral("btn_gsm_send"));
     static_cast<QFormLayout*>(sms->layout())->addRow(btn_gsm_send);

@@ -2,6 +2,7 @@
 
 #include "admin/ui/settings/settings_page.h"
 
+class QPlainTextEdit;
 class QPushButton;
 
 // "Eingänge" / "Allgemein": the decoder links, telnet server, feature switches, GSM modem and the
@@ -13,6 +14,6 @@ public:
     void load(const TAdminSettings& settings) override;
 
     QLineEdit* edt_gsm_number = nullptr;
-    QLineEdit* edt_gsm_text = nullptr;
+    QPlainTextEdit* memo_gsm_text = nullptr;
     QPushButton* btn_gsm_send = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "admin/ui/base/editor.h"
 #include "admin/ui/net/net_http_client.h"
 #include "admin/ui/overview/overview_page.h"
+#include "admin/ui/service/ipc_client.h"
 #include "admin/ui/settings/cult_page.h"
 #include "admin/ui/settings/general_page.h"
 #include "admin/ui/settings/lardis_page.h"
@@ -74,6 +75,7 @@ Tfrm_admin::Tfrm_admin(QWidget* parent, TFormSplash* splash)
     build_pages();
     build_menu();
     build_status_bar();
+    build_maintenance();
     editors_ = build_editor_list(*this, kind_commands_);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -160,7 +162,7 @@ void Tfrm_admin::build_menu() {
     mi_fernwartung->setVisible(false);
     mi_close = add_action(mi_datei, "mi_close", QStringLiteral("Beenden"));
     connect(mi_settings_save, &QAction::triggered, this, &Tfrm_admin::mi_settings_saveClick);
-    connect(mi_close, &QAction::triggered, this, &QWidget::close);
+    connect(mi_close, &QAction::triggered, this, &Tfrm_admin::mi_closeClick);
 
     mi_service = bar->addMenu(QStringLiteral("Dienst"));
     mi_service->setObjectName(QStringLiteral("mi_service"));

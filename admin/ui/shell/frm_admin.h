@@ -16,6 +16,8 @@ class QMenu;
 class QTabWidget;
 class TDM1;
 class TEditor;
+class TIpcClient;
+class TMaintenanceMenu;
 class TFormSplash;
 class TNetHTTPClient;
 class TOverviewPage;
@@ -45,7 +47,8 @@ public:
     const QStringList& iow_devices() const override { return IOW_List; }
 
     // Start-up steps that later parts of the program fill in.
-    void ipc_connect() {}
+    // Starts the IPC client (with [ipc] aktiv).
+    void ipc_connect();
     void nodes_einlesen();
     void suchen_ersetzen_nodes_einlesen() {}
     void read_iow_devices() {}
@@ -57,6 +60,7 @@ public:
     void settings_from_gui();
     bool ini_write_konfig();
     void mi_settings_saveClick();
+    void mi_closeClick();
 
     void read_soundcards();
     void fill_cult_ip_lists();
@@ -116,6 +120,7 @@ private:
     void build_pages();
     void build_menu();
     void build_status_bar();
+    void build_maintenance();
     void FormCreate();
     void open_database();
     void show_feature_groups();
@@ -132,6 +137,8 @@ private:
     // The tree's commands by kind and the editors that registered them (the editor list).
     TKindCommands kind_commands_;
     std::vector<std::unique_ptr<TEditor>> editors_;
+    std::unique_ptr<TIpcClient> IPCClient;
+    TMaintenanceMenu* maintenance_ = nullptr;
     std::vector<TSettingsPage*> settings_pages_;
     TSoundPage* sound_page_ = nullptr;
     TOptionsPage* options_page_ = nullptr;

@@ -5,6 +5,8 @@
 #include "admin/ui/base/message_box.h"
 #include "admin/ui/net/net_http_client.h"
 #include "admin/ui/overview/overview_page.h"
+#include "admin/ui/service/ipc_client.h"
+#include "admin/ui/service/remote_maintenance.h"
 #include "admin/ui/settings/options_page.h"
 #include "admin/ui/settings/sound_page.h"
 #include "admin/ui/shell/frm_admin.h"
@@ -70,7 +72,7 @@ void Tfrm_admin::FormCreate() {
     fill_cult_ip_lists();
     splash(99, QStringLiteral("auf Updates prüfen"));
     update_check();
-    if (QFileInfo::exists(program_dir_ + QStringLiteral("TeamviewerQS.exe")))
+    if (fernwartung_available(fernwartung_program(program_dir_, settings_.fernwartung_programm)))
         mi_fernwartung->setVisible(true);
     splash(100, QStringLiteral("..fertig"));
     PageControl1->setCurrentWidget(tab_view);
@@ -264,6 +266,7 @@ void Tfrm_admin::FormClose() {
     IOW_List.clear();
     local_ip_addresses_slist.clear();
     FNetHTTPClient.reset();
+    IPCClient.reset();
     if (dm_->connected())
         dm_->close_connection();
 }

@@ -1,6 +1,7 @@
 #include "admin/ui/shell/frm_admin.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -66,4 +67,28 @@ TEST(MainWindow, PagesMenusAndCaptionAsTheProgramShowsThem) {
     window.set_page_visible(window.tab_texte, false);
     EXPECT_FALSE(window.page_visible(window.tab_texte));
     EXPECT_EQ(control->indexOf(window.tab_texte), 7);
+}
+
+TEST(MainWindow, RemoteMaintenanceShowsOnlyWhenTheStationsProgramIsThereAndRuns) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile ini(dir.filePath(QStringLiteral("konfig.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[fernwartung]\nprogramm=hilfe.sh\n");
+    ini.close();
+    const QString program = dir.filePath(QStringLiteral("hilfe.sh"));
+    const auto shown = [&] {
+        qputenv("BVWINS_PROGRAM_DIR", dir.path().toUtf8());
+        Tfrm_admin window;
+        qunsetenv("BVWINS_PROGRAM_DIR");
+        return window.mi_fernwartung->isVisible();
+    };
+    EXPECT_FALSE(shown());
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    EXPECT_FALSE(shown()); // not executable
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    EXPECT_TRUE(shown());
 }

@@ -1,4 +1,4 @@
-#include "admin/ui/shell/autoclose_form.h"
+#include "admin/ui/base/autoclose_form.h"
 
 #include <QLabel>
 #include <QPushButton>
