@@ -179,36 +179,34 @@ void TOverviewPage::select_node(const TTreeDataClass* node) {
                                                                 QItemSelectionModel::Rows);
 }
 
+QModelIndexList TOverviewPage::nodes_in_order(const QAbstractItemModel& model) {
+    QModelIndexList nodes;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            nodes << model.index(row, 0, parent);
+            walk(nodes.last());
+        }
+    };
+    walk(QModelIndex());
+    return nodes;
+}
+
 QModelIndex TOverviewPage::first_selected() const {
     const QModelIndexList rows = VT_uebersicht->selectionModel()->selectedRows();
     if (rows.size() <= 1)
         return rows.value(0);
     // The first in tree order, as the view shows it.
-    std::function<QModelIndex(const QModelIndex&)> walk = [&](const QModelIndex& parent) -> QModelIndex {
-        for (int row = 0; row < proxy_->rowCount(parent); ++row) {
-            const QModelIndex child = proxy_->index(row, 0, parent);
-            if (rows.contains(child))
-                return child;
-            if (const QModelIndex found = walk(child); found.isValid())
-                return found;
-        }
-        return {};
-    };
-    return walk(QModelIndex());
+    for (const QModelIndex& index : nodes_in_order(*proxy_))
+        if (rows.contains(index))
+            return index;
+    return {};
 }
 
 QModelIndex TOverviewPage::index_of(const TTreeDataClass* node) const {
     if (!node)
         return {};
-    std::function<QModelIndex(const QModelIndex&)> search = [&](const QModelIndex& parent) -> QModelIndex {
-        for (int row = 0; row < model_->rowCount(parent); ++row) {
-            const QModelIndex child = model_->index(row, 0, parent);
-            if (model_->node_data(child) == node)
-                return child;
-            if (const QModelIndex found = search(child); found.isValid())
-                return found;
-        }
-        return {};
-    };
-    return proxy_->mapFromSource(search(QModelIndex()));
+    for (const QModelIndex& index : nodes_in_order(*model_))
+        if (model_->node_data(index) == node)
+            return proxy_->mapFromSource(index);
+    return {};
 }

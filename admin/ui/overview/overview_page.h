@@ -3,13 +3,14 @@
 #include "admin/ui/base/kind_commands.h"
 #include "admin/ui/base/overview_tree.h"
 
+#include <QModelIndexList>
 #include <QWidget>
 
 class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QModelIndex;
+class QAbstractItemModel;
 class QPoint;
 class QTreeView;
 class TAdminContext;
@@ -81,6 +82,8 @@ public slots:
 private:
     void build_menu();
     void show_menu(const QPoint& pos);
+    // Every index of the model in tree order (a node before its children).
+    static QModelIndexList nodes_in_order(const QAbstractItemModel& model);
     // The first selected node in tree order (an index of the view's model), or an invalid index.
     QModelIndex first_selected() const;
     // The view's index of a node, or an invalid index.

@@ -9,9 +9,6 @@
 #include <QLineEdit>
 #include <QTreeView>
 
-#include <functional>
-#include <vector>
-
 namespace {
 
 // What the search looks in: the node's name and its codes.
@@ -36,16 +33,8 @@ void TOverviewPage::edt_searchChange() {
 void TOverviewPage::filter_nodes(const QString& text) {
     const QString term = ascii_lower(delphi_trim(text));
     // Every node below the folders, in tree order.
-    std::vector<QModelIndex> nodes;
-    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-        for (int row = 0; row < proxy_->rowCount(parent); ++row) {
-            const QModelIndex child = proxy_->index(row, 0, parent);
-            if (parent.isValid())
-                nodes.push_back(child);
-            walk(child);
-        }
-    };
-    walk(QModelIndex());
+    QModelIndexList nodes = nodes_in_order(*proxy_);
+    nodes.removeIf([](const QModelIndex& index) { return !index.parent().isValid(); });
 
     VT_uebersicht->setUpdatesEnabled(false);
     const auto show = [this](const QModelIndex& index, bool shown) {

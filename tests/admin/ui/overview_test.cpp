@@ -573,6 +573,24 @@ TEST_F(OverviewTest, CommandsReachTheActionsOfTheNodesKind) {
     EXPECT_EQ(ran, QStringList({"new_item"}));
 }
 
+TEST_F(OverviewTest, RightClickSelectsTheNodeUnderTheMouseAndOpensTheMenu) {
+    insert(K::dsZVEI, {{"ZVEI", "12345"}, {"BEZEICHNUNG", "Wehr"}, {"AKTIV", false}});
+    page.resize(400, 300);
+    page.show();
+    page.nodes_einlesen();
+    page.select_node(node("ZVEI"));
+    const QModelIndex row = page.VT_uebersicht->model()->index(
+        0, 0, page.VT_uebersicht->model()->index(folders(page).indexOf("ZVEI"), 0));
+    ASSERT_EQ(row.data().toString(), QStringLiteral("12345 Wehr"));
+    emit page.VT_uebersicht->customContextMenuRequested(page.VT_uebersicht->visualRect(row).center());
+    EXPECT_EQ(page.selected_node(), node("12345 Wehr"));
+    EXPECT_TRUE(page.popup_uebersicht->isVisible());
+    // The enabling ran on opening: an inactive source node offers "aktivieren".
+    EXPECT_TRUE(page.mi_tv_activate->isEnabled());
+    EXPECT_FALSE(page.mi_tv_deactivate->isEnabled());
+    page.popup_uebersicht->close();
+}
+
 // --- Activation toggle -------------------------------------------------------------------------
 
 TEST_F(OverviewTest, ToggleWritesTheRowAndTheImage) {
