@@ -65,7 +65,6 @@ TOverviewPage::TOverviewPage(TAdminContext& context, const TKindCommands& comman
     VT_uebersicht->setHeaderHidden(true);
     VT_uebersicht->setSelectionMode(QAbstractItemView::ExtendedSelection);
     VT_uebersicht->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    VT_uebersicht->setExpandsOnDoubleClick(false);
     VT_uebersicht->setModel(proxy_);
     connect(VT_uebersicht, &QTreeView::doubleClicked, this, &TOverviewPage::VT_uebersichtNodeDblClick);
 
