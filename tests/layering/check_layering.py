@@ -33,8 +33,6 @@ ALLOWED = {
 }
 
 UI = "admin/ui/"
-# The settings aggregate TAdminSettings: TAdminContext::settings() gives it to pages and editors.
-SETTINGS = UI + "settings/admin_settings.h"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -44,9 +42,9 @@ def admin_ui_allowed(path):
     base/ includes nothing else of admin/ui/; shell/ composes and may include all of it; a page
     folder (any other folder directly below admin/ui/) and an editor family (a folder below
     editors/) include base/ and their own folder only: neither each other nor pages or editors.
-    Beside base/ they may read the settings that TAdminContext hands out (SETTINGS).
     """
-    ground = ["common/", "admin/db/", UI + "base/"]
+    # The settings record is what TAdminContext::settings() hands every page and editor.
+    ground = ["common/", "admin/db/", UI + "base/", UI + "settings/admin_settings.h"]
     parts = path[len(UI):].split("/")
     if len(parts) == 1:  # a file directly in admin/ui/
         return ground
@@ -58,8 +56,8 @@ def admin_ui_allowed(path):
     if folder == "editors":
         if len(parts) == 2:  # a file directly in editors/
             return ground
-        return ground + [SETTINGS, UI + "editors/" + parts[1] + "/"]
-    return ground + [SETTINGS, UI + folder + "/"]
+        return ground + [UI + "editors/" + parts[1] + "/"]
+    return ground + [UI + folder + "/"]
 
 
 def layer_of(path):

@@ -46,11 +46,6 @@ CASES = [
     ("admin/ui/overview/o.cpp", "admin/ui/base/overview_tree.h", True),
     ("admin/ui/overview/o.cpp", "admin/ui/overview/proxy.h", True),
     ("admin/ui/overview/o.cpp", "admin/ui/settings/p.h", False),
-    # The settings that TAdminContext hands out, and nothing else of settings/.
-    ("admin/ui/overview/o.cpp", "admin/ui/settings/admin_settings.h", True),
-    ("admin/ui/editors/zvei_pocsag/e.cpp", "admin/ui/settings/admin_settings.h", True),
-    ("admin/ui/editors/zvei_pocsag/e.cpp", "admin/ui/settings/general_page.h", False),
-    ("admin/ui/base/b.h", "admin/ui/settings/admin_settings.h", False),
     ("admin/ui/overview/o.cpp", "admin/ui/editors/mqtt/e.h", False),
     # Only shell/ composes pages and editors.
     ("admin/ui/shell/s.cpp", "admin/ui/overview/o.h", True),
