@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/db/source_node_texts.h"
 #include "admin/db/tree_data.h"
 #include "admin/db/tree_loaders.h"
 
@@ -10,6 +11,18 @@
 class TDM1;
 class TDMQuery;
 struct TDbTable;
+
+// The setting that shows a kind's folder in the overview tree, beside the database mode.
+enum class TFolderSwitch {
+    Always,
+    TexterkennungAktiv, // [texterkennung] aktiv
+    QualifyShow,        // [qualify] show
+    IowShow,            // [iow] show
+    TelnetAktiv,        // [telnet] aktiv
+    TimerAktiv,         // [timer] aktiv
+    WebsocketAktiv,     // [websocket] aktiv
+    BatteryShow,        // [battery] show
+};
 
 // The one table of the overview tree's source kinds: one row per TInternDataSource value, in value
 // order. The tree's folders, its menu's enabling, the activation toggle, the link editor and the
@@ -58,6 +71,18 @@ struct TSourceKind {
     // one ("Aktionsliste anlegen").
     bool actionlist_links = false;
     bool actionlist_link_new = false;
+
+    // The kind's folder in the overview tree: its place in the rebuild (1 first; 0: no folder),
+    // the setting that shows it, and whether it shows only in Jet mode (not with [db] type
+    // "sqlite").
+    int folder_order = 0;
+    TFolderSwitch folder_switch = TFolderSwitch::Always;
+    bool folder_jet_only = false;
+    // The text of a source node and its sort key; no sort key: the source nodes keep their loading
+    // order. A link node shows its Fbezeichnung, behind "[FILTER] " where the kind has `filter` and
+    // the link a filter statement.
+    TNodeText node_text = nullptr;
+    TNodeSortKey sort_key = nullptr;
 };
 
 // Every row, in TInternDataSource order (dsUnknown last).

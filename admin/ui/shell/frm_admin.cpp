@@ -117,7 +117,7 @@ void Tfrm_admin::build_pages() {
     tab_suchen_ersetzen = add_page(PageControl1, "tab_suchen_ersetzen", QStringLiteral("Suchen / Ersetzen"));
     tab_info = add_page(PageControl1, "tab_info", QStringLiteral("Info"));
 
-    overview_ = new TOverviewPage(tab_view);
+    overview_ = new TOverviewPage(*this, kind_commands_, tab_view);
     tab_view->layout()->addWidget(overview_);
 
     pc_in = new QTabWidget(tab_settings_in);

@@ -65,7 +65,18 @@ TEST_F(SourceKindTest, OneRowPerKindInValueOrderWithItsCaptionAndWord) {
         EXPECT_EQ(row.id_field != nullptr, folder);
         // A group-link loader exactly where a source row has links of its own table.
         EXPECT_EQ(row.load_links != nullptr, folder && row.link_table != nullptr);
+        // A kind with a folder has its place in the rebuild and a text for its source nodes.
+        EXPECT_EQ(row.folder_order > 0, folder);
+        EXPECT_EQ(row.node_text != nullptr, folder);
     }
+    // The rebuild's order of the folders.
+    QStringList order(14);
+    for (const TSourceKind& row : source_kinds())
+        if (row.folder_order > 0 && row.folder_order <= 14)
+            order[row.folder_order - 1] = QString::fromUtf8(row.caption);
+    EXPECT_EQ(order,
+              QStringList({"ZVEI", "POCSAG", "FMS", "Texterkennung", "TETRA", "Überwachung", "IOW-Eingang",
+                           "Telnet", "Timer", "WebSocket", "Melder", "Batterie", "HTTPTrigger", "MQTT"}));
     EXPECT_EQ(&source_kind(TInternDataSource(200)), &source_kinds().back());
 }
 

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,14 @@ TEST_F(StartupTest, MigratesWithItsGatesOpensTheDatabaseAndShowsTheFeatureGroups
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("bvwins.mdb"))));
     EXPECT_EQ(window->DBType, TDBType::dbADO);
     EXPECT_TRUE(window->dm().connected());
-    EXPECT_TRUE(window->dm().qry_zvei.is_open());
+    // Start-up opens the source queries; the overview tree's loaders then read and close them
+    // (qry_zvei), while the others stay open.
+    EXPECT_FALSE(window->dm().qry_zvei.is_open());
+    EXPECT_TRUE(window->dm().qry_remote_fms.is_open());
+    EXPECT_TRUE(window->dm().qry_typ_texterkennung.is_open());
+    // The overview tree: the seven folders always there, "Batterie" ([battery] show is on by
+    // default), "Texterkennung" and "Überwachung".
+    EXPECT_EQ(window->findChild<QTreeView*>(QStringLiteral("VT_uebersicht"))->model()->rowCount(), 10);
     EXPECT_TRUE(window->dm().qry_api_keys.is_open());
     EXPECT_TRUE(window->page_visible(window->tab_texte));
     EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("grpb_qualify"))->isHidden());
@@ -163,7 +171,8 @@ TEST_F(StartupTest, SaveWritesThePagesAndKeepsEverythingElse) {
         ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("konfig.ini")));
         EXPECT_FALSE(window->ini_write_konfig());
         ASSERT_EQ(boxes_.size(), 1);
-        EXPECT_TRUE(boxes_.first().contains(path(QStringLiteral("konfig.ini")))) << boxes_.first().toStdString();
+        EXPECT_TRUE(boxes_.first().contains(path(QStringLiteral("konfig.ini"))))
+            << boxes_.first().toStdString();
         EXPECT_TRUE(admin_log().contains(QStringLiteral("!!! ini_write_konfig [")));
         ASSERT_TRUE(QDir(dir_.path()).rmdir(QStringLiteral("konfig.ini")));
         QFile::rename(path(QStringLiteral("konfig.saved")), path(QStringLiteral("konfig.ini")));
