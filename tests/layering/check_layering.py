@@ -52,6 +52,8 @@ def admin_ui_allowed(path):
         return ground
     if folder == "shell":
         return ["common/", "admin/db/", UI]
+    # The settings record that TAdminContext::settings() hands out is read by pages and editors.
+    ground = ground + [UI + "settings/admin_settings.h"]
     if folder == "editors":
         if len(parts) == 2:  # a file directly in editors/
             return ground
