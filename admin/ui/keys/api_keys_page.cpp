@@ -126,8 +126,12 @@ void TApiKeysPage::build_key_grids() {
     connect(dbgrid_apikeys->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid() && current.row() != current_row_) {
-                    current_row_ = current.row();
-                    context_.dm().ds_api_keysDataChange(current_row_);
+                    try {
+                        select_key_row(current.row());
+                    } catch (const std::exception& e) {
+                        context_.admin_log(
+                            QStringLiteral("!!! Error: [%1]").arg(QString::fromUtf8(e.what())));
+                    }
                 }
             });
     connect(dbgrid_apikeys->model(), &QAbstractItemModel::modelReset, this, [this] { current_row_ = 0; });
@@ -166,7 +170,9 @@ QString TApiKeysPage::current_apikey() const {
 void TApiKeysPage::select_key_row(int row) {
     current_row_ = row;
     context_.dm().ds_api_keysDataChange(row);
-    dbgrid_apikeys->setCurrentIndex(dbgrid_apikeys->model()->index(row, 0));
+    const QModelIndex index = dbgrid_apikeys->model()->index(row, 0);
+    if (dbgrid_apikeys->currentIndex() != index)
+        dbgrid_apikeys->setCurrentIndex(index);
 }
 
 bool TApiKeysPage::select_key(const QString& apikey) {
