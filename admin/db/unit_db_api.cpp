@@ -78,6 +78,13 @@ bool update_db_api_kuerzel(TDM1& dm, const QString& apikey, const QString& grupp
         {{kName, gruppenname}, {kApikey, apikey}, {kKuerzel, gruppenkuerzel}});
 }
 
+bool delete_db_api_kuerzel(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel) {
+    return db_write(dm, TDbFailure::Prefixed,
+                    QStringLiteral("DELETE FROM api_kuerzel WHERE APIKEY = :APIKEY AND GRUPPENKUERZEL = "
+                                   ":GRUPPENKUERZEL"),
+                    {{kApikey, apikey}, {kKuerzel, gruppenkuerzel}});
+}
+
 int insert_db_remote_fms(TDM1& dm, const QString& apikey, const QString& kennung, const QString& opta,
                          const QString& bezeichnung, const QString& issi) {
     const int id =

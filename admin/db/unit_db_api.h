@@ -22,6 +22,8 @@ int insert_db_api_kuerzel(TDM1& dm, const QString& apikey, const QString& gruppe
 // True when exactly one row holds the key's group; a changed name is written to it then.
 bool check_db_api_kuerzel(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
                           const QString& gruppenname);
+// Deletes one group of a key (a group the alarm API no longer has).
+bool delete_db_api_kuerzel(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel);
 bool update_db_api_kuerzel(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel,
                            const QString& gruppenname);
 // A vehicle of a key: its new ID; 0 on failure. Several vehicles may share one KENNUNG.

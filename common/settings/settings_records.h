@@ -85,7 +85,7 @@ struct TTrafficSettings {
     QString sendername;
     bool ssl = false;   // the administration program's TLS switch
     bool nossl = false; // the service's
-    QString url;
+    QString url;        // read by every program, written by none
 
     void read(const TKonfigReader& r);
     void write(TIniEditor& ini) const;

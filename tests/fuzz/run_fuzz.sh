@@ -71,6 +71,9 @@ sources_of() {
             common/text/delphi_text.cpp common/text/json_text.cpp common/update/update_reply.cpp \
             common/update/file_names.cpp common/text/log_safe.cpp
         ;;
+    bvjson)
+        echo tests/fuzz/fuzz_bvjson.cpp admin/ui/keys/bvjson.cpp common/text/json_text.cpp
+        ;;
     updatereply)
         echo tests/fuzz/fuzz_updatereply.cpp common/update/update_reply.cpp common/update/file_names.cpp \
             common/text/json_text.cpp common/text/log_safe.cpp

@@ -43,8 +43,7 @@ def admin_ui_allowed(path):
     folder (any other folder directly below admin/ui/) and an editor family (a folder below
     editors/) include base/ and their own folder only: neither each other nor pages or editors.
     """
-    # The settings record is what TAdminContext::settings() hands every page and editor.
-    ground = ["common/", "admin/db/", UI + "base/", UI + "settings/admin_settings.h"]
+    ground = ["common/", "admin/db/", UI + "base/"]
     parts = path[len(UI):].split("/")
     if len(parts) == 1:  # a file directly in admin/ui/
         return ground
@@ -53,6 +52,8 @@ def admin_ui_allowed(path):
         return ground
     if folder == "shell":
         return ["common/", "admin/db/", UI]
+    # The settings record that TAdminContext::settings() hands out is read by pages and editors.
+    ground = ground + [UI + "settings/admin_settings.h"]
     if folder == "editors":
         if len(parts) == 2:  # a file directly in editors/
             return ground

@@ -42,6 +42,11 @@ CASES = [
     ("admin/ui/editors/zvei_pocsag/e.cpp", "admin/ui/editors/sds_fms/dlg.h", False),
     ("admin/ui/editors/zvei_pocsag/e.cpp", "admin/ui/overview/o.h", False),
     ("admin/ui/editors/zvei_pocsag/e.cpp", "admin/ui/shell/s.h", False),
+    # The settings record of TAdminContext::settings(), but no settings page.
+    ("admin/ui/editors/zvei_pocsag/e.cpp", "admin/ui/settings/admin_settings.h", True),
+    ("admin/ui/keys/k.cpp", "admin/ui/settings/admin_settings.h", True),
+    ("admin/ui/keys/k.cpp", "admin/ui/settings/general_page.h", False),
+    ("admin/ui/base/b.h", "admin/ui/settings/admin_settings.h", False),
     # Pages include neither editors nor each other.
     ("admin/ui/overview/o.cpp", "admin/ui/base/overview_tree.h", True),
     ("admin/ui/overview/o.cpp", "admin/ui/overview/proxy.h", True),

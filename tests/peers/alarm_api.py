@@ -21,8 +21,13 @@ Scripted answers come before the mode:
   POST /__control/script (body: modes separated by commas) -> each request takes the next one
   POST /__control/group  (body: "GROUP=mode", or "GROUP=" to end it) -> every request whose
                          "kuerzel" is GROUP is answered so, before the script and the mode
---script sets the script at start.
-HTTPS: pass --cert and --key (PEM files); the same port then speaks TLS only.
+  POST /__control/action (body: "ACTION=answer", or "ACTION=" to end it) -> every request whose
+                         "action" is ACTION is answered so, after the group's and before the
+                         script and the mode; the answer is a mode word or, otherwise, the text of
+                         a reply sent with status 200 (any text: a JSON reply, or one that is none)
+--script sets the script at start; --action ACTION=answer (repeatable) sets an action's answer.
+HTTPS: pass --cert and --key (PEM files); the same port then speaks TLS only, the control
+requests included.
 """
 
 import argparse
@@ -47,6 +52,7 @@ class State:
         self.record = record
         self.script = []
         self.groups = {}
+        self.actions = {}
 
     def set_script(self, text):
         modes = [m.strip() for m in text.split(",") if m.strip()]
@@ -67,15 +73,31 @@ class State:
                 self.groups.pop(group, None)
         return True
 
+    def set_action(self, text):
+        action, _, answer = text.partition("=")
+        with self.lock:
+            if answer:
+                self.actions[action] = answer
+            else:
+                self.actions.pop(action, None)
+        return True
+
     def answer_mode(self, body):
-        """The mode that answers this request: its group's, the script's next, or the mode."""
+        """The mode (and reply) that answers this request: its group's, its action's, the
+        script's next, or the mode."""
         try:
-            group = json.loads(body.decode("utf-8", "replace")).get("kuerzel")
+            request = json.loads(body.decode("utf-8", "replace"))
+            group, action = request.get("kuerzel"), request.get("action")
         except (ValueError, AttributeError):
-            group = None
+            group, action = None, None
         with self.lock:
             if group is not None and group in self.groups:
                 return self.groups[group], self.reply
+            if isinstance(action, str) and action in self.actions:
+                answer = self.actions[action]
+                if MODE_RE.match(answer):
+                    return answer, self.reply
+                return "success", answer
             if self.script:
                 return self.script.pop(0), self.reply
             return self.mode, self.reply
@@ -132,6 +154,9 @@ class Handler(BaseHTTPRequestHandler):
             if state.set_group(text):
                 return self._answer(200, "ok", "text/plain")
             return self._answer(400, "bad group mode", "text/plain")
+        if self.path == "/__control/action":
+            state.set_action(text)
+            return self._answer(200, "ok", "text/plain")
         if self.path == "/__control/reply":
             with state.lock:
                 state.reply = text
@@ -236,6 +261,7 @@ def main():
     parser.add_argument("--reply", default=json.dumps({"success": True}))
     parser.add_argument("--record", default="")
     parser.add_argument("--script", default="")
+    parser.add_argument("--action", action="append", default=[])
     parser.add_argument("--cert", default="")
     parser.add_argument("--key", default="")
     args = parser.parse_args()
@@ -251,6 +277,8 @@ def main():
     state = State(args.mode, args.reply, args.record)
     if not state.set_script(args.script):
         parser.error("unknown mode in script " + args.script)
+    for answer in args.action:
+        state.set_action(answer)
     server = Server(("127.0.0.1", args.port), state, tls_context)
     print(server.server_address[1], flush=True)
 

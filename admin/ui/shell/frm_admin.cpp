@@ -2,6 +2,7 @@
 
 #include "admin/db/dm1.h"
 #include "admin/ui/base/editor.h"
+#include "admin/ui/keys/api_keys_page.h"
 #include "admin/ui/net/net_http_client.h"
 #include "admin/ui/overview/overview_page.h"
 #include "admin/ui/service/ipc_client.h"
@@ -119,6 +120,17 @@ void Tfrm_admin::build_pages() {
 
     overview_ = new TOverviewPage(*this, kind_commands_, tab_view);
     tab_view->layout()->addWidget(overview_);
+
+    // The page "API-Keys" posts through the HTTP client that the start-up creates.
+    tab_keys->layout()->addWidget(new TApiKeysPage(
+        *this,
+        [this](const QString& url, const QByteArray& body) {
+            if (!FNetHTTPClient)
+                return TApiPostResult{false, {}, QStringLiteral("kein HTTP-Client")};
+            const TNetHTTPClient::TResult reply = FNetHTTPClient->post_json(url, body);
+            return TApiPostResult{reply.ok, reply.body, reply.error};
+        },
+        tab_keys));
 
     pc_in = new QTabWidget(tab_settings_in);
     pc_in->setObjectName(QStringLiteral("pc_in"));

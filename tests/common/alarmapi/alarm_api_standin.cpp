@@ -1,18 +1,21 @@
 #include "alarm_api_standin.h"
 
+#include "common/alarmapi/curl_post.h"
 #include "tests/support/deadline.h"
 
 #include <QFile>
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <atomic>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-AlarmApiStandIn::AlarmApiStandIn(const QString& mode, const QString& cert, const QString& key) {
+AlarmApiStandIn::AlarmApiStandIn(const QString& mode, const QString& cert, const QString& key)
+    : m_cert(cert) {
     QStringList args{QStringLiteral(BVWINS_SOURCE_DIR "/tests/peers/alarm_api.py"), "--mode", mode,
                      "--record", m_dir.filePath("requests.jsonl")};
     if (!cert.isEmpty())
@@ -63,6 +66,16 @@ QStringList AlarmApiStandIn::group_alarms() const {
 }
 
 bool AlarmApiStandIn::control(const char* what, const QString& body) const {
+    if (!m_cert.isEmpty()) {
+        TCurlRequest request;
+        request.method = "POST";
+        request.url =
+            QStringLiteral("https://127.0.0.1:%1/__control/%2").arg(m_port).arg(QLatin1String(what));
+        request.body = body.toUtf8();
+        request.ca_file = m_cert;
+        const std::atomic<bool> never{false};
+        return curl_request(request, never).status == 200;
+    }
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return false;

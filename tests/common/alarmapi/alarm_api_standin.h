@@ -28,18 +28,25 @@ public:
     // group, while different groups go side by side.
     QStringList group_alarms() const;
 
-    // Changes the answers at run time (plain HTTP only): the mode, the script of the next answers
+    // Changes the answers at run time (over HTTPS too): the mode, the script of the next answers
     // (modes separated by commas), or the mode of one group ("GROUP=mode", "GROUP=" to end it).
     bool setMode(const QString& mode) const { return control("mode", mode); }
     bool setScript(const QString& modes) const { return control("script", modes); }
     bool setGroupMode(const QString& group, const QString& mode) const {
         return control("group", group + QLatin1Char('=') + mode);
     }
+    // The answer to every request of one "action": a mode word, or else the text of a reply sent
+    // with status 200; an empty answer ends it. An action's answer comes after a group's and
+    // before the script and the mode.
+    bool setActionReply(const QString& action, const QString& answer) const {
+        return control("action", action + QLatin1Char('=') + answer);
+    }
 
 private:
     bool control(const char* what, const QString& body) const;
 
     QTemporaryDir m_dir;
+    QString m_cert; // with HTTPS: the control requests trust it
     QProcess m_process;
     quint16 m_port = 0;
 };
