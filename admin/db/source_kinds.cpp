@@ -16,6 +16,7 @@
 #include "admin/db/unit_db_timer.h"
 #include "admin/db/unit_db_websocket.h"
 #include "admin/db/unit_db_zvei.h"
+#include "admin/db/zuordnung_data.h"
 
 #include <iterator>
 
@@ -24,6 +25,13 @@ namespace {
 using K = TInternDataSource;
 using D = TTreeDataClass;
 using O = TOutputLinks;
+
+// A new FMS link takes its source row's ID in the record.
+int insert_fms_link(TDM1& dm, const TZuordnungData& data, int fmsid) {
+    TZuordnungData link = data;
+    link.fmsid = fmsid;
+    return insert_db_fms_api(dm, link);
+}
 
 // By TInternDataSource value; a field left out keeps its default (empty, none, false).
 constexpr TSourceKind kKinds[] = {
@@ -46,7 +54,14 @@ constexpr TSourceKind kKinds[] = {
      .output_links = O::WhenIowShown,
      .output_link_new = true,
      .actionlist_links = true,
-     .actionlist_link_new = true},
+     .actionlist_link_new = true,
+     .insert_link = insert_db_zvei_api,
+     .update_link = update_db_zvei_api,
+     .new_link_delay = true,
+     .link_message = "Alarmtext",
+     .link_message_hint = "Geben Sie hier Ihren Alarmtext ein.",
+     .link_update_failure = TLinkUpdateFailure::DuplicateChoice,
+     .link_double_click = true},
     {.kind = K::dsPOCSAG,
      .caption = "POCSAG",
      .word = "POCSAG",
@@ -65,7 +80,13 @@ constexpr TSourceKind kKinds[] = {
      .output_links = O::WhenIowShown,
      .output_link_new = true,
      .actionlist_links = true,
-     .actionlist_link_new = true},
+     .actionlist_link_new = true,
+     .insert_link = insert_db_pocsag_api,
+     .update_link = update_db_pocsag_api,
+     .new_link_delay = true,
+     .link_message = "[TEXT]",
+     .link_message_hint = "Schlüsselwörter: [TEXT] [RIC] [SUB]",
+     .link_double_click = true},
     {.kind = K::dsFMS,
      .caption = "FMS",
      .word = "FMS",
@@ -84,7 +105,16 @@ constexpr TSourceKind kKinds[] = {
      .output_links = O::WhenIowShown,
      .output_link_new = true,
      .actionlist_links = true,
-     .actionlist_link_new = true},
+     .actionlist_link_new = true,
+     .insert_link = insert_fms_link,
+     .update_link = update_db_fms_api,
+     .new_link_kennung = &D::Ffms_kennung,
+     .link_kennung = get_db_fms_api_kennung,
+     .link_opta = get_db_fms_api_opta,
+     .link_issi = get_db_fms_api_issi,
+     .link_message = "[TEXT]",
+     .link_message_hint = "Schlüsselwörter: [TEXT]",
+     .link_double_click = true},
     // The tree offers a new output link on SDS rows, but none is stored under "SDS".
     {.kind = K::dsSDS,
      .caption = "TETRA",
@@ -104,7 +134,16 @@ constexpr TSourceKind kKinds[] = {
      .output_links = O::WhenIowShown,
      .output_link_new = true,
      .actionlist_links = true,
-     .actionlist_link_new = true},
+     .actionlist_link_new = true,
+     .insert_link = insert_db_sds_api,
+     .update_link = update_db_sds_api,
+     .new_link_delay = true,
+     .link_kennung = get_db_sds_api_kennung,
+     .link_opta = get_db_sds_api_opta,
+     .link_issi = get_db_sds_api_issi,
+     .link_message = "[TEXT]",
+     .link_message_hint = "Schlüsselwörter: [TEXT] [CALLINGIDENT] [CALLEDIDENT]",
+     .link_double_click = true},
     // Group links without DELAY; no output or action-list links.
     {.kind = K::dsQUALIFY,
      .caption = "Überwachung",
@@ -116,7 +155,11 @@ constexpr TSourceKind kKinds[] = {
      .id_field = &D::Fqualifyid,
      .set_aktiv = update_db_qualify_aktiv,
      .set_link_aktiv = update_db_qualify_api_aktiv,
-     .delete_link = delete_db_qualify_api},
+     .delete_link = delete_db_qualify_api,
+     .insert_link = insert_db_qualify_api,
+     .update_link = update_db_qualify_api,
+     .link_message_hidden = true,
+     .link_double_click = true},
     // The input's ID is kept in Fqualifyid; the folder exists only with [iow] show.
     {.kind = K::dsIOW_INPUT,
      .caption = "IOW-Eingang",
@@ -136,7 +179,11 @@ constexpr TSourceKind kKinds[] = {
      .output_links = O::Always,
      .output_link_new = true,
      .actionlist_links = true,
-     .actionlist_link_new = true},
+     .actionlist_link_new = true,
+     .insert_link = insert_db_iow_in_api,
+     .update_link = update_db_iow_in_api,
+     .new_link_delay = true,
+     .link_double_click = true},
     // Output links only.
     {.kind = K::dsIOW_OUTPUT,
      .link_table = &kIowOutputLinkTable,
@@ -160,7 +207,12 @@ constexpr TSourceKind kKinds[] = {
      .output_links = O::WhenIowShown,
      .output_link_new = true,
      .actionlist_links = true,
-     .actionlist_link_new = true},
+     .actionlist_link_new = true,
+     .insert_link = insert_db_telnet_api,
+     .update_link = update_db_telnet_api,
+     .new_link_delay = true,
+     .link_message = "[TEXT]",
+     .link_double_click = true},
     // No links of its own and no delete; its new action-list links are stored but not loaded.
     {.kind = K::dsTIMER,
      .caption = "Timer",
@@ -205,7 +257,12 @@ constexpr TSourceKind kKinds[] = {
      .set_aktiv = update_db_melder_aktiv,
      .set_link_aktiv = update_db_melder_api_aktiv,
      .delete_link = delete_db_melder_api,
-     .delay = true},
+     .delay = true,
+     .insert_link = insert_db_melder_api,
+     .update_link = update_db_melder_api,
+     .link_message = "[TEXT]",
+     .link_update_failure = TLinkUpdateFailure::NothingSaved,
+     .link_double_click = true},
     {.kind = K::dsBATTERY,
      .caption = "Batterie",
      .source_table = &kBatteryTable,
@@ -217,7 +274,10 @@ constexpr TSourceKind kKinds[] = {
      .set_aktiv = update_db_battery_aktiv,
      .set_link_aktiv = update_db_battery_api_aktiv,
      .delete_link = delete_db_battery_api,
-     .delay = true},
+     .delay = true,
+     .insert_link = insert_db_battery_api,
+     .update_link = update_db_battery_api,
+     .link_message = "[TEXT]"},
     // Its links keep the DELAY they were stored with.
     {.kind = K::dsTE,
      .caption = "Texterkennung",
@@ -237,7 +297,11 @@ constexpr TSourceKind kKinds[] = {
      .output_links = O::WhenIowShown,
      .output_link_new = true,
      .actionlist_links = true,
-     .actionlist_link_new = true},
+     .actionlist_link_new = true,
+     .insert_link = insert_db_texterkennung_api,
+     .update_link = update_db_texterkennung_api,
+     .link_message = "[TEXT]",
+     .link_update_failure = TLinkUpdateFailure::NothingSaved},
     // Shows the output links stored under its word, but the tree offers none.
     {.kind = K::dsHTTPTRIGGER,
      .caption = "HTTPTrigger",
@@ -252,7 +316,11 @@ constexpr TSourceKind kKinds[] = {
      .set_link_aktiv = update_db_httptrigger_api_aktiv,
      .delete_link = delete_db_httptrigger_api,
      .delay = true,
-     .output_links = O::WhenIowShown},
+     .output_links = O::WhenIowShown,
+     .insert_link = insert_db_httptrigger_api,
+     .update_link = update_db_httptrigger_api,
+     .link_message = "[TEXT]",
+     .link_update_failure = TLinkUpdateFailure::NothingSaved},
     // No routine switches an MQTT row or link on or off.
     {.kind = K::dsMQTT,
      .caption = "MQTT",
@@ -270,7 +338,11 @@ constexpr TSourceKind kKinds[] = {
      .output_links = O::WhenIowShown,
      .output_link_new = true,
      .actionlist_links = true,
-     .actionlist_link_new = true},
+     .actionlist_link_new = true,
+     .insert_link = insert_db_mqtt_api,
+     .update_link = update_db_mqtt_api,
+     .link_message = "[TEXT]",
+     .link_update_failure = TLinkUpdateFailure::NothingSaved},
     // Never used by a node.
     {.kind = K::dsUnknown},
 };

@@ -43,7 +43,8 @@ def admin_ui_allowed(path):
     folder (any other folder directly below admin/ui/) and an editor family (a folder below
     editors/) include base/ and their own folder only: neither each other nor pages or editors.
     """
-    ground = ["common/", "admin/db/", UI + "base/"]
+    # TAdminSettings is what TAdminContext::settings() gives: every page and editor may read it.
+    ground = ["common/", "admin/db/", UI + "base/", UI + "settings/admin_settings.h"]
     parts = path[len(UI):].split("/")
     if len(parts) == 1:  # a file directly in admin/ui/
         return ground
