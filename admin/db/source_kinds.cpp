@@ -16,6 +16,7 @@
 #include "admin/db/unit_db_timer.h"
 #include "admin/db/unit_db_websocket.h"
 #include "admin/db/unit_db_zvei.h"
+#include "admin/db/zuordnung_data.h"
 
 #include <iterator>
 
@@ -25,6 +26,13 @@ using K = TInternDataSource;
 using D = TTreeDataClass;
 using O = TOutputLinks;
 using F = TFolderSwitch;
+
+// A new FMS link takes its source row's ID in the record.
+int insert_fms_link(TDM1& dm, const TZuordnungData& data, int fmsid) {
+    TZuordnungData link = data;
+    link.fmsid = fmsid;
+    return insert_db_fms_api(dm, link);
+}
 
 // By TInternDataSource value; a field left out keeps its default (empty, none, false).
 constexpr TSourceKind kKinds[] = {
@@ -50,7 +58,14 @@ constexpr TSourceKind kKinds[] = {
      .actionlist_link_new = true,
      .folder_order = 1,
      .node_text = zvei_node_text,
-     .sort_key = zvei_sort_key},
+     .sort_key = zvei_sort_key,
+     .insert_link = insert_db_zvei_api,
+     .update_link = update_db_zvei_api,
+     .new_link_delay = true,
+     .link_message = "Alarmtext",
+     .link_message_hint = "Geben Sie hier Ihren Alarmtext ein.",
+     .link_update_failure = TLinkUpdateFailure::DuplicateChoice,
+     .link_double_click = true},
     {.kind = K::dsPOCSAG,
      .caption = "POCSAG",
      .word = "POCSAG",
@@ -72,7 +87,13 @@ constexpr TSourceKind kKinds[] = {
      .actionlist_link_new = true,
      .folder_order = 2,
      .node_text = pocsag_node_text,
-     .sort_key = pocsag_sort_key},
+     .sort_key = pocsag_sort_key,
+     .insert_link = insert_db_pocsag_api,
+     .update_link = update_db_pocsag_api,
+     .new_link_delay = true,
+     .link_message = "[TEXT]",
+     .link_message_hint = "Schlüsselwörter: [TEXT] [RIC] [SUB]",
+     .link_double_click = true},
     {.kind = K::dsFMS,
      .caption = "FMS",
      .word = "FMS",
@@ -94,7 +115,16 @@ constexpr TSourceKind kKinds[] = {
      .actionlist_link_new = true,
      .folder_order = 3,
      .node_text = fms_node_text,
-     .sort_key = fms_sort_key},
+     .sort_key = fms_sort_key,
+     .insert_link = insert_fms_link,
+     .update_link = update_db_fms_api,
+     .new_link_kennung = &D::Ffms_kennung,
+     .link_kennung = get_db_fms_api_kennung,
+     .link_opta = get_db_fms_api_opta,
+     .link_issi = get_db_fms_api_issi,
+     .link_message = "[TEXT]",
+     .link_message_hint = "Schlüsselwörter: [TEXT]",
+     .link_double_click = true},
     // The tree offers a new output link on SDS rows, but none is stored under "SDS".
     {.kind = K::dsSDS,
      .caption = "TETRA",
@@ -118,7 +148,16 @@ constexpr TSourceKind kKinds[] = {
      .folder_order = 5,
      .folder_jet_only = true,
      .node_text = sds_node_text,
-     .sort_key = sds_sort_key},
+     .sort_key = sds_sort_key,
+     .insert_link = insert_db_sds_api,
+     .update_link = update_db_sds_api,
+     .new_link_delay = true,
+     .link_kennung = get_db_sds_api_kennung,
+     .link_opta = get_db_sds_api_opta,
+     .link_issi = get_db_sds_api_issi,
+     .link_message = "[TEXT]",
+     .link_message_hint = "Schlüsselwörter: [TEXT] [CALLINGIDENT] [CALLEDIDENT]",
+     .link_double_click = true},
     // Group links without DELAY; no output or action-list links.
     {.kind = K::dsQUALIFY,
      .caption = "Überwachung",
@@ -134,7 +173,11 @@ constexpr TSourceKind kKinds[] = {
      .folder_order = 6,
      .folder_switch = F::QualifyShow,
      .node_text = name_node_text,
-     .sort_key = name_sort_key},
+     .sort_key = name_sort_key,
+     .insert_link = insert_db_qualify_api,
+     .update_link = update_db_qualify_api,
+     .link_message_hidden = true,
+     .link_double_click = true},
     // The input's ID is kept in Fqualifyid; the folder exists only with [iow] show.
     {.kind = K::dsIOW_INPUT,
      .caption = "IOW-Eingang",
@@ -159,7 +202,11 @@ constexpr TSourceKind kKinds[] = {
      .folder_switch = F::IowShow,
      .folder_jet_only = true,
      .node_text = iow_input_node_text,
-     .sort_key = iow_input_sort_key},
+     .sort_key = iow_input_sort_key,
+     .insert_link = insert_db_iow_in_api,
+     .update_link = update_db_iow_in_api,
+     .new_link_delay = true,
+     .link_double_click = true},
     // Output links only.
     {.kind = K::dsIOW_OUTPUT,
      .link_table = &kIowOutputLinkTable,
@@ -188,7 +235,12 @@ constexpr TSourceKind kKinds[] = {
      .folder_switch = F::TelnetAktiv,
      .folder_jet_only = true,
      .node_text = identifier_node_text,
-     .sort_key = identifier_sort_key},
+     .sort_key = identifier_sort_key,
+     .insert_link = insert_db_telnet_api,
+     .update_link = update_db_telnet_api,
+     .new_link_delay = true,
+     .link_message = "[TEXT]",
+     .link_double_click = true},
     // No links of its own and no delete; its new action-list links are stored but not loaded.
     {.kind = K::dsTIMER,
      .caption = "Timer",
@@ -244,7 +296,12 @@ constexpr TSourceKind kKinds[] = {
      .delay = true,
      .folder_order = 11,
      .folder_jet_only = true,
-     .node_text = melder_node_text},
+     .node_text = melder_node_text,
+     .insert_link = insert_db_melder_api,
+     .update_link = update_db_melder_api,
+     .link_message = "[TEXT]",
+     .link_update_failure = TLinkUpdateFailure::NothingSaved,
+     .link_double_click = true},
     {.kind = K::dsBATTERY,
      .caption = "Batterie",
      .source_table = &kBatteryTable,
@@ -261,7 +318,10 @@ constexpr TSourceKind kKinds[] = {
      .folder_switch = F::BatteryShow,
      .folder_jet_only = true,
      .node_text = identifier_node_text,
-     .sort_key = identifier_sort_key},
+     .sort_key = identifier_sort_key,
+     .insert_link = insert_db_battery_api,
+     .update_link = update_db_battery_api,
+     .link_message = "[TEXT]"},
     // Its links keep the DELAY they were stored with.
     {.kind = K::dsTE,
      .caption = "Texterkennung",
@@ -285,7 +345,11 @@ constexpr TSourceKind kKinds[] = {
      .folder_order = 4,
      .folder_switch = F::TexterkennungAktiv,
      .node_text = name_node_text,
-     .sort_key = identifier_sort_key},
+     .sort_key = identifier_sort_key,
+     .insert_link = insert_db_texterkennung_api,
+     .update_link = update_db_texterkennung_api,
+     .link_message = "[TEXT]",
+     .link_update_failure = TLinkUpdateFailure::NothingSaved},
     // Shows the output links stored under its word, but the tree offers none.
     {.kind = K::dsHTTPTRIGGER,
      .caption = "HTTPTrigger",
@@ -303,7 +367,11 @@ constexpr TSourceKind kKinds[] = {
      .output_links = O::WhenIowShown,
      .folder_order = 13,
      .folder_jet_only = true,
-     .node_text = httptrigger_node_text},
+     .node_text = httptrigger_node_text,
+     .insert_link = insert_db_httptrigger_api,
+     .update_link = update_db_httptrigger_api,
+     .link_message = "[TEXT]",
+     .link_update_failure = TLinkUpdateFailure::NothingSaved},
     // No routine switches an MQTT row or link on or off.
     {.kind = K::dsMQTT,
      .caption = "MQTT",
@@ -324,7 +392,11 @@ constexpr TSourceKind kKinds[] = {
      .actionlist_link_new = true,
      .folder_order = 14,
      .folder_jet_only = true,
-     .node_text = mqtt_node_text},
+     .node_text = mqtt_node_text,
+     .insert_link = insert_db_mqtt_api,
+     .update_link = update_db_mqtt_api,
+     .link_message = "[TEXT]",
+     .link_update_failure = TLinkUpdateFailure::NothingSaved},
     // Never used by a node.
     {.kind = K::dsUnknown},
 };

@@ -11,6 +11,12 @@
 class TDM1;
 class TDMQuery;
 struct TDbTable;
+struct TZuordnungData;
+
+// What the link editor shows when the update of a group link fails: the box "Sie haben eine Auswahl
+// getroffen, die schon vorhanden ist!", the box "Es wurde keine Änderung gespeichert!", or the edit
+// error box (the node keeps its values in every case).
+enum class TLinkUpdateFailure { EditError, DuplicateChoice, NothingSaved };
 
 // The setting that shows a kind's folder in the overview tree, beside the database mode.
 enum class TFolderSwitch {
@@ -83,6 +89,29 @@ struct TSourceKind {
     // the link a filter statement.
     TNodeText node_text = nullptr;
     TNodeSortKey sort_key = nullptr;
+    // The link editor's group links. insert_link: a new link of the source row parent_id with the
+    // record's values (the new ID, 0 on failure); update_link: writes the record to the link `id`.
+    // None: the kind has no group links, and a new link stores nothing.
+    int (*insert_link)(TDM1& dm, const TZuordnungData& data, int parent_id) = nullptr;
+    bool (*update_link)(TDM1& dm, const TZuordnungData& data, int id) = nullptr;
+    // A new link stores the DELAY chosen (otherwise it keeps 0 until an edit writes it).
+    bool new_link_delay = false;
+    // The source node's field a new link stores as its KENNUNG (FMS: the row's code).
+    QString TTreeDataClass::*new_link_kennung = nullptr;
+    // The vehicle columns of a link (KENNUNG, OPTA, ISSI) by the link's ID, which an edit of a
+    // group link writes back as they are; none: the table has no such columns.
+    QString (*link_kennung)(TDM1& dm, int id) = nullptr;
+    QString (*link_opta)(TDM1& dm, int id) = nullptr;
+    QString (*link_issi)(TDM1& dm, int id) = nullptr;
+    // The link dialog: the message a new link starts with (UTF-8), the hint of the message edit, and
+    // whether the message is not edited at all (its edit hidden, the stored one kept).
+    const char* link_message = "";
+    const char* link_message_hint = "";
+    bool link_message_hidden = false;
+    // What a failed update of a link shows.
+    TLinkUpdateFailure link_update_failure = TLinkUpdateFailure::EditError;
+    // A double-click on a group link edits it.
+    bool link_double_click = false;
 };
 
 // Every row, in TInternDataSource order (dsUnknown last).

@@ -52,6 +52,10 @@ CASES = [
     ("admin/ui/overview/o.cpp", "admin/ui/overview/proxy.h", True),
     ("admin/ui/overview/o.cpp", "admin/ui/settings/p.h", False),
     ("admin/ui/overview/o.cpp", "admin/ui/editors/mqtt/e.h", False),
+    # The settings record that TAdminContext::settings() gives, but no settings page.
+    ("admin/ui/links/l.cpp", "admin/ui/settings/admin_settings.h", True),
+    ("admin/ui/editors/mqtt/e.cpp", "admin/ui/settings/admin_settings.h", True),
+    ("admin/ui/links/l.cpp", "admin/ui/settings/general_page.h", False),
     # Only shell/ composes pages and editors.
     ("admin/ui/shell/s.cpp", "admin/ui/overview/o.h", True),
     ("admin/ui/shell/s.cpp", "admin/ui/editors/mqtt/e.h", True),

@@ -3,6 +3,8 @@
 #include "admin/ui/base/editor.h"
 #include "admin/ui/base/kind_commands.h"
 #include "admin/ui/editors/websocket/websocket_editor.h"
+#include "admin/ui/editors/zvei_pocsag/zvei_pocsag_editor.h"
+#include "admin/ui/links/link_editor.h"
 
 std::vector<std::unique_ptr<TEditor>> build_editor_list(TAdminContext& context, TKindCommands& commands) {
     std::vector<std::unique_ptr<TEditor>> editors;
@@ -10,8 +12,10 @@ std::vector<std::unique_ptr<TEditor>> build_editor_list(TAdminContext& context, 
 
     // source editors
     editors.push_back(std::make_unique<TWebSocketEditor>(context));
+    editors.push_back(std::make_unique<TZveiPocsagEditor>(context));
 
     // link editors (after the source editors)
+    editors.push_back(std::make_unique<TLinkEditor>(context));
 
     for (const std::unique_ptr<TEditor>& editor : editors)
         editor->register_kinds(commands);

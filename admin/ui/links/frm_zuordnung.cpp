@@ -1,0 +1,199 @@
+#include "admin/ui/links/frm_zuordnung.h"
+
+#include "admin/db/dm1.h"
+#include "admin/db/source_kinds.h"
+#include "admin/ui/base/combo_values.h"
+#include "admin/ui/base/message_box.h"
+#include "admin/ui/links/frm_filter.h"
+#include "admin/ui/links/grid_columns.h"
+#include "common/schema/database_error.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QTableView* create_grid(QWidget* parent, const char* name, TDMQuery& query, TGridColumns::TColumns columns) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    auto* shown = new TGridColumns(std::move(columns), grid);
+    shown->setSourceModel(&query);
+    grid->setModel(shown);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+// Selects the first row whose `column` equals value, else the last row (no row: no selection).
+void walk_to(QTableView* grid, const TDMQuery& query, const QString& column, const QString& value) {
+    int row = query.rowCount() - 1;
+    for (int i = 0; i < query.rowCount(); ++i) {
+        if (query.value(i, column).toString() == value) {
+            row = i;
+            break;
+        }
+    }
+    grid->clearSelection();
+    if (row < 0)
+        return;
+    grid->setCurrentIndex(grid->model()->index(row, 0));
+    grid->selectRow(row);
+}
+
+} // namespace
+
+Tfrm_zuordnung::Tfrm_zuordnung(TDM1& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+    setObjectName(QStringLiteral("frm_zuordnung"));
+    setWindowTitle(QStringLiteral("Zuordnung"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(341, 551);
+
+    dbgrid_apikeys = create_grid(this, "dbgrid_apikeys", dm_.qry_api_keys,
+                                 {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")}});
+    dbgrid_api_kuerzel = create_grid(this, "dbgrid_api_kuerzel", dm_.qry_api_kuerzel,
+                                     {{QStringLiteral("GRUPPENKUERZEL"), QStringLiteral("Kürzel")},
+                                      {QStringLiteral("GRUPPENNAME"), QStringLiteral("Name")}});
+    StaticText_nachricht = new QLabel(QStringLiteral("Nachricht"), this);
+    StaticText_nachricht->setObjectName(QStringLiteral("StaticText_nachricht"));
+    edt_nachricht = new QLineEdit(this);
+    edt_nachricht->setObjectName(QStringLiteral("edt_nachricht"));
+    lbl_delay = new QLabel(QStringLiteral("Verzögerung"), this);
+    lbl_delay->setObjectName(QStringLiteral("lbl_delay"));
+    cmb_delay = new QComboBox(this);
+    cmb_delay->setObjectName(QStringLiteral("cmb_delay"));
+    btn_filter = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                 QStringLiteral("Filter"), this);
+    btn_filter->setObjectName(QStringLiteral("btn_filter"));
+    lbl_textverarbeitung = new QLabel(QStringLiteral("Textverarbeitung"), this);
+    lbl_textverarbeitung->setObjectName(QStringLiteral("lbl_textverarbeitung"));
+    cmb_textverarbeitung = new QComboBox(this);
+    cmb_textverarbeitung->setObjectName(QStringLiteral("cmb_textverarbeitung"));
+    btn_ok = new QPushButton(QStringLiteral("übernehmen"), this);
+    btn_ok->setObjectName(QStringLiteral("btn_ok"));
+    btn_ok->setDefault(true);
+    for (QWidget* optional : std::initializer_list<QWidget*>{lbl_delay, cmb_delay, btn_filter,
+                                                             lbl_textverarbeitung, cmb_textverarbeitung})
+        optional->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(dbgrid_apikeys, 1);
+    layout->addWidget(dbgrid_api_kuerzel, 2);
+    layout->addWidget(StaticText_nachricht);
+    layout->addWidget(edt_nachricht);
+    layout->addWidget(lbl_delay);
+    layout->addWidget(cmb_delay);
+    layout->addWidget(btn_filter, 0, Qt::AlignLeft);
+    layout->addWidget(lbl_textverarbeitung);
+    layout->addWidget(cmb_textverarbeitung);
+    layout->addWidget(btn_ok);
+
+    connect(dbgrid_apikeys->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!walking_)
+                    ds_api_keysDataChange(current.row());
+            });
+    connect(btn_filter, &QPushButton::clicked, this, &Tfrm_zuordnung::btn_filterClick);
+    connect(btn_ok, &QPushButton::clicked, this, [this] {
+        btn_okClick();
+        accept();
+    });
+    FormCreate();
+}
+
+void Tfrm_zuordnung::FormCreate() {
+    cmb_delay->clear();
+    cmb_delay->addItem(QStringLiteral("Deaktiviert"), 0);
+    for (int n = 1; n <= 120; ++n)
+        cmb_delay->addItem(QStringLiteral("%1 Sekunden").arg(n), n);
+}
+
+void Tfrm_zuordnung::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void Tfrm_zuordnung::FormShow() {
+    const TSourceKind& kind = source_kind(data.source);
+    edt_nachricht->setText(data.nachricht);
+    edt_nachricht->setToolTip(QString::fromUtf8(kind.link_message_hint));
+    StaticText_nachricht->setVisible(!kind.link_message_hidden);
+    edt_nachricht->setVisible(!kind.link_message_hidden);
+
+    dm_.qry_api_keys.open(); // opened by the handler already, so that a failure reaches it
+    walking_ = true;
+    walk_to(dbgrid_apikeys, dm_.qry_api_keys, QStringLiteral("APIKEY"), data.apikey);
+    ds_api_keysDataChange(current_row(dbgrid_apikeys));
+    walking_ = false;
+    walk_to(dbgrid_api_kuerzel, dm_.qry_api_kuerzel, QStringLiteral("GRUPPENKUERZEL"), data.gruppenkuerzel);
+
+    btn_filter->setVisible(data.show_filter);
+    lbl_delay->setVisible(data.show_delay);
+    cmb_delay->setVisible(data.show_delay);
+    if (data.show_delay)
+        select_combo_value(*cmb_delay, data.delay);
+    const bool textverarbeitung = data.show_textverarbeitung && kind.text_processing;
+    lbl_textverarbeitung->setVisible(textverarbeitung);
+    cmb_textverarbeitung->setVisible(textverarbeitung);
+    if (textverarbeitung)
+        fill_textverarbeitung();
+}
+
+void Tfrm_zuordnung::fill_textverarbeitung() {
+    cmb_textverarbeitung->clear();
+    cmb_textverarbeitung->addItem(QStringLiteral("Deaktiviert"), 0);
+    TDMQuery& configs = dm_.qry_textverarbeitung;
+    configs.open();
+    for (int row = 0; row < configs.rowCount(); ++row)
+        cmb_textverarbeitung->addItem(configs.value(row, QStringLiteral("BEZEICHNUNG")).toString(),
+                                      configs.value(row, QStringLiteral("ID")).toInt());
+    // A configuration that no longer exists shows "Deaktiviert".
+    const int index = cmb_textverarbeitung->findData(data.textverarbeitungid);
+    cmb_textverarbeitung->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void Tfrm_zuordnung::ds_api_keysDataChange(int row) {
+    // Runs inside the grid's events: a failing reload is shown, never thrown through them.
+    try {
+        dm_.ds_api_keysDataChange(row);
+    } catch (const TDatabaseError& error) {
+        show_message_box(this, TBoxKind::Error, error.message());
+    }
+}
+
+int Tfrm_zuordnung::current_row(const QTableView* grid) {
+    const QModelIndex current = grid->currentIndex();
+    if (!current.isValid())
+        return -1;
+    const auto* shown = static_cast<const QSortFilterProxyModel*>(grid->model());
+    return shown->mapToSource(current).row();
+}
+
+void Tfrm_zuordnung::btn_filterClick() {
+    Tfrm_filter filter(this);
+    filter.sql = data.filter;
+    if (filter.exec() == QDialog::Accepted)
+        data.filter = filter.sql;
+}
+
+void Tfrm_zuordnung::btn_okClick() {
+    data.apikey = dm_.qry_api_keys.value(current_row(dbgrid_apikeys), QStringLiteral("APIKEY")).toString();
+    data.gruppenkuerzel =
+        dm_.qry_api_kuerzel.value(current_row(dbgrid_api_kuerzel), QStringLiteral("GRUPPENKUERZEL"))
+            .toString();
+    data.nachricht = edt_nachricht->text();
+    if (data.show_delay)
+        data.delay = combo_value(*cmb_delay, data.delay);
+    const bool textverarbeitung = data.show_textverarbeitung && source_kind(data.source).text_processing;
+    data.textverarbeitungid = textverarbeitung ? combo_value(*cmb_textverarbeitung, 0) : 0;
+}

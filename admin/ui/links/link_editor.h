@@ -1,0 +1,35 @@
+#pragma once
+
+#include "admin/ui/base/editor.h"
+
+class TAdminContext;
+struct TZuordnungData;
+
+// The group links of every source kind on the overview tree, over the kind table: link_new on a
+// source node, link_edit on a group-link node, link_delete on any link node (output and action-list
+// links included), each on the tree's selected node.
+// - A new link that cannot be stored (a group linked already) shows the duplicate-choice box and
+//   adds no node; timer and WebSocket rows have no group links: their dialog stores nothing.
+// - A failed update shows the kind's box and leaves the node as it was; an edit keeps the link's
+//   vehicle columns (KENNUNG, OPTA, ISSI) as they are stored.
+// - A failed delete shows "Es wurde keine Änderung gespeichert!" and keeps the node.
+class TLinkEditor : public TEditor {
+public:
+    explicit TLinkEditor(TAdminContext& context);
+
+    // new_link on every source kind, edit_link (and link_double_click where a double-click edits)
+    // on the kinds with group links, delete_link on every kind with links.
+    void register_kinds(TKindCommands& commands) override;
+
+    void link_new();
+    void link_edit();
+    void link_delete();
+
+private:
+    // Shows the link dialog with data; on OK true, with data as the dialog left it.
+    bool show_link_dialog(TZuordnungData& data);
+    // Whether at least one text-processing configuration exists.
+    bool has_textverarbeitung();
+
+    TAdminContext& context_;
+};
