@@ -2,14 +2,18 @@
 
 #include "admin/ui/base/editor.h"
 #include "admin/ui/base/kind_commands.h"
+#include "admin/ui/editors/sds_fms/sds_fms_editor.h"
+#include "admin/ui/links/vehicle_link_editor.h"
 
 std::vector<std::unique_ptr<TEditor>> build_editor_list(TAdminContext& context, TKindCommands& commands) {
     std::vector<std::unique_ptr<TEditor>> editors;
     // One line per editor: editors.push_back(std::make_unique<TXxxEditor>(context));
 
     // source editors
+    editors.push_back(std::make_unique<TSdsFmsEditor>(context));
 
     // link editors (after the source editors)
+    editors.push_back(std::make_unique<TVehicleLinkEditor>(context));
 
     for (const std::unique_ptr<TEditor>& editor : editors)
         editor->register_kinds(commands);

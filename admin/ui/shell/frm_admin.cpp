@@ -2,6 +2,7 @@
 
 #include "admin/db/dm1.h"
 #include "admin/ui/base/editor.h"
+#include "admin/ui/catalogue/catalogue_page.h"
 #include "admin/ui/net/net_http_client.h"
 #include "admin/ui/overview/overview_page.h"
 #include "admin/ui/settings/cult_page.h"
@@ -100,6 +101,10 @@ void Tfrm_admin::nodes_einlesen() {
     overview_->nodes_einlesen();
 }
 
+void Tfrm_admin::suchen_ersetzen_nodes_einlesen() {
+    catalogue_->suchen_ersetzen_nodes_einlesen();
+}
+
 void Tfrm_admin::build_pages() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -117,6 +122,8 @@ void Tfrm_admin::build_pages() {
 
     overview_ = new TOverviewPage(tab_view);
     tab_view->layout()->addWidget(overview_);
+    catalogue_ = new TCataloguePage(*this, tab_suchen_ersetzen);
+    tab_suchen_ersetzen->layout()->addWidget(catalogue_);
 
     pc_in = new QTabWidget(tab_settings_in);
     pc_in->setObjectName(QStringLiteral("pc_in"));

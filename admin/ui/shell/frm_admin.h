@@ -14,6 +14,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTabWidget;
+class TCataloguePage;
 class TDM1;
 class TEditor;
 class TFormSplash;
@@ -47,7 +48,7 @@ public:
     // Start-up steps that later parts of the program fill in.
     void ipc_connect() {}
     void nodes_einlesen();
-    void suchen_ersetzen_nodes_einlesen() {}
+    void suchen_ersetzen_nodes_einlesen();
     void read_iow_devices() {}
     void read_versions() {}
     void update_check() {}
@@ -129,6 +130,7 @@ private:
     std::unique_ptr<TDM1> dm_;
     TFormSplash* splash_ = nullptr;
     TOverviewPage* overview_ = nullptr;
+    TCataloguePage* catalogue_ = nullptr;
     // The tree's commands by kind and the editors that registered them (the editor list).
     TKindCommands kind_commands_;
     std::vector<std::unique_ptr<TEditor>> editors_;
