@@ -6,9 +6,11 @@
 #include "admin/db/zuordnung_data.h"
 #include "admin/ui/base/admin_context.h"
 #include "admin/ui/base/kind_commands.h"
+#include "admin/ui/base/message_box.h"
 #include "admin/ui/base/overview_tree.h"
 #include "admin/ui/base/shared_boxes.h"
 #include "admin/ui/links/frm_fms_zuordnung.h"
+#include "common/schema/database_error.h"
 
 #include <memory>
 
@@ -131,10 +133,16 @@ void TVehicleLinkEditor::refine(TKindCommands& commands, const TVehicleLinks& li
     };
     for (TKindCommands::TAction* action : {&entry.edit_link, &entry.link_double_click})
         *action = [this, &links, kept = *action] {
-            if (is_vehicle_link(links))
-                vehicle_link_edit(links);
-            else if (kept)
-                kept();
+            // A read that fails (the row's type, the link's values) ends the command with its
+            // message in an error box; nothing is changed.
+            try {
+                if (is_vehicle_link(links))
+                    vehicle_link_edit(links);
+                else if (kept)
+                    kept();
+            } catch (const TDatabaseError& error) {
+                show_message_box(context_.dialog_parent(), TBoxKind::Error, error.message());
+            }
         };
 }
 

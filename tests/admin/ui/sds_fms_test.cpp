@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -81,17 +82,28 @@ TTreeDataClass fms_node(int id, const TFmsData& data) {
     return node;
 }
 
-// What the administration log holds (the routines write their failures there).
-QString admin_log_text() {
-    QString text;
-    const QDir dir(admin_log_dir());
-    for (const QString& name : dir.entryList({QStringLiteral("admin-*.log")}, QDir::Files)) {
-        QFile file(dir.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromLocal8Bit(file.readAll());
+// The administration log in a directory of the test's own while it lives.
+class TTestAdminLog {
+public:
+    TTestAdminLog() { set_admin_log_path(dir_.path() + QLatin1Char('/')); }
+    ~TTestAdminLog() { set_admin_log_path(QString()); }
+    TTestAdminLog(const TTestAdminLog&) = delete;
+    TTestAdminLog& operator=(const TTestAdminLog&) = delete;
+
+    QString text() const {
+        QString text;
+        const QDir dir(dir_.path());
+        for (const QString& name : dir.entryList({QStringLiteral("admin-*.log")}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromLocal8Bit(file.readAll());
+        }
+        return text;
     }
-    return text;
-}
+
+private:
+    QTemporaryDir dir_;
+};
 
 } // namespace
 
@@ -341,6 +353,7 @@ TEST_F(SdsFmsEditorTest, FmsEditLocksTheTypeAndKeepsAnIntervalNoEntryCarries) {
 }
 
 TEST_F(SdsFmsEditorTest, FmsEditToTheCodeOfAnotherRowShowsTheEditErrorAndKeepsRowAndNode) {
+    const TTestAdminLog log;
     const TFmsData first{.kennung = "11111111", .bezeichnung = "A", .typ = 0, .status = "*", .aktiv = true};
     const TFmsData second{.kennung = "22222222", .bezeichnung = "B", .typ = 0, .status = "*", .aktiv = true};
     ASSERT_GT(insert_db_fms(context.dm(), first), 0);
@@ -363,7 +376,8 @@ TEST_F(SdsFmsEditorTest, FmsEditToTheCodeOfAnotherRowShowsTheEditErrorAndKeepsRo
     EXPECT_EQ(node.Ffms_kennung, QStringLiteral("22222222"));
     EXPECT_EQ(node.Fbezeichnung, QStringLiteral("B"));
     EXPECT_TRUE(context.tree().calls().isEmpty());
-    EXPECT_TRUE(admin_log_text().contains(QStringLiteral("UNIQUE"))); // the routine's message
+    EXPECT_TRUE(log.text().contains(QStringLiteral("UNIQUE")))
+        << log.text().toStdString(); // the routine's message
 }
 
 TEST_F(SdsFmsEditorTest, CancelledDialogsChangeNothing) {

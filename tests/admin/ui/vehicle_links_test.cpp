@@ -300,3 +300,18 @@ TEST(VehicleLinkDialog, GroupModeShowsGroupsAndMessageAndTakesTheGroup) {
     EXPECT_EQ(dialog.data.gruppenkuerzel, QStringLiteral("G2"));
     EXPECT_EQ(dialog.data.apikey, kKey);
 }
+
+TEST_F(VehicleLinkTest, AFailingReadEndsTheEditWithItsMessage) {
+    TTreeDataClass row = fms_row(0);
+    TTreeDataClass link;
+    link.Fsource = TInternDataSource::dsFMS;
+    link.Fapiid = 1;
+    link.Ffms_id = row.Ffms_id;
+    context.tree().select(&link);
+    exec_sql(context, QStringLiteral("DROP TABLE api_fms"));
+    fms().edit_link();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.kinds, QList<TBoxKind>{TBoxKind::Error});
+    EXPECT_TRUE(boxes.boxes[0].contains(QStringLiteral("api_fms"))) << boxes.boxes[0].toStdString();
+    EXPECT_TRUE(context.tree().calls().isEmpty());
+}
