@@ -29,6 +29,13 @@ QLineEdit* new_edit(QWidget* parent, const char* name) {
     return edit;
 }
 
+QStringList hex_digit_texts() {
+    QStringList texts;
+    for (int digit = 0; digit < 16; ++digit)
+        texts << QString::number(digit, 16).toUpper();
+    return texts;
+}
+
 void fill_texts(QComboBox& list, const QStringList& texts) {
     for (const QString& text : texts)
         list.addItem(text, text);

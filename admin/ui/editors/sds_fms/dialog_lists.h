@@ -4,6 +4,7 @@
 // selected entry's value, or keeps the stored value when no entry carried it.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QComboBox;
@@ -18,6 +19,8 @@ QLabel* add_row(QGridLayout& grid, const QString& caption, QWidget* control,
 QComboBox* new_list(QWidget* parent, const char* name);
 QLineEdit* new_edit(QWidget* parent, const char* name);
 
+// The hexadecimal digits "0" to "9", "A" to "F".
+QStringList hex_digit_texts();
 // One entry per text, each text its own value.
 void fill_texts(QComboBox& list, const QStringList& texts);
 // "Deaktiviert" (0), then "n Min" (n * 60) for n = 1 to 120 and, with hours, "n Stunden" (n * 3600)

@@ -12,19 +12,11 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include <algorithm>
-#include <iterator>
+#include <utility>
 
 namespace {
 
 constexpr int kCodeLength = 8;
-
-QStringList hex_digits() {
-    QStringList texts;
-    for (int digit = 0; digit < 16; ++digit)
-        texts << QString::number(digit, 16).toUpper();
-    return texts;
-}
 
 } // namespace
 
@@ -36,17 +28,17 @@ Tfrm_fms::Tfrm_fms(QWidget* parent) : TFormDialog(parent) {
     add_row(*grid, QStringLiteral("Bezeichnung"), edt_bezeichnung);
 
     // The code: 1 BOS, 2 country, 3 and 4 place, 5 to 8 vehicle, side by side under their captions.
-    const char* const parts[] = {"BOS-Kennung", "Landeskennung", "Ortskennung", "Fahrzeugkennung"};
-    const int part_of[kCodeLength] = {0, 1, 2, 2, 3, 3, 3, 3};
+    const std::pair<const char*, int> parts[] = {
+        {"BOS-Kennung", 1}, {"Landeskennung", 1}, {"Ortskennung", 2}, {"Fahrzeugkennung", 4}};
     auto* code = new QGridLayout;
     for (int i = 0; i < kCodeLength; ++i) {
         cmb_kennung[size_t(i)] =
             new_list(this, QStringLiteral("cmb_kennung_%1").arg(i + 1).toLatin1().constData());
         code->addWidget(cmb_kennung[size_t(i)], 1, i);
     }
-    for (int part = 0, column = 0; part < 4; ++part) {
-        const int width = int(std::count(std::begin(part_of), std::end(part_of), part));
-        code->addWidget(new QLabel(QString::fromUtf8(parts[part]), this), 0, column, 1, width);
+    int column = 0;
+    for (const auto& [caption, width] : parts) {
+        code->addWidget(new QLabel(QString::fromUtf8(caption), this), 0, column, 1, width);
         column += width;
     }
     grid->addLayout(code, grid->rowCount(), 0, 1, 2);
@@ -79,7 +71,7 @@ Tfrm_fms::Tfrm_fms(QWidget* parent) : TFormDialog(parent) {
 }
 
 void Tfrm_fms::FormCreate() {
-    const QStringList digits = hex_digits();
+    const QStringList digits = hex_digit_texts();
     for (QComboBox* list : cmb_kennung) {
         fill_texts(*list, digits);
         list->setCurrentIndex(0);

@@ -30,13 +30,6 @@ void fill_pairs(QComboBox& list, std::initializer_list<std::pair<const char*, co
         list.addItem(QString::fromUtf8(caption), QString::fromUtf8(value));
 }
 
-QStringList status_texts() {
-    QStringList texts{kAll};
-    for (int digit = 0; digit < 16; ++digit)
-        texts << QString::number(digit, 16).toUpper();
-    return texts;
-}
-
 } // namespace
 
 Tfrm_sds::Tfrm_sds(TDM1& dm, QWidget* parent) : TFormDialog(parent), dm_(dm) {
@@ -109,7 +102,7 @@ void Tfrm_sds::FormCreate() {
         fill_pairs(*list, {{"-alle-", "*"}, {"SSI", "0"}, {"TSI", "1"}});
     cmb_sds_typ->addItem(QStringLiteral("Textübertragung"), 0);
     cmb_sds_typ->addItem(QStringLiteral("Status Fzg-Update"), 1);
-    fill_texts(*cmb_sds_status, status_texts());
+    fill_texts(*cmb_sds_status, QStringList{kAll} + hex_digit_texts());
 
     TDMQuery& categories = dm_.qry_suchen_ersetzen_temp;
     categories.close();
