@@ -22,12 +22,16 @@ QString delete_question_text(const TDeleteQuestion& question, const QString& key
 
 TTreeDataClass* run_source_new(TAdminContext& context, QDialog& dialog, TInternDataSource kind,
                                const std::function<int()>& insert,
-                               const std::function<void(TTreeDataClass& node, int id)>& fill_node) {
+                               const std::function<void(TTreeDataClass& node, int id)>& fill_node,
+                               const std::function<void(QWidget* parent)>& failure_box) {
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     const int id = insert();
     if (id < 1) {
-        show_not_saved_error(context.dialog_parent());
+        if (failure_box)
+            failure_box(context.dialog_parent());
+        else
+            show_not_saved_error(context.dialog_parent());
         return nullptr;
     }
     TOverviewTree& tree = context.overview_tree();

@@ -17,6 +17,7 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 class TAdminContext;
 
 // The pieces of a delete question (texts exactly as the user reads them):
@@ -34,11 +35,13 @@ struct TDeleteQuestion {
 QString delete_question_text(const TDeleteQuestion& question, const QString& key, int links);
 
 // Runs dialog modally; on OK calls insert (the new row's ID, 0 on failure). Below 1: the not-saved
-// box, no node. Otherwise a new node (Fisfolder true, Fsource kind) is given to fill_node with the ID
-// and added under the selected node. Returns the node added, or nullptr.
+// box (or the kind's own failure box when one is given), no node. Otherwise a new node (Fisfolder
+// true, Fsource kind) is given to fill_node with the ID and added under the selected node. Returns
+// the node added, or nullptr.
 TTreeDataClass* run_source_new(TAdminContext& context, QDialog& dialog, TInternDataSource kind,
                                const std::function<int()>& insert,
-                               const std::function<void(TTreeDataClass& node, int id)>& fill_node);
+                               const std::function<void(TTreeDataClass& node, int id)>& fill_node,
+                               const std::function<void(QWidget* parent)>& failure_box = {});
 
 // Runs dialog modally; on OK calls update (true when the row was written). Failure: the edit error
 // box, node unchanged. Success: write_back copies the dialog's values into the node and the tree

@@ -2,23 +2,27 @@
 
 #include "admin/ui/base/editor.h"
 #include "admin/ui/base/kind_commands.h"
+#include "admin/ui/editors/sds_fms/sds_fms_editor.h"
 #include "admin/ui/editors/websocket/websocket_editor.h"
 #include "admin/ui/editors/zvei_pocsag/zvei_pocsag_editor.h"
 #include "admin/ui/links/link_editor.h"
+#include "admin/ui/links/vehicle_link_editor.h"
 
 std::vector<std::unique_ptr<TEditor>> build_editor_list(TAdminContext& context, TKindCommands& commands) {
     std::vector<std::unique_ptr<TEditor>> editors;
     // One line per editor: editors.push_back(std::make_unique<TXxxEditor>(context));
 
     // source editors
+    editors.push_back(std::make_unique<TXxxEditor>(context));
     editors.push_back(std::make_unique<TWebSocketEditor>(context));
     editors.push_back(std::make_unique<TZveiPocsagEditor>(context));
+    editors.push_back(std::make_unique<TSdsFmsEditor>(context));
 
-    // link editors (after the source editors)
+    // link editors (after the source editors; the vehicle links refine the group links' commands)
     editors.push_back(std::make_unique<TLinkEditor>(context));
+    editors.push_back(std::make_unique<TVehicleLinkEditor>(context));
 
     for (const std::unique_ptr<TEditor>& editor : editors)
         editor->register_kinds(commands);
-    (void)context;
     return editors;
 }

@@ -3,6 +3,7 @@
 #include "admin/db/dm1.h"
 #include "admin/ui/base/editor.h"
 #include "admin/ui/keys/api_keys_page.h"
+#include "admin/ui/catalogue/catalogue_page.h"
 #include "admin/ui/net/net_http_client.h"
 #include "admin/ui/overview/overview_page.h"
 #include "admin/ui/service/ipc_client.h"
@@ -103,6 +104,10 @@ void Tfrm_admin::nodes_einlesen() {
     overview_->nodes_einlesen();
 }
 
+void Tfrm_admin::suchen_ersetzen_nodes_einlesen() {
+    catalogue_->suchen_ersetzen_nodes_einlesen();
+}
+
 void Tfrm_admin::build_pages() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -120,6 +125,8 @@ void Tfrm_admin::build_pages() {
 
     overview_ = new TOverviewPage(*this, kind_commands_, tab_view);
     tab_view->layout()->addWidget(overview_);
+    catalogue_ = new TCataloguePage(*this, tab_suchen_ersetzen);
+    tab_suchen_ersetzen->layout()->addWidget(catalogue_);
 
     // The page "API-Keys" posts through the HTTP client that the start-up creates.
     tab_keys->layout()->addWidget(new TApiKeysPage(

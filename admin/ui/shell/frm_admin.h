@@ -14,6 +14,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTabWidget;
+class TCataloguePage;
 class TDM1;
 class TEditor;
 class TIpcClient;
@@ -50,7 +51,7 @@ public:
     // Starts the IPC client (with [ipc] aktiv).
     void ipc_connect();
     void nodes_einlesen();
-    void suchen_ersetzen_nodes_einlesen() {}
+    void suchen_ersetzen_nodes_einlesen();
     void read_iow_devices() {}
     void read_versions() {}
     void update_check() {}
@@ -134,6 +135,7 @@ private:
     std::unique_ptr<TDM1> dm_;
     TFormSplash* splash_ = nullptr;
     TOverviewPage* overview_ = nullptr;
+    TCataloguePage* catalogue_ = nullptr;
     // The tree's commands by kind and the editors that registered them (the editor list).
     TKindCommands kind_commands_;
     std::vector<std::unique_ptr<TEditor>> editors_;

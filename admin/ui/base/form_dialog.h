@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDialog>
+
+class QShowEvent;
+
+// An editing dialog whose FormShow fills its controls from its fields each time the dialog is
+// shown (exec()); a show that the window system repeats on its own does not run it again.
+class TFormDialog : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+    virtual void FormShow() = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};

@@ -1,0 +1,186 @@
+#include "admin/ui/editors/sds_fms/frm_sds.h"
+
+#include "admin/db/dm1.h"
+#include "admin/ui/base/dialog_buttons.h"
+#include "admin/ui/editors/sds_fms/dialog_lists.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <utility>
+
+namespace {
+
+const QString kAll = QStringLiteral("*");
+
+// The SDS services beyond the message types: caption and code.
+constexpr std::pair<const char*, const char*> kServiceCodes[] = {
+    {"CULT Alarm", "20"}, {"Lardis Alarm", "21"}, {"TETRAcontrol Alarm", "22"},
+    {"44", "44"},         {"76", "76"},           {"108", "108"},
+    {"109", "109"},       {"140", "140"}};
+
+void fill_pairs(QComboBox& list, std::initializer_list<std::pair<const char*, const char*>> entries) {
+    for (const auto& [caption, value] : entries)
+        list.addItem(QString::fromUtf8(caption), QString::fromUtf8(value));
+}
+
+} // namespace
+
+Tfrm_sds::Tfrm_sds(TDM1& dm, QWidget* parent) : TFormDialog(parent), dm_(dm) {
+    setObjectName(QStringLiteral("frm_sds"));
+    setWindowTitle(QStringLiteral("SDS"));
+    auto* grid = new QGridLayout(this);
+    edt_bezeichnung = new_edit(this, "edt_bezeichnung");
+    add_row(*grid, QStringLiteral("Bezeichnung"), edt_bezeichnung);
+    cmb_service = new_list(this, "cmb_service");
+    add_row(*grid, QStringLiteral("Service"), cmb_service);
+    cmb_protocol = new_list(this, "cmb_protocol");
+    add_row(*grid, QStringLiteral("Protocol Identifier"), cmb_protocol);
+    edt_calling_identity = new_edit(this, "edt_calling_identity");
+    add_row(*grid, QStringLiteral("calling Identity"), edt_calling_identity);
+    grid->addWidget(new QLabel(QStringLiteral("Absender ISSI oder *"), this), grid->rowCount() - 1, 2);
+    cmb_calling_identity_type = new_list(this, "cmb_calling_identity_type");
+    add_row(*grid, QStringLiteral("calling Ident. type"), cmb_calling_identity_type);
+    edt_called_identity = new_edit(this, "edt_called_identity");
+    add_row(*grid, QStringLiteral("called Identity"), edt_called_identity);
+    grid->addWidget(new QLabel(QStringLiteral("Empfänger ISSI oder *"), this), grid->rowCount() - 1, 2);
+    cmb_called_identity_type = new_list(this, "cmb_called_identity_type");
+    add_row(*grid, QStringLiteral("called Ident. type"), cmb_called_identity_type);
+    cmb_sds_typ = new_list(this, "cmb_sds_typ");
+    add_row(*grid, QStringLiteral("Typ"), cmb_sds_typ);
+    cmb_sds_status = new_list(this, "cmb_sds_status");
+    lbl_status = add_row(*grid, QStringLiteral("Status"), cmb_sds_status, "lbl_status");
+    chb_sds_aktiv = new QCheckBox(this);
+    chb_sds_aktiv->setObjectName(QStringLiteral("chb_sds_aktiv"));
+    add_row(*grid, QStringLiteral("aktiv"), chb_sds_aktiv);
+    cmb_se_reject = new_list(this, "cmb_se_reject");
+    lbl_reject = add_row(*grid, QStringLiteral("NICHT ausführen"), cmb_se_reject, "lbl_reject");
+    cmb_se_require = new_list(this, "cmb_se_require");
+    lbl_require = add_row(*grid, QStringLiteral("NUR ausführen"), cmb_se_require, "lbl_require");
+    cmb_se_replace = new_list(this, "cmb_se_replace");
+    lbl_replace = add_row(*grid, QStringLiteral("Suchen / Ersetzen"), cmb_se_replace, "lbl_replace");
+
+    QHBoxLayout* buttons = new_dialog_buttons(*this, btn_cancel, btn_ok);
+    grid->addLayout(buttons, grid->rowCount(), 0, 1, 3);
+    grid->setRowStretch(grid->rowCount(), 1);
+    setFixedSize(391, 490);
+
+    connect(btn_ok, &QPushButton::clicked, this, &Tfrm_sds::btn_okClick);
+    for (QComboBox* list : {cmb_sds_typ, cmb_se_reject, cmb_se_require, cmb_se_replace})
+        connect(list, &QComboBox::currentIndexChanged, this, &Tfrm_sds::update_typ_controls);
+    FormCreate();
+}
+
+void Tfrm_sds::FormCreate() {
+    for (QComboBox* list : {cmb_service, cmb_protocol, cmb_calling_identity_type, cmb_called_identity_type})
+        list->clear();
+    fill_pairs(*cmb_service, {{"-alle-", "*"},
+                              {"(9) SDS type 1", "9"},
+                              {"(10) SDS type 2", "10"},
+                              {"(11) SDS type 3", "11"},
+                              {"(12) SDS type 4", "12"},
+                              {"(13) Status", "13"}});
+    for (const auto& [caption, code] : kServiceCodes)
+        cmb_service->addItem(QString::fromUtf8(caption), QString::fromUtf8(code));
+    fill_pairs(*cmb_protocol, {{"-alle-", "*"},
+                               {"(10 / x0A) LIP", "0A"},
+                               {"(12 / x0C) LIP", "0C"},
+                               {"(109 / x6D) Text message", "6D"},
+                               {"(128 / x80) Text message", "80"},
+                               {"(130 / x82) Text message", "82"},
+                               {"(137 / x89) Message with User Data Header", "89"},
+                               {"(138 / x8A) Message with User Data Header", "8A"},
+                               {"(140 / x8C) Concatenated SDS message", "8C"},
+                               {"(141 / x8D) Message", "8D"}});
+    for (QComboBox* list : {cmb_calling_identity_type, cmb_called_identity_type})
+        fill_pairs(*list, {{"-alle-", "*"}, {"SSI", "0"}, {"TSI", "1"}});
+    cmb_sds_typ->addItem(QStringLiteral("Textübertragung"), 0);
+    cmb_sds_typ->addItem(QStringLiteral("Status Fzg-Update"), 1);
+    fill_texts(*cmb_sds_status, QStringList{kAll} + hex_digit_texts());
+
+    TDMQuery& categories = dm_.qry_suchen_ersetzen_temp;
+    categories.close();
+    categories.set_statement(QStringLiteral("SELECT * FROM suchen_ersetzen ORDER BY BEZEICHNUNG"));
+    categories.open();
+    const bool any = categories.rowCount() > 0;
+    for (QWidget* control : std::initializer_list<QWidget*>{lbl_reject, cmb_se_reject, lbl_require,
+                                                            cmb_se_require, lbl_replace, cmb_se_replace})
+        control->setVisible(any);
+    if (!any)
+        return;
+    for (QComboBox* list : {cmb_se_reject, cmb_se_require, cmb_se_replace}) {
+        list->clear();
+        list->addItem(QStringLiteral("Deaktiviert"), 0);
+        for (int row = 0; row < categories.rowCount(); ++row)
+            list->addItem(categories.value(row, QStringLiteral("BEZEICHNUNG")).toString(),
+                          categories.value(row, QStringLiteral("ID")).toInt());
+    }
+}
+
+void Tfrm_sds::FormShow() {
+    shown_record_ = data_record;
+    // Selecting the stored entries is no change of the user's: the type's rule runs once, last.
+    const QSignalBlocker typ(cmb_sds_typ);
+    const QSignalBlocker reject(cmb_se_reject);
+    const QSignalBlocker require(cmb_se_require);
+    const QSignalBlocker replace(cmb_se_replace);
+    select_value(*cmb_service, data_record.service);
+    select_value(*cmb_protocol, data_record.protocol);
+    select_value(*cmb_calling_identity_type, data_record.calling_identity_type);
+    select_value(*cmb_called_identity_type, data_record.called_identity_type);
+    edt_bezeichnung->setText(data_record.bezeichnung);
+    edt_calling_identity->setText(data_record.calling_identity);
+    edt_called_identity->setText(data_record.called_identity);
+    select_value(*cmb_sds_typ, data_record.typ);
+    select_value(*cmb_sds_status, data_record.status);
+    select_value(*cmb_se_reject, data_record.se_id_reject);
+    select_value(*cmb_se_require, data_record.se_id_require);
+    select_value(*cmb_se_replace, data_record.se_id_replace);
+    chb_sds_aktiv->setChecked(data_record.aktiv);
+    cmb_sds_typ->setEnabled(!is_editmode);
+    update_typ_controls();
+}
+
+int Tfrm_sds::selected_typ() const {
+    return selected_int_value(*cmb_sds_typ, shown_record_.typ);
+}
+
+void Tfrm_sds::update_typ_controls() {
+    const bool text = selected_typ() == 0;
+    if (text) {
+        data_record.status.clear();
+        cmb_sds_status->setCurrentIndex(0);
+    } else {
+        data_record.status = kAll;
+        data_record.regex.clear();
+    }
+    lbl_status->setVisible(!text);
+    cmb_sds_status->setVisible(!text);
+}
+
+void Tfrm_sds::btn_okClick() {
+    data_record.bezeichnung = edt_bezeichnung->text();
+    data_record.service = selected_text_value(*cmb_service, shown_record_.service);
+    data_record.protocol = selected_text_value(*cmb_protocol, shown_record_.protocol);
+    data_record.calling_identity_type =
+        selected_text_value(*cmb_calling_identity_type, shown_record_.calling_identity_type);
+    data_record.called_identity_type =
+        selected_text_value(*cmb_called_identity_type, shown_record_.called_identity_type);
+    data_record.calling_identity = edt_calling_identity->text();
+    data_record.called_identity = edt_called_identity->text();
+    data_record.aktiv = chb_sds_aktiv->isChecked();
+    data_record.typ = selected_typ();
+    data_record.status = selected_text_value(*cmb_sds_status, shown_record_.status);
+    if (!cmb_se_reject->isHidden()) {
+        data_record.se_id_reject = selected_int_value(*cmb_se_reject, shown_record_.se_id_reject);
+        data_record.se_id_require = selected_int_value(*cmb_se_require, shown_record_.se_id_require);
+        data_record.se_id_replace = selected_int_value(*cmb_se_replace, shown_record_.se_id_replace);
+    }
+    accept();
+}

@@ -1,0 +1,153 @@
+#include "admin/ui/links/frm_fms_zuordnung.h"
+
+#include "admin/db/dm1.h"
+#include "admin/ui/links/query_grid_model.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+const QString kNoCode = QStringLiteral("00000000");
+
+QTableView* new_grid(QWidget* parent, const char* name) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+// Makes `row` the grid's current and selected row (none for -1).
+void select_row(QTableView& grid, int row) {
+    if (row < 0) {
+        grid.setCurrentIndex({});
+        return;
+    }
+    grid.selectionModel()->setCurrentIndex(grid.model()->index(row, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// The first row for which `matches` holds, else the last row (-1 for an empty query): where a walk
+// through the list from its first row stops.
+int walk(const TDMQuery& query, const std::function<bool(int row)>& matches) {
+    for (int row = 0; row < query.rowCount(); ++row)
+        if (matches(row))
+            return row;
+    return query.rowCount() - 1;
+}
+
+QString text_at(const TDMQuery& query, int row, const char* column) {
+    return query.value(row, QLatin1String(column)).toString();
+}
+
+} // namespace
+
+Tfrm_fms_zuordnung::Tfrm_fms_zuordnung(TDM1& dm, QWidget* parent)
+    : TFormDialog(parent), qry_api_keys(dm.qry_api_keys), qry_api_kuerzel(dm.qry_api_kuerzel),
+      qry_remote_fms(dm.qry_remote_fms), dm_(dm) {
+    setObjectName(QStringLiteral("frm_fms_zuordnung"));
+    setWindowTitle(QStringLiteral("FMS-Zuordnung"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dbgrid_apikeys = new_grid(this, "dbgrid_apikeys");
+    dbgrid_api_kuerzel = new_grid(this, "dbgrid_api_kuerzel");
+    dbgrid_fms_remote = new_grid(this, "dbgrid_fms_remote");
+    dbgrid_fms_remote->hide();
+    StaticText_nachricht = new QLabel(QStringLiteral("Nachricht"), this);
+    StaticText_nachricht->setObjectName(QStringLiteral("StaticText_nachricht"));
+    edt_nachricht = new QLineEdit(this);
+    edt_nachricht->setObjectName(QStringLiteral("edt_nachricht"));
+    btn_ok = new QPushButton(QStringLiteral("übernehmen"), this);
+    btn_ok->setObjectName(QStringLiteral("btn_ok"));
+    btn_ok->setDefault(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(dbgrid_apikeys, 1);
+    layout->addWidget(dbgrid_api_kuerzel, 2);
+    layout->addWidget(dbgrid_fms_remote, 2);
+    layout->addWidget(StaticText_nachricht);
+    layout->addWidget(edt_nachricht);
+    layout->addWidget(btn_ok, 0, Qt::AlignRight);
+    setFixedSize(470, 520);
+
+    connect(btn_ok, &QPushButton::clicked, this, &Tfrm_fms_zuordnung::btn_okClick);
+    FormCreate();
+}
+
+void Tfrm_fms_zuordnung::FormCreate() {
+    qry_api_keys.open();
+    dbgrid_apikeys->setModel(
+        new TQueryGridModel(qry_api_keys, {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")}}, this));
+    dbgrid_api_kuerzel->setModel(
+        new TQueryGridModel(qry_api_kuerzel,
+                            {{QStringLiteral("GRUPPENKUERZEL"), QStringLiteral("Kuerzel")},
+                             {QStringLiteral("GRUPPENNAME"), QStringLiteral("Name")}},
+                            this));
+    dbgrid_fms_remote->setModel(
+        new TQueryGridModel(qry_remote_fms,
+                            {{QStringLiteral("KENNUNG"), QStringLiteral("Kennung")},
+                             {QStringLiteral("OPTA"), QStringLiteral("OPTA")},
+                             {QStringLiteral("ISSI"), QStringLiteral("ISSI")},
+                             {QStringLiteral("BEZEICHNUNG"), QStringLiteral("Bezeichnung")}},
+                            this));
+    connect(dbgrid_apikeys->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    ds_api_keysDataChange(current.row());
+            });
+}
+
+void Tfrm_fms_zuordnung::ds_api_keysDataChange(int row) {
+    dm_.ds_api_keysDataChange(row);
+}
+
+void Tfrm_fms_zuordnung::FormShow() {
+    const int key =
+        walk(qry_api_keys, [this](int row) { return text_at(qry_api_keys, row, "APIKEY") == data.apikey; });
+    select_row(*dbgrid_apikeys, key);
+    // The groups and vehicles of that key, also when the selection stayed on the same row.
+    ds_api_keysDataChange(key);
+    select_row(*dbgrid_api_kuerzel, walk(qry_api_kuerzel, [this](int row) {
+        return text_at(qry_api_kuerzel, row, "GRUPPENKUERZEL") == data.gruppenkuerzel;
+    }));
+    const QString opta = data.opta.trimmed();
+    const QString issi = data.issi.trimmed();
+    const QString kennung = data.kennung.trimmed();
+    select_row(*dbgrid_fms_remote, walk(qry_remote_fms, [&](int row) {
+        if (!opta.isEmpty() && text_at(qry_remote_fms, row, "OPTA") == data.opta)
+            return true;
+        if (!issi.isEmpty() && text_at(qry_remote_fms, row, "ISSI") == data.issi)
+            return true;
+        return !kennung.isEmpty() && data.kennung != kNoCode &&
+               text_at(qry_remote_fms, row, "KENNUNG") == data.kennung;
+    }));
+    edt_nachricht->setText(data.nachricht);
+    dbgrid_fms_remote->setVisible(data.is_status);
+    dbgrid_api_kuerzel->setVisible(!data.is_status);
+    StaticText_nachricht->setVisible(!data.is_status);
+    edt_nachricht->setVisible(!data.is_status);
+}
+
+void Tfrm_fms_zuordnung::btn_okClick() {
+    // Without a row (an empty list) a value is empty.
+    data.apikey = text_at(qry_api_keys, dbgrid_apikeys->currentIndex().row(), "APIKEY");
+    const int vehicle = dbgrid_fms_remote->currentIndex().row();
+    data.kennung = text_at(qry_remote_fms, vehicle, "KENNUNG");
+    data.opta = text_at(qry_remote_fms, vehicle, "OPTA");
+    data.issi = text_at(qry_remote_fms, vehicle, "ISSI");
+    if (!data.is_status)
+        data.gruppenkuerzel =
+            text_at(qry_api_kuerzel, dbgrid_api_kuerzel->currentIndex().row(), "GRUPPENKUERZEL");
+    data.nachricht = edt_nachricht->text();
+    accept();
+}

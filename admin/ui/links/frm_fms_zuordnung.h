@@ -1,0 +1,44 @@
+#pragma once
+
+#include "admin/db/zuordnung_data.h"
+#include "admin/ui/base/form_dialog.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class TDM1;
+class TDMQuery;
+
+// The dialog "FMS-Zuordnung": a link of an FMS or SDS row to an API key and, in vehicle mode
+// (data.is_status), one of the key's cloud vehicles; otherwise to one of the key's groups with a
+// message. The grids show the data module's key list and, for the key selected, its groups and
+// vehicles.
+class Tfrm_fms_zuordnung : public TFormDialog {
+    Q_OBJECT
+public:
+    Tfrm_fms_zuordnung(TDM1& dm, QWidget* parent);
+
+    TZuordnungData data;
+
+    QTableView* dbgrid_apikeys = nullptr;
+    QTableView* dbgrid_api_kuerzel = nullptr;
+    QTableView* dbgrid_fms_remote = nullptr;
+    QLabel* StaticText_nachricht = nullptr;
+    QLineEdit* edt_nachricht = nullptr;
+    QPushButton* btn_ok = nullptr;
+
+    // The key list and, for its selected row, the groups and vehicles of that key.
+    TDMQuery& qry_api_keys;
+    TDMQuery& qry_api_kuerzel;
+    TDMQuery& qry_remote_fms;
+
+    void FormCreate();
+    void FormShow() override;
+    void btn_okClick();
+    // The key of row `row` became the selected one: its groups and vehicles are loaded.
+    void ds_api_keysDataChange(int row);
+
+private:
+    TDM1& dm_;
+};

@@ -1,0 +1,317 @@
+#include "admin/db/unit_db_api.h"
+#include "admin/db/unit_db_fms.h"
+#include "admin/db/unit_db_sds.h"
+#include "admin/db/zuordnung_data.h"
+#include "admin/ui/base/kind_commands.h"
+#include "admin/ui/links/frm_fms_zuordnung.h"
+#include "admin/ui/links/vehicle_link_editor.h"
+#include "tests/admin/ui/modal_answer.h"
+#include "tests/admin/ui/recorded_boxes.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kKey = QStringLiteral("ABCD123456XYZ"); // customer number 123456
+const QString kOtherKey = QStringLiteral("AAAA999999");
+
+// Two keys, the first with a group and three vehicles (by name: Fzg 1, Fzg 2, Fzg 3; the last two
+// carry the code "00000000"), the commands of FMS and SDS rows with the earlier link editor's
+// actions recorded, refined by the vehicle-link editor.
+class VehicleLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(context.valid());
+        TDM1& dm = context.dm();
+        ASSERT_TRUE(insert_db_api_keys(dm, kKey, QStringLiteral("123456")));
+        ASSERT_TRUE(insert_db_api_keys(dm, kOtherKey, QStringLiteral("999999")));
+        ASSERT_NE(insert_db_api_kuerzel(dm, kKey, QStringLiteral("G1"), QStringLiteral("Gruppe 1")), 0);
+        ASSERT_GT(insert_db_remote_fms(dm, kKey, "11111111", "OPTA-1", "Fzg 1", "1001"), 0);
+        ASSERT_GT(insert_db_remote_fms(dm, kKey, "00000000", "OPTA-2", "Fzg 2", "1002"), 0);
+        ASSERT_GT(insert_db_remote_fms(dm, kKey, "00000000", "", "Fzg 3", "1003"), 0);
+        for (TInternDataSource kind : {TInternDataSource::dsFMS, TInternDataSource::dsSDS}) {
+            TKindCommands::TCommands& entry = commands.entry(kind);
+            entry.new_link = [this] { kept << QStringLiteral("new_link"); };
+            entry.edit_link = [this] { kept << QStringLiteral("edit_link"); };
+            entry.link_double_click = [this] { kept << QStringLiteral("link_double_click"); };
+            entry.delete_link = [this] { kept << QStringLiteral("delete_link"); };
+        }
+        editor.register_kinds(commands);
+    }
+
+    TKindCommands::TCommands& fms() { return commands.entry(TInternDataSource::dsFMS); }
+    TKindCommands::TCommands& sds() { return commands.entry(TInternDataSource::dsSDS); }
+
+    TTreeDataClass fms_row(int typ) {
+        TTreeDataClass node;
+        node.Fisfolder = true;
+        node.Fsource = TInternDataSource::dsFMS;
+        node.Fnachricht = QStringLiteral("row");
+        node.Ffms_typ = typ;
+        node.Ffms_kennung = QStringLiteral("12345678");
+        node.Ffms_id =
+            insert_db_fms(context.dm(), {.kennung = "12345678", .typ = typ, .status = "*", .aktiv = true});
+        EXPECT_GT(node.Ffms_id, 0);
+        return node;
+    }
+
+    TTreeDataClass sds_row(int typ) {
+        TTreeDataClass node;
+        node.Fisfolder = true;
+        node.Fsource = TInternDataSource::dsSDS;
+        node.Fnachricht = QStringLiteral("row");
+        node.Fsds_typ = typ;
+        node.Fsdsid = insert_db_sds(context.dm(), sds_record(typ));
+        EXPECT_GT(node.Fsdsid, 0);
+        return node;
+    }
+
+    QList<QSqlRecord> links(const char* table) {
+        return file_rows(context, QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(table)));
+    }
+
+    FakeAdminContext context;
+    TVehicleLinkEditor editor{context};
+    TKindCommands commands;
+    QStringList kept;
+    TRecordedBoxes boxes;
+};
+
+// Picks vehicle `row` of the key the dialog shows in vehicle mode and takes the dialog's values.
+std::unique_ptr<QTimer> pick_vehicle(int row, int* shown_row = nullptr) {
+    return answer_modal<Tfrm_fms_zuordnung>([row, shown_row](Tfrm_fms_zuordnung& dialog) {
+        EXPECT_FALSE(dialog.dbgrid_fms_remote->isHidden());
+        EXPECT_TRUE(dialog.dbgrid_api_kuerzel->isHidden());
+        EXPECT_TRUE(dialog.edt_nachricht->isHidden());
+        EXPECT_TRUE(dialog.StaticText_nachricht->isHidden());
+        if (shown_row)
+            *shown_row = dialog.dbgrid_fms_remote->currentIndex().row();
+        dialog.dbgrid_fms_remote->setCurrentIndex(dialog.dbgrid_fms_remote->model()->index(row, 0));
+        dialog.btn_ok->click();
+    });
+}
+
+} // namespace
+
+TEST_F(VehicleLinkTest, NewFmsVehicleLinkStoresTheVehicleAndASecondIsADuplicate) {
+    TTreeDataClass row = fms_row(0);
+    context.tree().select(&row);
+    int shown = -2;
+    {
+        auto answer = pick_vehicle(0, &shown);
+        fms().new_link();
+    }
+    EXPECT_EQ(shown, 2); // a new link starts on the last vehicle of the last key's list walk
+    QList<QSqlRecord> rows = links("api_fms");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("APIKEY").toString(), kKey);
+    EXPECT_EQ(rows[0].value("GRUPPENKUERZEL").toString(), QString());
+    EXPECT_EQ(rows[0].value("NACHRICHT").toString(), QString());
+    EXPECT_EQ(rows[0].value("DELAY").toInt(), 0);
+    EXPECT_EQ(rows[0].value("KENNUNG").toString(), QStringLiteral("11111111"));
+    EXPECT_EQ(rows[0].value("OPTA").toString(), QStringLiteral("OPTA-1"));
+    EXPECT_EQ(rows[0].value("ISSI").toString(), QStringLiteral("1001"));
+    EXPECT_EQ(rows[0].value("FMSID").toInt(), row.Ffms_id);
+    EXPECT_EQ(rows[0].value("AKTIV").toInt(), 1);
+
+    std::vector<TTreeDataClass*> added = context.tree().added();
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->Fbezeichnung, QStringLiteral("123456 [11111111] [OPTA-1]"));
+    EXPECT_EQ(added[0]->Fapiid, rows[0].value("ID").toInt());
+    EXPECT_EQ(added[0]->Ffms_id, row.Ffms_id);
+    EXPECT_EQ(added[0]->Fsource, TInternDataSource::dsFMS);
+    EXPECT_TRUE(added[0]->Fis_aktiv);
+    EXPECT_TRUE(added[0]->Fis_kuerzel);
+    EXPECT_EQ(context.tree().calls(), QStringList{QStringLiteral("add_child row")});
+
+    {
+        auto answer = pick_vehicle(0);
+        fms().new_link();
+    }
+    EXPECT_EQ(boxes.boxes,
+              QStringList{QStringLiteral("Sie haben eine Auswahl getroffen, die schon vorhanden ist!")});
+    EXPECT_EQ(links("api_fms").size(), 1);
+    EXPECT_EQ(context.tree().added().size(), 1u);
+    EXPECT_TRUE(kept.isEmpty());
+}
+
+TEST_F(VehicleLinkTest, OtherRowsAndTheirLinksKeepTheEarlierCommands) {
+    TTreeDataClass text_row = fms_row(1);
+    TTreeDataClass group_row = sds_row(0);
+    TTreeDataClass fms_link;
+    fms_link.Fsource = TInternDataSource::dsFMS;
+    fms_link.Ffms_id = text_row.Ffms_id; // a link node carries its row's ID, not its type
+    TTreeDataClass sds_link;
+    sds_link.Fsource = TInternDataSource::dsSDS;
+    sds_link.Fsdsid = group_row.Fsdsid;
+
+    context.tree().select(&text_row);
+    fms().new_link();
+    context.tree().select(&group_row);
+    sds().new_link();
+    context.tree().select(&fms_link);
+    fms().edit_link();
+    fms().link_double_click();
+    context.tree().select(&sds_link);
+    sds().edit_link();
+    sds().delete_link();
+    EXPECT_EQ(kept, (QStringList{"new_link", "new_link", "edit_link", "link_double_click", "edit_link",
+                                 "delete_link"}));
+    EXPECT_TRUE(context.tree().calls().isEmpty());
+}
+
+TEST_F(VehicleLinkTest, EditPositionsByIssiPastTheEmptyCodeAndResetsTheDelay) {
+    TTreeDataClass row = fms_row(0);
+    TZuordnungData data;
+    data.apikey = kKey;
+    data.kennung = QStringLiteral("00000000");
+    data.issi = QStringLiteral("1003");
+    data.nachricht = QStringLiteral("alt");
+    data.fmsid = row.Ffms_id;
+    data.aktiv = true;
+    const int id = insert_db_fms_api(context.dm(), data);
+    ASSERT_GT(id, 0);
+    exec_sql(context, QStringLiteral("UPDATE api_fms SET DELAY = 30"));
+    TTreeDataClass link;
+    link.Fsource = TInternDataSource::dsFMS;
+    link.Fnachricht = QStringLiteral("alt");
+    link.Fapiid = id;
+    link.Ffms_id = row.Ffms_id;
+    context.tree().select(&link);
+
+    int shown = -2;
+    {
+        auto answer = answer_modal<Tfrm_fms_zuordnung>([&](Tfrm_fms_zuordnung& dialog) {
+            EXPECT_EQ(dialog.dbgrid_apikeys->currentIndex().row(), 1); // keys by APIKEY: the other first
+            shown = dialog.dbgrid_fms_remote->currentIndex().row();
+            dialog.btn_ok->click();
+        });
+        fms().link_double_click();
+    }
+    EXPECT_EQ(shown, 2); // Fzg 3 by its ISSI, not Fzg 2 by the code both carry
+    const QList<QSqlRecord> rows = links("api_fms");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("DELAY").toInt(), 0);
+    EXPECT_EQ(rows[0].value("ISSI").toString(), QStringLiteral("1003"));
+    EXPECT_EQ(rows[0].value("NACHRICHT").toString(), QStringLiteral("alt"));
+    EXPECT_EQ(link.Fbezeichnung, QStringLiteral("123456 [00000000] [] [1003]"));
+    EXPECT_EQ(link.Ffms_kennung, QStringLiteral("00000000"));
+    EXPECT_EQ(context.tree().calls(), QStringList{QStringLiteral("node_changed alt")});
+
+    // By OPTA: the link now names Fzg 2.
+    exec_sql(context, QStringLiteral("UPDATE api_fms SET OPTA = 'OPTA-2', ISSI = ''"));
+    {
+        auto answer = answer_modal<Tfrm_fms_zuordnung>([&](Tfrm_fms_zuordnung& dialog) {
+            shown = dialog.dbgrid_fms_remote->currentIndex().row();
+            dialog.reject();
+        });
+        fms().edit_link();
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(kept.isEmpty());
+}
+
+TEST_F(VehicleLinkTest, NewSdsStatusLinkCanBeEditedAtOnce) {
+    TTreeDataClass row = sds_row(1);
+    context.tree().select(&row);
+    {
+        auto answer = pick_vehicle(1);
+        sds().new_link();
+    }
+    QList<QSqlRecord> rows = links("api_sds");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("GRUPPENKUERZEL").toString(), QString());
+    EXPECT_EQ(rows[0].value("DELAY").toInt(), 0);
+    EXPECT_EQ(rows[0].value("TEXTVERARBEITUNGID").toInt(), 0);
+    EXPECT_EQ(rows[0].value("SDSID").toInt(), row.Fsdsid);
+    std::vector<TTreeDataClass*> added = context.tree().added();
+    ASSERT_EQ(added.size(), 1u);
+    TTreeDataClass& link = *added[0];
+    EXPECT_EQ(link.Fbezeichnung, QStringLiteral("123456 [00000000] [OPTA-2] [1002]"));
+    EXPECT_EQ(link.Fsds_opta, QStringLiteral("OPTA-2"));
+    EXPECT_EQ(link.Fsdsid, row.Fsdsid);
+
+    link.Fnachricht = QStringLiteral("link");
+    context.tree().select(&link);
+    int shown = -2;
+    {
+        auto answer = pick_vehicle(0, &shown);
+        sds().edit_link();
+    }
+    EXPECT_EQ(shown, 1);
+    rows = links("api_sds");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("KENNUNG").toString(), QStringLiteral("11111111"));
+    EXPECT_EQ(rows[0].value("OPTA").toString(), QStringLiteral("OPTA-1"));
+    EXPECT_EQ(link.Fbezeichnung, QStringLiteral("123456 [11111111] [OPTA-1] [1001]"));
+    EXPECT_EQ(link.Fsds_issi, QStringLiteral("1001"));
+    EXPECT_TRUE(kept.isEmpty());
+}
+
+TEST_F(VehicleLinkTest, AKeyWithoutVehiclesStoresEmptyVehicleColumns) {
+    TTreeDataClass row = fms_row(0);
+    context.tree().select(&row);
+    {
+        auto answer = answer_modal<Tfrm_fms_zuordnung>([](Tfrm_fms_zuordnung& dialog) {
+            dialog.dbgrid_apikeys->setCurrentIndex(dialog.dbgrid_apikeys->model()->index(0, 0));
+            EXPECT_EQ(dialog.dbgrid_fms_remote->model()->rowCount(), 0);
+            dialog.btn_ok->click();
+        });
+        fms().new_link();
+    }
+    const QList<QSqlRecord> rows = links("api_fms");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("APIKEY").toString(), kOtherKey);
+    EXPECT_EQ(rows[0].value("KENNUNG").toString(), QString());
+    EXPECT_EQ(rows[0].value("OPTA").toString(), QString());
+}
+
+TEST(VehicleLinkDialog, GroupModeShowsGroupsAndMessageAndTakesTheGroup) {
+    FakeAdminContext context;
+    ASSERT_TRUE(context.valid());
+    TDM1& dm = context.dm();
+    ASSERT_TRUE(insert_db_api_keys(dm, kKey, QStringLiteral("123456")));
+    ASSERT_NE(insert_db_api_kuerzel(dm, kKey, QStringLiteral("G1"), QStringLiteral("Eins")), 0);
+    ASSERT_NE(insert_db_api_kuerzel(dm, kKey, QStringLiteral("G2"), QStringLiteral("Zwei")), 0);
+    Tfrm_fms_zuordnung dialog(dm, nullptr);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("FMS-Zuordnung"));
+    EXPECT_EQ(dialog.dbgrid_apikeys->model()->headerData(0, Qt::Horizontal).toString(),
+              QStringLiteral("Kundennummer"));
+    EXPECT_EQ(dialog.dbgrid_apikeys->model()->data(dialog.dbgrid_apikeys->model()->index(0, 0)).toString(),
+              QStringLiteral("123456"));
+    EXPECT_EQ(dialog.dbgrid_fms_remote->model()->columnCount(), 4);
+    dialog.data.apikey = kKey;
+    dialog.data.gruppenkuerzel = QStringLiteral("G1");
+    dialog.data.nachricht = QStringLiteral("[TEXT]");
+    auto answer = answer_modal<Tfrm_fms_zuordnung>([](Tfrm_fms_zuordnung& shown) {
+        EXPECT_TRUE(shown.dbgrid_fms_remote->isHidden());
+        EXPECT_FALSE(shown.dbgrid_api_kuerzel->isHidden());
+        EXPECT_EQ(shown.dbgrid_api_kuerzel->currentIndex().row(), 0);
+        EXPECT_EQ(shown.edt_nachricht->text(), QStringLiteral("[TEXT]"));
+        shown.dbgrid_api_kuerzel->setCurrentIndex(shown.dbgrid_api_kuerzel->model()->index(1, 0));
+        shown.btn_ok->click();
+    });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.data.gruppenkuerzel, QStringLiteral("G2"));
+    EXPECT_EQ(dialog.data.apikey, kKey);
+}
+
+TEST_F(VehicleLinkTest, AFailingReadEndsTheEditWithItsMessage) {
+    TTreeDataClass row = fms_row(0);
+    TTreeDataClass link;
+    link.Fsource = TInternDataSource::dsFMS;
+    link.Fapiid = 1;
+    link.Ffms_id = row.Ffms_id;
+    context.tree().select(&link);
+    exec_sql(context, QStringLiteral("DROP TABLE api_fms"));
+    fms().edit_link();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.kinds, QList<TBoxKind>{TBoxKind::Error});
+    EXPECT_TRUE(boxes.boxes[0].contains(QStringLiteral("api_fms"))) << boxes.boxes[0].toStdString();
+    EXPECT_TRUE(context.tree().calls().isEmpty());
+}
