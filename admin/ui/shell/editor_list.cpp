@@ -13,7 +13,6 @@ std::vector<std::unique_ptr<TEditor>> build_editor_list(TAdminContext& context, 
     // One line per editor: editors.push_back(std::make_unique<TXxxEditor>(context));
 
     // source editors
-    editors.push_back(std::make_unique<TXxxEditor>(context));
     editors.push_back(std::make_unique<TWebSocketEditor>(context));
     editors.push_back(std::make_unique<TZveiPocsagEditor>(context));
     editors.push_back(std::make_unique<TSdsFmsEditor>(context));
