@@ -368,7 +368,12 @@ TEST_F(SourceEditorsTest, IdentifierFieldKeepsAsciiLettersAndDigitsUpToFifteenTy
         QTest::keyClicks(edit, "X");
         EXPECT_EQ(edit->text(), "ALARM1234567890");
     }
-    // A stored keyword longer than 15 is cut on "übernehmen".
+    // A stored keyword is shown as stored and kept on "übernehmen", only cut to 15.
+    telnet.identifier = "ALARM_1";
+    telnet.FormShow();
+    EXPECT_EQ(telnet.edt_identifier->text(), "ALARM_1");
+    telnet.btn_okClick();
+    EXPECT_EQ(telnet.identifier, "ALARM_1");
     telnet.identifier = "ABCDEFGHIJKLMNOPQ";
     telnet.FormShow();
     telnet.btn_okClick();

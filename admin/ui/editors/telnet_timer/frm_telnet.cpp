@@ -1,6 +1,6 @@
 #include "admin/ui/editors/telnet_timer/frm_telnet.h"
 
-#include "admin/ui/editors/telnet_timer/identifier_validator.h"
+#include "admin/ui/editors/telnet_timer/identifier_filter.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -9,7 +9,7 @@ Tfrm_telnet::Tfrm_telnet(QWidget* parent) : TRowDialog(parent, QStringLiteral("T
     edt_bezeichnung =
         add_row(QStringLiteral("Bezeichnung"), new QLineEdit, QStringLiteral("edt_bezeichnung"));
     edt_identifier = add_row(QStringLiteral("Bezeichner"), new QLineEdit, QStringLiteral("edt_identifier"));
-    edt_identifier->setValidator(new TIdentifierValidator(edt_identifier));
+    TIdentifierFilter::attach(edt_identifier);
     edt_regex = add_row(QStringLiteral("Regular Expr."), new QLineEdit, QStringLiteral("edt_regex"));
     chb_telnet_aktiv =
         add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), QStringLiteral("chb_telnet_aktiv"));
@@ -25,7 +25,7 @@ void Tfrm_telnet::FormShow() {
 
 void Tfrm_telnet::copy_back() {
     bezeichnung = edt_bezeichnung->text();
-    identifier = TIdentifierValidator::identifier_text(edt_identifier->text());
+    identifier = edt_identifier->text().left(TIdentifierFilter::kMaxLength);
     regex = edt_regex->text();
     aktiv = chb_telnet_aktiv->isChecked();
 }

@@ -1,7 +1,7 @@
 #include "admin/ui/editors/telnet_timer/frm_timer.h"
 
 #include "admin/ui/base/value_list.h"
-#include "admin/ui/editors/telnet_timer/identifier_validator.h"
+#include "admin/ui/editors/telnet_timer/identifier_filter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +33,7 @@ Tfrm_timer::Tfrm_timer(QWidget* parent) : TRowDialog(parent, QStringLiteral("Tim
     edt_bezeichnung =
         add_row(QStringLiteral("Bezeichnung"), new QLineEdit, QStringLiteral("edt_bezeichnung"));
     edt_identifier = add_row(QStringLiteral("Bezeichner"), new QLineEdit, QStringLiteral("edt_identifier"));
-    edt_identifier->setValidator(new TIdentifierValidator(edt_identifier));
+    TIdentifierFilter::attach(edt_identifier);
     cmb_interval = add_row(QStringLiteral("TimeOut"), new QComboBox, QStringLiteral("cmb_interval"));
     chb_timer_aktiv =
         add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), QStringLiteral("chb_timer_aktiv"));
@@ -54,7 +54,7 @@ void Tfrm_timer::FormShow() {
 
 void Tfrm_timer::copy_back() {
     bezeichnung = edt_bezeichnung->text();
-    identifier = TIdentifierValidator::identifier_text(edt_identifier->text());
+    identifier = edt_identifier->text().left(TIdentifierFilter::kMaxLength);
     aktiv = chb_timer_aktiv->isChecked();
     timerinterval = value_or(*cmb_interval, timerinterval);
 }

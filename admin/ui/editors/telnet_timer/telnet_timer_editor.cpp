@@ -8,7 +8,7 @@
 #include "admin/ui/base/source_editing.h"
 #include "admin/ui/editors/telnet_timer/frm_telnet.h"
 #include "admin/ui/editors/telnet_timer/frm_timer.h"
-#include "admin/ui/editors/telnet_timer/identifier_validator.h"
+#include "admin/ui/editors/telnet_timer/identifier_filter.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void TTelnetTimerEditor::telnet_edit() {
         return;
     Tfrm_telnet dialog(context_.dialog_parent());
     dialog.telnetid = node->Ftelnetid;
-    dialog.identifier = node->Fidentifier.left(TIdentifierValidator::kMaxLength);
+    dialog.identifier = node->Fidentifier.left(TIdentifierFilter::kMaxLength);
     dialog.aktiv = node->Fis_aktiv;
     dialog.bezeichnung = node->Fbezeichnung;
     dialog.regex = node->Fregex;
@@ -121,7 +121,7 @@ void TTelnetTimerEditor::timer_edit() {
         return;
     Tfrm_timer dialog(context_.dialog_parent());
     dialog.timerid = node->Ftimerid;
-    dialog.identifier = node->Fidentifier.left(TIdentifierValidator::kMaxLength);
+    dialog.identifier = node->Fidentifier.left(TIdentifierFilter::kMaxLength);
     dialog.aktiv = node->Fis_aktiv;
     dialog.bezeichnung = node->Fbezeichnung;
     dialog.timerinterval = node->Ftimerinterval;
