@@ -2,6 +2,7 @@
 // rows, driven through FakeAdminContext with a selected node: dialogs answered as the modal widget,
 // boxes and questions through the message-box hooks, results read from the SQLite file.
 
+#include "admin/db/unit_db_action.h"
 #include "admin/db/unit_db_battery.h"
 #include "admin/db/unit_db_httptrigger.h"
 #include "admin/db/unit_db_melder.h"
@@ -151,6 +152,9 @@ TEST_F(SourceEditorsTest, DeleteQuestionsByLinkCountAndYesRemovesLinksRowAndNode
         {"telnet", "telnet", "api_telnet", "TELNETID",
          [](SourceEditorsTest& t, int links, bool other) {
              const int id = insert_db_telnet(t.ctx.dm(), other ? "ALARM9" : "ALARM1", "Probe", "", true);
+             // An action-list link, which outlives the row.
+             insert_db_actionlist_api(t.ctx.dm(),
+                                      {.actionlistid = 5, .alarmfrom = "TELNET", .alarmfromid = id});
              for (int i = 0; i < links; ++i)
                  insert_db_telnet_api(t.ctx.dm(), link_to(QStringLiteral("G%1").arg(i)), id);
              t.select_node(TInternDataSource::dsTELNET, [id](TTreeDataClass& n) {
@@ -267,6 +271,7 @@ TEST_F(SourceEditorsTest, DeleteQuestionsByLinkCountAndYesRemovesLinksRowAndNode
         EXPECT_EQ(row(links.arg(other_id)), "1");
     }
     EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(row("SELECT count(*) FROM api_actionlist WHERE ALARMFROM = 'TELNET'"), "2");
 }
 
 TEST_F(SourceEditorsTest, UntouchedHttpTriggerStoresPort00AndASecondGetsTheNotSavedBox) {
