@@ -4,7 +4,9 @@
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
 #include "admin/db/zuordnung_data.h"
+#include "common/schema/db_values.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 const TDbTable kMqttTable{QStringLiteral("mqtt")};
@@ -37,6 +39,29 @@ bool update_db_mqtt(TDM1& dm, const TmqttData& data) {
 
 bool delete_db_mqtt(TDM1& dm, int id) {
     return kMqttTable.delete_id(dm, id);
+}
+
+std::optional<TmqttData> get_db_mqtt(TDM1& dm, int id) {
+    QSqlQuery& query =
+        db_select(dm, QStringLiteral("SELECT * FROM mqtt WHERE ID = :ID"), {{QStringLiteral(":ID"), id}});
+    const bool found = query.next();
+    const QSqlRecord row = query.record();
+    query.finish();
+    if (!found)
+        return std::nullopt;
+    TmqttData data;
+    data.mqttid = row.value(QStringLiteral("ID")).toInt();
+    data.bezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString();
+    data.topic = row.value(QStringLiteral("TOPIC")).toString();
+    data.typ = row.value(QStringLiteral("TYP")).toInt();
+    data.comparetyp = row.value(QStringLiteral("COMPARETYP")).toInt();
+    data.comparevalue = row.value(QStringLiteral("COMPAREVALUE")).toString();
+    data.regex = row.value(QStringLiteral("REGEX")).toString();
+    data.aktiv = db_bool(row.value(QStringLiteral("AKTIV")));
+    data.parameter = row.value(QStringLiteral("PARAMETER")).toString();
+    data.check_interval = row.value(QStringLiteral("CHECKINTERVAL")).toInt();
+    data.check_retrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt();
+    return data;
 }
 
 int insert_db_mqtt_api(TDM1& dm, const TZuordnungData& data, int mqttid) {

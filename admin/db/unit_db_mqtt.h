@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QModelIndex;
 class TDM1;
 struct TDbTable;
@@ -34,6 +36,9 @@ int insert_db_mqtt(TDM1& dm, const TmqttData& data);
 // Writes every column from the record, REGEX and PARAMETER included.
 bool update_db_mqtt(TDM1& dm, const TmqttData& data);
 bool delete_db_mqtt(TDM1& dm, int id);
+// The stored row with this ID (every column, REGEX and PARAMETER included); nothing when there is
+// none. Unguarded.
+std::optional<TmqttData> get_db_mqtt(TDM1& dm, int id);
 
 // A new link keeps DELAY 0; the update writes it.
 int insert_db_mqtt_api(TDM1& dm, const TZuordnungData& data, int mqttid);

@@ -2,7 +2,13 @@
 
 #include "admin/ui/base/editor.h"
 #include "admin/ui/base/kind_commands.h"
+#include "admin/ui/editors/battery/battery_editor.h"
+#include "admin/ui/editors/httptrigger/httptrigger_editor.h"
+#include "admin/ui/editors/melder/melder_editor.h"
+#include "admin/ui/editors/mqtt/mqtt_editor.h"
+#include "admin/ui/editors/qualify/qualify_editor.h"
 #include "admin/ui/editors/sds_fms/sds_fms_editor.h"
+#include "admin/ui/editors/telnet_timer/telnet_timer_editor.h"
 #include "admin/ui/editors/websocket/websocket_editor.h"
 #include "admin/ui/editors/zvei_pocsag/zvei_pocsag_editor.h"
 #include "admin/ui/links/link_editor.h"
@@ -16,6 +22,12 @@ std::vector<std::unique_ptr<TEditor>> build_editor_list(TAdminContext& context, 
     editors.push_back(std::make_unique<TWebSocketEditor>(context));
     editors.push_back(std::make_unique<TZveiPocsagEditor>(context));
     editors.push_back(std::make_unique<TSdsFmsEditor>(context));
+    editors.push_back(std::make_unique<TQualifyEditor>(context));
+    editors.push_back(std::make_unique<TMelderEditor>(context));
+    editors.push_back(std::make_unique<TTelnetTimerEditor>(context));
+    editors.push_back(std::make_unique<THttpTriggerEditor>(context));
+    editors.push_back(std::make_unique<TMqttEditor>(context));
+    editors.push_back(std::make_unique<TBatteryEditor>(context));
 
     // link editors (after the source editors; the vehicle links refine the group links' commands)
     editors.push_back(std::make_unique<TLinkEditor>(context));

@@ -385,6 +385,14 @@ TEST_F(SourceTableTest, HttpTriggerMqttAndPowerSupplyRows) {
                   "CHECKINTERVAL, AKTIV"),
               "haus/pegel|2|3|100|''|''|5|1");
     exec(db, QStringLiteral("UPDATE mqtt SET REGEX = 'x', PARAMETER = 'y' WHERE ID = %1").arg(m.mqttid));
+    // The stored row is read back whole, with what no dialog shows.
+    const std::optional<TmqttData> stored = get_db_mqtt(dm, m.mqttid);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(QStringList({stored->topic, stored->comparevalue, stored->regex, stored->parameter}),
+              QStringList({"haus/pegel", "100", "x", "y"}));
+    EXPECT_EQ(std::vector<int>({stored->typ, stored->comparetyp, stored->check_interval, stored->aktiv}),
+              std::vector<int>({2, 3, 5, 1}));
+    EXPECT_FALSE(get_db_mqtt(dm, m.mqttid + 100).has_value());
     m.comparevalue = "200";
     update_db_mqtt(dm, m);
     EXPECT_EQ(row("mqtt", m.mqttid, "COMPAREVALUE, quote(REGEX), quote(PARAMETER)"), "200|''|''");

@@ -1,0 +1,57 @@
+#include "admin/ui/base/row_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TRowDialog::TRowDialog(QWidget* parent, const QString& caption)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setWindowTitle(caption);
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    rows_ = new QGridLayout;
+    layout->addLayout(rows_);
+}
+
+void TRowDialog::place_row(const QString& label, QWidget* control, const QString& name) {
+    control->setParent(this);
+    control->setObjectName(name);
+    if (!label.isEmpty()) {
+        auto* caption = new QLabel(label, this);
+        caption->setBuddy(control);
+        rows_->addWidget(caption, row_count_, 0);
+    }
+    rows_->addWidget(control, row_count_, 1);
+    ++row_count_;
+}
+
+void TRowDialog::add_buttons() {
+    btn_cancel = new QPushButton(QStringLiteral("abbrechen"), this);
+    btn_cancel->setObjectName(QStringLiteral("btn_cancel"));
+    btn_ok = new QPushButton(QStringLiteral("übernehmen"), this);
+    btn_ok->setObjectName(QStringLiteral("btn_ok"));
+    btn_ok->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btn_cancel);
+    buttons->addWidget(btn_ok);
+    static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
+    connect(btn_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btn_ok, &QPushButton::clicked, this, &TRowDialog::btn_okClick);
+}
+
+void TRowDialog::btn_okClick() {
+    copy_back();
+    accept();
+}
+
+void TRowDialog::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,30 @@
+#include "admin/ui/base/value_list.h"
+
+#include <QComboBox>
+
+void add_value_item(QComboBox& list, const QString& text, int value) {
+    list.addItem(text, value);
+}
+
+bool select_value(QComboBox& list, int value) {
+    const int index = list.findData(value);
+    list.setCurrentIndex(index);
+    return index >= 0;
+}
+
+int value_or(const QComboBox& list, int fallback) {
+    return list.currentIndex() >= 0 ? list.currentData().toInt() : fallback;
+}
+
+void fill_check_interval_list(QComboBox& list) {
+    list.clear();
+    add_value_item(list, QStringLiteral("Deaktiviert"), 0);
+    for (int n = 1; n <= 120; ++n)
+        add_value_item(list, QString::number(n) + QStringLiteral(" Min"), n * 60);
+}
+
+void fill_check_retrywait_list(QComboBox& list) {
+    fill_check_interval_list(list);
+    for (int n = 3; n <= 48; ++n)
+        add_value_item(list, QString::number(n) + QStringLiteral(" Stunden"), n * 3600);
+}
