@@ -2,12 +2,14 @@
 
 #include "admin/ui/base/editor.h"
 #include "admin/ui/base/kind_commands.h"
+#include "admin/ui/editors/texterkennung/texterkennung_editor.h"
 
 std::vector<std::unique_ptr<TEditor>> build_editor_list(TAdminContext& context, TKindCommands& commands) {
     std::vector<std::unique_ptr<TEditor>> editors;
     // One line per editor: editors.push_back(std::make_unique<TXxxEditor>(context));
 
     // source editors
+    editors.push_back(std::make_unique<TTexterkennungEditor>(context));
 
     // link editors (after the source editors)
 
