@@ -189,6 +189,30 @@ TEST_F(TextsPageTest, PopupsEnableWhatTheCurrentRecordAllows) {
               "100");
 }
 
+TEST_F(TextsPageTest, DoubleClicksEditConfigurationsAndLines) {
+    exec("INSERT INTO textverarbeitung (ID, BEZEICHNUNG) VALUES (1, 'K')");
+    exec("INSERT INTO textverarbeitung_zeile (ID, BEZEICHNUNG, CONFIGID) VALUES (1, 'Z', 1)");
+    TTextsPage& p = open_page();
+    QString shown;
+    {
+        const auto a = answer_modal<Tfrm_textverarbeitung>([&](Tfrm_textverarbeitung& d) {
+            shown = d.edt_beschreibung->text();
+            d.reject();
+        });
+        emit p.dbgrid_textverarbeitung->doubleClicked(p.dbgrid_textverarbeitung->model()->index(0, 0));
+    }
+    EXPECT_EQ(shown, "K");
+    {
+        const auto a = answer_modal<Tfrm_textverarbeitung_zeile>([&](Tfrm_textverarbeitung_zeile& d) {
+            shown = d.edt_beschreibung->text();
+            d.reject();
+        });
+        emit p.dbgrid_textverarbeitung_zeile->doubleClicked(
+            p.dbgrid_textverarbeitung_zeile->model()->index(0, 1));
+    }
+    EXPECT_EQ(shown, "Z");
+}
+
 TEST_F(TextsPageTest, InactiveRecordsArePaintedYellow) {
     exec("INSERT INTO textverarbeitung (ID, BEZEICHNUNG, AKTIV) VALUES (1, 'aus', 0), (2, 'an', 1)");
     exec("INSERT INTO textverarbeitung_zeile (ID, BEZEICHNUNG, CONFIGID, AKTIV) VALUES "
