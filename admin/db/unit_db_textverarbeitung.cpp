@@ -1,6 +1,9 @@
 #include "admin/db/unit_db_textverarbeitung.h"
 
 #include "admin/db/table_access.h"
+#include "common/schema/db_values.h"
+
+#include <QSqlRecord>
 
 #include <array>
 
@@ -75,6 +78,30 @@ constexpr std::array<TParameterKey, 56> kKeys{{
     {"zuordnung_feld10", &D::zuordnung_feld10},
 }};
 
+// The older form's columns, each with its record field.
+struct TOldColumn {
+    const char* column;
+    QString TTextverarbeitungData::*field;
+};
+constexpr std::array<TOldColumn, 16> kOldColumns{{
+    {"PART1", &D::part1},
+    {"PART2", &D::part2},
+    {"PART3", &D::part3},
+    {"PART4", &D::part4},
+    {"PART5", &D::part5},
+    {"SEP1", &D::trenner1},
+    {"SEP2", &D::trenner2},
+    {"SEP3", &D::trenner3},
+    {"SEP4", &D::trenner4},
+    {"ZUORDNUNG_STICHWORT", &D::zuordnung_stichwort},
+    {"ZUORDNUNG_SCHLAGWORT", &D::zuordnung_schlagwort},
+    {"ZUORDNUNG_ZUSATZ", &D::zuordnung_zusatz},
+    {"ZUORDNUNG_STRASSE", &D::zuordnung_strasse},
+    {"ZUORDNUNG_ORT", &D::zuordnung_ort},
+    {"ZUORDNUNG_PLZ", &D::zuordnung_plz},
+    {"ZUORDNUNG_HSNR", &D::zuordnung_hsnr},
+}};
+
 TDbColumns config_columns(const TTextverarbeitungData& data) {
     return {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung},
             {QStringLiteral("AKTIV"), data.aktiv},
@@ -99,6 +126,23 @@ void read_textverarbeitung_parameter(const QString& parameter, TTextverarbeitung
     const QStringList entries = read_parameter_list(parameter);
     for (const TParameterKey& key : kKeys)
         data.*key.field = parameter_value_first_nocase(entries, QString::fromLatin1(key.key));
+}
+
+TTextverarbeitungData read_textverarbeitung_row(const QSqlRecord& row) {
+    TTextverarbeitungData data;
+    data.id = row.value(QStringLiteral("ID")).toInt();
+    data.aktiv = db_bool(row.value(QStringLiteral("AKTIV")));
+    data.bezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString();
+    data.use_coordinates = db_bool(row.value(QStringLiteral("USE_COORDINATES")));
+    data.delimiter = row.value(QStringLiteral("DELIMITER")).toString();
+    const QString parameter = row.value(QStringLiteral("PARAMETER")).toString();
+    if (!parameter.isEmpty()) {
+        read_textverarbeitung_parameter(parameter, data);
+        return data;
+    }
+    for (const TOldColumn& old : kOldColumns)
+        data.*old.field = row.value(QLatin1String(old.column)).toString();
+    return data;
 }
 
 int insert_db_textverarbeitung(TDM1& dm, const TTextverarbeitungData& data) {

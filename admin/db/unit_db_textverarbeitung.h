@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 
@@ -43,6 +44,12 @@ QList<TParameterEntry> get_textverarbeitung_parameter(const TTextverarbeitungDat
 // The reading side: each key's field takes the first value stored under it (letter case ignored);
 // an absent key gives the empty value.
 void read_textverarbeitung_parameter(const QString& parameter, TTextverarbeitungData& data);
+// A configuration as its row holds it: ID, AKTIV, BEZEICHNUNG, USE_COORDINATES, DELIMITER, and the
+// fields of PARAMETER; a row whose PARAMETER is empty holds the older form instead, read from
+// PART1..PART5 (part1..part5), SEP1..SEP4 (trenner1..trenner4) and the seven ZUORDNUNG_ columns
+// (STICHWORT, SCHLAGWORT, ZUSATZ, STRASSE, ORT, PLZ, HSNR), every other field empty. Saving the
+// record writes the newer form.
+TTextverarbeitungData read_textverarbeitung_row(const QSqlRecord& row);
 
 extern const TDbTable kTextverarbeitungTable; // textverarbeitung
 

@@ -55,6 +55,8 @@ std::vector<TTreeDataClass*> FakeOverviewTree::added() const {
 FakeAdminContext::FakeAdminContext(const TMigrationSwitches& shows) {
     if (!dir_.isValid())
         return;
+    // A main window of an earlier test may have left its [logging] dir in force.
+    set_admin_log_path(QString());
     set_admin_log_dir(dir_.path());
     if (!run_admin_migration(database(), shows, {}))
         return;

@@ -9,6 +9,7 @@
 #include "admin/ui/editors/qualify/qualify_editor.h"
 #include "admin/ui/editors/sds_fms/sds_fms_editor.h"
 #include "admin/ui/editors/telnet_timer/telnet_timer_editor.h"
+#include "admin/ui/editors/texterkennung/texterkennung_editor.h"
 #include "admin/ui/editors/websocket/websocket_editor.h"
 #include "admin/ui/editors/zvei_pocsag/zvei_pocsag_editor.h"
 #include "admin/ui/links/link_editor.h"
@@ -28,6 +29,7 @@ std::vector<std::unique_ptr<TEditor>> build_editor_list(TAdminContext& context, 
     editors.push_back(std::make_unique<THttpTriggerEditor>(context));
     editors.push_back(std::make_unique<TMqttEditor>(context));
     editors.push_back(std::make_unique<TBatteryEditor>(context));
+    editors.push_back(std::make_unique<TTexterkennungEditor>(context));
 
     // link editors (after the source editors; the vehicle links refine the group links' commands)
     editors.push_back(std::make_unique<TLinkEditor>(context));

@@ -21,6 +21,7 @@
 #include "admin/ui/settings/tetracontrol_page.h"
 #include "admin/ui/shell/editor_list.h"
 #include "admin/ui/shell/splash_form.h"
+#include "admin/ui/texts/texts_page.h"
 #include "common/adminlog/writelogdir.h"
 #include "common/platform/command_line.h"
 
@@ -163,6 +164,7 @@ void Tfrm_admin::build_pages() {
     options_page_ = new TOptionsPage(*this, tab_optionen);
     tab_optionen->layout()->addWidget(options_page_);
     settings_pages_.insert(settings_pages_.end(), {outputs, sound_page_, options_page_});
+    tab_texte->layout()->addWidget(new TTextsPage(*this, tab_texte));
 
     lbl_update_admin = new QLabel(QStringLiteral("keine Administrator Rechte"), tab_info);
     lbl_update_admin->setObjectName(QStringLiteral("lbl_update_admin"));

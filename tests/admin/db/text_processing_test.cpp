@@ -189,6 +189,48 @@ TEST_F(TextProcessingTable, ConfigurationsAndLineRulesAreStoredAndChanged) {
     EXPECT_EQ(admin_log_texts().size(), 1);
 }
 
+// A configuration as its row holds it: PARAMETER when it has entries, else the older columns (only
+// PART1..5, SEP1..4 and the seven ZUORDNUNG_ columns).
+TEST_F(TextProcessingTable, RowsReadInTheNewerOrTheOlderForm) {
+    exec(db, "INSERT INTO textverarbeitung (ID, BEZEICHNUNG, DELIMITER, USE_COORDINATES, AKTIV, PARAMETER, PART1, "
+             "SEP1, ZUORDNUNG_ORT) VALUES (1, 'neu', '$BLOCK', 1, 0, 'part2=I_ORT|zuordnung_feld7=I_FELD7', "
+             "'I_PLZ', ', ', 'I_PLZ')");
+    QString old_columns = "PART1, PART2, PART3, PART4, PART5, PART6, SEP1, SEP2, SEP3, SEP4, SEP5";
+    QString old_values = "'p1', 'p2', 'p3', 'p4', 'p5', 'p6', 's1', 's2', 's3', 's4', 's5'";
+    for (const char* word : {"STICHWORT", "SCHLAGWORT", "ZUSATZ", "ORT", "STRASSE", "HSNR", "PLZ"}) {
+        old_columns += QStringLiteral(", ZUORDNUNG_%1").arg(QLatin1String(word));
+        old_values += QStringLiteral(", 'z_%1'").arg(QLatin1String(word));
+    }
+    exec(db, QStringLiteral("INSERT INTO textverarbeitung (ID, BEZEICHNUNG, %1) VALUES (2, 'alt', %2)")
+                 .arg(old_columns, old_values));
+    exec(db, "INSERT INTO textverarbeitung (ID, BEZEICHNUNG, PARAMETER) VALUES (3, 'null', NULL)");
+    dm.qry_textverarbeitung.open();
+    ASSERT_EQ(dm.qry_textverarbeitung.rowCount(), 3);
+    const auto row_of = [&](int id) {
+        for (int row = 0; row < dm.qry_textverarbeitung.rowCount(); ++row)
+            if (dm.qry_textverarbeitung.value(row, "ID").toInt() == id)
+                return read_textverarbeitung_row(dm.qry_textverarbeitung.record(row));
+        ADD_FAILURE() << id;
+        return TTextverarbeitungData{};
+    };
+
+    const TTextverarbeitungData newer = row_of(1);
+    EXPECT_EQ(newer.id, 1);
+    EXPECT_EQ(newer.bezeichnung, "neu");
+    EXPECT_EQ(newer.delimiter, "$BLOCK");
+    EXPECT_TRUE(newer.use_coordinates);
+    EXPECT_FALSE(newer.aktiv);
+    EXPECT_EQ(stored(newer), "part2=I_ORT|zuordnung_feld7=I_FELD7");
+
+    const TTextverarbeitungData older = row_of(2);
+    EXPECT_TRUE(older.aktiv);
+    EXPECT_EQ(stored(older), "part1=p1|part2=p2|part3=p3|part4=p4|part5=p5|trenner1=s1|trenner2=s2|trenner3=s3|"
+                             "trenner4=s4|zuordnung_stichwort=z_STICHWORT|zuordnung_schlagwort=z_SCHLAGWORT|"
+                             "zuordnung_zusatz=z_ZUSATZ|zuordnung_strasse=z_STRASSE|zuordnung_ort=z_ORT|"
+                             "zuordnung_hsnr=z_HSNR|zuordnung_plz=z_PLZ");
+    EXPECT_EQ(stored(row_of(3)), "");
+}
+
 TEST(TextProcessingVocabulary, TablesInTheDialogsOrder) {
     EXPECT_STREQ(texterkennung_typ_table[1].name, "Zeilenbasiert");
     EXPECT_EQ(texterkennung_linebreak_table[5].id, 5);

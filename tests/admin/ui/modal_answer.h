@@ -33,3 +33,8 @@ template <class TDialog>
     timer->start();
     return timer;
 }
+
+// Cancels the next modal dialog of a type.
+template <class TDialog> [[nodiscard]] std::unique_ptr<QTimer> cancel_modal() {
+    return answer_modal<TDialog>([](TDialog& dialog) { dialog.reject(); });
+}

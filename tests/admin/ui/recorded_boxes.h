@@ -22,7 +22,8 @@ public:
             kinds << kind;
             boxes << text;
         });
-        set_question_hook([this](TBoxKind, const QString&, const QString& text) {
+        set_question_hook([this](TBoxKind kind, const QString&, const QString& text) {
+            question_kinds << kind;
             questions << text;
             return answer;
         });
@@ -38,6 +39,7 @@ public:
     QList<TBoxKind> kinds;
     QStringList boxes;
     QStringList questions;
+    QList<TBoxKind> question_kinds;
 };
 
 // The rows of a read on the database file, through a connection of the test's own.

@@ -1,0 +1,135 @@
+#include "admin/ui/texts/frm_textverarbeitung_zeile.h"
+
+#include "admin/db/dm1.h"
+#include "admin/ui/base/editor_dialog.h"
+#include "admin/ui/base/list_values.h"
+#include "admin/ui/texts/field_codes.h"
+#include "common/constants/typ_texterkennung.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include <vector>
+
+namespace {
+
+constexpr int kLines = 25;
+// Type indexes (textverarbeitung_zeile_typ_table).
+constexpr int kLineBased = 0;
+constexpr int kTextSearch = 1;
+
+} // namespace
+
+Tfrm_textverarbeitung_zeile::Tfrm_textverarbeitung_zeile(TDM1& dm, QWidget* parent)
+    : QDialog(parent), dm_(dm) {
+    set_editor_dialog_frame(*this, "frm_textverarbeitung_zeile", QStringLiteral("Textverarbeitung Zeile"));
+    auto* grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    edt_beschreibung = make_named<QLineEdit>(this, "edt_beschreibung");
+    cmb_typ = make_named<QComboBox>(this, "cmb_typ");
+    cmb_zeile = make_named<QComboBox>(this, "cmb_zeile");
+    edt_keyword = make_named<QLineEdit>(this, "edt_keyword");
+    edt_startkeyword = make_named<QLineEdit>(this, "edt_startkeyword");
+    edt_stopkeyword = make_named<QLineEdit>(this, "edt_stopkeyword");
+    cmb_zuordnung = make_named<QComboBox>(this, "cmb_zuordnung");
+    cmb_suchen_ersetzen = make_named<QComboBox>(this, "cmb_suchen_ersetzen");
+    add_editor_row(*grid, QStringLiteral("Beschreibung"), edt_beschreibung);
+    add_editor_row(*grid, QStringLiteral("Typ"), cmb_typ);
+    lbl_zeile = add_editor_row(*grid, QStringLiteral("Zeile"), cmb_zeile, "lbl_zeile");
+    lbl_keyword = add_editor_row(*grid, QStringLiteral("Suchtext"), edt_keyword, "lbl_keyword");
+    lbl_startkeyword =
+        add_editor_row(*grid, QStringLiteral("Starttext"), edt_startkeyword, "lbl_startkeyword");
+    lbl_stopkeyword = add_editor_row(*grid, QStringLiteral("Stoptext"), edt_stopkeyword, "lbl_stopkeyword");
+    add_editor_row(*grid, QStringLiteral("interne Zuordnung"), cmb_zuordnung);
+    lbl_suchen_ersetzen = add_editor_row(*grid, QStringLiteral("Suchen / Ersetzen"), cmb_suchen_ersetzen,
+                                         "lbl_suchen_ersetzen");
+    lbl_suchen_ersetzen->hide();
+    cmb_suchen_ersetzen->hide();
+    const TEditorButtons buttons = add_editor_buttons(*this, *grid, [this] { btn_okClick(); });
+    btn_cancel = buttons.btn_cancel;
+    btn_ok = buttons.btn_ok;
+    FormCreate();
+    connect(cmb_typ, &QComboBox::currentIndexChanged, this, [this] { show_type_controls(); });
+}
+
+void Tfrm_textverarbeitung_zeile::FormCreate() {
+    for (int line = 1; line <= kLines; ++line)
+        cmb_zeile->addItem(QString::number(line), line);
+    add_field_codes(*cmb_zuordnung);
+    for (const auto& typ : textverarbeitung_zeile_typ_table)
+        cmb_typ->addItem(QString::fromUtf8(typ.name), typ.id);
+}
+
+void Tfrm_textverarbeitung_zeile::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void Tfrm_textverarbeitung_zeile::FormShow() {
+    const TTextverarbeitungZeileData& d = data_record;
+    edt_beschreibung->setText(d.bezeichnung);
+    edt_keyword->setText(d.keyword);
+    edt_startkeyword->setText(d.startkeyword);
+    edt_stopkeyword->setText(d.stopkeyword);
+    select_list_int(*cmb_zeile, d.line);
+    select_list_text(*cmb_zuordnung, d.zuordnung);
+    select_list_int(*cmb_typ, d.typid);
+    fill_suchen_ersetzen();
+    show_type_controls();
+}
+
+void Tfrm_textverarbeitung_zeile::fill_suchen_ersetzen() {
+    const TDMQuery& catalogues = dm_.qry_suchen_ersetzen;
+    if (!catalogues.is_open() || catalogues.rowCount() == 0)
+        return;
+    lbl_suchen_ersetzen->show();
+    cmb_suchen_ersetzen->show();
+    std::vector<std::pair<QString, int>> items;
+    for (int row = 0; row < catalogues.rowCount(); ++row)
+        items.emplace_back(catalogues.value(row, QStringLiteral("BEZEICHNUNG")).toString(),
+                           catalogues.value(row, QStringLiteral("ID")).toInt());
+    sort_by_text(items);
+    cmb_suchen_ersetzen->clear();
+    cmb_suchen_ersetzen->addItem(QStringLiteral("deaktiviert"), 0);
+    for (const auto& [name, id] : items)
+        cmb_suchen_ersetzen->addItem(name, id);
+    select_list_int(*cmb_suchen_ersetzen, data_record.suchen_ersetzen_id);
+}
+
+void Tfrm_textverarbeitung_zeile::show_type_controls() {
+    const int typ = cmb_typ->currentIndex();
+    if (typ < 0)
+        return;
+    const bool line = typ == kLineBased;
+    const bool search = typ == kTextSearch;
+    lbl_zeile->setVisible(line);
+    cmb_zeile->setVisible(line);
+    lbl_keyword->setVisible(!line);
+    edt_keyword->setVisible(!line);
+    for (QWidget* widget : {static_cast<QWidget*>(lbl_startkeyword), static_cast<QWidget*>(edt_startkeyword),
+                            static_cast<QWidget*>(lbl_stopkeyword), static_cast<QWidget*>(edt_stopkeyword)})
+        widget->setVisible(search);
+}
+
+void Tfrm_textverarbeitung_zeile::btn_okClick() {
+    TTextverarbeitungZeileData& d = data_record;
+    d.bezeichnung = edt_beschreibung->text();
+    d.typid = selected_list_int(*cmb_typ, d.typid);
+    // Hidden edits are read too: a rule changed from text search to an expression keeps its start
+    // and stop texts.
+    d.keyword = edt_keyword->text();
+    d.startkeyword = edt_startkeyword->text();
+    d.stopkeyword = edt_stopkeyword->text();
+    const int typ = cmb_typ->currentIndex();
+    if (typ == kLineBased)
+        d.line = selected_list_int(*cmb_zeile, d.line);
+    else if (typ > kLineBased)
+        d.line = 0;
+    d.zuordnung = selected_list_text(*cmb_zuordnung, d.zuordnung);
+    d.suchen_ersetzen_id = selected_list_int(*cmb_suchen_ersetzen, d.suchen_ersetzen_id);
+}
