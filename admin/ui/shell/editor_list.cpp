@@ -2,6 +2,7 @@
 
 #include "admin/ui/base/editor.h"
 #include "admin/ui/base/kind_commands.h"
+#include "admin/ui/links/actionlist_link_editor.h"
 
 std::vector<std::unique_ptr<TEditor>> build_editor_list(TAdminContext& context, TKindCommands& commands) {
     std::vector<std::unique_ptr<TEditor>> editors;
@@ -10,6 +11,7 @@ std::vector<std::unique_ptr<TEditor>> build_editor_list(TAdminContext& context, 
     // source editors
 
     // link editors (after the source editors)
+    editors.push_back(std::make_unique<TActionListLinkEditor>(context));
 
     for (const std::unique_ptr<TEditor>& editor : editors)
         editor->register_kinds(commands);

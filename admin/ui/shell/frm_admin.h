@@ -14,7 +14,9 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTabWidget;
+class TActionPage;
 class TDM1;
+class Tdm_action;
 class TEditor;
 class TFormSplash;
 class TNetHTTPClient;
@@ -127,6 +129,7 @@ private:
     QString program_dir_;
     TAdminSettings settings_;
     std::unique_ptr<TDM1> dm_;
+    std::unique_ptr<Tdm_action> dm_action_; // the page "Aktion"'s data module on dm_
     TFormSplash* splash_ = nullptr;
     TOverviewPage* overview_ = nullptr;
     // The tree's commands by kind and the editors that registered them (the editor list).
@@ -135,5 +138,6 @@ private:
     std::vector<TSettingsPage*> settings_pages_;
     TSoundPage* sound_page_ = nullptr;
     TOptionsPage* options_page_ = nullptr;
+    TActionPage* action_page_ = nullptr;
     bool closed_ = false;
 };
