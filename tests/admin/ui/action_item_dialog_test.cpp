@@ -144,8 +144,9 @@ TEST(ActionItemDialog, EachTypeStoresItsKeysInOrderAndReadsThemBack) {
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.parameter, QString::fromUtf8(c.expected));
         EXPECT_EQ(dialog.bezeichnung, "Gong 2");
-        if (c.stored_typ)
+        if (c.stored_typ) {
             EXPECT_EQ(dialog.typ, c.stored_typ);
+        }
     }
 }
 
