@@ -11,9 +11,9 @@
 #include "admin/ui/actions/frm_actionlist2item.h"
 #include "admin/ui/links/actionlist_link_editor.h"
 #include "admin/ui/links/frm_actionlist_zuordnung.h"
-#include "common/mqtt/mqtt_client.h"
 #include "modal_answer.h"
 #include "tests/peers/mosquitto_broker.h"
+#include "tests/peers/mqtt_subscriber.h"
 #include "tests/service/decoders/decoder_server_process.h"
 #include "tests/support/fake_admin_context.h"
 #include "tests/support/service_process.h"
@@ -38,14 +38,9 @@ QString poc32_send(const QString& ric, const QString& text) {
 TEST(ActionListEndToEnd, AnMqttItemWrittenThroughTheDialogIsPublishedByTheServiceWithItsValueWhole) {
     MosquittoBroker broker;
     ASSERT_TRUE(broker.start()) << broker.error().toStdString();
-    TMqttClient subscriber;
-    QSignalSpy up(&subscriber, &TMqttClient::connected);
-    QSignalSpy granted(&subscriber, &TMqttClient::subscribed);
-    QSignalSpy received(&subscriber, &TMqttClient::message_received);
-    ASSERT_TRUE(subscriber.connect_to_host({.host = "127.0.0.1", .port = broker.port()}));
-    ASSERT_TRUE(up.wait(test_deadline(10000)));
-    ASSERT_GT(subscriber.subscribe("halle/#"), 0);
-    ASSERT_TRUE(granted.wait(test_deadline(10000)));
+    MqttSubscriber subscriber;
+    ASSERT_TRUE(subscriber.start(broker.port(), "halle/#"));
+    QSignalSpy& received = subscriber.received();
 
     FakeAdminContext ctx;
     ASSERT_TRUE(ctx.valid());
