@@ -84,6 +84,8 @@ Tfrm_admin::Tfrm_admin(QWidget* parent, TFormSplash* splash)
 
 Tfrm_admin::~Tfrm_admin() {
     FormClose();
+    // The page works on dm_action_, which goes before the window's child widgets.
+    delete action_page_;
 }
 
 TDM1& Tfrm_admin::dm() {
