@@ -56,6 +56,7 @@ FakeAdminContext::FakeAdminContext(const TMigrationSwitches& shows) {
     if (!dir_.isValid())
         return;
     set_admin_log_dir(dir_.path());
+    set_admin_log_path(QString()); // a main window of an earlier test may have set [logging] dir
     if (!run_admin_migration(database(), shows, {}))
         return;
     try {
