@@ -2,8 +2,8 @@
 
 namespace {
 
-bool is_separator_blank(QChar c) {
-    return c.unicode() >= 1 && c.unicode() <= 32;
+bool is_separator_blank(QChar c, TNulCharacter nul) {
+    return c.unicode() <= 32 && (c.unicode() >= 1 || nul == TNulCharacter::IsBlank);
 }
 
 // Reads a quoted item starting at the opening quote; leaves pos after the closing quote (or at
@@ -31,15 +31,16 @@ QString read_quoted(const QString& line, qsizetype& pos) {
 
 } // namespace
 
-QStringList split_delimited_text(const QString& line, QChar delimiter) {
+QStringList split_delimited_text(const QString& line, QChar delimiter, TNulCharacter nul) {
     QStringList items;
     qsizetype pos = 0;
     const qsizetype end = line.size();
-    // A NUL character ends the line, as it would end a C string.
-    qsizetype stop = line.indexOf(QChar(0));
+    // A NUL character ends the line, as it would end a C string (unless it counts as a blank).
+    const qsizetype stop = nul == TNulCharacter::EndsLine ? line.indexOf(QChar(0)) : -1;
     const qsizetype limit = stop < 0 ? end : stop;
+    const auto blank = [nul](QChar c) { return is_separator_blank(c, nul); };
 
-    while (pos < limit && is_separator_blank(line.at(pos)))
+    while (pos < limit && blank(line.at(pos)))
         ++pos;
     while (pos < limit) {
         if (line.at(pos) == QLatin1Char('"')) {
@@ -51,14 +52,14 @@ QStringList split_delimited_text(const QString& line, QChar delimiter) {
                 ++pos;
             items << line.mid(first, pos - first);
         }
-        while (pos < limit && is_separator_blank(line.at(pos)))
+        while (pos < limit && blank(line.at(pos)))
             ++pos;
         if (pos < limit && line.at(pos) == delimiter) {
             if (pos + 1 >= limit)
                 items << QString(); // a delimiter at the very end opens one more, empty item
             do {
                 ++pos;
-            } while (pos < limit && is_separator_blank(line.at(pos)));
+            } while (pos < limit && blank(line.at(pos)));
         }
     }
     return items;

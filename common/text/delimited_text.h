@@ -8,4 +8,9 @@
 #include <QString>
 #include <QStringList>
 
-QStringList split_delimited_text(const QString& line, QChar delimiter = QLatin1Char(','));
+// What a NUL character means: the end of the line, as in a C string (the radio's header fields), or
+// one more character of code 32 or below (stored parameter lists, whose text runs to its end).
+enum class TNulCharacter { EndsLine, IsBlank };
+
+QStringList split_delimited_text(const QString& line, QChar delimiter = QLatin1Char(','),
+                                 TNulCharacter nul = TNulCharacter::EndsLine);

@@ -25,7 +25,7 @@ bool needs_quotes(const QString& entry) {
 } // namespace
 
 QStringList read_parameter_list(const QString& text) {
-    return split_delimited_text(text, QLatin1Char('|'));
+    return split_delimited_text(text, QLatin1Char('|'), TNulCharacter::IsBlank);
 }
 
 QString parameter_value_last(const QStringList& entries, const QString& name) {

@@ -3,7 +3,8 @@
 // "name=value" joined by "|". An entry that holds a character of code 32 or below, a double quote
 // or "|" is written between double quotes with each inner quote doubled. Reading follows the
 // delimited-text rules with "|" as delimiter, so an unquoted blank ends an entry and a "|" at the
-// very end adds an empty entry.
+// very end adds an empty entry. A NUL character counts as one more character of code 32 or below
+// (never as the end of the text), so a quoted value keeps it and the entries after it are read.
 
 #include <QList>
 #include <QPair>

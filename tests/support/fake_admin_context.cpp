@@ -58,6 +58,7 @@ FakeAdminContext::FakeAdminContext(const TMigrationSwitches& shows) {
     // A main window of an earlier test may have left its [logging] dir in force.
     set_admin_log_path(QString());
     set_admin_log_dir(dir_.path());
+    set_admin_log_path(QString()); // a main window of an earlier test may have set [logging] dir
     if (!run_admin_migration(database(), shows, {}))
         return;
     try {

@@ -12,6 +12,7 @@
 #include "admin/ui/editors/texterkennung/texterkennung_editor.h"
 #include "admin/ui/editors/websocket/websocket_editor.h"
 #include "admin/ui/editors/zvei_pocsag/zvei_pocsag_editor.h"
+#include "admin/ui/links/actionlist_link_editor.h"
 #include "admin/ui/links/link_editor.h"
 #include "admin/ui/links/vehicle_link_editor.h"
 
@@ -34,6 +35,7 @@ std::vector<std::unique_ptr<TEditor>> build_editor_list(TAdminContext& context, 
     // link editors (after the source editors; the vehicle links refine the group links' commands)
     editors.push_back(std::make_unique<TLinkEditor>(context));
     editors.push_back(std::make_unique<TVehicleLinkEditor>(context));
+    editors.push_back(std::make_unique<TActionListLinkEditor>(context));
 
     for (const std::unique_ptr<TEditor>& editor : editors)
         editor->register_kinds(commands);

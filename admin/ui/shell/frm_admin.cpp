@@ -1,6 +1,8 @@
 #include "admin/ui/shell/frm_admin.h"
 
 #include "admin/db/dm1.h"
+#include "admin/db/dm_action.h"
+#include "admin/ui/actions/action_page.h"
 #include "admin/ui/base/editor.h"
 #include "admin/ui/keys/api_keys_page.h"
 #include "admin/ui/catalogue/catalogue_page.h"
@@ -72,7 +74,7 @@ QString program_dir_of_application() {
 
 Tfrm_admin::Tfrm_admin(QWidget* parent, TFormSplash* splash)
     : QMainWindow(parent), program_dir_(program_dir_of_application()), dm_(std::make_unique<TDM1>()),
-      splash_(splash) {
+      dm_action_(std::make_unique<Tdm_action>(*dm_)), splash_(splash) {
     setObjectName(QStringLiteral("frm_admin"));
     resize(657, 542);
     build_pages();
@@ -87,6 +89,8 @@ Tfrm_admin::Tfrm_admin(QWidget* parent, TFormSplash* splash)
 
 Tfrm_admin::~Tfrm_admin() {
     FormClose();
+    // The page works on dm_action_, which goes before the window's child widgets.
+    delete action_page_;
 }
 
 TDM1& Tfrm_admin::dm() {
@@ -165,6 +169,12 @@ void Tfrm_admin::build_pages() {
     tab_optionen->layout()->addWidget(options_page_);
     settings_pages_.insert(settings_pages_.end(), {outputs, sound_page_, options_page_});
     tab_texte->layout()->addWidget(new TTextsPage(*this, tab_texte));
+
+    action_page_ = new TActionPage(*dm_action_, IOW_List, tab_aktionen);
+    tab_aktionen->layout()->addWidget(action_page_);
+    // Posted: the tree is read anew after the deleting handler has returned.
+    connect(action_page_, &TActionPage::post_nodes_einlesen, this, [this] { overview_tree().queue_rebuild(); },
+            Qt::QueuedConnection);
 
     lbl_update_admin = new QLabel(QStringLiteral("keine Administrator Rechte"), tab_info);
     lbl_update_admin->setObjectName(QStringLiteral("lbl_update_admin"));

@@ -15,7 +15,9 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class TCataloguePage;
+class TActionPage;
 class TDM1;
+class Tdm_action;
 class TEditor;
 class TIpcClient;
 class TMaintenanceMenu;
@@ -133,6 +135,7 @@ private:
     QString program_dir_;
     TAdminSettings settings_;
     std::unique_ptr<TDM1> dm_;
+    std::unique_ptr<Tdm_action> dm_action_; // the page "Aktion"'s data module on dm_
     TFormSplash* splash_ = nullptr;
     TOverviewPage* overview_ = nullptr;
     TCataloguePage* catalogue_ = nullptr;
@@ -144,5 +147,6 @@ private:
     std::vector<TSettingsPage*> settings_pages_;
     TSoundPage* sound_page_ = nullptr;
     TOptionsPage* options_page_ = nullptr;
+    TActionPage* action_page_ = nullptr;
     bool closed_ = false;
 };

@@ -1,6 +1,7 @@
 // The main window's start-up (FormCreate), its show and close handlers and konfig.ini.
 #include "admin/db/admin_migration.h"
 #include "admin/db/dm1.h"
+#include "admin/db/dm_action.h"
 #include "admin/ui/base/admin_helpers.h"
 #include "admin/ui/base/message_box.h"
 #include "admin/ui/net/net_http_client.h"
@@ -168,6 +169,13 @@ void Tfrm_admin::show_feature_groups() {
     }
     // 13
     set_page_visible(tab_aktionen, true);
+    if (dm_->connected()) {
+        try {
+            dm_action_->open_queries();
+        } catch (const std::exception& e) {
+            admin_log(QStringLiteral("!!! Datenbank [%1]").arg(QString::fromUtf8(e.what())));
+        }
+    }
 }
 
 void Tfrm_admin::ini_read_konfig() {
@@ -267,6 +275,7 @@ void Tfrm_admin::FormClose() {
     local_ip_addresses_slist.clear();
     FNetHTTPClient.reset();
     IPCClient.reset();
+    dm_action_->close_queries();
     if (dm_->connected())
         dm_->close_connection();
 }

@@ -1,12 +1,11 @@
 #pragma once
 // One queued action item and the item types (column actionitem.TYP).
 
+#include "common/constants/action_item_typ.h"
 #include "service/core/alarms/alarm_data.h"
 
 #include <QString>
 #include <functional>
-
-enum TActionItemTyp { aiAUDIO = 1, aiTTS = 2, aiHTTP = 3, aiIOW = 4, aiWAIT = 5, aiMQTT = 6 };
 
 // Created by insertitem, freed by the executor after it ran; the alarm record is shared by every
 // item of one request and released with the last of them.

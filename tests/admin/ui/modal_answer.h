@@ -38,3 +38,20 @@ template <class TDialog>
 template <class TDialog> [[nodiscard]] std::unique_ptr<QTimer> cancel_modal() {
     return answer_modal<TDialog>([](TDialog& dialog) { dialog.reject(); });
 }
+
+// The same, for a test that does not keep the answer: it lives until it answered or its deadline
+// passed.
+template <typename Dialog> void answer_next_modal(std::function<void(Dialog&)> answer) {
+    auto* timer = new QTimer;
+    const QDeadlineTimer deadline(test_deadline(10000));
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, deadline, answer = std::move(answer)] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog && !deadline.hasExpired())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (dialog)
+            answer(*dialog);
+    });
+    timer->start(5);
+}

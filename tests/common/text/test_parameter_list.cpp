@@ -28,6 +28,19 @@ TEST(ParameterList, ReadsEntriesAsStored) {
         EXPECT_EQ(read_parameter_list(QString::fromUtf8(c.text)), c.entries) << c.text;
 }
 
+TEST(ParameterList, ANulCharacterIsABlankNotTheEndOfTheText) {
+    const QChar nul(0);
+    // Quoted, the value keeps it; unquoted, it ends the entry like a blank; what follows is read.
+    EXPECT_EQ(read_parameter_list(QStringLiteral("\"v=a") + nul + QStringLiteral("b\"|w=1")),
+              (QStringList{QStringLiteral("v=a") + nul + QStringLiteral("b"), "w=1"}));
+    EXPECT_EQ(read_parameter_list(QStringLiteral("v=a") + nul + QStringLiteral("|w=1")),
+              (QStringList{"v=a", "w=1"}));
+    EXPECT_EQ(read_parameter_list(nul + QStringLiteral("v=1") + nul), (QStringList{"v=1"}));
+    const QString written = write_parameter_list({{"v", QStringLiteral("x") + nul}, {"w", "2"}});
+    EXPECT_EQ(parameter_value_last(read_parameter_list(written), "v"), QStringLiteral("x") + nul);
+    EXPECT_EQ(parameter_value_last(read_parameter_list(written), "w"), "2");
+}
+
 TEST(ParameterList, LookupRules) {
     const QStringList e = read_parameter_list("Key=first|key=second|key=third|noequals|empty=");
     // Executor: exact case, last value wins; entries without "=" never match.
@@ -51,7 +64,7 @@ TEST(ParameterList, WriterQuotesWhatTheReaderWouldCut) {
 
 TEST(ParameterList, RandomRecordsRoundTrip) {
     // Values from an alphabet rich in the characters the format treats specially.
-    const QString alphabet = QStringLiteral("ab=|\" \t\r\n\x01\x1f,;äß€$");
+    const QString alphabet = QStringLiteral("ab=|\" \t\r\n\x01\x1f,;äß€$") + QChar(0);
     QRandomGenerator rng(20261212);
     for (int round = 0; round < 2000; ++round) {
         QList<TParameterEntry> entries;

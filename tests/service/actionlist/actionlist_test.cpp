@@ -4,13 +4,13 @@
 // stop.
 #include "alarm_api_standin.h"
 #include "common/audio/audio_file.h"
-#include "common/mqtt/mqtt_client.h"
 #include "common/text/parameter_list.h"
 #include "executor_rig.h"
 #include "service/forwarding/actionlist/action_parameters.h"
 #include "service/forwarding/actionlist/actionitem_http.h"
 #include "service/forwarding/actionlist/actionlist_selection.h"
 #include "tests/peers/mosquitto_broker.h"
+#include "tests/peers/mqtt_subscriber.h"
 #include "tests/peers/pulse_null_sink.h"
 #include "tests/support/fake_pipeline_context.h"
 #include "tests/support/qt_print.h"
@@ -518,14 +518,9 @@ TEST(ActionListExecutor, UnknownTypesAndOutputsLogAndTheNextItemRuns) {
 TEST(ActionListExecutor, MqttItemsEachPublishTheirOwnMessageAndARefusalLetsTheNextRun) {
     MosquittoBroker broker;
     ASSERT_TRUE(broker.start()) << broker.error().toStdString();
-    TMqttClient subscriber;
-    QSignalSpy up(&subscriber, &TMqttClient::connected);
-    QSignalSpy granted(&subscriber, &TMqttClient::subscribed);
-    QSignalSpy received(&subscriber, &TMqttClient::message_received);
-    ASSERT_TRUE(subscriber.connect_to_host({.host = "127.0.0.1", .port = broker.port()}));
-    ASSERT_TRUE(up.wait(test_deadline(10000)));
-    ASSERT_GT(subscriber.subscribe("bv/#"), 0);
-    ASSERT_TRUE(granted.wait(test_deadline(10000)));
+    MqttSubscriber subscriber;
+    ASSERT_TRUE(subscriber.start(broker.port(), "bv/#"));
+    QSignalSpy& received = subscriber.received();
 
     ExecutorRig rig;
     const QString to = QStringLiteral("mqtt_host=127.0.0.1|mqtt_port=%1").arg(broker.port());

@@ -1,0 +1,206 @@
+// Links of alarm inputs to action lists from the overview tree: "Aktionsliste anlegen" on an input,
+// "bearbeiten" on a link node, on a migrated database.
+
+#include "admin/db/source_kinds.h"
+#include "admin/db/tree_data.h"
+#include "admin/ui/base/kind_commands.h"
+#include "admin/ui/base/message_box.h"
+#include "admin/ui/links/actionlist_link_editor.h"
+#include "admin/ui/links/frm_actionlist_zuordnung.h"
+#include "modal_answer.h"
+#include "tests/common/schema/schema_test_util.h"
+#include "tests/support/fake_admin_context.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using K = TInternDataSource;
+
+class ActionListLinkEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ctx.valid());
+        schema_test::exec(ctx.database(), "INSERT INTO actionlist (BEZEICHNUNG) VALUES ('Tor'), ('Licht')");
+        tor = schema_test::one(ctx.database(), "SELECT ID FROM actionlist WHERE BEZEICHNUNG = 'Tor'").toInt();
+        licht =
+            schema_test::one(ctx.database(), "SELECT ID FROM actionlist WHERE BEZEICHNUNG = 'Licht'").toInt();
+        editor.register_kinds(commands);
+        set_message_box_hook([this](TBoxKind, const QString&, const QString& text) { boxes << text; });
+    }
+    void TearDown() override { set_message_box_hook({}); }
+
+    // Answers the link dialog: the list named `list` and the flag.
+    static void answer(const QString& list, bool aktiv) {
+        answer_next_modal<Tfrm_actionlist_zuordnung>([list, aktiv](Tfrm_actionlist_zuordnung& d) {
+            d.cmb_bezeichnung->setCurrentIndex(d.cmb_bezeichnung->findText(list));
+            d.chb_actionlist_aktiv->setChecked(aktiv);
+            d.btn_ok->click();
+        });
+    }
+    QStringList links() const {
+        return schema_test::rows(
+            ctx.database(),
+            "SELECT ID, ALARMFROM, ALARMFROMID, ACTIONLISTID, AKTIV FROM api_actionlist ORDER BY ID");
+    }
+
+    FakeAdminContext ctx;
+    TActionListLinkEditor editor{ctx};
+    TKindCommands commands;
+    int tor = 0;
+    int licht = 0;
+    QStringList boxes;
+};
+
+TEST_F(ActionListLinkEditorTest, RegistersNewLinksOnTheInputKindsAndEditOnLinkNodes) {
+    QList<K> with_new;
+    for (const TSourceKind& row : source_kinds()) {
+        const TKindCommands::TCommands* own = commands.commands(row.kind);
+        if (own && own->new_actionlist_link)
+            with_new << row.kind;
+        if (own) {
+            EXPECT_FALSE(own->new_item || own->edit_item || own->delete_item || own->new_link ||
+                         own->delete_link || own->link_double_click);
+            EXPECT_EQ(bool(own->edit_link), row.kind == K::dsACTIONLIST);
+        }
+    }
+    EXPECT_EQ(with_new, (QList<K>{K::dsZVEI, K::dsPOCSAG, K::dsFMS, K::dsSDS, K::dsIOW_INPUT, K::dsTELNET,
+                                  K::dsTIMER, K::dsWEBSOCKET, K::dsTE, K::dsMQTT}));
+}
+
+TEST_F(ActionListLinkEditorTest, ANewLinkStoresSourceWordInputListAndFlagAndAddsItsNode) {
+    struct Case {
+        K kind;
+        qint32 TTreeDataClass::*id_field;
+        const char* word;
+    };
+    const Case cases[] = {
+        {K::dsZVEI, &TTreeDataClass::Fzveiid, "ZVEI"},
+        {K::dsPOCSAG, &TTreeDataClass::Fricid, "POCSAG"},
+        {K::dsFMS, &TTreeDataClass::Ffms_id, "FMS"},
+        {K::dsSDS, &TTreeDataClass::Fsdsid, "SDS"},
+        {K::dsTELNET, &TTreeDataClass::Ftelnetid, "TELNET"},
+        {K::dsWEBSOCKET, &TTreeDataClass::Fwebsocketid, "WEBSOCKET"},
+        {K::dsIOW_INPUT, &TTreeDataClass::Fqualifyid, "IOW"},
+        {K::dsTIMER, &TTreeDataClass::Ftimerid, "TIMER"},
+        {K::dsTE, &TTreeDataClass::Fte_id, "TEXTERKENNUNG"},
+        {K::dsMQTT, &TTreeDataClass::Fmqtt_id, "MQTT"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        ++n;
+        TTreeDataClass input;
+        input.Fisfolder = true;
+        input.Fsource = c.kind;
+        input.Fnachricht = QString::fromLatin1(c.word);
+        input.*c.id_field = 40 + n;
+        ctx.tree().select(&input);
+        const bool aktiv = n % 2 == 1;
+        answer(n % 3 ? "Tor" : "Licht", aktiv);
+        commands.commands(c.kind)->new_actionlist_link();
+        const int list = n % 3 ? tor : licht;
+        const QStringList rows = links();
+        ASSERT_EQ(rows.size(), n);
+        const QStringList row = rows.last().split('|');
+        EXPECT_EQ(row.mid(1),
+                  (QStringList{c.word, QString::number(40 + n), QString::number(list), aktiv ? "1" : "0"}));
+
+        ASSERT_EQ(ctx.tree().added().size(), size_t(n));
+        const TTreeDataClass* link = ctx.tree().added().back();
+        EXPECT_EQ(link->Fbezeichnung, n % 3 ? "Aktionsliste [Tor]" : "Aktionsliste [Licht]");
+        EXPECT_EQ(link->Fsource, K::dsACTIONLIST);
+        EXPECT_EQ(link->Fapiid, row[0].toInt());
+        EXPECT_EQ(link->Factionlistid, list);
+        EXPECT_EQ(link->Fis_aktiv, aktiv);
+        EXPECT_TRUE(link->Fis_kuerzel);
+        EXPECT_EQ(link->*c.id_field, 40 + n);
+        EXPECT_EQ(ctx.tree().calls().mid(ctx.tree().calls().size() - 2),
+                  (QStringList{"add_child " + input.Fnachricht, "node_changed " + input.Fnachricht}));
+        ctx.tree().select(nullptr);
+    }
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(ActionListLinkEditorTest, AFailedInsertAddsNoNodeAndSaysSo) {
+    TTreeDataClass input;
+    input.Fsource = K::dsPOCSAG;
+    input.Fricid = 7;
+    ctx.tree().select(&input);
+    schema_test::exec(ctx.database(), "ALTER TABLE api_actionlist RENAME TO api_actionlist_weg");
+    answer("Tor", true);
+    commands.commands(K::dsPOCSAG)->new_actionlist_link();
+    EXPECT_TRUE(ctx.tree().added().empty());
+    EXPECT_TRUE(ctx.tree().calls().isEmpty()) << ctx.tree().calls().join('\n').toStdString();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Eintrag konnte nicht gespeichert werden!")) << boxes[0].toStdString();
+
+    // Cancel stores nothing either.
+    boxes.clear();
+    schema_test::exec(ctx.database(), "ALTER TABLE api_actionlist_weg RENAME TO api_actionlist");
+    answer_next_modal<Tfrm_actionlist_zuordnung>([](Tfrm_actionlist_zuordnung& d) { d.btn_cancel->click(); });
+    commands.commands(K::dsPOCSAG)->new_actionlist_link();
+    EXPECT_TRUE(links().isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(ActionListLinkEditorTest, EditingALinkChangesListAndFlagOfRowAndNode) {
+    TTreeDataClass input;
+    input.Fsource = K::dsMQTT;
+    input.Fmqtt_id = 5;
+    ctx.tree().select(&input);
+    answer("Tor", true);
+    commands.commands(K::dsMQTT)->new_actionlist_link();
+    ASSERT_EQ(ctx.tree().added().size(), 1u);
+    TTreeDataClass* link = ctx.tree().added().front();
+    link->Fnachricht = "link";
+    ctx.tree().select(link);
+
+    answer_next_modal<Tfrm_actionlist_zuordnung>([](Tfrm_actionlist_zuordnung& d) {
+        EXPECT_EQ(d.windowTitle(), "Aktionsliste asuwählen");
+        EXPECT_EQ(d.cmb_bezeichnung->currentText(), "Tor"); // the link's own list
+        EXPECT_TRUE(d.chb_actionlist_aktiv->isChecked());
+        d.cmb_bezeichnung->setCurrentIndex(d.cmb_bezeichnung->findText("Licht"));
+        d.chb_actionlist_aktiv->setChecked(false);
+        d.btn_ok->click();
+    });
+    commands.commands(K::dsACTIONLIST)->edit_link();
+    EXPECT_EQ(links(), (QStringList{QStringLiteral("%1|MQTT|5|%2|0").arg(link->Fapiid).arg(licht)}));
+    EXPECT_EQ(link->Fbezeichnung, "Aktionsliste [Licht]");
+    EXPECT_EQ(link->Factionlistid, licht);
+    EXPECT_FALSE(link->Fis_aktiv);
+    EXPECT_EQ(ctx.tree().calls().last(), "node_changed link");
+
+    // A change that cannot be stored leaves the node as it was.
+    schema_test::exec(ctx.database(), "ALTER TABLE api_actionlist RENAME TO api_actionlist_weg");
+    answer("Tor", true);
+    commands.commands(K::dsACTIONLIST)->edit_link();
+    EXPECT_EQ(link->Fbezeichnung, "Aktionsliste [Licht]");
+    EXPECT_FALSE(link->Fis_aktiv);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Die Änderung konnte nicht vorgenommen werden!"))
+        << boxes[0].toStdString();
+}
+
+TEST_F(ActionListLinkEditorTest, WithoutActionListsTheLinkDialogKeepsUebernehmenDisabled) {
+    schema_test::exec(ctx.database(), "DELETE FROM actionlist");
+    TTreeDataClass input;
+    input.Fsource = K::dsZVEI;
+    input.Fzveiid = 3;
+    ctx.tree().select(&input);
+    answer_next_modal<Tfrm_actionlist_zuordnung>([](Tfrm_actionlist_zuordnung& d) {
+        EXPECT_EQ(d.cmb_bezeichnung->count(), 0);
+        EXPECT_FALSE(d.btn_ok->isEnabled());
+        d.btn_ok->click(); // does nothing
+        d.btn_cancel->click();
+    });
+    commands.commands(K::dsZVEI)->new_actionlist_link();
+    EXPECT_TRUE(links().isEmpty());
+    EXPECT_TRUE(ctx.tree().added().empty());
+}
+
+} // namespace
