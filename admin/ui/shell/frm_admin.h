@@ -17,6 +17,7 @@ class QTabWidget;
 class TDM1;
 class TEditor;
 class TFormSplash;
+class TLevelMeters;
 class TNetHTTPClient;
 class TOverviewPage;
 class TOptionsPage;
@@ -48,7 +49,7 @@ public:
     void ipc_connect() {}
     void nodes_einlesen();
     void suchen_ersetzen_nodes_einlesen() {}
-    void read_iow_devices() {}
+    void read_iow_devices();
     void read_versions() {}
     void update_check() {}
 
@@ -134,6 +135,7 @@ private:
     std::vector<std::unique_ptr<TEditor>> editors_;
     std::vector<TSettingsPage*> settings_pages_;
     TSoundPage* sound_page_ = nullptr;
+    TLevelMeters* level_meters_ = nullptr; // beside the sound page, its child
     TOptionsPage* options_page_ = nullptr;
     bool closed_ = false;
 };
