@@ -51,15 +51,8 @@ public:
             return;
         sink_ = std::make_unique<PulseNullSink>();
         pulse = sink_->start_for_this_process();
-        if (!pulse)
-            return;
-        QProcess pactl;
-        pactl.start(QStringLiteral("pactl"),
-                    {QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
-                     QStringLiteral("master=%1.monitor").arg(QLatin1String(PulseNullSink::kSink)),
-                     QStringLiteral("source_name=%1").arg(QLatin1String(kInput))});
-        if (!pactl.waitForFinished(test_deadline(10000)) || pactl.exitCode() != 0)
-            qWarning("no remap source: %s", pactl.readAllStandardError().constData());
+        if (pulse)
+            pulse->add_monitor_input(kInput);
     }
     void TearDown() override { sink_.reset(); }
 
