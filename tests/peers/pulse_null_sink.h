@@ -88,6 +88,17 @@ public:
         }
     }
 
+    // Offers the sink's monitor as a capture input of its own named `name` (module-remap-source),
+    // for programs that record what is played into the sink; false, with a warning, when it cannot.
+    bool add_monitor_input(const char* name) {
+        if (pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                   QStringLiteral("master=%1.monitor").arg(QLatin1String(kSink)),
+                   QStringLiteral("source_name=%1").arg(QLatin1String(name))}))
+            return true;
+        qWarning("no remap source %s", name);
+        return false;
+    }
+
     // The value for PULSE_SERVER.
     QString server() const { return QStringLiteral("unix:") + socket_; }
     QString error() const { return error_; }

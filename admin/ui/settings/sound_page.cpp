@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QColor>
 #include <QLabel>
+#include <QPalette>
 #include <QProgressBar>
 #include <QSlider>
 
@@ -30,14 +32,20 @@ TSoundPage::TSoundPage(TAdminContext& context, QWidget* parent) : TSettingsPage(
         auto* form = static_cast<QFormLayout*>(g->layout());
         cmb_soundcard[k] = list(g, QStringLiteral("cmb_soundcard%1").arg(k), QStringLiteral("Gerät"), {});
         check(g, QStringLiteral("chb_soundcard%1_record").arg(k), QStringLiteral("automatische Aufnahme"));
-        check(g, QStringLiteral("chb_soundcard%1_pegel").arg(k), QStringLiteral("Pegelanzeige"));
+        check(g, QStringLiteral("chb_gain%1").arg(k), QStringLiteral("Pegelanzeige"));
         gauge_soundcard[k] = new QProgressBar(g);
         gauge_soundcard[k]->setObjectName(QStringLiteral("gauge_soundcard%1").arg(k));
         gauge_soundcard[k]->setRange(0, 100);
+        gauge_soundcard[k]->setTextVisible(false);
+        QPalette lime = gauge_soundcard[k]->palette();
+        lime.setColor(QPalette::Highlight, QColor(0, 255, 0));
+        gauge_soundcard[k]->setPalette(lime);
         form->addRow(gauge_soundcard[k]);
         trackbar_soundcard[k] = new QSlider(Qt::Horizontal, g);
         trackbar_soundcard[k]->setObjectName(QStringLiteral("trackbar_soundcard%1").arg(k));
         trackbar_soundcard[k]->setRange(0, 100);
+        trackbar_soundcard[k]->setTickInterval(10);
+        trackbar_soundcard[k]->setTickPosition(QSlider::TicksAbove);
         stext_soundcard_pegel[k] = new QLabel(g);
         stext_soundcard_pegel[k]->setObjectName(QStringLiteral("stext_soundcard%1_pegel").arg(k));
         form->addRow(stext_soundcard_pegel[k], trackbar_soundcard[k]);

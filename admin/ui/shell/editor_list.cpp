@@ -4,6 +4,8 @@
 #include "admin/ui/base/kind_commands.h"
 #include "admin/ui/editors/battery/battery_editor.h"
 #include "admin/ui/editors/httptrigger/httptrigger_editor.h"
+#include "admin/ui/editors/iow/iow_editor.h"
+#include "admin/ui/editors/iow/iow_link_dialog.h"
 #include "admin/ui/editors/melder/melder_editor.h"
 #include "admin/ui/editors/mqtt/mqtt_editor.h"
 #include "admin/ui/editors/qualify/qualify_editor.h"
@@ -13,6 +15,7 @@
 #include "admin/ui/editors/websocket/websocket_editor.h"
 #include "admin/ui/editors/zvei_pocsag/zvei_pocsag_editor.h"
 #include "admin/ui/links/actionlist_link_editor.h"
+#include "admin/ui/links/iow_output_link_editor.h"
 #include "admin/ui/links/link_editor.h"
 #include "admin/ui/links/vehicle_link_editor.h"
 
@@ -31,10 +34,12 @@ std::vector<std::unique_ptr<TEditor>> build_editor_list(TAdminContext& context, 
     editors.push_back(std::make_unique<TMqttEditor>(context));
     editors.push_back(std::make_unique<TBatteryEditor>(context));
     editors.push_back(std::make_unique<TTexterkennungEditor>(context));
+    editors.push_back(std::make_unique<TIowEditor>(context));
 
     // link editors (after the source editors; the vehicle links refine the group links' commands)
     editors.push_back(std::make_unique<TLinkEditor>(context));
     editors.push_back(std::make_unique<TVehicleLinkEditor>(context));
+    editors.push_back(std::make_unique<TIowOutputLinkEditor>(context, run_iow_output_link_dialog));
     editors.push_back(std::make_unique<TActionListLinkEditor>(context));
 
     for (const std::unique_ptr<TEditor>& editor : editors)

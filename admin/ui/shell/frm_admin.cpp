@@ -22,6 +22,7 @@
 #include "admin/ui/settings/tetra_page.h"
 #include "admin/ui/settings/tetracontrol_page.h"
 #include "admin/ui/shell/editor_list.h"
+#include "admin/ui/sound/level_meters.h"
 #include "admin/ui/shell/splash_form.h"
 #include "admin/ui/texts/texts_page.h"
 #include "common/adminlog/writelogdir.h"
@@ -165,6 +166,7 @@ void Tfrm_admin::build_pages() {
     tab_settings_out->layout()->addWidget(outputs);
     sound_page_ = new TSoundPage(*this, tab_sound);
     tab_sound->layout()->addWidget(sound_page_);
+    level_meters_ = new TLevelMeters(*this, sound_page_);
     options_page_ = new TOptionsPage(*this, tab_optionen);
     tab_optionen->layout()->addWidget(options_page_);
     settings_pages_.insert(settings_pages_.end(), {outputs, sound_page_, options_page_});

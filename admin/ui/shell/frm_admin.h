@@ -22,6 +22,7 @@ class TEditor;
 class TIpcClient;
 class TMaintenanceMenu;
 class TFormSplash;
+class TLevelMeters;
 class TNetHTTPClient;
 class TOverviewPage;
 class TOptionsPage;
@@ -54,7 +55,7 @@ public:
     void ipc_connect();
     void nodes_einlesen();
     void suchen_ersetzen_nodes_einlesen();
-    void read_iow_devices() {}
+    void read_iow_devices();
     void read_versions() {}
     void update_check() {}
 
@@ -146,6 +147,7 @@ private:
     TMaintenanceMenu* maintenance_ = nullptr;
     std::vector<TSettingsPage*> settings_pages_;
     TSoundPage* sound_page_ = nullptr;
+    TLevelMeters* level_meters_ = nullptr; // beside the sound page, its child
     TOptionsPage* options_page_ = nullptr;
     TActionPage* action_page_ = nullptr;
     bool closed_ = false;

@@ -11,6 +11,8 @@
 #include "admin/ui/settings/options_page.h"
 #include "admin/ui/settings/sound_page.h"
 #include "admin/ui/shell/frm_admin.h"
+#include "admin/ui/sound/iow_probe.h"
+#include "admin/ui/sound/level_meters.h"
 #include "common/adminlog/writelogdir.h"
 #include "common/ini/ini_file.h"
 #include "common/platform/file_version.h"
@@ -236,6 +238,10 @@ void Tfrm_admin::read_soundcards() {
     }
 }
 
+void Tfrm_admin::read_iow_devices() {
+    ::read_iow_devices(*this, IOW_List);
+}
+
 void Tfrm_admin::fill_cult_ip_lists() {
     get_local_ip_addresses(local_ip_addresses_slist);
     for (const char* name : {"cb_cult_ip", "cb_cult_ip2", "cb_cult_ip3"}) {
@@ -271,6 +277,7 @@ void Tfrm_admin::FormClose() {
     if (closed_)
         return;
     closed_ = true;
+    level_meters_->stop_all();
     IOW_List.clear();
     local_ip_addresses_slist.clear();
     FNetHTTPClient.reset();

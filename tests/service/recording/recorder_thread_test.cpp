@@ -115,15 +115,8 @@ TEST(RecorderThread, DevicePastTheListRecordsNothing) {
 int main(int argc, char** argv) {
     PulseNullSink sink;
     pulse = sink.start_for_this_process();
-    if (pulse) {
-        QProcess pactl;
-        pactl.start(QStringLiteral("pactl"),
-                    {QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
-                     QStringLiteral("master=%1.monitor").arg(QLatin1String(PulseNullSink::kSink)),
-                     QStringLiteral("source_name=%1").arg(QLatin1String(kInput))});
-        if (!pactl.waitForFinished(test_deadline(10000)) || pactl.exitCode() != 0)
-            qWarning("no remap source: %s", pactl.readAllStandardError().constData());
-    }
+    if (pulse)
+        pulse->add_monitor_input(kInput);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,37 @@
+#pragma once
+// The IO-Warrior output links of the overview tree: "IOW anlegen" on a source row of every kind
+// whose row in the kind table offers output links, and "bearbeiten" or a double-click on an output
+// link. Deleting one and switching it on and off are the tree's generic link commands.
+
+#include "admin/ui/base/editor.h"
+
+#include <functional>
+
+class TAdminContext;
+class TTreeDataClass;
+struct TIowData;
+
+// Shows the IO-Warrior dialog modally for one output link (the shell hands over the dialog of the
+// IO-Warrior editors); true on "übernehmen", with the chosen values written into data.
+using TIowLinkDialog = std::function<bool(TAdminContext& context, TIowData& data)>;
+
+class TIowOutputLinkEditor : public TEditor {
+public:
+    TIowOutputLinkEditor(TAdminContext& context, TIowLinkDialog dialog);
+
+    void register_kinds(TKindCommands& commands) override;
+
+    // On a source row: a new output link, pin 0.0, 10 seconds, stored active and not inverted
+    // under the kind's word. A kind without that word (SDS rows) stores nothing.
+    void iow_output_link_new();
+    // On an output link: serial number, pin, hold time and inversion. A failed update shows the
+    // edit error and leaves the node as it was.
+    void iow_output_link_edit();
+
+    // "IOW [serial][pin][hold]", or "IOW [pin][hold]" without a serial number.
+    static QString output_link_text(const QString& serialnumber, const QString& port, int holdtime);
+
+private:
+    TAdminContext& context_;
+    TIowLinkDialog dialog_;
+};
