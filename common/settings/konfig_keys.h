@@ -105,8 +105,9 @@ inline constexpr TKonfigKey keys[] = {
     // the service reads only [traffic] nossl, which the administration program never writes.
     {"traffic",                "ssl",                            Boolean, 1, 1,  no,                  "1",             no,             0},
     {"traffic",                "nossl",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
-    // [traffic] url: the service's and the updater's replacement of the built-in alarm-API hosts.
-    {"traffic",                "url",                            Text,    1, 1,  "",                  no,              "",             0},
+    // [traffic] url: every program's replacement of the built-in alarm-API hosts (the
+    // administration program reads it for its key requests and never writes it).
+    {"traffic",                "url",                            Text,    1, 1,  "",                  "",              "",             0},
     {"alarm",                  "doppel_timeout",                 Number,  1, 1,  "20",                "20",            no,            20, up_to_an_hour},
     {"alarm",                  "doppel_ignore_text",             Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"alarm",                  "record",                         Boolean, 1, 1,  "0",                 "0",             no,             0},

@@ -16,6 +16,9 @@ class QMenu;
 class QTabWidget;
 class TDM1;
 class TEditor;
+class TUpdateCheck;
+class QPushButton;
+class QTreeWidget;
 class TIpcClient;
 class TMaintenanceMenu;
 class TFormSplash;
@@ -52,8 +55,8 @@ public:
     void nodes_einlesen();
     void suchen_ersetzen_nodes_einlesen() {}
     void read_iow_devices() {}
-    void read_versions() {}
-    void update_check() {}
+    void read_versions();
+    void update_check();
 
     // Settings: read konfig.ini into the settings and the pages; copy the pages back and write it.
     void ini_read_konfig();
@@ -120,6 +123,7 @@ private:
     void build_pages();
     void build_menu();
     void build_status_bar();
+    void build_updates();
     void build_maintenance();
     void FormCreate();
     void open_database();
@@ -137,6 +141,10 @@ private:
     // The tree's commands by kind and the editors that registered them (the editor list).
     TKindCommands kind_commands_;
     std::vector<std::unique_ptr<TEditor>> editors_;
+    // Page "Info": the version list, "Update-Check" and the checks behind them.
+    QTreeWidget* lv_update = nullptr;
+    QPushButton* btn_update_check = nullptr;
+    TUpdateCheck* updates_ = nullptr;
     std::unique_ptr<TIpcClient> IPCClient;
     TMaintenanceMenu* maintenance_ = nullptr;
     std::vector<TSettingsPage*> settings_pages_;
