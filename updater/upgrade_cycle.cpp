@@ -7,7 +7,7 @@
 #include "common/update/local_files.h"
 #include "common/update/update_reply.h"
 #include "common/update/update_request.h"
-#include "updater/file_download.h"
+#include "common/update/file_download.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "common/alarmapi/bvhttp_reply.h"
 #include "common/text/json_text.h"
+#include "common/text/log_safe.h"
 #include "common/update/update_reply.h"
 
 #include <QJsonArray>
@@ -103,6 +104,14 @@ void read_download_files(const QJsonArray& files, const TBVHTTP_ReplyContext& co
     if (!context.update_files || !context.download_list)
         return;
     for (const QJsonValue& element : files) {
+        if (!element.isObject())
+            continue;
+        const QJsonObject o = element.toObject();
+        for (const char* member : {"filename", "version", "url", "name", "hash"})
+            if (o.contains(QLatin1String(member)))
+                log_line(events, QStringLiteral("upd_%1: [%2]")
+                                     .arg(QLatin1String(member),
+                                          log_safe(json_text(o.value(QLatin1String(member))))));
         TUpdateFile offer;
         const QString refusal = read_update_offer(element, true, offer);
         for (const TUpdateFile& wanted : *context.update_files) {

@@ -217,3 +217,33 @@ void TBV_HTTPThread::run_request(TBVHTTP_Worker& worker, const TRequestRef& requ
         this, bv_handed_over([this, w, request, outcome] { request_done(w, request, outcome); }),
         Qt::QueuedConnection);
 }
+
+void TBV_HTTPThread::insertFaxFile(const QString& filename, const QString& filedata_base64) {
+    std::lock_guard lock(m_lists_mutex);
+    m_fax_filename = filename;
+    m_fax_data = filedata_base64;
+}
+
+void TBV_HTTPThread::insertUpdateFile(const QString& filename, const QString& version, int channel) {
+    TUpdateFile file;
+    file.FileName = filename;
+    file.FileVersion = version;
+    file.Channel = channel;
+    std::lock_guard lock(m_lists_mutex);
+    m_update_files.append(file);
+}
+
+void TBV_HTTPThread::clearUpdateFileList() {
+    std::lock_guard lock(m_lists_mutex);
+    m_update_files.clear();
+}
+
+QList<TUpdateFile> TBV_HTTPThread::downloadList() const {
+    std::lock_guard lock(m_lists_mutex);
+    return m_download_list;
+}
+
+void TBV_HTTPThread::clearDownloadFileList() {
+    std::lock_guard lock(m_lists_mutex);
+    m_download_list.clear();
+}

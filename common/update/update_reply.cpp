@@ -30,6 +30,19 @@ QString url_problem(const QString& url, bool plain_http) {
     return QStringLiteral("kein http(s)");
 }
 
+// A hash becomes part of the download URL: letters, digits, "-", "_" and "." only.
+QString hash_problem(const QString& hash) {
+    for (const QChar c : hash) {
+        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                        (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                        (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
+                        c == QLatin1Char('_') || c == QLatin1Char('.');
+        if (!ok)
+            return QStringLiteral("unzulässiger Hash");
+    }
+    return {};
+}
+
 } // namespace
 
 QString read_update_offer(const QJsonValue& element, bool plain_http, TUpdateFile& offer) {
@@ -42,6 +55,8 @@ QString read_update_offer(const QJsonValue& element, bool plain_http, TUpdateFil
     QString problem = plain_file_name_problem(offer.update_newfilename);
     if (problem.isEmpty())
         problem = url_problem(offer.update_filepath, plain_http);
+    if (problem.isEmpty())
+        problem = hash_problem(offer.update_filehash);
     if (problem.isEmpty())
         return {};
     return QStringLiteral("!! Update-Datei abgelehnt [%1%2]: %3")

@@ -17,7 +17,8 @@
 // Fills offer's update_filename, update_fileversion, update_filepath, update_newfilename and
 // update_filehash from one reply element (anything but an object gives empty members). Returns
 // empty when the offer may be fetched, else the "!! " log line that refuses it. plain_http: an
-// archive may be fetched over http; otherwise only https URLs are taken.
+// archive may be fetched over http; otherwise only https URLs are taken. A hash (appended to the
+// URL instead of the name) may hold letters, digits, "-", "_" and "." only.
 QString read_update_offer(const QJsonValue& element, bool plain_http, TUpdateFile& offer);
 
 struct TUpdateReply {

@@ -3,7 +3,7 @@
 // their tests under tests/common/update/ and tests/common/archive/.
 #include "tests/support/test_files.h"
 #include "tests/updater/update_server_standin.h"
-#include "updater/file_download.h"
+#include "common/update/file_download.h"
 #include "updater/upgrade_schedule.h"
 
 #include <QTemporaryDir>

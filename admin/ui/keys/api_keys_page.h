@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/ui/keys/api_post.h"
+#include "admin/ui/base/api_post.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // The direct requests of the key operations: where they go, what they send, and the parsed reply.
 
-#include "admin/ui/keys/api_post.h"
+#include "admin/ui/base/api_post.h"
 #include "admin/ui/keys/bvjson.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // What the two key dialogs ("API-Key importieren", "WebSocket-Key importieren") share: the edit
 // with its syntax check and the check of a key against the alarm API before it is stored.
 
-#include "admin/ui/keys/api_post.h"
+#include "admin/ui/base/api_post.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,18 +1,15 @@
 #include "admin/ui/service/service_status_dialog.h"
 
+#include "admin/ui/base/run_in_worker.h"
 #include "common/servicecontrol/unit_service.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <atomic>
 
 const QColor Tfrm_service_status::kYellow = QColor(255, 255, 0);
 const QColor Tfrm_service_status::kRed = QColor(255, 0, 0);
@@ -100,15 +97,7 @@ void Tfrm_service_status::show_phase(const QString& text, const QColor& colour) 
 
 bool Tfrm_service_status::run_blocking(const std::function<bool()>& routine) {
     busy_ = true;
-    std::atomic<bool> result = false;
-    QEventLoop loop;
-    QThread* worker = QThread::create([&] { result = routine(); });
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    if (!worker->isFinished())
-        loop.exec();
-    worker->wait();
-    delete worker;
+    const bool result = run_in_worker(routine);
     busy_ = false;
     return result;
 }

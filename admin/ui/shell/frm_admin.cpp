@@ -4,8 +4,8 @@
 #include "admin/db/dm_action.h"
 #include "admin/ui/actions/action_page.h"
 #include "admin/ui/base/editor.h"
-#include "admin/ui/keys/api_keys_page.h"
 #include "admin/ui/catalogue/catalogue_page.h"
+#include "admin/ui/keys/api_keys_page.h"
 #include "admin/ui/net/net_http_client.h"
 #include "admin/ui/overview/overview_page.h"
 #include "admin/ui/service/ipc_client.h"
@@ -22,8 +22,8 @@
 #include "admin/ui/settings/tetra_page.h"
 #include "admin/ui/settings/tetracontrol_page.h"
 #include "admin/ui/shell/editor_list.h"
-#include "admin/ui/sound/level_meters.h"
 #include "admin/ui/shell/splash_form.h"
+#include "admin/ui/sound/level_meters.h"
 #include "admin/ui/texts/texts_page.h"
 #include "common/adminlog/writelogdir.h"
 #include "common/platform/command_line.h"
@@ -135,15 +135,7 @@ void Tfrm_admin::build_pages() {
     tab_suchen_ersetzen->layout()->addWidget(catalogue_);
 
     // The page "API-Keys" posts through the HTTP client that the start-up creates.
-    tab_keys->layout()->addWidget(new TApiKeysPage(
-        *this,
-        [this](const QString& url, const QByteArray& body) {
-            if (!FNetHTTPClient)
-                return TApiPostResult{false, {}, QStringLiteral("kein HTTP-Client")};
-            const TNetHTTPClient::TResult reply = FNetHTTPClient->post_json(url, body);
-            return TApiPostResult{reply.ok, reply.body, reply.error};
-        },
-        tab_keys));
+    tab_keys->layout()->addWidget(new TApiKeysPage(*this, api_post(), tab_keys));
 
     pc_in = new QTabWidget(tab_settings_in);
     pc_in->setObjectName(QStringLiteral("pc_in"));
@@ -175,8 +167,9 @@ void Tfrm_admin::build_pages() {
     action_page_ = new TActionPage(*dm_action_, IOW_List, tab_aktionen);
     tab_aktionen->layout()->addWidget(action_page_);
     // Posted: the tree is read anew after the deleting handler has returned.
-    connect(action_page_, &TActionPage::post_nodes_einlesen, this, [this] { overview_tree().queue_rebuild(); },
-            Qt::QueuedConnection);
+    connect(
+        action_page_, &TActionPage::post_nodes_einlesen, this, [this] { overview_tree().queue_rebuild(); },
+        Qt::QueuedConnection);
 
     lbl_update_admin = new QLabel(QStringLiteral("keine Administrator Rechte"), tab_info);
     lbl_update_admin->setObjectName(QStringLiteral("lbl_update_admin"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/ui/base/admin_context.h"
+#include "admin/ui/base/api_post.h"
 #include "admin/ui/base/kind_commands.h"
 #include "admin/ui/settings/admin_settings.h"
 
@@ -19,6 +20,9 @@ class TActionPage;
 class TDM1;
 class Tdm_action;
 class TEditor;
+class TUpdateCheck;
+class QPushButton;
+class QTreeWidget;
 class TIpcClient;
 class TMaintenanceMenu;
 class TFormSplash;
@@ -56,8 +60,8 @@ public:
     void nodes_einlesen();
     void suchen_ersetzen_nodes_einlesen();
     void read_iow_devices();
-    void read_versions() {}
-    void update_check() {}
+    void read_versions();
+    void update_check();
 
     // Settings: read konfig.ini into the settings and the pages; copy the pages back and write it.
     void ini_read_konfig();
@@ -124,6 +128,9 @@ private:
     void build_pages();
     void build_menu();
     void build_status_bar();
+    void build_updates();
+    // The pages' way to the alarm API: FNetHTTPClient's JSON POST.
+    TApiPost api_post();
     void build_maintenance();
     void FormCreate();
     void open_database();
@@ -143,6 +150,10 @@ private:
     // The tree's commands by kind and the editors that registered them (the editor list).
     TKindCommands kind_commands_;
     std::vector<std::unique_ptr<TEditor>> editors_;
+    // Page "Info": the version list, "Update-Check" and the checks behind them.
+    QTreeWidget* lv_update = nullptr;
+    QPushButton* btn_update_check = nullptr;
+    TUpdateCheck* updates_ = nullptr;
     std::unique_ptr<TIpcClient> IPCClient;
     TMaintenanceMenu* maintenance_ = nullptr;
     std::vector<TSettingsPage*> settings_pages_;

@@ -10,8 +10,10 @@
 #include "admin/ui/actions/frm_actionitem.h"
 #include "admin/ui/actions/frm_actionlist.h"
 #include "admin/ui/actions/frm_actionlist2item.h"
+#include "admin/ui/base/kind_commands.h"
 #include "admin/ui/base/message_box.h"
 #include "admin/ui/overview/overview_page.h"
+#include "admin/ui/settings/admin_settings.h"
 #include "admin/ui/shell/frm_admin.h"
 #include "modal_answer.h"
 #include "tests/common/schema/schema_test_util.h"
@@ -276,13 +278,10 @@ TEST_F(ActionPageTest, DeletingAListRemovesItsLinksAndTheQueuedRebuildShowsNoneO
                                                                          .aktiv = true}),
                   0);
 
-    TOverviewPage overview(nullptr);
-    overview.set_loader([this](TOverviewTreeModel& tree) {
-        auto folder = std::make_unique<TTreeDataClass>();
-        folder->Fisfolder = true;
-        folder->Fsource = TInternDataSource::dsPOCSAG;
-        load_db_pocsag_nodes(ctx.dm(), tree, tree.AddVSTStructure(QModelIndex(), std::move(folder)), false);
-    });
+    TAdminSettings settings;
+    ctx.set_settings(&settings);
+    const TKindCommands commands;
+    TOverviewPage overview(ctx, commands, nullptr);
     overview.nodes_einlesen();
     const auto link_texts = [&overview] {
         QStringList texts;

@@ -1,5 +1,5 @@
 #include "admin/ui/base/autoclose_form.h"
-#include "admin/ui/shell/download_splash.h"
+#include "admin/ui/base/download_splash.h"
 #include "admin/ui/shell/splash_form.h"
 
 #include <QLabel>

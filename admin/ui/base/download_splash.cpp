@@ -1,4 +1,4 @@
-#include "admin/ui/shell/download_splash.h"
+#include "admin/ui/base/download_splash.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,7 +1,7 @@
 #pragma once
-// How the page "API-Keys" and its dialogs reach the alarm API: a synchronous JSON POST, which the
-// shell binds to the program's one HTTP client (FNetHTTPClient). A status of 400 or above, like no
-// reply at all, is a failure (ok false, error says why).
+// How pages reach the alarm API: a synchronous JSON POST, which the shell binds to the program's
+// one HTTP client (FNetHTTPClient). A status of 400 or above, like no reply at all, is a failure
+// (ok false, error says why).
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "updater/file_download.h"
+#include "common/update/file_download.h"
 
 #include "common/alarmapi/curl_post.h"
 
