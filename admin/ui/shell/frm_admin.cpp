@@ -82,6 +82,7 @@ Tfrm_admin::Tfrm_admin(QWidget* parent, TFormSplash* splash)
     build_menu();
     build_status_bar();
     build_maintenance();
+    build_updates();
     editors_ = build_editor_list(*this, kind_commands_);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -217,9 +217,11 @@ TEST(AlarmApiReply, EventsInOrder) {
         {R"({"eventfiles":[{"fileid":"f2","filedata":"*not base64*"}]})",
          true,
          {"log fileid: [f2]", "log !!! Error WorkEventFile:filedata is no Base64 text"}},
+        // Each member of an offer present is logged ("upd_..."), also for files not asked for.
         {R"({"files":[{"filename":"bvwins.EXE","version":"2.0","url":"http://u","name":"new.exe"},{"filename":"x"}]})",
          true,
-         {}},
+         {"log upd_filename: [bvwins.EXE]", "log upd_version: [2.0]", "log upd_url: [http://u]",
+          "log upd_name: [new.exe]", "log upd_filename: [x]"}},
         {"no json", false, {}},
         {"[1,2]", false, {}},
     };

@@ -142,6 +142,16 @@ TEST(UpdateReply, MembersOfOneOffer) {
          {"", "", "https://h/", "", ""},
          false},
         {QJsonValue(7), {"", "", "", "", ""}, false},
+        // The hash becomes part of the download URL: letters, digits, "-", "_" and "." only.
+        {QJsonObject{{"url", "https://h/"}, {"name", "a.zip"}, {"hash", "Ab-1_2.z"}},
+         {"", "", "https://h/", "a.zip", "Ab-1_2.z"},
+         true},
+        {QJsonObject{{"url", "https://h/"}, {"name", "a.zip"}, {"hash", "../etc/x"}},
+         {"", "", "https://h/", "a.zip", "../etc/x"},
+         false},
+        {QJsonObject{{"url", "https://h/"}, {"name", "a.zip"}, {"hash", "a?b=c"}},
+         {"", "", "https://h/", "a.zip", "a?b=c"},
+         false},
     };
     for (const Case& c : cases) {
         TUpdateFile offer;
@@ -175,9 +185,14 @@ TEST(UpdateReply, AlarmApiClientTakesOnlySafeOffersForFilesItAskedFor) {
     EXPECT_EQ(downloads[0].update_newfilename, "ok.zip");
     EXPECT_EQ(downloads[0].update_filepath, "http://h/u/");
     EXPECT_EQ(downloads[0].update_filehash, "ab");
-    // The unsafe offer for a file asked for is logged; the one for another file is skipped silently.
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].startsWith("!! Update-Datei abgelehnt [http://h/../x.zip]")) << log[0].toStdString();
+    // Every member present is logged; the unsafe offer for a file asked for is refused with a line
+    // of its own, the one for another file is skipped without one.
+    const QStringList refused = log.filter(QStringLiteral("!! "));
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith("!! Update-Datei abgelehnt [http://h/../x.zip]"))
+        << refused[0].toStdString();
+    EXPECT_EQ(log.size(), 14);
+    EXPECT_TRUE(log.contains("upd_hash: [ab]"));
 }
 
 // ---- Local files -------------------------------------------------------------------------------
