@@ -1,5 +1,7 @@
 #include "admin/ui/base/combo_values.h"
 
+#include "admin/ui/base/value_list.h"
+
 #include <QComboBox>
 
 void select_combo_value(QComboBox& list, const QVariant& value) {
@@ -13,9 +15,9 @@ void select_combo_value(QComboBox& list, const QVariant& value) {
 }
 
 int combo_value(const QComboBox& list, int keep) {
-    return list.currentIndex() < 0 ? keep : list.currentData().toInt();
+    return value_or(list, keep);
 }
 
 QString combo_text_value(const QComboBox& list, const QString& keep) {
-    return list.currentIndex() < 0 ? keep : list.currentData().toString();
+    return text_value_or(list, keep);
 }

@@ -1,5 +1,7 @@
 #include "admin/ui/base/list_values.h"
 
+#include "admin/ui/base/value_list.h"
+
 #include <QComboBox>
 
 namespace {
@@ -29,9 +31,9 @@ bool select_list_int(QComboBox& list, int value) {
 }
 
 QString selected_list_text(const QComboBox& list, const QString& keep) {
-    return list.currentIndex() < 0 ? keep : list.currentData().toString();
+    return text_value_or(list, keep);
 }
 
 int selected_list_int(const QComboBox& list, int keep) {
-    return list.currentIndex() < 0 ? keep : list.currentData().toInt();
+    return value_or(list, keep);
 }

@@ -16,6 +16,10 @@ int value_or(const QComboBox& list, int fallback) {
     return list.currentIndex() >= 0 ? list.currentData().toInt() : fallback;
 }
 
+QString text_value_or(const QComboBox& list, const QString& fallback) {
+    return list.currentIndex() >= 0 ? list.currentData().toString() : fallback;
+}
+
 void fill_check_interval_list(QComboBox& list) {
     list.clear();
     add_value_item(list, QStringLiteral("Deaktiviert"), 0);

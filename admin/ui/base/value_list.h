@@ -15,6 +15,8 @@ bool select_value(QComboBox& list, int value);
 
 // The value of the selected item; fallback when nothing is selected.
 int value_or(const QComboBox& list, int fallback);
+// The selected item's value as text, or fallback when nothing is selected.
+QString text_value_or(const QComboBox& list, const QString& fallback);
 
 // The test-interval list ("Prüfintervall", 121 items): "Deaktiviert" 0, then "1 Min" to "120 Min"
 // with n × 60 seconds.

@@ -1,5 +1,7 @@
 #include "admin/ui/editors/sds_fms/dialog_lists.h"
 
+#include "admin/ui/base/value_list.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -42,14 +44,10 @@ void fill_texts(QComboBox& list, const QStringList& texts) {
 }
 
 void fill_interval_list(QComboBox& list, bool with_hours) {
-    list.clear();
-    list.addItem(QStringLiteral("Deaktiviert"), 0);
-    for (int n = 1; n <= 120; ++n)
-        list.addItem(QString::number(n) + QStringLiteral(" Min"), n * 60);
-    if (!with_hours)
-        return;
-    for (int n = 3; n <= 48; ++n)
-        list.addItem(QString::number(n) + QStringLiteral(" Stunden"), n * 3600);
+    if (with_hours)
+        fill_check_retrywait_list(list);
+    else
+        fill_check_interval_list(list);
 }
 
 void select_value(QComboBox& list, const QVariant& value) {
@@ -57,9 +55,9 @@ void select_value(QComboBox& list, const QVariant& value) {
 }
 
 QString selected_text_value(const QComboBox& list, const QString& stored) {
-    return list.currentIndex() < 0 ? stored : list.currentData().toString();
+    return text_value_or(list, stored);
 }
 
 int selected_int_value(const QComboBox& list, int stored) {
-    return list.currentIndex() < 0 ? stored : list.currentData().toInt();
+    return value_or(list, stored);
 }

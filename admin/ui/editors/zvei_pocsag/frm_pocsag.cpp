@@ -1,6 +1,7 @@
 #include "admin/ui/editors/zvei_pocsag/frm_pocsag.h"
 
 #include "admin/ui/base/combo_values.h"
+#include "admin/ui/base/value_list.h"
 #include "admin/ui/editors/zvei_pocsag/digit_lists.h"
 
 #include <QCheckBox>
@@ -73,15 +74,8 @@ Tfrm_pocsag::Tfrm_pocsag(QWidget* parent)
 }
 
 void Tfrm_pocsag::FormCreate() {
-    cmb_pocsag_check_intervall->clear();
-    cmb_pocsag_check_doppelalarm->clear();
-    for (QComboBox* list : {cmb_pocsag_check_intervall, cmb_pocsag_check_doppelalarm}) {
-        list->addItem(QStringLiteral("Deaktiviert"), 0);
-        for (int n = 1; n <= 120; ++n)
-            list->addItem(QStringLiteral("%1 Min").arg(n), n * 60);
-    }
-    for (int n = 3; n <= 48; ++n)
-        cmb_pocsag_check_doppelalarm->addItem(QStringLiteral("%1 Stunden").arg(n), n * 3600);
+    fill_check_interval_list(*cmb_pocsag_check_intervall);
+    fill_check_retrywait_list(*cmb_pocsag_check_doppelalarm);
 }
 
 void Tfrm_pocsag::FormShow() {
