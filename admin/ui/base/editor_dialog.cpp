@@ -1,5 +1,7 @@
 #include "admin/ui/base/editor_dialog.h"
 
+#include "admin/ui/base/dialog_buttons.h"
+
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,18 +28,13 @@ QLabel* add_editor_row(QGridLayout& grid, const QString& caption, QWidget* contr
 }
 
 TEditorButtons add_editor_buttons(QDialog& dialog, QGridLayout& grid, std::function<void()> ok_click) {
-    auto* cancel = make_named<QPushButton>(&dialog, "btn_cancel");
-    cancel->setText(QStringLiteral("abbrechen"));
-    auto* ok = make_named<QPushButton>(&dialog, "btn_ok");
-    ok->setText(QStringLiteral("übernehmen"));
+    QPushButton* cancel = nullptr;
+    QPushButton* ok = nullptr;
+    grid.addLayout(new_dialog_buttons(dialog, cancel, ok), grid.rowCount(), 0, 1, 2);
+    // Return in a text field of these dialogs does not close them.
+    ok->setDefault(false);
     cancel->setAutoDefault(false);
     ok->setAutoDefault(false);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(cancel);
-    row->addWidget(ok);
-    grid.addLayout(row, grid.rowCount(), 0, 1, 2);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     QObject::connect(ok, &QPushButton::clicked, &dialog, [&dialog, click = std::move(ok_click)] {
         click();
         dialog.accept();

@@ -1,5 +1,7 @@
 #include "admin/ui/base/row_dialog.h"
 
+#include "admin/ui/base/dialog_buttons.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,17 +33,7 @@ void TRowDialog::place_row(const QString& label, QWidget* control, const QString
 }
 
 void TRowDialog::add_buttons() {
-    btn_cancel = new QPushButton(QStringLiteral("abbrechen"), this);
-    btn_cancel->setObjectName(QStringLiteral("btn_cancel"));
-    btn_ok = new QPushButton(QStringLiteral("übernehmen"), this);
-    btn_ok->setObjectName(QStringLiteral("btn_ok"));
-    btn_ok->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btn_cancel);
-    buttons->addWidget(btn_ok);
-    static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
-    connect(btn_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    static_cast<QVBoxLayout*>(layout())->addLayout(new_dialog_buttons(*this, btn_cancel, btn_ok));
     connect(btn_ok, &QPushButton::clicked, this, &TRowDialog::btn_okClick);
 }
 

@@ -1,6 +1,7 @@
 #include "admin/ui/editors/iow/frm_iow.h"
 
 #include "admin/ui/base/admin_helpers.h"
+#include "admin/ui/base/dialog_buttons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,17 +72,7 @@ Tfrm_iow::Tfrm_iow(QWidget* parent) : QDialog(parent) {
     chb_iow_aktiv->setObjectName(QStringLiteral("chb_iow_aktiv"));
     form->addRow(chb_iow_inverted);
     form->addRow(chb_iow_aktiv);
-    auto* buttons = new QHBoxLayout;
-    layout->addLayout(buttons);
-    btn_cancel = new QPushButton(QStringLiteral("abbrechen"), this);
-    btn_cancel->setObjectName(QStringLiteral("btn_cancel"));
-    btn_ok = new QPushButton(QStringLiteral("übernehmen"), this);
-    btn_ok->setObjectName(QStringLiteral("btn_ok"));
-    btn_ok->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(btn_cancel);
-    buttons->addWidget(btn_ok);
-    connect(btn_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(new_dialog_buttons(*this, btn_cancel, btn_ok));
     connect(btn_ok, &QPushButton::clicked, this, &Tfrm_iow::btn_okClick);
     fill_seconds(cmb_dauer, hold_times());
     fill_seconds(cmb_min_on, min_on_times());

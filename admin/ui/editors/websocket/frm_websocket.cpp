@@ -1,5 +1,7 @@
 #include "admin/ui/editors/websocket/frm_websocket.h"
 
+#include "admin/ui/base/dialog_buttons.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -23,17 +25,9 @@ Tfrm_websocket::Tfrm_websocket(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Bezeichner"), edt_identifier);
     form->addRow(QStringLiteral("aktiv"), chb_websocket_aktiv);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    btn_cancel = new QPushButton(QStringLiteral("abbrechen"), this);
-    btn_cancel->setObjectName(QStringLiteral("btn_cancel"));
-    btn_ok = new QPushButton(QStringLiteral("übernehmen"), this);
-    btn_ok->setObjectName(QStringLiteral("btn_ok"));
-    buttons->addStretch(1);
-    buttons->addWidget(btn_cancel);
-    buttons->addWidget(btn_ok);
-    layout->addLayout(buttons);
+    layout->addLayout(new_dialog_buttons(*this, btn_cancel, btn_ok));
+    btn_ok->setDefault(false);
     setFixedSize(sizeHint());
-    connect(btn_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btn_ok, &QPushButton::clicked, this, [this] {
         btn_okClick();
         accept();
