@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Stand-in for the update server of the updater, for tests on loopback.
 
-  update_server.py serve ROOT   listens on 127.0.0.1 (a port the OS chooses) and prints the port
-                                as the first line of its standard output
+  update_server.py serve ROOT [CERT KEY]
+                                listens on 127.0.0.1 (a port the OS chooses) and prints the port
+                                as the first line of its standard output; with CERT and KEY (PEM
+                                files) the port speaks TLS only
   update_server.py zip OUT ENTRIES writes the zip archive OUT from ENTRIES, a JSON file listing the
                                 entries: {"name", "data", "mode" (Unix bits, optional),
                                 "symlink": target (optional), "dos": true (no Unix attributes)}
@@ -18,6 +20,7 @@ and answers from files in ROOT that the test writes at any time:
 
 import json
 import os
+import ssl
 import stat
 import sys
 import threading
@@ -113,10 +116,15 @@ def main():
     if len(sys.argv) == 4 and sys.argv[1] == "zip":
         make_zip(sys.argv[2], sys.argv[3])
         return 0
-    if len(sys.argv) != 3 or sys.argv[1] != "serve":
+    if len(sys.argv) not in (3, 5) or sys.argv[1] != "serve":
         sys.stderr.write(__doc__)
         return 2
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    if len(sys.argv) == 5:
+        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        tls.minimum_version = ssl.TLSVersion.TLSv1_2
+        tls.load_cert_chain(sys.argv[3], sys.argv[4])
+        server.socket = tls.wrap_socket(server.socket, server_side=True)
     server.root = sys.argv[2]
     server.lock = threading.Lock()
     print(server.server_address[1], flush=True)

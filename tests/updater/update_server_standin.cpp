@@ -17,12 +17,15 @@ using test_files::write_file;
 
 } // namespace
 
-TUpdateServerStandIn::TUpdateServerStandIn() {
+TUpdateServerStandIn::TUpdateServerStandIn(const QString& cert, const QString& key) : tls_(!cert.isEmpty()) {
     QDir(dir_.path()).mkpath(QStringLiteral("files"));
     QDir(dir_.path()).mkpath(QStringLiteral("status"));
     QDir(dir_.path()).mkpath(QStringLiteral("redirect"));
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral("python3"), {kScript, QStringLiteral("serve"), dir_.path()});
+    QStringList args{kScript, QStringLiteral("serve"), dir_.path()};
+    if (tls_)
+        args << cert << key;
+    process_.start(QStringLiteral("python3"), args);
     if (!process_.waitForStarted(test_deadline(30000)))
         return;
     QDeadlineTimer deadline(test_deadline(30000)); // Python starts slowly on a loaded machine
@@ -37,7 +40,7 @@ TUpdateServerStandIn::~TUpdateServerStandIn() {
 }
 
 QString TUpdateServerStandIn::url(const QString& path) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+    return QStringLiteral("%1://127.0.0.1:%2%3").arg(tls_ ? "https" : "http").arg(port_).arg(path);
 }
 
 void TUpdateServerStandIn::set_reply(const QJsonObject& reply) {

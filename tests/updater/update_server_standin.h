@@ -13,11 +13,12 @@
 
 class TUpdateServerStandIn {
 public:
-    TUpdateServerStandIn();
+    // With a certificate and its key (PEM files) the server speaks HTTPS only.
+    explicit TUpdateServerStandIn(const QString& cert = {}, const QString& key = {});
     ~TUpdateServerStandIn();
 
     bool valid() const { return port_ > 0; }
-    // "http://127.0.0.1:<port>" + path.
+    // "http://127.0.0.1:<port>" + path ("https://" with a certificate).
     QString url(const QString& path) const;
 
     // The reply to the next POST (served once).
@@ -37,4 +38,5 @@ private:
     QTemporaryDir dir_;
     QProcess process_;
     int port_ = 0;
+    bool tls_ = false;
 };

@@ -9,6 +9,7 @@
 #include "admin/ui/net/net_http_client.h"
 #include "admin/ui/settings/admin_settings.h"
 #include "common/adminlog/writelogdir.h"
+#include "tests/common/alarmapi/alarm_api_standin.h"
 #include "tests/common/servicecontrol/systemctl_standin.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fake_admin_context.h"
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -145,6 +147,29 @@ TEST_F(UpdateCheckTest, BackgroundCheckAsksForEveryLocalProgramAndLibraryAndCoun
     check.update_check();
     ASSERT_TRUE(done.wait(test_deadline(30000)));
     EXPECT_EQ(statbar.text(), QString());
+}
+
+TEST_F(UpdateCheckTest, BackgroundCheckGoesOverHttpsWithTheTestsCertificateAuthority) {
+    QTemporaryDir certs;
+    QString cert, key;
+    ASSERT_TRUE(make_test_certificate(certs.path(), cert, key));
+    TUpdateServerStandIn tls(cert, key);
+    ASSERT_TRUE(tls.valid());
+    settings.traffic.url = tls.url(QStringLiteral("/api/custom/?"));
+    ASSERT_TRUE(settings.traffic.url.startsWith("https://"));
+    write_program(dir + "BVWinS");
+    tls.set_reply(
+        QJsonObject{{"files", QJsonArray{offer("BVWinS", "9.9.9.9", tls.url("/files/"), "bvwins.zip")}}});
+    qputenv("BVWINS_CA_FILE", cert.toUtf8());
+    TUpdateCheck check(context, post(), &lv_update, &statbar);
+    QSignalSpy done(&check, &TUpdateCheck::update_check_finished);
+    check.update_check();
+    const bool finished = done.wait(test_deadline(30000));
+    qunsetenv("BVWINS_CA_FILE");
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(done.takeFirst().at(0).toInt(), 1);
+    ASSERT_EQ(tls.requests().size(), 1);
+    EXPECT_EQ(statbar.text(), QStringLiteral(" Updates verfügbar (1)"));
 }
 
 TEST_F(UpdateCheckTest, VersionListReadsTheProgramDirectory) {
