@@ -282,8 +282,9 @@ TEST(ConsoleService, TelnetConsoleListensOnLoopbackUnlessAnAddressIsNamed) {
         EXPECT_EQ(svc.stop(), 0);
         const QStringList lines = texts(svc.logLines());
         EXPECT_EQ(lines.filter("[telnet] ip").size(), c.warning ? 1 : 0);
-        if (c.warning)
+        if (c.warning) {
             EXPECT_TRUE(lines.contains(QLatin1String(c.warning))) << lines.join('\n').toStdString();
+        }
     }
 }
 
