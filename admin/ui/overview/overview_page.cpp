@@ -182,8 +182,10 @@ QModelIndexList TOverviewPage::nodes_in_order(const QAbstractItemModel& model) {
     QModelIndexList nodes;
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
         for (int row = 0; row < model.rowCount(parent); ++row) {
-            nodes << model.index(row, 0, parent);
-            walk(nodes.last());
+            // A copy: appending may move the list's elements while the walk goes deeper.
+            const QModelIndex child = model.index(row, 0, parent);
+            nodes << child;
+            walk(child);
         }
     };
     walk(QModelIndex());

@@ -539,7 +539,16 @@ TEST(KeysWindow, TheMainWindowShowsThePageAndPostsThroughItsClientToTheTrafficUr
         page->btn_apikey_importClick();
         set_message_box_hook({});
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(api.requests().last().value(QStringLiteral("body")).toString(),
+        // The window's background update check posts to the same URL at its own time: look at
+        // the key requests only.
+        QStringList key_requests;
+        for (const auto& request : api.requests()) {
+            const QString body = request.value(QStringLiteral("body")).toString();
+            if (!body.contains(QStringLiteral(R"("action":"update")")))
+                key_requests << body;
+        }
+        ASSERT_FALSE(key_requests.isEmpty());
+        EXPECT_EQ(key_requests.last(),
                   QStringLiteral(R"({"action":"getgroups","apikey":")") + key + QStringLiteral(R"("})"));
         EXPECT_EQ(page->dbgrid_apikeys->model()->rowCount(), websocket ? 2 : 1);
         EXPECT_TRUE(page->btn_apikey_refresh->isEnabled());
