@@ -60,11 +60,14 @@ bool run_source_edit(TAdminContext& context, QDialog& dialog, TTreeDataClass& no
 
 bool run_source_delete(TAdminContext& context, TTreeDataClass& node, const TDeleteQuestion& question,
                        const QString& key, const std::function<int()>& count,
-                       const std::function<void()>& delete_rows) {
+                       const std::function<bool()>& delete_rows) {
     const QString text = delete_question_text(question, key, count());
     if (!ask_question(context.dialog_parent(), TBoxKind::Warning, text))
         return false;
-    delete_rows();
+    if (!delete_rows()) {
+        show_nothing_saved_info(context.dialog_parent());
+        return false;
+    }
     context.overview_tree().remove_node(&node);
     return true;
 }

@@ -51,8 +51,9 @@ bool run_source_edit(TAdminContext& context, QDialog& dialog, TTreeDataClass& no
                      const std::function<void(TTreeDataClass& node)>& write_back);
 
 // Counts the links (count gives 0 also on failure), asks the question (a warning with Yes and No),
-// and on Yes runs delete_rows (links first, then the row) and removes node from the tree. True
-// when the user answered Yes.
+// and on Yes runs delete_rows (links first, then the row; true when both were deleted) and removes
+// node from the tree. A delete the database refused shows show_nothing_saved_info and keeps the
+// node, so the tree never hides a row that is still there. True when the row was deleted.
 bool run_source_delete(TAdminContext& context, TTreeDataClass& node, const TDeleteQuestion& question,
                        const QString& key, const std::function<int()>& count,
-                       const std::function<void()>& delete_rows);
+                       const std::function<bool()>& delete_rows);

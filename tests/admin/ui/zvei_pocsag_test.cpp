@@ -390,6 +390,20 @@ TEST_F(ZveiPocsagEditor, DeleteAsksByTheNumberOfLinks) {
     }
 }
 
+// A delete the database refuses keeps the node (the row is still there) and says nothing was saved.
+TEST_F(ZveiPocsagEditor, ARefusedDeleteKeepsTheNode) {
+    TTreeDataClass zvei = zvei_node(QStringLiteral("12345"), QStringLiteral("Z"));
+    db_refuse(context, "zvei", "DELETE");
+    context.tree().select(&zvei);
+    boxes.answer_yes = true;
+    editor.zvei_delete();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, TBoxKind::Information);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Es wurde keine Änderung gespeichert!"));
+    EXPECT_EQ(context.tree().calls().count("remove_node source"), 0);
+    EXPECT_EQ(db_value(context, "SELECT COUNT(*) FROM zvei").toInt(), 1);
+}
+
 TEST(DeleteQuestionText, CountsPickTheWording) {
     const TDeleteQuestion question{
         .none_opening = "A [", .one_opening = "B [", .many_opening = " C [", .closing = "D"};

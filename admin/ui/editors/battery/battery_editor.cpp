@@ -75,7 +75,7 @@ void TBatteryEditor::battery_delete() {
         context_, *node, question, node->Fbezeichnung,
         [&] { return count_db_battery_api_with_batteryid(context_.dm(), id); },
         [&] {
-            delete_db_battery_api_with_batteryid(context_.dm(), id);
-            delete_db_battery(context_.dm(), id);
+            return delete_db_battery_api_with_batteryid(context_.dm(), id) &&
+                   delete_db_battery(context_.dm(), id);
         });
 }

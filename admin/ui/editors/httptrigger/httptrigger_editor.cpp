@@ -74,7 +74,7 @@ void THttpTriggerEditor::httptrigger_delete() {
         context_, *node, question, node->Fhttptrigger_port,
         [&] { return count_db_httptrigger_api_with_httptriggerid(context_.dm(), id); },
         [&] {
-            delete_db_httptrigger_api_with_httptriggerid(context_.dm(), id);
-            delete_db_httptrigger(context_.dm(), id);
+            return delete_db_httptrigger_api_with_httptriggerid(context_.dm(), id) &&
+                   delete_db_httptrigger(context_.dm(), id);
         });
 }

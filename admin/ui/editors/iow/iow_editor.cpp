@@ -89,8 +89,5 @@ void TIowEditor::iow_input_delete() {
     TDM1& dm = context_.dm();
     run_source_delete(
         context_, *node, question, node->Fiow_port, [&] { return count_db_iow_in_api_with_iowid(dm, id); },
-        [&] {
-            delete_db_iow_in_api_with_iowid(dm, id);
-            delete_db_iow(dm, id);
-        });
+        [&] { return delete_db_iow_in_api_with_iowid(dm, id) && delete_db_iow(dm, id); });
 }

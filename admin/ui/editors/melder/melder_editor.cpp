@@ -78,7 +78,7 @@ void TMelderEditor::melder_delete() {
         context_, *node, question, node->Fbezeichnung,
         [&] { return count_db_melder_api_with_melderid(context_.dm(), id); },
         [&] {
-            delete_db_melder_api_with_melderid(context_.dm(), id);
-            delete_db_melder(context_.dm(), id);
+            return delete_db_melder_api_with_melderid(context_.dm(), id) &&
+                   delete_db_melder(context_.dm(), id);
         });
 }

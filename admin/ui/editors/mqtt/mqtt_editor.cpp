@@ -97,7 +97,6 @@ void TMqttEditor::mqtt_delete() {
         context_, *node, question, node->Fmqtt_topic,
         [&] { return count_db_mqtt_api_with_mqttid(context_.dm(), id); },
         [&] {
-            delete_db_mqtt_api_with_mqttid(context_.dm(), id);
-            delete_db_mqtt(context_.dm(), id);
+            return delete_db_mqtt_api_with_mqttid(context_.dm(), id) && delete_db_mqtt(context_.dm(), id);
         });
 }

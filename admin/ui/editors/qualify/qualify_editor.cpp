@@ -62,7 +62,7 @@ void TQualifyEditor::qualify_delete() {
         context_, *node, question, node->Fbezeichnung,
         [&] { return count_db_qualify_api_with_qualifyid(context_.dm(), id); },
         [&] {
-            delete_db_qualify_api_with_qualifyid(context_.dm(), id);
-            delete_db_qualify(context_.dm(), id);
+            return delete_db_qualify_api_with_qualifyid(context_.dm(), id) &&
+                   delete_db_qualify(context_.dm(), id);
         });
 }

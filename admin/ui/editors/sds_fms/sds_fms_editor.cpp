@@ -153,10 +153,7 @@ void TSdsFmsEditor::sds_delete() {
     run_source_delete(
         context_, *node, kSdsQuestion, node->Fsds_called_identity,
         [&] { return count_db_sds_api_with_sdsid(dm, id); },
-        [&] {
-            delete_db_sds_api_with_sdsid(dm, id);
-            delete_db_sds(dm, id);
-        });
+        [&] { return delete_db_sds_api_with_sdsid(dm, id) && delete_db_sds(dm, id); });
 }
 
 void TSdsFmsEditor::fms_new() {
@@ -207,8 +204,5 @@ void TSdsFmsEditor::fms_delete() {
     run_source_delete(
         context_, *node, kFmsQuestion, node->Ffms_kennung,
         [&] { return count_db_fms_api_with_fmsid(dm, id); },
-        [&] {
-            delete_db_fms_api_with_fmsid(dm, id);
-            delete_db_fms(dm, id);
-        });
+        [&] { return delete_db_fms_api_with_fmsid(dm, id) && delete_db_fms(dm, id); });
 }

@@ -98,8 +98,8 @@ void TTelnetTimerEditor::telnet_delete() {
         context_, *node, question, node->Fidentifier,
         [&] { return count_db_telnet_api_with_telnetid(context_.dm(), id); },
         [&] {
-            delete_db_telnet_api_with_telnetid(context_.dm(), id);
-            delete_db_telnet(context_.dm(), id);
+            return delete_db_telnet_api_with_telnetid(context_.dm(), id) &&
+                   delete_db_telnet(context_.dm(), id);
         });
 }
 

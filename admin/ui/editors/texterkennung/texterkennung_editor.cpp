@@ -76,7 +76,7 @@ void TTexterkennungEditor::texterkennung_delete() {
         context_, *node, kDeleteQuestion, node->Fbezeichnung,
         [&] { return count_db_texterkennung_api_with_texterkennungid(dm, id); },
         [&] {
-            delete_db_texterkennung_api_with_texterkennungid(dm, id);
-            delete_db_texterkennung(dm, id);
+            return delete_db_texterkennung_api_with_texterkennungid(dm, id) &&
+                   delete_db_texterkennung(dm, id);
         });
 }

@@ -67,5 +67,5 @@ void TWebSocketEditor::websocket_delete() {
     const int id = node->Fwebsocketid;
     run_source_delete(
         context_, *node, question, node->Fbezeichnung, [] { return 0; },
-        [&] { delete_db_websocket(context_.dm(), id); });
+        [&] { return delete_db_websocket(context_.dm(), id); });
 }

@@ -119,8 +119,7 @@ void TZveiPocsagEditor::zvei_delete() {
         context_, *node, kZveiQuestion, node->Fzvei,
         [&] { return count_db_zvei_api_with_zveiid(context_.dm(), id); },
         [&] {
-            delete_db_zvei_api_with_zveiid(context_.dm(), id);
-            delete_db_zvei(context_.dm(), id);
+            return delete_db_zvei_api_with_zveiid(context_.dm(), id) && delete_db_zvei(context_.dm(), id);
         });
 }
 
@@ -167,7 +166,7 @@ void TZveiPocsagEditor::pocsag_delete() {
         context_, *node, kPocsagQuestion, node->Fric,
         [&] { return count_db_pocsag_api_with_pocsagid(context_.dm(), id); },
         [&] {
-            delete_db_pocsag_api_with_pocsagid(context_.dm(), id);
-            delete_db_pocsag(context_.dm(), id);
+            return delete_db_pocsag_api_with_pocsagid(context_.dm(), id) &&
+                   delete_db_pocsag(context_.dm(), id);
         });
 }
