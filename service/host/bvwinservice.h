@@ -146,7 +146,6 @@ protected:
     void create_lists();
     void create_queues();
     void register_dispatch_branches();
-    TQueueDispatcher& dispatcher() { return *dispatcher_; }
     void tmr_queueTimer();
     // One dispatcher tick in the main thread (dispatch_pacing_); posts the next when work is left.
     void run_dispatch(TTickKind kind);
