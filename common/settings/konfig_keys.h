@@ -96,6 +96,8 @@ inline constexpr TKonfigKey keys[] = {
     {"httpserver",             "port",                           Number,  1, 1,  "81",                "81",            no,            81, port},
     {"httpserver",             "aktiv",                          Boolean, 1, 1,  "1",                 "1",             no,             0},
     {"httpserver",             "logging_hours",                  Integer, 1, 1,  "48",                no,              no,             0},
+    // The status page's address; empty: every address.
+    {"httpserver",             "ip",                             Text,    1, 1,  "",                  no,              no,             0},
     {"traffic",                "delay",                          Number,  1, 1,  "0",                 "0",             no,             0, up_to_an_hour},
     // [traffic] retries differs: 4 attempts in the service, "3" in the administration program.
     {"traffic",                "retries",                        Number,  1, 1,  "4",                 "3",             no,             3, retries},
@@ -235,6 +237,8 @@ inline constexpr TKonfigKey keys[] = {
     {"multicast",              "filter",                         Text,    1, 1,  "",                  "",              no,             0},
     {"httptrigger",            "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"httptrigger",            "port",                           Integer, 1, 1,  "83",                "83",            no,             0, port},
+    // The HTTP trigger server's address; empty: every address.
+    {"httptrigger",            "ip",                             Text,    1, 1,  "",                  no,              no,             0},
     {"folderwatch",            "aktiv",                          Boolean, 1, 1,  "0",                 no,              no,             0},
     {"folderwatch",            "backup",                         Boolean, 1, 1,  "0",                 no,              no,             0},
     {"folderwatch",            "dir",                            Text,    1, 1,  "{dir}folderwatch/", no,              no,             0},

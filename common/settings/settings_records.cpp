@@ -80,6 +80,7 @@ void THttpServerSettings::read(const TKonfigReader& r) {
     r.read(k("httpserver", "port"), port);
     r.read(k("httpserver", "aktiv"), aktiv);
     r.read(k("httpserver", "logging_hours"), logging_hours);
+    r.read(k("httpserver", "ip"), ip);
 }
 
 void THttpServerSettings::write(TIniEditor& ini) const {
@@ -409,6 +410,7 @@ void TMulticastSettings::write(TIniEditor& ini) const {
 void THttpTriggerSettings::read(const TKonfigReader& r) {
     r.read(k("httptrigger", "aktiv"), aktiv);
     r.read(k("httptrigger", "port"), port);
+    r.read(k("httptrigger", "ip"), ip);
 }
 
 void THttpTriggerSettings::write(TIniEditor& ini) const {

@@ -72,6 +72,7 @@ struct THttpServerSettings {
     QString port; // a number held as text
     bool aktiv = false;
     int logging_hours = 0;
+    QString ip; // the address to listen on; empty: every address (the service reads it)
 
     void read(const TKonfigReader& r);
     void write(TIniEditor& ini) const;
@@ -335,6 +336,7 @@ struct TMulticastSettings {
 struct THttpTriggerSettings {
     bool aktiv = false;
     int port = 0;
+    QString ip; // the address to listen on; empty: every address (the service reads it)
 
     void read(const TKonfigReader& r);
     void write(TIniEditor& ini) const;

@@ -11,8 +11,8 @@ class TReceiver {
 public:
     virtual ~TReceiver() = default;
 
-    // The name of the receiver's reference in the documents (for example "POC32Thread"); the
-    // stop writes "beende <name>".
+    // The receiver's thread name as the service has always logged it (for example "POC32Thread");
+    // the stop writes "beende <name>".
     virtual QString name() const = 0;
     virtual void start() = 0;
     // Ends the receiver's work; returns once it has ended. Called in the thread the receiver

@@ -6,6 +6,7 @@
 #include "service/host/consoles/ipc_server.h"
 #include "service/host/consoles/service_console_host.h"
 #include "service/host/consoles/telnet_server.h"
+#include "service/host/listen_address.h"
 #include "service/receivers/http/status_page_html.h"
 
 TServiceConsoles::TServiceConsoles(TBVWinService& service) : svc_(service) {}
@@ -14,15 +15,13 @@ TServiceConsoles::~TServiceConsoles() = default;
 
 // The telnet console's address: [telnet] ip when it is an address, else 127.0.0.1.
 QHostAddress TServiceConsoles::telnet_address(const QString& ip) {
-    const QString text = ip.trimmed();
-    if (text.isEmpty())
-        return QHostAddress(QHostAddress::LocalHost);
-    QHostAddress address;
-    if (address.setAddress(text))
-        return address;
-    svc_.writelog(QStringLiteral("!! [telnet] ip [%1] ist keine IP-Adresse: TELNET-Server nur auf 127.0.0.1")
-                      .arg(log_safe(ip)));
-    return QHostAddress(QHostAddress::LocalHost);
+    bool malformed = false;
+    const QHostAddress address = listen_address(ip, QHostAddress(QHostAddress::LocalHost), malformed);
+    if (malformed)
+        svc_.writelog(
+            QStringLiteral("!! [telnet] ip [%1] ist keine IP-Adresse: TELNET-Server nur auf 127.0.0.1")
+                .arg(log_safe(ip)));
+    return address;
 }
 
 // Start row 19: the telnet console (the row runs when [telnet] aktiv).

@@ -3,6 +3,7 @@
 #include "common/text/delphi_text.h"
 #include "common/text/sms_number.h"
 
+#include <QHostAddress>
 #include <array>
 #include <utility>
 
@@ -116,10 +117,15 @@ QStringList TTelnetCommands::status_lines() const {
     if (s->iow.aktiv)
         lines << (host_.runs(TConsoleFeature::IOW) ? QStringLiteral("IOW active")
                                                    : QStringLiteral("IOW NOT active"));
-    if (s->httpserver.aktiv)
+    if (s->httpserver.aktiv) {
+        // "*": every address ([httpserver] ip empty or no IP address).
+        QHostAddress named;
+        const QString where =
+            named.setAddress(s->httpserver.ip.trimmed()) ? named.toString() : QStringLiteral("*");
         lines << (host_.runs(TConsoleFeature::HTTPServer)
-                      ? QStringLiteral("HTTP active [*:%1]").arg(s->httpserver.port)
+                      ? QStringLiteral("HTTP active [%1:%2]").arg(where, s->httpserver.port)
                       : QStringLiteral("HTTP NOT active"));
+    }
     if (s->timer.aktiv)
         lines << QStringLiteral("TIMER active");
     if (s->gsm.aktiv)

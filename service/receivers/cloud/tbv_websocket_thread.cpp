@@ -11,7 +11,11 @@
 #include <QWebSocket>
 
 TBV_WebSocketThread::TBV_WebSocketThread(TOptions options, QObject* parent)
-    : QObject(parent), options_(std::move(options)) {
+    : QObject(parent), options_(std::move(options)),
+      heartbeat_(options_.heartbeat_ms, options_.heartbeat_timeout_ms, [this] {
+          log(QStringLiteral("Error: keine Antwort auf den Ping"));
+          connection_lost();
+      }) {
     // The system store plus the CA file; a certificate that does not verify is never accepted.
     QList<QSslCertificate> cas = QSslConfiguration::systemCaCertificates();
     if (!options_.ca_file.isEmpty())
@@ -21,21 +25,14 @@ TBV_WebSocketThread::TBV_WebSocketThread(TOptions options, QObject* parent)
     tls_.setPeerVerifyMode(QSslSocket::VerifyPeer);
     tls_.setProtocol(QSsl::TlsV1_3OrLater);
 
-    for (QTimer* t : {&watchdog_, &attempt_timer_, &heartbeat_deadline_})
+    for (QTimer* t : {&watchdog_, &attempt_timer_})
         t->setSingleShot(true);
     watchdog_.setInterval(options_.watchdog_ms);
     attempt_timer_.setInterval(options_.attempt_ms);
-    heartbeat_.setInterval(options_.heartbeat_ms);
-    heartbeat_deadline_.setInterval(options_.heartbeat_timeout_ms);
     connect(&watchdog_, &QTimer::timeout, this, &TBV_WebSocketThread::watchdog_run);
     connect(&attempt_timer_, &QTimer::timeout, this, [this] {
         log(QStringLiteral("Error: Zeitüberschreitung beim Verbindungsaufbau"));
         attempt_failed();
-    });
-    connect(&heartbeat_, &QTimer::timeout, this, &TBV_WebSocketThread::heartbeat);
-    connect(&heartbeat_deadline_, &QTimer::timeout, this, [this] {
-        log(QStringLiteral("Error: keine Antwort auf den Ping"));
-        connection_lost();
     });
     log(QStringLiteral("start"));
 }
@@ -72,8 +69,9 @@ void TBV_WebSocketThread::TerminateThread() {
     if (options_.debug_level > 2)
         log(QStringLiteral("DoTerminate"));
     terminated_ = true;
-    for (QTimer* t : {&watchdog_, &attempt_timer_, &heartbeat_, &heartbeat_deadline_})
+    for (QTimer* t : {&watchdog_, &attempt_timer_})
         t->stop();
+    heartbeat_.stop();
     log(QStringLiteral("close_socket"));
     // No event of this link reaches the service any more.
     disconnect(this, &TBV_WebSocketThread::Data, nullptr, nullptr);
@@ -105,8 +103,7 @@ void TBV_WebSocketThread::open(size_t host) {
         online_ = true;
         s->sendTextMessage(QString::fromUtf8(
             login_object(options_.apikey, options_.app_version, options_.app_name, options_.app_id)));
-        heard();
-        heartbeat_.start();
+        heartbeat_.watch(*s);
     });
     connect(s, &QWebSocket::disconnected, this, [this, s] {
         if (s != socket_)
@@ -141,20 +138,11 @@ void TBV_WebSocketThread::open(size_t host) {
     connect(s, &QWebSocket::textMessageReceived, this, [this, s](const QString& text) {
         if (s != socket_)
             return;
-        heard();
         online_ = true;
         date_last_read = QDateTime::currentDateTime();
         emit Data(options_.apikey, text);
     });
-    // Binary frames raise nothing; like a pong they show that the peer is alive.
-    connect(s, &QWebSocket::binaryMessageReceived, this, [this, s] {
-        if (s == socket_)
-            heard();
-    });
-    connect(s, &QWebSocket::pong, this, [this, s] {
-        if (s == socket_)
-            heard();
-    });
+    // Binary frames raise nothing; like a pong they show that the peer is alive (heartbeat_).
     attempt_timer_.start();
     const QString authority =
         QStringLiteral("%1:%2").arg(h.host.contains(u':') ? u'[' + h.host + u']' : h.host).arg(h.port);
@@ -169,7 +157,6 @@ void TBV_WebSocketThread::open(size_t host) {
 // The socket goes without raising anything more.
 void TBV_WebSocketThread::drop_socket() {
     heartbeat_.stop();
-    heartbeat_deadline_.stop();
     QWebSocket* s = socket_;
     socket_ = nullptr;
     if (!s)
@@ -210,18 +197,6 @@ void TBV_WebSocketThread::connection_lost() {
     drop_socket();
     if (!terminated_)
         watchdog_.start();
-}
-
-void TBV_WebSocketThread::heard() {
-    heartbeat_deadline_.stop();
-}
-
-void TBV_WebSocketThread::heartbeat() {
-    if (!socket_ || !connected_)
-        return;
-    socket_->ping();
-    if (!heartbeat_deadline_.isActive())
-        heartbeat_deadline_.start();
 }
 
 void TBV_WebSocketThread::watchdog_run() {

@@ -11,6 +11,7 @@
 // The name is the one the service has always used, though the link needs no thread of its own.
 
 #include "service/receivers/cloud/websocket_hosts.h"
+#include "service/receivers/websocket_heartbeat.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -62,9 +63,7 @@ private:
     void drop_socket();
     void attempt_failed();
     void connection_lost();
-    void heard();
     void watchdog_run();
-    void heartbeat();
     void log(const QString& text) { emit Logging(text); }
 
     TOptions options_;
@@ -78,6 +77,5 @@ private:
     QDateTime date_last_connect;
     QTimer watchdog_;
     QTimer attempt_timer_;
-    QTimer heartbeat_;
-    QTimer heartbeat_deadline_;
+    TWebSocketHeartbeat heartbeat_;
 };

@@ -7,6 +7,7 @@
 #include "service/receivers/server_limits/accept_recovery.h"
 #include "service/receivers/server_limits/refused_connections.h"
 
+#include <QHash>
 #include <QHostInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -40,12 +41,8 @@ class TCULTThread::Listener : public QObject {
 public:
     // The retry timer is a child, so that it moves with the listener into the server's thread.
     explicit Listener(TCULTThread& owner)
-        : owner_(owner), retry_(new QTimer(this)),
-          refused_(new TRefusedConnections(
-              [&owner](int count) {
-                  owner.log(refused_connections_line(owner.name(), count, max_connections));
-              },
-              this)) {
+        : owner_(owner), retry_(new QTimer(this)), refused_(refusals(owner, max_connections, false)),
+          refused_per_address_(refusals(owner, max_per_address, true)) {
         retry_->setInterval(RetryIntervalMs);
         connect(retry_, &QTimer::timeout, this, &Listener::try_listen);
     }
@@ -61,11 +58,20 @@ public:
         if (server_)
             server_->close();
         refused_->flush();
+        refused_per_address_->flush();
         for (QTcpSocket* socket : findChildren<QTcpSocket*>())
             socket->abort();
     }
 
 private:
+    TRefusedConnections* refusals(TCULTThread& owner, int cap, bool per_address) {
+        return new TRefusedConnections(
+            [&owner, cap, per_address](int count) {
+                owner.log(refused_connections_line(owner.name(), count, cap, per_address));
+            },
+            this);
+    }
+
     // One attempt with a server of its own: a failed attempt leaves nothing behind.
     void try_listen() {
         if (server_ && server_->isListening()) {
@@ -97,13 +103,20 @@ private:
     void accept() {
         while (QTcpSocket* socket = server_->nextPendingConnection()) {
             recovery_->accepted();
-            if (clients_ >= max_connections) {
+            const QString peer = client_address(socket->peerAddress());
+            TRefusedConnections* refused = nullptr;
+            if (clients_ >= max_connections)
+                refused = refused_;
+            else if (per_address_.value(peer) >= max_per_address)
+                refused = refused_per_address_;
+            if (refused) {
                 socket->abort(); // closed before anything is sent
                 delete socket;
-                refused_->note();
+                refused->note();
                 continue;
             }
             ++clients_;
+            ++per_address_[peer];
             socket->setParent(this);
             const QString local = socket->localAddress().toString();
             auto cutter = std::make_shared<TCultFrameCutter>();
@@ -125,8 +138,10 @@ private:
                 if (e != QAbstractSocket::RemoteHostClosedError)
                     owner_.log(QStringLiteral("!! OnException:[%1]").arg(socket->errorString()));
             });
-            connect(socket, &QTcpSocket::disconnected, this, [this, socket, local] {
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket, local, peer] {
                 --clients_;
+                if (--per_address_[peer] <= 0)
+                    per_address_.remove(peer);
                 owner_.log(QStringLiteral("OnDisconnect IP:%1").arg(local));
                 owner_.client_count_changed(-1);
                 socket->deleteLater();
@@ -162,8 +177,10 @@ private:
     QTcpServer* server_ = nullptr;
     QTimer* retry_;
     TRefusedConnections* refused_;
+    TRefusedConnections* refused_per_address_;
     TAcceptRecovery* recovery_ = nullptr; // a child of the server that listens
     int clients_ = 0;                     // connections served now
+    QHash<QString, int> per_address_;     // connections served now by client address
 };
 
 TCULTThread::TCULTThread(TPipelineContext& context, int instance, const QString& ip, int port,

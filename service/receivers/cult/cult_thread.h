@@ -9,8 +9,9 @@
 // log before its telegram is emitted. A read that is exactly ENQ is answered with ACK CR LF, one
 // that is exactly ACK with ENQ CR LF. A failed listen is retried every 20 s as a fresh attempt.
 //
-// Limits: at most max_connections clients at a time (a further one is closed at once, before
-// anything is sent; refusals are logged at most once a second); a client that has sent nothing
+// Limits: at most max_connections clients at a time and max_per_address of one client address
+// (per_address.h; a further one is closed at once, before anything is sent; refusals are logged at
+// most once a second); a client that has sent nothing
 // for idle_limit is closed (a gateway sends its keep-alive far more often). A failed accept (no
 // file descriptor left) is logged once per burst and accepting resumes a second later.
 //
@@ -20,6 +21,7 @@
 #include "common/constants/service_status.h"
 #include "service/core/receiver.h"
 #include "service/core/telegrams/radio_telegram.h"
+#include "service/receivers/server_limits/per_address.h"
 
 #include <QObject>
 #include <QString>
@@ -40,6 +42,7 @@ public:
 
     static constexpr int RetryIntervalMs = 20000;
     static constexpr int max_connections = 8;
+    static constexpr int max_per_address = per_address_cap(max_connections);
     static constexpr std::chrono::milliseconds default_idle_limit{10 * 60'000};
 
     // Set before start(): a client that has sent nothing for this long is closed.

@@ -4,6 +4,7 @@
 #include "common/platform/thread_end.h"
 #include "common/platform/tsan_annotations.h"
 #include "service/receivers/server_limits/accept_recovery.h"
+#include "service/receivers/server_limits/per_address.h"
 #include "service/receivers/server_limits/refused_connections.h"
 
 #include <QElapsedTimer>
@@ -17,12 +18,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
-
-QString plain_address(const QHostAddress& address) {
-    bool ok = false;
-    const quint32 v4 = address.toIPv4Address(&ok);
-    return ok ? QHostAddress(v4).toString() : address.toString();
-}
 
 struct THttpServer::Shared {
     std::mutex mutex;
@@ -103,6 +98,8 @@ public:
         refused_ = refusals(options_.name, options_.max_connections, false);
         refused_per_address_ = refusals(options_.name, options_.max_per_address, true);
         refused_ws_ = refusals(options_.name + QStringLiteral(" WebSocket"), options_.max_websockets, false);
+        refused_ws_per_address_ =
+            refusals(options_.name + QStringLiteral(" WebSocket"), options_.max_websockets_per_address, true);
         ping_ = new QTimer(this);
         ping_->setInterval(options_.ws_ping_interval);
         connect(ping_, &QTimer::timeout, this, [this] { ping_websockets(); });
@@ -124,7 +121,7 @@ public:
             server_->close();
         if (ping_)
             ping_->stop();
-        for (TRefusedConnections* r : {refused_, refused_per_address_, refused_ws_})
+        for (TRefusedConnections* r : {refused_, refused_per_address_, refused_ws_, refused_ws_per_address_})
             if (r)
                 r->flush();
         shared_->set_port(0);
@@ -196,6 +193,7 @@ private:
     TRefusedConnections* refused_ = nullptr;
     TRefusedConnections* refused_per_address_ = nullptr;
     TRefusedConnections* refused_ws_ = nullptr;
+    TRefusedConnections* refused_ws_per_address_ = nullptr;
     QTimer* ping_ = nullptr;
 };
 
@@ -205,7 +203,7 @@ namespace {
 class HttpConnection : public QObject {
 public:
     HttpConnection(THttpServer::Worker& worker, QTcpSocket* socket)
-        : worker_(worker), socket_(socket), peer_(plain_address(socket->peerAddress())),
+        : worker_(worker), socket_(socket), peer_(client_address(socket->peerAddress())),
           reader_(worker.options().limits) {
         socket_->setParent(this);
         timer_.setSingleShot(true);
@@ -335,7 +333,7 @@ void THttpServer::Worker::accept() {
     while (server_->hasPendingConnections()) {
         QTcpSocket* socket = server_->nextPendingConnection();
         recovery_->accepted();
-        const QString peer = plain_address(socket->peerAddress());
+        const QString peer = client_address(socket->peerAddress());
         TRefusedConnections* refused = nullptr;
         if (connections_.size() >= options_.max_connections)
             refused = refused_;
@@ -373,7 +371,7 @@ void THttpServer::Worker::ping_websockets() {
         const auto it = ws_state_.constFind(ws);
         if (it != ws_state_.cend() && it->heard.elapsed() >= options_.ws_idle_limit.count()) {
             log(QStringLiteral("WebSocket [%1] %2 s ohne Antwort, geschlossen")
-                    .arg(plain_address(ws->peerAddress()))
+                    .arg(client_address(ws->peerAddress()))
                     .arg(options_.ws_idle_limit.count() / 1000.0));
             ws->abort();
             continue;
@@ -385,10 +383,18 @@ void THttpServer::Worker::ping_websockets() {
 void THttpServer::Worker::accept_websockets() {
     while (ws_server_->hasPendingConnections()) {
         QWebSocket* ws = ws_server_->nextPendingConnection();
-        if (clients_.size() >= options_.max_websockets) {
+        const QString peer = client_address(ws->peerAddress());
+        TRefusedConnections* refused = nullptr;
+        if (clients_.size() >= options_.max_websockets)
+            refused = refused_ws_;
+        else if (std::count_if(clients_.cbegin(), clients_.cend(), [&peer](const QWebSocket* c) {
+                     return client_address(c->peerAddress()) == peer;
+                 }) >= options_.max_websockets_per_address)
+            refused = refused_ws_per_address_;
+        if (refused) {
             ws->abort();
             delete ws;
-            refused_ws_->note();
+            refused->note();
             continue;
         }
         ws->setParent(this);
@@ -421,7 +427,7 @@ void THttpServer::Worker::accept_websockets() {
             ws->deleteLater();
         });
         if (events_.ws_connected)
-            events_.ws_connected(plain_address(ws->peerAddress()));
+            events_.ws_connected(peer);
     }
 }
 

@@ -8,15 +8,16 @@
 // a malformed request (400), a request not complete `request_timeout` after its connection opened
 // or after the last reply on it (closed), at most `max_connections` HTTP connections and at most
 // `max_per_address` of one client address (a further one is closed at once; refusals are logged
-// at most once a second). WebSocket clients count apart: at most `max_websockets`, messages of at
-// most `ws_max_message` bytes (a larger one closes the client), and a client from which neither a
-// message nor the answer to the server's ping (every `ws_ping_interval`) has come for
-// `ws_idle_limit` is closed. A port that cannot be opened is logged with its reason and tried
-// again every `listen_retry`; a failed accept is logged once per burst and accepting resumes.
-// Nothing of the server runs in the thread that owns the THttpServer object; no socket is touched
-// outside the server's thread.
+// at most once a second). WebSocket clients count apart: at most `max_websockets`, at most
+// `max_websockets_per_address` of one client address, messages of at most `ws_max_message` bytes
+// (a larger one closes the client), and a client from which neither a message nor the answer to
+// the server's ping (every `ws_ping_interval`) has come for `ws_idle_limit` is closed. A port that cannot be
+// opened is logged with its reason and tried again every `listen_retry`; a failed accept is logged once per
+// burst and accepting resumes. Nothing of the server runs in the thread that owns the THttpServer object; no
+// socket is touched outside the server's thread.
 
 #include "service/receivers/http/http_request_reader.h"
+#include "service/receivers/server_limits/per_address.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -45,12 +46,13 @@ struct THttpServerOptions {
     QHostAddress address = QHostAddress(QHostAddress::Any);
     quint16 port = 0;
     int max_connections = 32;
-    int max_per_address = 4;
+    int max_per_address = per_address_cap(32);
     THttpLimits limits;
     std::chrono::milliseconds request_timeout{10'000};
     std::chrono::milliseconds listen_retry{20'000};
     bool websocket = false;
     int max_websockets = 16;
+    int max_websockets_per_address = per_address_cap(16);
     qint64 ws_max_message = 4 * 1024;
     std::chrono::milliseconds ws_ping_interval{60'000};
     std::chrono::milliseconds ws_idle_limit{10 * 60'000};
@@ -107,6 +109,3 @@ private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
 };
-
-// An address as it is logged: an IPv4 client as a.b.c.d, also when it came in over IPv6.
-QString plain_address(const QHostAddress& address);

@@ -3,6 +3,7 @@
 #include "common/text/log_safe.h"
 #include "service/receivers/proxy/proxy_thread.h"
 #include "service/receivers/server_limits/accept_recovery.h"
+#include "service/receivers/server_limits/per_address.h"
 #include "service/receivers/server_limits/refused_connections.h"
 
 #include <QTcpSocket>
@@ -21,13 +22,6 @@ namespace {
 
 QByteArray line_bytes(const QString& text) {
     return text.toLatin1() + "\r\n";
-}
-
-// The client's address; an IPv4 client of a dual-stack server in its IPv4 form.
-QString peer_text(const QTcpSocket& socket) {
-    bool v4 = false;
-    const quint32 ipv4 = socket.peerAddress().toIPv4Address(&v4);
-    return v4 ? QHostAddress(ipv4).toString() : socket.peerAddress().toString();
 }
 
 // Qt reports a reset by the peer as the peer closing the connection, and closes its handle before it
@@ -60,12 +54,15 @@ TProxyServer::TProxyServer(QHostAddress address, quint16 port, int start_msec, i
     // Once per burst of failed accepts; accepting resumes a second later.
     recovery_ = new TAcceptRecovery(
         server_, [this](const QString&) { log_(QStringLiteral("TelnetServerListenException")); }, this);
-    refused_ = new TRefusedConnections(
-        [this](int count) {
-            log_(refused_connections_line(QStringLiteral("Proxy-Server"), count,
-                                          TProxyThread::max_connections));
-        },
-        this);
+    const auto refusals = [this](int cap, bool per_address) {
+        return new TRefusedConnections(
+            [this, cap, per_address](int count) {
+                log_(refused_connections_line(QStringLiteral("Proxy-Server"), count, cap, per_address));
+            },
+            this);
+    };
+    refused_ = refusals(TProxyThread::max_connections, false);
+    refused_per_address_ = refusals(TProxyThread::max_per_address, true);
 }
 
 QString TProxyServer::clock_text() {
@@ -97,6 +94,7 @@ void TProxyServer::end(int debuglevel) {
         log_(QStringLiteral("DoTerminate 2"));
     server_.close();
     refused_->flush();
+    refused_per_address_->flush();
     listening_port.store(0);
     for (Connection& c : connections_) {
         c.socket->disconnect(this);
@@ -110,16 +108,24 @@ void TProxyServer::end(int debuglevel) {
 void TProxyServer::accept() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         recovery_->accepted();
-        if (connections_.size() >= size_t(TProxyThread::max_connections)) {
+        const QString address = client_address(socket->peerAddress());
+        TRefusedConnections* refused = nullptr;
+        if (connections_.size() >= size_t(TProxyThread::max_connections))
+            refused = refused_;
+        else if (std::count_if(connections_.cbegin(), connections_.cend(), [&address](const Connection& c) {
+                     return c.address == address;
+                 }) >= TProxyThread::max_per_address)
+            refused = refused_per_address_;
+        if (refused) {
             // Closed before anything is sent; the connection never holds a handle for long.
             socket->abort();
             delete socket;
-            refused_->note();
+            refused->note();
             continue;
         }
         // A small send buffer in the system keeps the cap on waiting output meaningful.
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
-        Connection c{socket, peer_text(*socket), TProxyLineReader(TProxyThread::max_line), clock_text(),
+        Connection c{socket, address, TProxyLineReader(TProxyThread::max_line), clock_text(),
                      int(::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0))};
         log_(QStringLiteral("TelnetServerConnect [%1]").arg(c.address));
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });

@@ -65,5 +65,6 @@ private:
     QTimer tmr_check_{this};
     TAcceptRecovery* recovery_;
     TRefusedConnections* refused_;
+    TRefusedConnections* refused_per_address_;
     std::vector<Connection> connections_;
 };

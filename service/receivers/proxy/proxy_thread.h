@@ -15,12 +15,14 @@
 // Gracefully.][<address>]", one whose connection is reset or fails with
 // "TelnetServerException [<message>][<address>]".
 //
-// Limits: at most max_connections clients at a time; a further one is closed at once, before
-// anything is sent, and the refusals are logged at most once a second. Clients only read, so an
+// Limits: at most max_connections clients at a time and max_per_address of one client address
+// (per_address.h); a further one is closed at once, before anything is sent, and the refusals are
+// logged at most once a second. Clients only read, so an
 // idle client is not closed. A failed accept (no file descriptor left) logs
 // "TelnetServerListenException" once per burst, and accepting resumes a second later.
 
 #include "service/core/receiver.h"
+#include "service/receivers/server_limits/per_address.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -50,6 +52,7 @@ public:
     using LogFn = std::function<void(const QString&)>;
 
     static constexpr int max_connections = 16;
+    static constexpr int max_per_address = per_address_cap(max_connections);
     static constexpr qint64 max_unsent = 1024 * 1024;
     static constexpr qsizetype max_line = 4 * 1024;
 

@@ -26,11 +26,15 @@ TTetraControlThread::TTetraControlThread(TPipelineContext& context, const QStrin
         if (Fdebuglevel >= 3)
             log(QStringLiteral("Handshake:[%1 %2]")
                     .arg(socket_->requestUrl().toString(), QStringLiteral("verbunden")));
+        if (heartbeat_)
+            heartbeat_->watch(*socket_);
         emit StatusChange(stONLINE);
     });
     connect(socket_, &QWebSocket::disconnected, this, [this] {
         if (!connected_)
             return;
+        if (heartbeat_)
+            heartbeat_->stop();
         connected_ = false;
         log(QStringLiteral("Disconnect"));
         emit StatusChange(stOFFLINE);
@@ -56,6 +60,9 @@ QString TTetraControlThread::url() const {
 }
 
 void TTetraControlThread::start() {
+    if (!heartbeat_)
+        heartbeat_ = new TWebSocketHeartbeat(
+            ping_interval_ms, ping_deadline_ms, [this] { peer_silent(); }, this);
     scan_.start();
 }
 
@@ -64,6 +71,8 @@ void TTetraControlThread::stop() {
         Fdebuglevel, [this](const QString& text) { log(text); },
         [this] {
             connect_timer_.stop();
+            if (heartbeat_)
+                heartbeat_->stop();
             connecting_ = false;
             socket_->abort();
         });
@@ -95,4 +104,16 @@ void TTetraControlThread::message(const QString& text) {
     const TRadioResult r = tetracontrol_dataevent(text, context_.debug_level(), rules_);
     if (log_radio_result(context_, r))
         emit Telegram(r.telegram);
+}
+
+void TTetraControlThread::peer_silent() {
+    if (!connected_)
+        return;
+    log(QStringLiteral("Error:[keine Antwort auf den Ping]"));
+    connected_ = false;
+    log(QStringLiteral("Disconnect"));
+    emit StatusChange(stOFFLINE);
+    socket_->abort();
+    // The next attempt at once, not at the next check.
+    QMetaObject::invokeMethod(this, &TTetraControlThread::check, Qt::QueuedConnection);
 }

@@ -10,12 +10,18 @@
 // none it reports stOFFLINE and connects, with a time-out of 3000 ms and no limit on attempts. A
 // token that is not empty goes with the handshake as "Authorization: Bearer <token>".
 //
+// A host that vanishes without closing is noticed as the cloud link notices it
+// (websocket_heartbeat.h): a ping every 30 s; when nothing has come 10 s after a ping, the link
+// logs "Error:[keine Antwort auf den Ping]" and "Disconnect", reports stOFFLINE, drops the
+// connection and connects again at once.
+//
 // Signals: LoggingData (a line without the source prefix), StatusChange and Telegram.
 
 #include "common/constants/service_status.h"
 #include "service/core/receiver.h"
 #include "service/core/telegrams/radio_telegram.h"
 #include "service/receivers/connection_check.h"
+#include "service/receivers/websocket_heartbeat.h"
 
 #include <QObject>
 #include <QString>
@@ -35,6 +41,12 @@ public:
     static constexpr int ScanIntervalMs = 10000;
     static constexpr int ConnectTimeoutMs = 3000;
     static constexpr qint64 MaxMessageBytes = 1024 * 1024;
+    static constexpr int PingIntervalMs = 30000;
+    static constexpr int PingDeadlineMs = 10000;
+
+    // Set before start(): how often the link pings and how long it waits for an answer.
+    int ping_interval_ms = PingIntervalMs;
+    int ping_deadline_ms = PingDeadlineMs;
 
     // --- TReceiver: "TetraControlThread" ---
     QString name() const override { return QStringLiteral("TetraControlThread"); }
@@ -55,6 +67,8 @@ private:
     void check();
     void connect_failed(const QString& message);
     void message(const QString& text);
+    // The peer has answered nothing since the deadline passed.
+    void peer_silent();
 
     TPipelineContext& context_;
     const QString FHost;
@@ -65,6 +79,7 @@ private:
     QWebSocket* socket_;
     TConnectionCheck scan_;
     QTimer connect_timer_;
+    TWebSocketHeartbeat* heartbeat_ = nullptr; // made by start() with the ping settings
     bool connecting_ = false;
     bool connected_ = false;
 };

@@ -21,7 +21,8 @@ protected:
     TOverviewTreeModel tree;
 };
 
-// What the tree shows of a kind: folder caption and loader word, as the documents give them.
+// What the tree shows of a kind: its folder caption, and the ALARMFROM word under which the loaders
+// find its links.
 struct TKindText {
     TInternDataSource kind;
     const char* caption;

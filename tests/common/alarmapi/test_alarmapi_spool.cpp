@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -82,13 +83,37 @@ TEST(AlarmApiSpool, RequestsComeBackWholeInOrderAfterReopening) {
     EXPECT_EQ(entries[1].id, second.spool_id);
 }
 
+// The writer of RowSurvivesTheKillOfItsWriter: this program started again with BV_SPOOL_CHILD_FILE
+// set writes one row before any test is run, says so and waits to be killed. It runs while the
+// program starts up, so it is no test and never shows in a test list.
+[[maybe_unused]] const bool spool_writer_child = [] {
+    const char* file = std::getenv("BV_SPOOL_CHILD_FILE");
+    if (!file || !*file)
+        return false;
+    auto* spool = new TBVHTTP_Spool; // never freed: the process is killed
+    QString error;
+    if (!spool->open(QString::fromLocal8Bit(file), error)) {
+        std::fprintf(stderr, "open: %s\n", qPrintable(error));
+        std::_Exit(1);
+    }
+    TBVHTTP_QueueObject r;
+    r.Fnachricht = "vor dem Absturz";
+    if (!spool->add(r, 1, error)) {
+        std::fprintf(stderr, "add: %s\n", qPrintable(error));
+        std::_Exit(1);
+    }
+    std::printf("WRITTEN\n");
+    std::fflush(stdout);
+    for (;;)
+        pause();
+}();
+
 // A row written by a process that is killed right afterwards is there for the next one.
 TEST(AlarmApiSpool, RowSurvivesTheKillOfItsWriter) {
     QTemporaryDir dir;
     const QString file = dir.filePath("bvhttp_spool.db");
     QProcess child;
     child.setProgram(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
-    child.setArguments({"--gtest_filter=AlarmApiSpool.WriterChild"});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("BV_SPOOL_CHILD_FILE", file);
     child.setProcessEnvironment(env);
@@ -109,23 +134,6 @@ TEST(AlarmApiSpool, RowSurvivesTheKillOfItsWriter) {
     ASSERT_EQ(entries.size(), 1u);
     ASSERT_TRUE(entries[0].request);
     EXPECT_EQ(entries[0].request->Fnachricht, "vor dem Absturz");
-}
-
-// Run only as the child of the test above: writes one row, says so and waits to be killed.
-TEST(AlarmApiSpool, WriterChild) {
-    const QString file = qEnvironmentVariable("BV_SPOOL_CHILD_FILE");
-    if (file.isEmpty())
-        GTEST_SKIP() << "runs as the child of RowSurvivesTheKillOfItsWriter";
-    auto* spool = new TBVHTTP_Spool; // never freed: the process is killed
-    QString error;
-    ASSERT_TRUE(spool->open(file, error));
-    TBVHTTP_QueueObject r;
-    r.Fnachricht = "vor dem Absturz";
-    ASSERT_TRUE(spool->add(r, 1, error));
-    printf("WRITTEN\n");
-    fflush(stdout);
-    for (;;)
-        pause();
 }
 
 TEST(AlarmApiSpool, UnreadableRowIsReportedNotGuessed) {

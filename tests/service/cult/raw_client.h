@@ -5,16 +5,20 @@
 #include "tests/support/deadline.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <QThread>
 
 class RawClient {
 public:
     // Tries until the deadline: a server logs its listen line before it listens, so the first
-    // attempts may be refused.
-    bool connect(quint16 port, int timeoutMs = 20000) {
+    // attempts may be refused. `source`: the loopback address to connect from (every 127.x.y.z
+    // reaches 127.0.0.1); empty: the system's choice.
+    bool connect(quint16 port, int timeoutMs = 20000, const QString& source = {}) {
         QDeadlineTimer deadline(test_deadline(timeoutMs));
         for (;;) {
+            if (!source.isEmpty())
+                socket_.bind(QHostAddress(source), 0);
             socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
             if (socket_.waitForConnected(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
                 return true;

@@ -120,8 +120,9 @@ TEST(CultServer, StatusPerClientAndTelegramsInTheServersThread) {
     EXPECT_EQ(events.log.filter("OnDisconnect IP:127.0.0.1").size(), 2);
 }
 
-// At most 8 clients: a ninth is closed before its greeting and the refusal is logged; a client
-// that has sent nothing for the idle limit is closed, one that sends its keep-alive stays.
+// At most 8 clients (two each from four addresses): a ninth is closed before its greeting and the
+// refusal is logged; a client that has sent nothing for the idle limit is closed, one that sends
+// its keep-alive stays.
 TEST(CultServer, EightClientsAtMostAndSilentOnesAreClosed) {
     FakePipelineContext ctx;
     const quint16 port = free_port();
@@ -134,13 +135,14 @@ TEST(CultServer, EightClientsAtMostAndSilentOnesAreClosed) {
     QDeadlineTimer deadline(test_deadline(10000));
     for (int i = 0; i < TCULTThread::max_connections; ++i) {
         auto c = std::make_unique<RawClient>();
-        while (!c->connect(port) && !deadline.hasExpired())
+        while (!c->connect(port, 20000, QStringLiteral("127.0.0.%1").arg(1 + i / 2)) &&
+               !deadline.hasExpired())
             QThread::msleep(50);
         ASSERT_EQ(c->read(9), QByteArray("BV-WinS\r\n")) << i;
         clients.push_back(std::move(c));
     }
     RawClient ninth;
-    ASSERT_TRUE(ninth.connect(port));
+    ASSERT_TRUE(ninth.connect(port, 20000, QStringLiteral("127.0.0.5")));
     EXPECT_TRUE(ninth.wait_closed());
     EXPECT_TRUE(ninth.read(1, 200).isEmpty());
     ASSERT_TRUE(events.wait([&] {
@@ -174,6 +176,54 @@ TEST(CultServer, EightClientsAtMostAndSilentOnesAreClosed) {
     RawClient later;
     ASSERT_TRUE(later.connect(port));
     EXPECT_EQ(later.read(9), QByteArray("BV-WinS\r\n"));
+    server.stop();
+}
+
+// One address holds at most four of the eight places: its fifth client is closed before its
+// greeting and logged as refused per address, while the gateway on another address still gets in;
+// a place the address frees up takes its next client.
+TEST(CultServer, OneAddressHoldsAtMostFourPlaces) {
+    FakePipelineContext ctx;
+    const quint16 port = free_port();
+    Events events;
+    TCULTThread server(ctx, 2, QStringLiteral("127.0.0.1"), port, test_status_rules());
+    events.watch(server);
+    server.start();
+    ASSERT_EQ(TCULTThread::max_per_address, 4);
+    const QString outsider = QStringLiteral("127.0.0.2");
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < TCULTThread::max_per_address; ++i) {
+        held.push_back(std::make_unique<RawClient>());
+        ASSERT_TRUE(held.back()->connect(port, 20000, outsider));
+        ASSERT_EQ(held.back()->read(9), QByteArray("BV-WinS\r\n")) << i;
+    }
+    std::vector<std::unique_ptr<RawClient>> refused;
+    for (int i = 0; i < 3; ++i) {
+        refused.push_back(std::make_unique<RawClient>());
+        ASSERT_TRUE(refused.back()->connect(port, 20000, outsider));
+        EXPECT_TRUE(refused.back()->wait_closed()) << i;
+        EXPECT_TRUE(refused.back()->read(1, 200).isEmpty()) << i;
+    }
+    ASSERT_TRUE(events.wait([&] {
+        int total = 0;
+        for (const QString& line :
+             events.log.filter(QStringLiteral("!! CULTThread2: Verbindungen abgewiesen: ")))
+            if (line.endsWith(QStringLiteral(" (höchstens 4 zugleich je Adresse)")))
+                total += line.section(u' ', 4, 4).toInt();
+        return total == 3;
+    })) << events.log.join('\n').toStdString();
+
+    RawClient gateway;
+    ASSERT_TRUE(gateway.connect(port, 20000, QStringLiteral("127.0.0.3")));
+    EXPECT_EQ(gateway.read(9), QByteArray("BV-WinS\r\n"));
+
+    held.back()->close();
+    held.pop_back();
+    ASSERT_TRUE(
+        events.wait([&] { return events.log.filter(QStringLiteral("OnDisconnect IP:")).size() == 1; }));
+    RawClient next;
+    ASSERT_TRUE(next.connect(port, 20000, outsider));
+    EXPECT_EQ(next.read(9), QByteArray("BV-WinS\r\n"));
     server.stop();
 }
 

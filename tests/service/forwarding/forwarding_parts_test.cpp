@@ -184,7 +184,8 @@ TEST_F(ApiKeyCleanup, LinksOfTheKeyGoTheKeyStays) {
     EXPECT_EQ(lines.first(), "lösche ZVEI");
     EXPECT_EQ(lines.at(1), "delete_db_zvei_apikey:[123456]");
     EXPECT_EQ(lines.at(2), "Anzahl: [1]");
-    // The specified eleven first, then the four device links, each with its count.
+    // The ten source-link tables and api_kuerzel ("lösche KEYS") first, then the four device links,
+    // each with its count.
     const QStringList tail = lines.mid(lines.indexOf("lösche KEYS"));
     EXPECT_EQ(tail, QStringList({"lösche KEYS", "delete_db_apikey:[123456]", "Anzahl: [1]", "lösche MELDER",
                                  "delete_db_melder_apikey:[123456]", "Anzahl: [1]", "lösche BATTERY",

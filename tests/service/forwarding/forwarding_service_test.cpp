@@ -175,7 +175,8 @@ TEST_F(Forwarding, ErrorCode100ClearsTheKeyAndCountsAsDelivered) {
     // One request with key A only: a second group of key B stays linked.
     request(apiTriggerGroupAlarm, key_a, "GRP1");
     ASSERT_TRUE(svc.waitForLog("lösche KEYS"));
-    // The eleven tables of the documents, then the pager, power-supply, HTTP-trigger and MQTT links.
+    // The ten source-link tables and api_kuerzel, then the pager, power-supply, HTTP-trigger and MQTT
+    // links: 15 count lines.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return svc.linesWith("Anzahl: [").size() == 15; }, test_deadline(10000)));
     ASSERT_TRUE(waitUntilIdle());

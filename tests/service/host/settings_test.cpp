@@ -209,6 +209,7 @@ QStringList dump(const TServiceSettings& s) {
     add("[httpserver] port", s.httpserver.port);
     add("[httpserver] aktiv", s.httpserver.aktiv);
     add("[httpserver] logging_hours", s.httpserver.logging_hours);
+    add("[httpserver] ip", s.httpserver.ip);
     add("[traffic] delay", s.traffic.delay);
     add("[traffic] retries", s.traffic.retries);
     add("[traffic] retry_seconds", s.traffic.retry_seconds);
@@ -350,6 +351,7 @@ QStringList dump(const TServiceSettings& s) {
     add("[multicast] filter", s.multicast.filter);
     add("[httptrigger] aktiv", s.httptrigger.aktiv);
     add("[httptrigger] port", s.httptrigger.port);
+    add("[httptrigger] ip", s.httptrigger.ip);
     add("[folderwatch] aktiv", s.folderwatch.aktiv);
     add("[folderwatch] backup", s.folderwatch.backup);
     add("[folderwatch] dir", s.folderwatch.dir);

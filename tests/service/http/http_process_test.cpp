@@ -6,6 +6,7 @@
 #include "tests/common/alarmapi/alarm_api_standin.h"
 #include "tests/peers/mosquitto_broker.h"
 #include "tests/service/decoders/decoder_server_process.h"
+#include "tests/service/http/loopback_clients.h"
 #include "tests/support/deadline.h"
 #include "tests/support/free_port.h"
 #include "tests/support/service_process.h"
@@ -167,14 +168,20 @@ TEST(StatusPageProcess, HostileClientsCannotShutThePageOrFillTheLog) {
     ASSERT_NE(page, 0);
     ServiceProcess svc;
     ASSERT_TRUE(svc.start(page_konfig(page)));
+    // Two browsers on 127.0.0.1 and fourteen silent clients, at most four from each other address.
     std::vector<std::unique_ptr<PageClient>> clients;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 2; ++i) {
         clients.push_back(std::make_unique<PageClient>());
         ASSERT_TRUE(clients.back()->open(page)) << i << svc.stderrText().toStdString();
     }
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int i = 0; i < 14; ++i)
+        silent.push_back(silent_websocket(page, QStringLiteral("127.0.0.%1").arg(3 + i / 4)));
+    ASSERT_TRUE(svc.waitForLogCount(QStringLiteral("HTTP: Connect:["), 16));
     QWebSocket seventeenth;
     seventeenth.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(page)));
-    EXPECT_TRUE(svc.waitForLog("HTTP: !! HTTPServerThread WebSocket: Verbindungen abgewiesen: 1 (höchstens 16 zugleich)"));
+    EXPECT_TRUE(svc.waitForLog(
+        "HTTP: !! HTTPServerThread WebSocket: Verbindungen abgewiesen: 1 (höchstens 16 zugleich)"));
 
     // Messages: a burst of 200, each 300 characters with a line break in it.
     QWebSocket& talker = clients.front()->ws;
@@ -221,6 +228,67 @@ TEST(StatusPageProcess, HostileClientsCannotShutThePageOrFillTheLog) {
     EXPECT_TRUE(shown.first().endsWith(QStringLiteral("Message:[x\\x0A%1]").arg(QString(254, u'm'))))
         << shown.first().toStdString();
     EXPECT_TRUE(lines.filter(QString(300, u'y')).isEmpty());
+}
+
+namespace {
+
+// True when a connection to address:port is taken.
+bool reaches(const char* address, quint16 port) {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress(QLatin1String(address)), port);
+    return s.waitForConnected(test_deadline(2000));
+}
+
+} // namespace
+
+// The status page and the HTTP trigger listen on every address unless `ip` in their sections names
+// one. 127.0.0.2 stands for an address of the station's network, 127.0.0.1 for every other one.
+TEST(StatusPageProcess, PageAndTriggerListenOnTheAddressTheirSectionsName) {
+    struct Case {
+        const char* ip;          // `ip` of both sections; nullptr: no key
+        const char* unreachable; // an address that does not answer, or nullptr
+        bool warning;            // "!!" lines for both keys
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false},
+        {"", nullptr, false},
+        {"127.0.0.2", "127.0.0.1", false},
+        {"station-pc", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ip ? c.ip : "(no key)");
+        const quint16 page = free_port();
+        const quint16 trigger = free_port();
+        ASSERT_TRUE(page && trigger);
+        const QString ip = c.ip ? QStringLiteral("ip=%1\n").arg(QLatin1String(c.ip)) : QString();
+        ServiceProcess svc;
+        ASSERT_TRUE(svc.start(
+            page_konfig(page, ip + QStringLiteral("[httptrigger]\naktiv=1\nport=%1\n").arg(trigger) + ip)));
+        ASSERT_TRUE(svc.waitForLog(QStringLiteral("ACTIONList aktiv"))) << svc.stderrText().toStdString();
+        for (const quint16 port : {page, trigger}) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return reaches("127.0.0.2", port); }, test_deadline(20000)))
+                << port;
+            if (c.unreachable)
+                EXPECT_FALSE(reaches(c.unreachable, port)) << port;
+            else
+                EXPECT_TRUE(reaches("127.0.0.1", port)) << port;
+        }
+        EXPECT_EQ(svc.stop(), 0);
+        const QStringList lines = svc.logLines();
+        EXPECT_EQ(lines.filter(QStringLiteral("] ip [")).size(), c.warning ? 2 : 0)
+            << lines.join('\n').toStdString();
+        if (c.warning) {
+            for (const char* section : {"httpserver", "httptrigger"})
+                EXPECT_EQ(
+                    lines
+                        .filter(QStringLiteral(
+                                    "!! [%1] ip [station-pc] ist keine IP-Adresse: Server auf jeder Adresse")
+                                    .arg(QLatin1String(section)))
+                        .size(),
+                    1)
+                    << section;
+        }
+    }
 }
 
 TEST(StatusPageProcess, PortsInUseAreLoggedAndTheServiceRunsOn) {

@@ -6,6 +6,7 @@
 #include "service/receivers/http/http_server.h"
 #include "service/receivers/http/http_server_thread.h"
 #include "service/receivers/http/http_trigger_server_thread.h"
+#include "tests/service/http/loopback_clients.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fake_pipeline_context.h"
 #include "tests/support/stub_forwarding.h"
@@ -172,15 +173,6 @@ TEST(TriggerServer, OversizedHeadOrBodyAndMalformedRequestsRaiseNoToken) {
 namespace {
 
 // The bare layer on loopback, answering every request with 200; `adjust` changes its options.
-// A connection from a loopback address of the test's choice (every 127.x.y.z reaches 127.0.0.1).
-std::unique_ptr<QTcpSocket> connect_from(const QString& source, quint16 port) {
-    auto s = std::make_unique<QTcpSocket>();
-    s->bind(QHostAddress(source), 0);
-    s->connectToHost(QHostAddress::LocalHost, port);
-    EXPECT_TRUE(s->waitForConnected(test_deadline(5000))) << source.toStdString();
-    return s;
-}
-
 struct LayerServer {
     LogLines log;
     std::unique_ptr<THttpServer> server;
@@ -287,22 +279,6 @@ TEST(HttpLayer, SlowClientsOfOneAddressCannotShutThePage) {
               4);
 }
 
-// A WebSocket client that does its handshake and then answers nothing, not even a ping.
-std::unique_ptr<QTcpSocket> silent_websocket(quint16 port) {
-    auto s = std::make_unique<QTcpSocket>();
-    s->connectToHost(QHostAddress::LocalHost, port);
-    EXPECT_TRUE(s->waitForConnected(test_deadline(5000)));
-    s->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
-    QByteArray head;
-    QDeadlineTimer deadline(test_deadline(10000));
-    while (!head.contains("\r\n\r\n") && !deadline.hasExpired())
-        if (s->waitForReadyRead(100))
-            head += s->readAll();
-    EXPECT_TRUE(head.startsWith("HTTP/1.1 101")) << head.constData();
-    return s;
-}
-
 // WebSocket clients count apart from page requests (16 at most), a client's messages are logged cut
 // to 256 characters and at most once a second, a message over 4 KiB closes its client, and a
 // client that answers neither messages nor pings is closed after the idle limit while one that
@@ -310,6 +286,7 @@ std::unique_ptr<QTcpSocket> silent_websocket(quint16 port) {
 TEST(HttpLayer, WebSocketClientsHaveLimitsOfTheirOwn) {
     LayerServer layer([](THttpServerOptions& o) {
         o.websocket = true;
+        o.max_websockets_per_address = 16; // every client comes from 127.0.0.1 here
         o.ws_ping_interval = std::chrono::milliseconds(200);
         o.ws_idle_limit = std::chrono::milliseconds(1500);
     });
@@ -447,6 +424,44 @@ TEST(StatusPageServer, PathsMethodsAndContentTypes) {
                   .body.contains("new WebSocket(\"ws://\");"),
               true);
     EXPECT_TRUE(p.log.all().contains(QStringLiteral("CommandGet:[/index.html]")));
+}
+
+// One address holds at most four of the page's 16 WebSocket places: its fifth client is closed
+// right after its handshake and logged as refused per address, while a browser on another address
+// still gets its live view; a place the address frees up takes its next client.
+TEST(StatusPageServer, OneAddressHoldsAtMostFourLiveViews) {
+    Page p;
+    const quint16 port = p.port();
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(silent_websocket(port, QStringLiteral("127.0.0.2")));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return p.log.all().filter(QStringLiteral("Connect:[127.0.0.2]")).size() == i + 1; },
+            test_deadline(10000)))
+            << i;
+    }
+    auto fifth = silent_websocket(port, QStringLiteral("127.0.0.2"));
+    EXPECT_TRUE(fifth->state() == QAbstractSocket::UnconnectedState ||
+                fifth->waitForDisconnected(test_deadline(10000)));
+    EXPECT_TRUE(p.log.wait_for(QStringLiteral(
+        "!! HTTPServerThread WebSocket: Verbindungen abgewiesen: 1 (höchstens 4 zugleich je Adresse)")))
+        << p.log.all().join('\n').toStdString();
+
+    Client browser(port); // from 127.0.0.1
+    ASSERT_TRUE(browser.connected());
+    for (const auto& h : held)
+        EXPECT_EQ(h->state(), QAbstractSocket::ConnectedState);
+
+    held.front()->abort();
+    held.erase(held.begin());
+    ASSERT_TRUE(p.log.wait_for(QStringLiteral("Disconnect:[")));
+    auto next = silent_websocket(port, QStringLiteral("127.0.0.2"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return p.log.all().filter(QStringLiteral("Connect:[127.0.0.2]")).size() == 5; },
+                        test_deadline(10000)))
+        << p.log.all().join('\n').toStdString();
+    EXPECT_EQ(next->state(), QAbstractSocket::ConnectedState);
 }
 
 TEST(StatusPageServer, OnePushPerStateChangeAndPerWebLogEntry) {

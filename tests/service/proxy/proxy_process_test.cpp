@@ -133,8 +133,9 @@ TEST(ProxyProcess, TelegramsReachTwoClientsAreRecordedAndADroppedFileIsLogged) {
         << datum.toStdString();
 }
 
-// Opens n connections to a loopback port at once and waits until each has connected or failed.
-// The connections stay open until the object goes.
+// Opens n connections to a loopback port at once, from 200 loopback addresses in turn (127.0.0.2 …
+// 127.0.0.201, so that the limits per address refuse none of the first ones), and waits until each
+// has connected or failed. The connections stay open until the object goes.
 class Flood {
 public:
     Flood(quint16 port, int n, int timeout_ms) {
@@ -148,6 +149,11 @@ public:
             if (fd < 0)
                 break;
             fds_.push_back(fd);
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1 + quint32(i % 200));
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0)
+                continue;
             if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
                 ++connected_;
             else if (errno == EINPROGRESS)

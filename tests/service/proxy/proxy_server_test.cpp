@@ -1,6 +1,6 @@
 // The proxy server against real loopback clients: login line, data lines to every client in
-// order, the answer to a client's line, keep-alive lines, a taken port, a stalled client and a
-// client's overlong line.
+// order, the answer to a client's line, keep-alive lines, a taken port, a stalled client, a
+// client's overlong line and the limits of all clients and of one client address.
 
 #include "service/receivers/proxy/proxy_thread.h"
 #include "tests/service/proxy/raw_client.h"
@@ -50,12 +50,36 @@ struct ProxyRig {
         return wait_until([&] { return count(part) >= n; });
     }
     // A client that has got its login line (and so is known to the server).
-    std::unique_ptr<TRawClient> client(int receive_buffer = 0) {
+    std::unique_ptr<TRawClient> client(int receive_buffer = 0, const char* source = "127.0.0.1") {
         const int before = count(QStringLiteral("TelnetServerConnect ["));
-        auto c = std::make_unique<TRawClient>(proxy.listening_port(), receive_buffer);
+        auto c = std::make_unique<TRawClient>(proxy.listening_port(), receive_buffer, source);
         EXPECT_TRUE(c->connected());
-        EXPECT_TRUE(wait_line(QStringLiteral("TelnetServerConnect [127.0.0.1]"), before + 1));
+        EXPECT_TRUE(
+            wait_line(QStringLiteral("TelnetServerConnect [%1]").arg(QLatin1String(source)), before + 1));
         return c;
+    }
+    // n clients from `source` that the server closes before it sends them anything.
+    void expect_refused(int n, const char* source) {
+        std::vector<std::unique_ptr<TRawClient>> refused;
+        for (int i = 0; i < n; ++i) {
+            refused.push_back(std::make_unique<TRawClient>(proxy.listening_port(), 0, source));
+            ASSERT_TRUE(refused.back()->connected());
+        }
+        for (const auto& r : refused) {
+            EXPECT_TRUE(r->line(10000).isNull());
+            EXPECT_TRUE(r->closed());
+        }
+    }
+    // The clients refused in lines that end with `limit`, counted.
+    int refused(const QString& limit) const {
+        const QRegularExpression line(
+            QStringLiteral("^!! Proxy-Server: Verbindungen abgewiesen: (\\d+) \\(%1\\)$")
+                .arg(QRegularExpression::escape(limit)));
+        int total = 0;
+        for (const QString& l : log())
+            if (const auto m = line.match(l); m.hasMatch())
+                total += m.captured(1).toInt();
+        return total;
     }
 
     mutable QMutex mutex;
@@ -218,42 +242,53 @@ TEST(ProxyServer, OverlongClientLineClosesOnlyThatConnection) {
     EXPECT_EQ(other->data_line(), QStringLiteral("300:1:0:12345:1:"));
 }
 
-// At most 16 clients: a further one is closed before it gets anything, the refusals are logged
-// together, and a place that frees up takes the next client.
+// At most 16 clients (four each from four addresses): a further one is closed before it gets
+// anything, the refusals are logged together, and a place that frees up takes the next client.
 TEST(ProxyServer, SeventeenthClientIsRefusedAndRefusalsAreLoggedTogether) {
     ProxyRig rig;
     ASSERT_TRUE(rig.listen());
+    const char* sources[] = {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4"};
     std::vector<std::unique_ptr<TRawClient>> clients;
     for (int i = 0; i < TProxyThread::max_connections; ++i)
-        clients.push_back(rig.client());
-    std::vector<std::unique_ptr<TRawClient>> refused;
-    for (int i = 0; i < 20; ++i) {
-        refused.push_back(std::make_unique<TRawClient>(rig.proxy.listening_port()));
-        ASSERT_TRUE(refused.back()->connected());
-    }
-    for (const auto& r : refused) {
-        EXPECT_TRUE(r->line(10000).isNull());
-        EXPECT_TRUE(r->closed());
-    }
+        clients.push_back(rig.client(0, sources[i / TProxyThread::max_per_address]));
+    rig.expect_refused(20, "127.0.0.5");
     // The first refusal at once, the others within the next second, together.
-    ASSERT_TRUE(wait_until([&] {
-        int total = 0;
-        static const QRegularExpression count(
-            QStringLiteral("^!! Proxy-Server: Verbindungen abgewiesen: (\\d+) "
-                           "\\(höchstens 16 zugleich\\)$"));
-        for (const QString& line : rig.log())
-            if (const auto m = count.match(line); m.hasMatch())
-                total += m.captured(1).toInt();
-        return total == 20;
-    })) << rig.log().join(u'\n').toStdString();
+    ASSERT_TRUE(wait_until([&] { return rig.refused(QStringLiteral("höchstens 16 zugleich")) == 20; }))
+        << rig.log().join(u'\n').toStdString();
     EXPECT_LE(rig.count(QStringLiteral("Verbindungen abgewiesen")), 3);
     EXPECT_EQ(rig.count(QStringLiteral("TelnetServerConnect [")), TProxyThread::max_connections);
 
     ASSERT_EQ(clients.back()->line(), QStringLiteral("BV-WinS Proxy")); // read: an orderly close
     clients.pop_back();
     ASSERT_TRUE(rig.wait_line(QStringLiteral("Connection Closed Gracefully.")));
-    auto next = rig.client();
+    auto next = rig.client(0, "127.0.0.5");
     EXPECT_EQ(next->line(), QStringLiteral("BV-WinS Proxy"));
+}
+
+// One address holds at most four of the 16 places: its further clients are refused (in lines of
+// their own), while a client from another address, the legitimate consumer, still gets in; a place
+// the address frees up takes its next client.
+TEST(ProxyServer, OneAddressHoldsAtMostFourPlaces) {
+    ProxyRig rig;
+    ASSERT_TRUE(rig.listen());
+    ASSERT_EQ(TProxyThread::max_per_address, 4);
+    std::vector<std::unique_ptr<TRawClient>> held;
+    for (int i = 0; i < TProxyThread::max_per_address; ++i)
+        held.push_back(rig.client(0, "127.0.0.2"));
+    rig.expect_refused(12, "127.0.0.2");
+    ASSERT_TRUE(wait_until([&] {
+        return rig.refused(QStringLiteral("höchstens 4 zugleich je Adresse")) == 12;
+    })) << rig.log().join(u'\n').toStdString();
+    EXPECT_LE(rig.count(QStringLiteral("Verbindungen abgewiesen")), 3);
+    auto consumer = rig.client(0, "127.0.0.3");
+    EXPECT_EQ(consumer->line(), QStringLiteral("BV-WinS Proxy"));
+
+    ASSERT_EQ(held.back()->line(), QStringLiteral("BV-WinS Proxy"));
+    held.pop_back();
+    ASSERT_TRUE(rig.wait_line(QStringLiteral("Connection Closed Gracefully.][127.0.0.2]")));
+    auto next = rig.client(0, "127.0.0.2");
+    EXPECT_EQ(next->line(), QStringLiteral("BV-WinS Proxy"));
+    EXPECT_EQ(rig.count(QStringLiteral("TelnetServerConnect [127.0.0.2]")), 5);
 }
 
 // A client that resets its connection is an exception of the server, one that closes it ends it

@@ -1,6 +1,7 @@
 #pragma once
 // A plain blocking TCP client on loopback for the proxy tests: reads whole lines, or stalls with
-// a small receive buffer and never reads.
+// a small receive buffer and never reads. It connects from a loopback address of the test's choice
+// (every 127.x.y.z reaches 127.0.0.1).
 
 #include "tests/support/deadline.h"
 
@@ -17,10 +18,15 @@
 class TRawClient {
 public:
     // receive_buffer > 0: the system's receive buffer is made that small before connecting.
-    explicit TRawClient(quint16 port, int receive_buffer = 0) {
+    explicit TRawClient(quint16 port, int receive_buffer = 0, const char* source = "127.0.0.1") {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         if (receive_buffer > 0)
             ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source, &from.sin_addr);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0)
+            return;
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(port);
