@@ -1,6 +1,7 @@
 #include "service/receivers/tetracontrol/tetracontrol_thread.h"
 
 #include "service/receivers/tetracontrol/tetracontrol_format.h"
+#include "service/receivers/websocket_heartbeat.h"
 
 #include <QNetworkRequest>
 #include <QWebSocket>

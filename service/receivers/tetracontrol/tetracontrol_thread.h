@@ -21,13 +21,13 @@
 #include "service/core/receiver.h"
 #include "service/core/telegrams/radio_telegram.h"
 #include "service/receivers/connection_check.h"
-#include "service/receivers/websocket_heartbeat.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 class QWebSocket;
+class TWebSocketHeartbeat;
 class TPipelineContext;
 
 class TTetraControlThread : public QObject, public TReceiver {
