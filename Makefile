@@ -1,4 +1,5 @@
 # make run  - install what is missing, build, run the alarm service in the foreground on demo/
+# make admin - install what is missing, build, start the administration program on demo/
 # make test - install what is missing, build, run every test through ctest; with the variable CI
 #             set (as .ci/run sets it) the one build of CI: build-asan, the same as make sanitize
 # make sanitize - the same in build-asan under AddressSanitizer, UndefinedBehaviorSanitizer and
@@ -16,7 +17,7 @@ endif
 # ccache (when installed) finds its results again in another checkout of the same sources.
 export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run admin test clean
 
 all: build
 
@@ -40,6 +41,9 @@ demo/konfig.ini:
 
 run: build demo/konfig.ini
 	$(BUILD)/service/BVWinS --program-dir demo
+
+admin: build demo/konfig.ini
+	$(BUILD)/admin/BVWinsAdmin --program-dir demo
 
 ifeq ($(strip $(CI)),)
 test: build

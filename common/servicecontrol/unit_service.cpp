@@ -21,14 +21,31 @@ QString resolve_unit(const QString& machine, const QString& service) {
     return unit_name_for_service(service);
 }
 
+// Why a systemctl run gave no answer: its first line on standard error where it wrote one.
+QString failure_of(const TSystemctlResult& result) {
+    const QString message = result.err.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (!result.started) {
+        return QStringLiteral("%1 lässt sich nicht starten%2")
+            .arg(systemctl_program(), message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message));
+    }
+    if (!result.finished) {
+        return QStringLiteral("keine Antwort von systemctl innerhalb von %1 s").arg(kQueryTimeoutMs / 1000);
+    }
+    if (!message.isEmpty()) {
+        return message;
+    }
+    return result.exit_code < 0 ? QStringLiteral("systemctl abgebrochen")
+                                : QStringLiteral("systemctl endete mit %1").arg(result.exit_code);
+}
+
 // One state query. Its own time-out is not cut by the routine's bound, so that a query right at the end
 // still gives a real answer.
-int query_state(const QString& unit) {
+TServiceQuery query_unit(const QString& unit) {
     const TSystemctlResult result = run_systemctl(
         {QStringLiteral("show"), QStringLiteral("-p"), QStringLiteral("ActiveState,LoadState"), unit},
         kQueryTimeoutMs);
     if (!result.ok()) {
-        return SERVICE_STATE_UNKNOWN;
+        return {SERVICE_STATE_UNKNOWN, failure_of(result)};
     }
     QString load_state;
     QString active_state;
@@ -41,7 +58,14 @@ int query_state(const QString& unit) {
             active_state = line.mid(12);
         }
     }
-    return service_state_from_systemd(load_state, active_state);
+    if (load_state.isEmpty()) {
+        return {SERVICE_STATE_UNKNOWN, QStringLiteral("systemctl gab keinen Zustand")};
+    }
+    return {service_state_from_systemd(load_state, active_state), {}};
+}
+
+int query_state(const QString& unit) {
+    return query_unit(unit).state;
 }
 
 int remaining_ms(const QDeadlineTimer& deadline) {
@@ -87,9 +111,18 @@ int service_state_from_systemd(const QString& load_state, const QString& active_
     return SERVICE_STATE_UNKNOWN;
 }
 
+TServiceQuery service_query(const QString& machine, const QString& service) {
+    if (!is_local_machine(machine)) {
+        return {SERVICE_STATE_UNKNOWN, QStringLiteral("%1 ist nicht dieser Rechner").arg(machine)};
+    }
+    if (!valid_service_name(service)) {
+        return {SERVICE_STATE_UNKNOWN, QStringLiteral("ungültiger Dienstname [%1]").arg(service)};
+    }
+    return query_unit(unit_name_for_service(service));
+}
+
 int service_get_status(const QString& machine, const QString& service) {
-    const QString unit = resolve_unit(machine, service);
-    return unit.isEmpty() ? SERVICE_STATE_UNKNOWN : query_state(unit);
+    return service_query(machine, service).state;
 }
 
 bool service_running(const QString& machine, const QString& service) {

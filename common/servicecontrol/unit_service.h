@@ -28,11 +28,20 @@ struct TServiceWait {
                            // and stop time-outs are 90 s by default, so this outlasts them
 };
 
+// A state query and, when the state could not be read, why.
+struct TServiceQuery {
+    int state = SERVICE_STATE_UNKNOWN;
+    QString error; // empty when systemd answered (also for a unit it does not know)
+};
+
 // Maps systemd's LoadState and ActiveState of a unit to a service state.
 int service_state_from_systemd(const QString& load_state, const QString& active_state);
 
 // The current state of the service; 0 when it is unknown or systemctl cannot tell.
 int service_get_status(const QString& machine, const QString& service);
+// The current state of the service; when systemctl cannot be run, fails or gives no state, the state
+// is unknown and error says why (systemctl's own message where it gave one).
+TServiceQuery service_query(const QString& machine, const QString& service);
 // True exactly when service_get_status gives 4 (running); starting or stopping counts as not running.
 bool service_running(const QString& machine, const QString& service);
 // Starts the service and waits while it is starting. True when the last state read is running.

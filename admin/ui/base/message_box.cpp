@@ -20,6 +20,8 @@ QMessageBox::Icon icon_of(TBoxKind kind) {
         return QMessageBox::Information;
     case TBoxKind::Warning:
         return QMessageBox::Warning;
+    case TBoxKind::Question:
+        return QMessageBox::Question;
     case TBoxKind::Error:
         break;
     }
@@ -34,6 +36,8 @@ QString box_caption(TBoxKind kind) {
         return QStringLiteral("Information");
     case TBoxKind::Warning:
         return QStringLiteral("Warnung");
+    case TBoxKind::Question:
+        return QStringLiteral("Bestätigung");
     case TBoxKind::Error:
         break;
     }

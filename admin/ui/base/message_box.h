@@ -8,10 +8,11 @@ class QWidget;
 
 // The program's message boxes and Yes/No questions. A test installs hooks that receive each box
 // or question instead of showing it (and answer the question).
-enum class TBoxKind { Information, Warning, Error };
+// Question: a confirmation asked with the question icon.
+enum class TBoxKind { Information, Warning, Error, Question };
 
 // The caption a box of that kind carries when the caller names none: "Information", "Warnung",
-// "Fehler".
+// "Fehler", "Bestätigung".
 QString box_caption(TBoxKind kind);
 
 // A modal box with one button "OK".

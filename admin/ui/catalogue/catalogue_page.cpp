@@ -40,7 +40,6 @@ TCataloguePage::TCataloguePage(TAdminContext& context, QWidget* parent)
     vst_suchen_ersetzen->setContextMenuPolicy(Qt::CustomContextMenu);
     btn_vst_se_new_master = new QPushButton(QStringLiteral("Neue Kategorie"), group);
     btn_vst_se_new_master->setObjectName(QStringLiteral("btn_vst_se_new_master"));
-    btn_vst_se_new_master->setDefault(true);
     auto* inner = new QVBoxLayout(group);
     inner->addWidget(vst_suchen_ersetzen);
     inner->addWidget(btn_vst_se_new_master, 0, Qt::AlignLeft);
@@ -169,7 +168,7 @@ void TCataloguePage::mi_vst_suchen_ersetzen_deleteClick() {
         return;
     const QString question = QStringLiteral("Wollen Sie wirklich diesen Eintrag") + kLineBreak +
                              node->Fbezeichnung + kLineBreak + QStringLiteral("löschen?");
-    if (!ask_question(context_.dialog_parent(), TBoxKind::Warning, question))
+    if (!ask_question(context_.dialog_parent(), TBoxKind::Question, question))
         return;
     const int id = node->Fid;
     delete_db_suchen_ersetzen_detail_with_typid(context_.dm(), id);

@@ -226,7 +226,7 @@ void TApiKeysPage::mi_api_key_deleteClick() {
     const QString apikey = current_apikey();
     if (apikey.isEmpty())
         return;
-    if (ask_question(context_.dialog_parent(), TBoxKind::Warning,
+    if (ask_question(context_.dialog_parent(), TBoxKind::Question,
                      delete_key_question(QStringLiteral("API-Key"), apikey)))
         delete_all_db_with_apikey(apikey);
 }
@@ -254,7 +254,7 @@ void TApiKeysPage::mi_websocket_deleteClick() {
         keys.value(current.isValid() ? current.row() : 0, QStringLiteral("APIKEY")).toString();
     if (apikey.isEmpty())
         return;
-    if (ask_question(context_.dialog_parent(), TBoxKind::Warning,
+    if (ask_question(context_.dialog_parent(), TBoxKind::Question,
                      delete_key_question(QStringLiteral("WebSocket-Key"), apikey)))
         delete_db_api_websocket_with_apikey(context_.dm(), apikey);
 }

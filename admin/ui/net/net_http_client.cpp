@@ -34,10 +34,17 @@ TNetHTTPClient::TResult TNetHTTPClient::post_json(const QString& url, const QByt
     const std::atomic<bool> never{false};
     const TCurlPostResult reply = curl_request(request, never);
     TResult result{reply.ok, reply.status, reply.reply, reply.error};
-    if (!result.ok) {
+    if (result.ok)
+        return result;
+    if (result.status < 400) {
+        // The transfer itself failed: no connection, no trusted certificate, no (whole) reply.
         if (result.error.isEmpty())
-            result.error = QStringLiteral("HTTP %1").arg(result.status);
-        log_(QStringLiteral("!!! NetHTTP Error: [%1]").arg(result.error));
+            result.error = QStringLiteral("keine Antwort");
+        log_(QStringLiteral("!!! NetHTTP Exception: [%1]").arg(result.error));
+        return result;
     }
+    if (result.error.isEmpty())
+        result.error = QStringLiteral("HTTP %1").arg(result.status);
+    log_(QStringLiteral("!!! NetHTTP Error: [%1]").arg(result.error));
     return result;
 }

@@ -25,7 +25,9 @@ public:
     // set (the password itself never).
     TNetHTTPClient(const TProxySettings& proxy, TLog log);
 
-    // POSTs body as "application/json" to url; a failure writes "!!! NetHTTP Error: [..]".
+    // POSTs body as "application/json" to url. A transfer that fails (no connection, a certificate
+    // not trusted, no reply in time) writes "!!! NetHTTP Exception: [..]", a reply of status 400 or
+    // above "!!! NetHTTP Error: [..]".
     TResult post_json(const QString& url, const QByteArray& body) const;
 
     int connect_timeout_seconds = 10;

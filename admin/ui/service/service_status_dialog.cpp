@@ -15,6 +15,7 @@ const QColor Tfrm_service_status::kYellow = QColor(255, 255, 0);
 const QColor Tfrm_service_status::kRed = QColor(255, 0, 0);
 const QColor Tfrm_service_status::kDarkGreen = QColor(0, 128, 0);
 const QColor Tfrm_service_status::kBrightGreen = QColor(0, 255, 0);
+const QColor Tfrm_service_status::kGrey = QColor(192, 192, 192);
 
 Tfrm_service_status::Tfrm_service_status(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_service_status"));
@@ -25,6 +26,7 @@ Tfrm_service_status::Tfrm_service_status(QWidget* parent) : QDialog(parent) {
     pnl_status = new QLabel(QStringLiteral("aktueller Status"), this);
     pnl_status->setObjectName(QStringLiteral("pnl_status"));
     pnl_status->setMinimumWidth(260);
+    pnl_status->setWordWrap(true);
     shape_status = new QFrame(this);
     shape_status->setObjectName(QStringLiteral("shape_status"));
     shape_status->setFixedHeight(16);
@@ -128,9 +130,18 @@ void Tfrm_service_status::show_result() {
     pnl_status->setText(QStringLiteral("Status: prüfe..."));
     emit phase(pnl_status->text(), shape_status->palette().color(QPalette::Window));
     repaint();
-    status = run_blocking([this] { return service_running(machine, servicename); });
+    TServiceQuery found;
+    run_blocking([this, &found] {
+        found = service_query(machine, servicename);
+        return true;
+    });
+    status = found.state == SERVICE_STATE_RUNNING;
     if (status)
         show_phase(QStringLiteral("Status: gestartet"), kBrightGreen);
+    else if (!found.error.isEmpty())
+        // Whether the service runs is not known: never "beendet".
+        show_phase(QStringLiteral("Status: unbekannt (systemd nicht erreichbar: %1)").arg(found.error),
+                   kGrey);
     else
         show_phase(QStringLiteral("Status: beendet"), kRed);
     btn_close->setEnabled(true);

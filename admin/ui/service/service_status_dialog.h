@@ -12,10 +12,10 @@ class QPushButton;
 class QTimer;
 
 // "BVWinS-Dienst": starts, stops or restarts one service and shows each phase as a text and a
-// coloured bar, then the state found afterwards; closes itself sec_max seconds after the result
-// unless "OK" is pressed first. The job starts once the dialog is shown; each blocking
-// service-control routine runs in a worker thread while the dialog keeps painting, and the dialog
-// cannot be closed while one runs.
+// coloured bar, then the state found afterwards (unknown, with the reason, when systemd cannot tell);
+// closes itself sec_max seconds after the result unless "OK" is pressed first. The job starts once
+// the dialog is shown; each blocking service-control routine runs in a worker thread while the
+// dialog keeps painting, and the dialog cannot be closed while one runs.
 class Tfrm_service_status : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +37,7 @@ public:
     static const QColor kRed;
     static const QColor kDarkGreen;
     static const QColor kBrightGreen;
+    static const QColor kGrey; // the state could not be read
 
     void do_stop();
     void do_start();

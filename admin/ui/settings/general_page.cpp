@@ -86,7 +86,7 @@ TGeneralPage::TGeneralPage(TAdminContext& context, QWidget* parent) : TSettingsP
     bind_text(QStringLiteral("cmb_gsm_modem_chip"), [](TAdminSettings& s) -> QString& { return s.gsm.chip; });
 
     QGroupBox* sms = group(QStringLiteral("SMS-Versand über GSM-Modem"), "group_gsm_versand");
-    edt_gsm_number = edit(sms, QStringLiteral("edt_gsm_number"), QStringLiteral("Rufnummer"));
+    edt_gsm_number = edit(sms, QStringLiteral("edt_gsm_number"), QStringLiteral("Telefon"));
     memo_gsm_text = new QPlainTextEdit(sms);
     memo_gsm_text->setObjectName(QStringLiteral("memo_gsm_text"));
     static_cast<QFormLayout*>(sms->layout())->addRow(QStringLiteral("Text"), memo_gsm_text);

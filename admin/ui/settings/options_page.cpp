@@ -111,8 +111,9 @@ TOptionsPage::TOptionsPage(TAdminContext& context, QWidget* parent) : TSettingsP
     bind_bool(QStringLiteral("chb_delay_aktiv"), [](TAdminSettings& s) -> bool& { return s.delay.aktiv; });
 
     connect(bezeichner, &QLineEdit::textChanged, this, &TOptionsPage::edt_bezeichnerChange);
-    connect(findChild<QComboBox*>(QStringLiteral("cmb_pocsag_zeile_ort")), &QComboBox::currentIndexChanged,
-            this, &TOptionsPage::cmb_pocsag_zeile_ortChange);
+    // A choice of the user, never the fill from the settings.
+    connect(findChild<QComboBox*>(QStringLiteral("cmb_pocsag_zeile_ort")), &QComboBox::activated, this,
+            &TOptionsPage::cmb_pocsag_zeile_ortChange);
 }
 
 void TOptionsPage::load(const TAdminSettings& settings) {

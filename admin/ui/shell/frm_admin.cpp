@@ -37,16 +37,34 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
+// content in a frameless scroll area that stretches it over the area and scrolls it where it is
+// taller or wider than the area, so that no page sets a minimum size of the window.
+QScrollArea* scrolled(QWidget* content, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    return area;
+}
+
+// A page of PageControl1: the tab's widget carries the page's name and holds the scroll area; the
+// page's content goes into the layout of the scroll area's widget (Tfrm_admin::content_of).
 QWidget* add_page(QTabWidget* pages, const char* name, const QString& caption) {
     auto* page = new QWidget(pages);
     page->setObjectName(QLatin1String(name));
-    new QVBoxLayout(page);
+    auto* frame = new QVBoxLayout(page);
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    content->setObjectName(QLatin1String(name) + QStringLiteral("_content"));
+    new QVBoxLayout(content);
+    frame->addWidget(scrolled(content, page));
     pages->addTab(page, caption);
     return page;
 }
@@ -115,6 +133,10 @@ void Tfrm_admin::suchen_ersetzen_nodes_einlesen() {
     catalogue_->suchen_ersetzen_nodes_einlesen();
 }
 
+QLayout* Tfrm_admin::content_of(QWidget* page) const {
+    return static_cast<QScrollArea*>(page->layout()->itemAt(0)->widget())->widget()->layout();
+}
+
 void Tfrm_admin::build_pages() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -131,16 +153,16 @@ void Tfrm_admin::build_pages() {
     tab_info = add_page(PageControl1, "tab_info", QStringLiteral("Info"));
 
     overview_ = new TOverviewPage(*this, kind_commands_, tab_view);
-    tab_view->layout()->addWidget(overview_);
+    content_of(tab_view)->addWidget(overview_);
     catalogue_ = new TCataloguePage(*this, tab_suchen_ersetzen);
-    tab_suchen_ersetzen->layout()->addWidget(catalogue_);
+    content_of(tab_suchen_ersetzen)->addWidget(catalogue_);
 
     // The page "API-Keys" posts through the HTTP client that the start-up creates.
-    tab_keys->layout()->addWidget(new TApiKeysPage(*this, api_post(), tab_keys));
+    content_of(tab_keys)->addWidget(new TApiKeysPage(*this, api_post(), tab_keys));
 
     pc_in = new QTabWidget(tab_settings_in);
     pc_in->setObjectName(QStringLiteral("pc_in"));
-    tab_settings_in->layout()->addWidget(pc_in);
+    content_of(tab_settings_in)->addWidget(pc_in);
     const std::pair<TSettingsPage*, const char*> inner[] = {
         {new TGeneralPage(*this, pc_in), "Allgemein"},
         {new TCultPage(*this, pc_in), "CULT"},
@@ -152,30 +174,25 @@ void Tfrm_admin::build_pages() {
         {new TMulticastPage(*this, pc_in), "Multicast"},
         {new TMqttPage(*this, pc_in), "MQTT"}};
     for (const auto& [page, caption] : inner) {
-        pc_in->addTab(page, QLatin1String(caption));
+        pc_in->addTab(scrolled(page, pc_in), QLatin1String(caption));
         settings_pages_.push_back(page);
     }
     auto* outputs = new TOutputsPage(*this, tab_settings_out);
-    tab_settings_out->layout()->addWidget(outputs);
+    content_of(tab_settings_out)->addWidget(outputs);
     sound_page_ = new TSoundPage(*this, tab_sound);
-    tab_sound->layout()->addWidget(sound_page_);
+    content_of(tab_sound)->addWidget(sound_page_);
     level_meters_ = new TLevelMeters(*this, sound_page_);
     options_page_ = new TOptionsPage(*this, tab_optionen);
-    tab_optionen->layout()->addWidget(options_page_);
+    content_of(tab_optionen)->addWidget(options_page_);
     settings_pages_.insert(settings_pages_.end(), {outputs, sound_page_, options_page_});
-    tab_texte->layout()->addWidget(new TTextsPage(*this, tab_texte));
+    content_of(tab_texte)->addWidget(new TTextsPage(*this, tab_texte));
 
     action_page_ = new TActionPage(*dm_action_, IOW_List, tab_aktionen);
-    tab_aktionen->layout()->addWidget(action_page_);
+    content_of(tab_aktionen)->addWidget(action_page_);
     // Posted: the tree is read anew after the deleting handler has returned.
     connect(
         action_page_, &TActionPage::post_nodes_einlesen, this, [this] { overview_tree().queue_rebuild(); },
         Qt::QueuedConnection);
-
-    lbl_update_admin = new QLabel(QStringLiteral("keine Administrator Rechte"), tab_info);
-    lbl_update_admin->setObjectName(QStringLiteral("lbl_update_admin"));
-    lbl_update_admin->hide();
-    tab_info->layout()->addWidget(lbl_update_admin);
 }
 
 void Tfrm_admin::build_menu() {

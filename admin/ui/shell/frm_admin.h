@@ -13,6 +13,7 @@
 
 class QAction;
 class QLabel;
+class QLayout;
 class QMenu;
 class QTabWidget;
 class TCataloguePage;
@@ -126,6 +127,8 @@ protected:
 
 private:
     void build_pages();
+    // The layout that takes the content of a page of PageControl1 (inside the page's scroll area).
+    QLayout* content_of(QWidget* page) const;
     void build_menu();
     void build_status_bar();
     void build_updates();

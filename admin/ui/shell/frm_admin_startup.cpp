@@ -266,6 +266,12 @@ void Tfrm_admin::FormShow() {
         set_page_visible(tab_settings_out, false);
         set_page_visible(tab_sound, false);
         set_page_visible(tab_aktionen, false);
+        // No configuration database is open: the API keys and the catalogue cannot be read or
+        // stored, the text pages show nothing to edit, and the status bar says why.
+        set_page_visible(tab_keys, false);
+        set_page_visible(tab_suchen_ersetzen, false);
+        tab_texte->setEnabled(false);
+        statbar_panel1->setText(QStringLiteral("SQLite-Modus: keine Konfigurationsdatenbank geöffnet"));
         show_group("grpb_websocket_keys", false);
         mi_service->menuAction()->setVisible(false);
         mi_monitord->menuAction()->setVisible(false);

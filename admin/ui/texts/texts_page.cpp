@@ -140,7 +140,7 @@ void TTextsPage::delete_current(TDbGrid* grid, const QString& opening,
         return;
     const QString question = opening + kLineBreak + grid->current_value(kBezeichnung).toString() +
                              kLineBreak + QStringLiteral("löschen?");
-    if (!ask_question(context_.dialog_parent(), TBoxKind::Warning, question))
+    if (!ask_question(context_.dialog_parent(), TBoxKind::Question, question))
         return;
     delete_rows(id);
     query.requery();

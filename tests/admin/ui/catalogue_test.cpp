@@ -149,6 +149,7 @@ TEST_F(CatalogueTest, DeletingACategoryAsksOnceAndTakesItsRules) {
     page.mi_vst_suchen_ersetzen_deleteClick();
     EXPECT_EQ(boxes.questions,
               QStringList{QStringLiteral("Wollen Sie wirklich diesen Eintrag\n\rKat\n\rlöschen?")});
+    EXPECT_EQ(boxes.question_kinds.last(), TBoxKind::Question); // a confirmation, with the question icon
     EXPECT_EQ(file_rows(context, QStringLiteral("SELECT * FROM suchen_ersetzen")).size(), 1);
     const QList<QSqlRecord> rules =
         file_rows(context, QStringLiteral("SELECT TYPID FROM suchen_ersetzen_detail"));

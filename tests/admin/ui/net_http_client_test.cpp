@@ -1,6 +1,7 @@
 #include "admin/ui/net/net_http_client.h"
 #include "common/settings/settings_records.h"
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,11 +27,27 @@ TEST(NetHttpClient, PostsJsonOverVerifiedTlsAndReportsFailedReplies) {
     AlarmApiStandIn api(QStringLiteral("success"), cert, key);
     ASSERT_TRUE(api.isRunning());
     {
-        // The stand-in's certificate is trusted only through BVWINS_CA_FILE.
+        // The stand-in's certificate is trusted only through BVWINS_CA_FILE: the transfer fails.
         const TNetHTTPClient untrusted(TProxySettings{}, logger);
-        EXPECT_FALSE(untrusted.post_json(api.url(QStringLiteral("https")), "{}").ok);
+        const auto refused = untrusted.post_json(api.url(QStringLiteral("https")), "{}");
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.status, 0);
         ASSERT_EQ(log.size(), 1);
-        EXPECT_TRUE(log.first().startsWith(QStringLiteral("!!! NetHTTP Error: [")))
+        EXPECT_TRUE(log.first().startsWith(QStringLiteral("!!! NetHTTP Exception: [")) &&
+                    log.first().endsWith(QLatin1Char(']')) && log.first().size() > 26)
+            << log.first().toStdString();
+    }
+    {
+        // Nobody listens: the transfer fails as well.
+        log.clear();
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        const TNetHTTPClient client(TProxySettings{}, logger);
+        EXPECT_FALSE(client.post_json(QStringLiteral("http://127.0.0.1:%1/").arg(port), "{}").ok);
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log.first().startsWith(QStringLiteral("!!! NetHTTP Exception: [")))
             << log.first().toStdString();
     }
     const CaFile ca(cert);

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,38 @@ TEST(ServiceStatusDialog, EachJobShowsItsPhasesAndTheStateFoundAfterwards) {
         EXPECT_EQ(dialog.pnl_status->text(), QString::fromUtf8(c.final_text));
         EXPECT_EQ(dialog.shape_status->palette().color(QPalette::Window), c.colours.back());
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dienst: BVWinService"));
+        dialog.close();
+    }
+}
+
+TEST(ServiceStatusDialog, AStateSystemdCannotTellIsUnknownWithTheReasonNeverBeendet) {
+    TSystemctlStandIn standin; // its own unit directory; systemctl is the failing script below
+    ASSERT_TRUE(standin.valid());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.filePath(QStringLiteral("systemctl"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\necho 'Failed to connect to bus: No such file or directory' >&2\nexit 1\n");
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("BVWINS_SYSTEMCTL", QFile::encodeName(script));
+    const QString unknown = QStringLiteral(
+        "Status: unbekannt (systemd nicht erreichbar: Failed to connect to bus: No such file or "
+        "directory)");
+    for (const int job : {0, 1, 2}) {
+        SCOPED_TRACE(job);
+        Tfrm_service_status dialog;
+        dialog.job = job;
+        QStringList texts;
+        QObject::connect(&dialog, &Tfrm_service_status::phase,
+                         [&](const QString& text, const QColor&) { texts << text; });
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.btn_close->isEnabled(); }, test_deadline(30000)));
+        EXPECT_EQ(dialog.pnl_status->text(), unknown);
+        EXPECT_EQ(dialog.shape_status->palette().color(QPalette::Window), Tfrm_service_status::kGrey);
+        EXPECT_FALSE(texts.contains(QStringLiteral("Status: beendet")));
+        EXPECT_FALSE(dialog.status);
         dialog.close();
     }
 }

@@ -312,7 +312,14 @@ TEST(SettingsPages, ThresholdLabelAndLineChangeLog) {
     pages.save(saved);
     EXPECT_EQ(saved.soundcards.cards[2].gain, 55);
 
+    // The fill from the settings logs nothing; a choice of the user logs its entry.
     const qsizetype before = pages.context.logged().size();
-    pages.find<QComboBox>("cmb_pocsag_zeile_ort")->setCurrentIndex(4);
-    EXPECT_EQ(pages.context.logged().mid(before), QStringList{QStringLiteral("4 4")});
+    pages.load(read_settings("[pocsag]\nzeile_ort=2\n"));
+    auto* ort = pages.find<QComboBox>("cmb_pocsag_zeile_ort");
+    EXPECT_EQ(ort->currentIndex(), 2);
+    EXPECT_EQ(pages.context.logged().mid(before), QStringList{});
+    QTest::keyClick(ort, Qt::Key_Down);
+    QTest::keyClick(ort, Qt::Key_Down);
+    EXPECT_EQ(pages.context.logged().mid(before),
+              (QStringList{QStringLiteral("3 3"), QStringLiteral("4 4")}));
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -132,6 +133,15 @@ TEST_F(StartupTest, SqliteModeOpensNoDatabaseAndHidesWhatNeedsOne) {
     EXPECT_TRUE(window->page_visible(window->tab_texte)); // steps 10 to 13 change nothing here
     EXPECT_FALSE(window->mi_service->menuAction()->isVisible());
     EXPECT_FALSE(window->mi_monitord->menuAction()->isVisible());
+    // Without a configuration database the API keys and the catalogue are not offered, the text
+    // pages cannot be edited, and the status bar says why.
+    EXPECT_FALSE(window->page_visible(window->tab_keys));
+    EXPECT_FALSE(window->page_visible(window->tab_suchen_ersetzen));
+    EXPECT_FALSE(window->tab_texte->isEnabled());
+    EXPECT_EQ(window->statbar_panel1->text(),
+              QStringLiteral("SQLite-Modus: keine Konfigurationsdatenbank geöffnet"));
+    EXPECT_TRUE(window->page_visible(window->tab_view));
+    EXPECT_TRUE(window->page_visible(window->tab_info));
 }
 
 TEST_F(StartupTest, ADatabaseThatCannotBeOpenedLeavesAWindowWithoutData) {

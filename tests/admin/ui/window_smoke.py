@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Starts the real administration program under Xvfb, waits for its main window, keeps a
-screenshot of the screen as a test artifact and stops the program by its PID.
+"""Starts the real administration program under Xvfb (1024 x 768), waits for its main window,
+checks that it opens at 657 x 542 centred on the screen and asks the window manager for no
+minimum size above 640 x 480, keeps a screenshot of the screen as a test artifact and stops the
+program by its PID. Then runs the window test of the test program (WindowFits.*) on the same
+screen, which walks every page and keeps a screenshot per page in ARTIFACT_DIR/pages/.
 
-Usage: window_smoke.py PROGRAM ARTIFACT_DIR
+Usage: window_smoke.py PROGRAM ARTIFACT_DIR [TEST_PROGRAM]
 """
 
 import os
@@ -25,6 +28,32 @@ def wait_for(what, check):
             return result
         time.sleep(0.1)
     raise SystemExit("timed out waiting for " + what)
+
+
+SCREEN = (1024, 768)
+
+
+def check_geometry(wid, env):
+    """The window's client area is 657 x 542, centred, on the screen; its minimum size is at most
+    640 x 480 (WM_NORMAL_HINTS)."""
+    info = subprocess.run(["xwininfo", "-id", wid], env=env, capture_output=True, text=True,
+                          check=True).stdout
+    field = lambda name: int(re.search(r"^\s*%s:\s*(-?\d+)" % re.escape(name), info, re.M).group(1))
+    x, y = field("Absolute upper-left X"), field("Absolute upper-left Y")
+    width, height = field("Width"), field("Height")
+    if (width, height) != (657, 542):
+        raise SystemExit("the window opens %d x %d, not 657 x 542" % (width, height))
+    if x < 0 or y < 0 or x + width > SCREEN[0] or y + height > SCREEN[1]:
+        raise SystemExit("the window %d x %d at %d,%d leaves the screen" % (width, height, x, y))
+    if abs(2 * x + width - SCREEN[0]) > 4 or abs(2 * y + height - SCREEN[1]) > 4:
+        raise SystemExit("the window at %d,%d is not centred" % (x, y))
+    hints = subprocess.run(["xprop", "-id", wid, "WM_NORMAL_HINTS"], env=env, capture_output=True,
+                           text=True, check=True).stdout
+    minimum = re.search(r"minimum size: (\d+) by (\d+)", hints)
+    if minimum and (int(minimum.group(1)) > 640 or int(minimum.group(2)) > 480):
+        raise SystemExit("the window asks for a minimum size of %s x %s" % minimum.groups())
+    print("window %d x %d at %d,%d; %s" % (width, height, x, y,
+                                           "minimum %s x %s" % minimum.groups() if minimum else "no minimum"))
 
 
 def main():
@@ -56,6 +85,7 @@ def main():
                                text=True).stdout.strip()
         if not re.fullmatch(r"Brevant-WinS-Admin \[\d+\.\d+\.\d+\.\d+\]", title):
             raise SystemExit("unexpected window title: %r" % title)
+        check_geometry(wid, env)
         shot = os.path.join(artifacts, "bvwinsadmin.xwd")
         subprocess.run(["xwd", "-root", "-silent", "-out", shot], env=env, check=True)
         if os.path.getsize(shot) < 1024:
@@ -64,6 +94,16 @@ def main():
         admin.send_signal(signal.SIGTERM)
         admin.wait(timeout=DEADLINE)
         admin = None
+        if len(sys.argv) > 3:
+            pages = os.path.join(artifacts, "pages")
+            shutil.rmtree(pages, ignore_errors=True)
+            os.makedirs(pages)
+            test_env = dict(env, BVWINS_WINDOW_SHOTS=pages, BVWINS_APT_GET="/nonexistent/apt-get")
+            done = subprocess.run([sys.argv[3], "--gtest_filter=WindowFits.*"], env=test_env, cwd=workdir,
+                                  timeout=DEADLINE * 5)
+            if done.returncode != 0:
+                raise SystemExit("the window test failed on the xcb platform")
+            print("page screenshots in %s" % pages)
         return 0
     finally:
         if admin is not None and admin.poll() is None:

@@ -58,6 +58,35 @@ TEST_F(ServiceControlTest, StatusIsZeroWhenSystemctlFailsOrCannotRun) {
     EXPECT_FALSE(service_stop(QString(), QStringLiteral("monitord"), kFastWait));
 }
 
+TEST_F(ServiceControlTest, AQueryTellsWhyTheStateCouldNotBeRead) {
+    // systemd answered: a state, no reason, also for a unit it does not know.
+    standin.set_states(kUnit, {QStringLiteral("active")});
+    TServiceQuery found = service_query(QString(), QStringLiteral("monitord"));
+    EXPECT_EQ(found.state, SERVICE_STATE_RUNNING);
+    EXPECT_TRUE(found.error.isEmpty());
+    found = service_query(QString(), QStringLiteral("gibtsnicht"));
+    EXPECT_EQ(found.state, SERVICE_STATE_UNKNOWN);
+    EXPECT_TRUE(found.error.isEmpty());
+
+    // systemctl fails: its message on standard error is the reason.
+    standin.set_rc(QStringLiteral("show"), 1);
+    found = service_query(QString(), QStringLiteral("monitord"));
+    EXPECT_EQ(found.state, SERVICE_STATE_UNKNOWN);
+    EXPECT_EQ(found.error, QStringLiteral("refused"));
+
+    // systemctl cannot be started at all.
+    qputenv("BVWINS_SYSTEMCTL", "/nonexistent/bvwins-test/systemctl");
+    found = service_query(QString(), QStringLiteral("monitord"));
+    EXPECT_EQ(found.state, SERVICE_STATE_UNKNOWN);
+    EXPECT_TRUE(
+        found.error.startsWith(QStringLiteral("/nonexistent/bvwins-test/systemctl lässt sich nicht starten")))
+        << found.error.toStdString();
+
+    found = service_query(QStringLiteral("leitstelle-pc"), QStringLiteral("monitord"));
+    EXPECT_EQ(found.state, SERVICE_STATE_UNKNOWN);
+    EXPECT_FALSE(found.error.isEmpty());
+}
+
 TEST_F(ServiceControlTest, ServiceNamesMapToUnitFilesWithoutRegardToCase) {
     QFile unit_file(standin.unit_dir() + QStringLiteral("/BVWinService.service"));
     ASSERT_TRUE(unit_file.open(QIODevice::WriteOnly));
