@@ -120,6 +120,8 @@ TEST(DialogLayout, TabWalksTheControlsTopToBottom) {
             grid->setTabKeyNavigation(false);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get())) << c.name;
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get())) << c.name;
         QList<QWidget*> expected;
         for (QWidget* w : dialog->findChildren<QWidget*>())
             if (reachable(w, dialog.get()))

@@ -334,6 +334,14 @@ TEST(SettingsPages, SenderNameIsShownAndWrittenTrimmed) {
     Pages again;
     const QByteArray saved = round_trip(again, ini);
     EXPECT_TRUE(saved.startsWith("[traffic]\nsendername=Wache 1\nretries=5\n")) << saved.toStdString();
+
+    // In quotes the blanks reach the field; the page still shows and writes the name trimmed.
+    const QByteArray quoted("[traffic]\nsendername=\"  Wache 2 \"\n");
+    Pages third;
+    third.load(read_settings(quoted));
+    EXPECT_EQ(third.find<QLineEdit>("edt_bezeichner")->text(), QStringLiteral("Wache 2"));
+    Pages fourth;
+    EXPECT_TRUE(round_trip(fourth, quoted).startsWith("[traffic]\nsendername=Wache 2\n"));
 }
 
 TEST(SettingsPages, PortFieldsTakeTypedDigitsAndBackspaceOnly) {
