@@ -59,14 +59,16 @@ using enum TKonfigType;
 inline constexpr const char* no = nullptr; // the program does not read the key
 inline constexpr const char* card_prefixes = "Soundkarte1|Soundkarte2|Soundkarte3|Soundkarte4";
 // Bounds: ports; the alarm-API client's attempts and pause between them; delays, windows, ages
-// and intervals in seconds (or hours) that would otherwise stop alarms, spin a timer or overflow.
+// and intervals in seconds (or hours) that would otherwise overflow. Both programs read through
+// these bounds and the administration program refuses to save a value outside them, so a bound
+// never refuses a value that has a meaning: 0 attempts make one attempt, an interval of 0 runs at
+// every maintenance tick, a time-to-live or window of 0 keeps nothing beyond the current second, a
+// watchdog limit of 0 is reached at once.
 inline constexpr TKonfigRange port{1, 65535};
-inline constexpr TKonfigRange retries{1, 20};
+inline constexpr TKonfigRange retries{0, 20};
 inline constexpr TKonfigRange retry_seconds{1, 300};
-inline constexpr TKonfigRange up_to_an_hour{0, 3600};     // seconds, 0 allowed
-inline constexpr TKonfigRange second_to_an_hour{1, 3600}; // seconds
-inline constexpr TKonfigRange second_to_a_day{1, 86400};  // seconds
-inline constexpr TKonfigRange up_to_a_day{0, 86400};      // seconds, 0 allowed
+inline constexpr TKonfigRange up_to_an_hour{0, 3600}; // seconds
+inline constexpr TKonfigRange up_to_a_day{0, 86400};  // seconds
 inline constexpr TKonfigRange up_to_a_year_in_hours{0, 8760};
 inline constexpr const char* status_flags = "0|1|1|1|1|0|1|1|1|0|1|0|0|0|0|0"; // passed on: 1-4, 6-8, A
 
@@ -88,8 +90,9 @@ inline constexpr TKonfigKey keys[] = {
     // [fernwartung] programm: the remote-maintenance program the station supplies (relative to the
     // program directory unless absolute); the administration program reads it and never writes it.
     {"fernwartung",            "programm",                       Text,    1, 1,  no,                  "TeamviewerQS.exe", no,          0},
-    // [update] aktiv differs: the administration program shows the switch on by default, while the
-    // service and the updater take a missing key as off (an updater without the key does nothing).
+    // [update] aktiv differs: the administration program shows the switch on by default (and its
+    // first save writes the 1 it shows), while the service and the updater take a missing key as
+    // off (an updater without the key does nothing).
     {"update",                 "aktiv",                          Boolean, 1, 1,  "0",                 "1",             "0",            0},
     {"update",                 "channel",                        Integer, 1, 1,  no,                  "0",             no,             0},
     {"update",                 "intervall",                      Integer, 1, 1,  no,                  no,              "12",           0},
@@ -99,7 +102,8 @@ inline constexpr TKonfigKey keys[] = {
     // The status page's address; empty: every address.
     {"httpserver",             "ip",                             Text,    1, 1,  "",                  no,              no,             0},
     {"traffic",                "delay",                          Number,  1, 1,  "0",                 "0",             no,             0, up_to_an_hour},
-    // [traffic] retries differs: 4 attempts in the service, "3" in the administration program.
+    // [traffic] retries differs: 4 attempts in the service, "3" in the administration program, whose
+    // list shows 3 for a file without the key and whose first save writes it.
     {"traffic",                "retries",                        Number,  1, 1,  "4",                 "3",             no,             3, retries},
     {"traffic",                "retry_seconds",                  Number,  1, 1,  "10",                "10",            no,            30, retry_seconds},
     {"traffic",                "sendername",                     Text,    1, 1,  "",                  "",              no,             0},
@@ -130,7 +134,7 @@ inline constexpr TKonfigKey keys[] = {
     {"poc32",                  "port",                           Number,  1, 1,  "8000",              "8000",          no,          8000, port},
     {"poc32",                  "passwort",                       Text,    1, 1,  "",                  "",              no,             0},
     {"poc32",                  "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
-    {"poc32",                  "ttl",                            Integer, 1, 1,  "30",                no,              no,             0, second_to_a_day},
+    {"poc32",                  "ttl",                            Integer, 1, 1,  "30",                no,              no,             0, up_to_a_day},
     // [cult]: three links; the addresses differ like the decoder hosts.
     {"cult",                   "show",                           Boolean, 1, 1,  no,                  "0",             no,             0},
     {"cult",                   "ip{n}",                          Text,    3, 1,  "localhost",         "127.0.0.1",     no,             0},
@@ -156,10 +160,10 @@ inline constexpr TKonfigKey keys[] = {
     {"tetra",                  "ctsp{n}_{i}",                    Text,    6, 20, "",                  no,              no,             0},
     {"tetra",                  "fzg{n}_{x}",                     Boolean, 6, 16, status_flags,        no,              no,             0},
     // [expressalarm] ttl differs: 60 / 30 seconds.
-    {"expressalarm",           "ttl",                            Integer, 1, 1,  "60",                "30",            no,             0, second_to_an_hour},
+    {"expressalarm",           "ttl",                            Integer, 1, 1,  "60",                "30",            no,             0, up_to_an_hour},
     {"qualify",                "show",                           Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"qualify",                "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
-    {"qualify",                "repeat",                         Integer, 1, 1,  "60",                no,              no,             0, second_to_a_day},
+    {"qualify",                "repeat",                         Integer, 1, 1,  "60",                no,              no,             0, up_to_a_day},
     {"eventqualify",           "show",                           Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"eventqualify",           "aktiv",                          Boolean, 1, 1,  "0",                 "0",             no,             0},
     {"iow",                    "show",                           Boolean, 1, 1,  "0",                 "0",             no,             0},
@@ -245,7 +249,7 @@ inline constexpr TKonfigKey keys[] = {
     {"folderwatch",            "backupdir",                      Text,    1, 1,  "{dir}backup/",      no,              no,             0},
     {"wartung",                "intervall",                      Integer, 1, 1,  "60",                no,              no,             0},
     {"wartung",                "logfile_check_intervall",        Integer, 1, 1,  "1",                 no,              no,             0, up_to_a_year_in_hours},
-    {"wartung",                "alarmdata_ttl",                  Integer, 1, 1,  "3600",              no,              no,             0, second_to_a_day},
+    {"wartung",                "alarmdata_ttl",                  Integer, 1, 1,  "3600",              no,              no,             0, up_to_a_day},
     // [soundcards] freespace differs: 5 / 20 per cent.
     {"soundcards",             "dir",                            Text,    1, 1,  "{dir}aufnahme/",    no,              no,             0},
     {"soundcards",             "days",                           Integer, 1, 1,  "10",                "10",            no,             0},
@@ -268,9 +272,9 @@ inline constexpr TKonfigKey keys[] = {
     {"decodercheck",           "aktiv",                          Boolean, 1, 1,  "0",                 no,              no,             0},
     {"decodercheck",           "devicenumber",                   Integer, 1, 1,  "0",                 no,              no,             0},
     {"decodercheck",           "sound_file",                     Text,    1, 1,  "{dir}CA90C.wav",    no,              no,             0},
-    {"decodercheck",           "max_no_signal_seconds",          Integer, 1, 1,  "900",               no,              no,             0, second_to_a_day},
+    {"decodercheck",           "max_no_signal_seconds",          Integer, 1, 1,  "900",               no,              no,             0, up_to_a_day},
     {"decodercheck",           "min_between_playsound_seconds",  Integer, 1, 1,  "15",                no,              no,             0, up_to_a_day},
-    {"decodercheck",           "max_waiting_signal_after_sound", Integer, 1, 1,  "30",                no,              no,             0, second_to_an_hour},
+    {"decodercheck",           "max_waiting_signal_after_sound", Integer, 1, 1,  "30",                no,              no,             0, up_to_an_hour},
     {"decodercheck",           "reboot_system",                  Boolean, 1, 1,  "0",                 no,              no,             0},
     {"send_error_reports",     "aktiv",                          Boolean, 1, 1,  "0",                 no,              no,             0},
     // [message_proxy_monitord] port differs: "9333" / "9334".

@@ -1,5 +1,7 @@
 #include "common/settings/konfig_reader.h"
 
+#include <algorithm>
+
 namespace {
 
 QString expand(std::string_view pattern, int instance, int item) {
@@ -34,6 +36,45 @@ std::optional<QString> konfig_default(const TKonfigKey& k, TKonfigProgram progra
     }
     text.replace(QLatin1String("{dir}"), program_dir);
     return text;
+}
+
+QString konfig_range_text(const TKonfigKey& k, const QString& section, const QString& key,
+                          const QString& value) {
+    return QStringLiteral("[%1] %2: Wert [%3] liegt nicht zwischen %4 und %5")
+        .arg(section, key, value, QString::number(k.range.min), QString::number(k.range.max));
+}
+
+namespace {
+
+// Decimal digits with an optional sign and blanks around them, whatever their count.
+bool decimal_digits(const QString& text) {
+    QStringView t = QStringView(text).trimmed();
+    if (t.startsWith(u'-') || t.startsWith(u'+'))
+        t = t.mid(1);
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
+QStringList konfig_out_of_range(const IniFile& ini) {
+    QStringList lines;
+    for (const TKonfigKey& k : konfig_keys) {
+        if (!k.range.bounded())
+            continue;
+        for (int instance = 1; instance <= k.instances; ++instance) {
+            for (int item = 0; item < k.items; ++item) {
+                const QString section = konfig_section_name(k, instance);
+                const QString key = konfig_key_name(k, instance, item);
+                const std::optional<QString> value = ini.value(section, key);
+                if (!value)
+                    continue;
+                const std::optional<qint32> n = ini_str_to_int(*value);
+                if (n ? !k.range.contains(*n) : decimal_digits(*value))
+                    lines << konfig_range_text(k, section, key, *value);
+            }
+        }
+    }
+    return lines;
 }
 
 TKonfigReader::TKonfigReader(const IniFile& ini, TKonfigProgram program, QString program_dir,
@@ -126,8 +167,7 @@ void TKonfigReader::warn(const QString& section, const QString& key, const QStri
 void TKonfigReader::warn_range(const TKonfigKey& k, const QString& section, const QString& key,
                                const QString& used) const {
     if (warnings_)
-        *warnings_ << QStringLiteral(
-                          "!! konfig.ini [%1] %2: Wert [%3] liegt nicht zwischen %4 und %5, verwende %6")
-                          .arg(section, key, ini_.readString(section, key, QString()),
-                               QString::number(k.range.min), QString::number(k.range.max), used);
+        *warnings_ << QStringLiteral("!! konfig.ini %1, verwende %2")
+                          .arg(konfig_range_text(k, section, key, ini_.readString(section, key, QString())),
+                               used);
 }

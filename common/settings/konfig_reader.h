@@ -14,6 +14,14 @@ QString konfig_key_name(const TKonfigKey& k, int instance = 1, int item = 0);
 std::optional<QString> konfig_default(const TKonfigKey& k, TKonfigProgram program, int instance = 1,
                                       int item = 0, const QString& program_dir = QString());
 
+// "[section] key: Wert [value] liegt nicht zwischen min und max": a value outside the bounds of its row.
+QString konfig_range_text(const TKonfigKey& k, const QString& section, const QString& key,
+                          const QString& value);
+// The keys of the table that ini holds with a number outside the bounds of their row (a decimal
+// number too long for 32 bits included), one konfig_range_text each, in the order of the table. A
+// value that is no number is none of them.
+QStringList konfig_out_of_range(const IniFile& ini);
+
 class TKonfigReader {
 public:
     // program_dir: the program directory with its trailing '/'. A number that does not convert,

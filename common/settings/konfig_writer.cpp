@@ -32,6 +32,16 @@ qsizetype equals_of(const QString& line) {
     return eq;
 }
 
+// Whether the text after '=' already holds the value as it would be written: the value itself, or
+// the value in a pair of quotes (which every reader removes). Blanks around it are not kept: a
+// trimmed name replaces one written with blanks.
+bool written_as(QStringView written, const QString& value) {
+    if (written == value)
+        return true;
+    return written.size() == value.size() + 2 && (written.front() == u'"' || written.front() == u'\'') &&
+           written.back() == written.front() && written.mid(1, value.size()) == value;
+}
+
 } // namespace
 
 TIniEditor TIniEditor::fromText(const QByteArray& utf8) {
@@ -82,8 +92,7 @@ void TIniEditor::set(const QString& section, const QString& key, const QString& 
         if (QStringView(line).left(eq).trimmed().toString().toLower() != wanted_key)
             continue;
         const QString cr = line.endsWith(u'\r') ? QStringLiteral("\r") : QString();
-        // A line that already reads as the value stays as it is written.
-        if (ini_value_as_read(line.mid(eq + 1, line.size() - eq - 1 - cr.size())) != v)
+        if (!written_as(QStringView(line).mid(eq + 1, line.size() - eq - 1 - cr.size()), v))
             lines_[i] = line.left(eq + 1) + v + cr;
         return;
     }
@@ -121,7 +130,8 @@ bool TIniEditor::save(const QString& path, QString* error) const {
     };
     if (!f.open(QIODevice::WriteOnly))
         return failed();
-    if (created && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup))
+    if (created &&
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup))
         return failed();
     const QByteArray bytes = text();
     if (f.write(bytes) != bytes.size())

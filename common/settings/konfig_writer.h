@@ -15,8 +15,9 @@ public:
     // A missing file gives an empty editor; a file that exists and cannot be read gives no editor.
     static std::optional<TIniEditor> fromFile(const QString& path);
 
-    // Sets the value of an existing key line, keeping the key as written; a line whose value
-    // already reads as the new one stays byte for byte. A missing key is added
+    // Sets the value of an existing key line, keeping the key as written; a line that holds the
+    // new value as it is, or in quotes, stays byte for byte (blanks around a value do not: "k=  a "
+    // set to "a" becomes "k=a"). A missing key is added
     // after the last key line of the section, a missing section at the end of the file. Line
     // breaks in a value would split the line: they are written as blanks.
     void set(const QString& section, const QString& key, const QString& value);

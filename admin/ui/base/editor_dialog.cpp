@@ -1,6 +1,7 @@
 #include "admin/ui/base/editor_dialog.h"
 
 #include "admin/ui/base/dialog_buttons.h"
+#include "admin/ui/base/layout_tab_order.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -14,6 +15,7 @@ void set_editor_dialog_frame(QDialog& dialog, const char* form_name, const QStri
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     dialog.setModal(true);
+    follow_layout_tab_order(dialog);
 }
 
 QLabel* add_editor_row(QGridLayout& grid, const QString& caption, QWidget* control, const char* label_name) {

@@ -2,7 +2,7 @@
 // The frame the editor dialogs share: a fixed-size window with only a close box, its form name as
 // objectName and its caption; rows of a caption and a control in a grid; the two buttons
 // btn_cancel "abbrechen" (rejects, as Escape does) and btn_ok "übernehmen" (runs the dialog's
-// btn_okClick, then accepts).
+// btn_okClick, then accepts); Tab goes down the rows to the buttons.
 
 #include <QString>
 #include <QWidget>

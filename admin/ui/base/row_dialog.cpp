@@ -1,6 +1,7 @@
 #include "admin/ui/base/row_dialog.h"
 
 #include "admin/ui/base/dialog_buttons.h"
+#include "admin/ui/base/layout_tab_order.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@ TRowDialog::TRowDialog(QWidget* parent, const QString& caption)
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(caption);
     setModal(true);
+    follow_layout_tab_order(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     rows_ = new QGridLayout;

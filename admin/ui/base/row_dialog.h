@@ -2,8 +2,8 @@
 // The frame of the tree editors' small dialogs: a fixed-size window with a caption, one row per
 // field (a label and its control, whose objectName is the field's control name), and the buttons "abbrechen"
 // (closes with Cancel) and "übernehmen" (copies the controls into the dialog's fields, then closes
-// with OK). The handler fills the fields before exec(); FormShow puts them into the controls when
-// the dialog is shown.
+// with OK); Tab goes down the rows to the buttons. The handler fills the fields before exec(); FormShow puts
+// them into the controls when the dialog is shown.
 
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "admin/ui/links/frm_actionlist_zuordnung.h"
 
 #include "admin/db/dm_action.h"
+#include "admin/ui/base/layout_tab_order.h"
 #include "admin/ui/base/ok_cancel_buttons.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 Tfrm_actionlist_zuordnung::Tfrm_actionlist_zuordnung(TDM1& dm, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_actionlist_zuordnung"));
     setWindowTitle(QStringLiteral("Aktionsliste asuwählen"));
+    follow_layout_tab_order(*this);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* fields = new QFormLayout;

@@ -1,5 +1,6 @@
 #include "admin/ui/links/frm_filter.h"
 
+#include "admin/ui/base/layout_tab_order.h"
 #include "common/text/delphi_text.h"
 
 #include <QPlainTextEdit>
@@ -9,6 +10,7 @@
 Tfrm_filter::Tfrm_filter(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_filter"));
     setWindowTitle(QStringLiteral("Filter"));
+    follow_layout_tab_order(*this);
     resize(509, 217);
     memo_filter = new QPlainTextEdit(this);
     memo_filter->setObjectName(QStringLiteral("memo_filter"));

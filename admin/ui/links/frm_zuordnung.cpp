@@ -3,6 +3,7 @@
 #include "admin/db/dm1.h"
 #include "admin/db/source_kinds.h"
 #include "admin/ui/base/combo_values.h"
+#include "admin/ui/base/layout_tab_order.h"
 #include "admin/ui/base/message_box.h"
 #include "admin/ui/links/frm_filter.h"
 #include "admin/ui/links/grid_columns.h"
@@ -55,6 +56,7 @@ void walk_to(QTableView* grid, const TDMQuery& query, const QString& column, con
 Tfrm_zuordnung::Tfrm_zuordnung(TDM1& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("frm_zuordnung"));
     setWindowTitle(QStringLiteral("Zuordnung"));
+    follow_layout_tab_order(*this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(341, 551);

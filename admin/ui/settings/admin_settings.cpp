@@ -1,5 +1,6 @@
 #include "admin/ui/settings/admin_settings.h"
 
+#include "common/ini/ini_file.h"
 #include "common/settings/konfig_reader.h"
 #include "common/settings/konfig_writer.h"
 
@@ -84,4 +85,10 @@ void TAdminSettings::write(TIniEditor& ini) const {
     multicast.write(ini);
     message_proxy_monitord.write(ini);
     mqtt.write(ini);
+}
+
+QStringList TAdminSettings::out_of_range() const {
+    TIniEditor written;
+    write(written);
+    return konfig_out_of_range(IniFile::fromText(written.text()));
 }

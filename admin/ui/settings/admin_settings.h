@@ -61,4 +61,8 @@ public:
     void read(const IniFile& ini, const QString& program_dir, QStringList* warnings = nullptr);
     // Sets every key the program writes, in its order.
     void write(TIniEditor& ini) const;
+    // The keys that write() would set to a number outside the bounds of the key, one line each
+    // naming the key, the value and the bounds; a save refuses them rather than let a reader
+    // replace them.
+    QStringList out_of_range() const;
 };

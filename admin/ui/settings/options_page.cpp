@@ -118,10 +118,10 @@ TOptionsPage::TOptionsPage(TAdminContext& context, QWidget* parent) : TSettingsP
 
 void TOptionsPage::load(const TAdminSettings& settings) {
     TSettingsPage::load(settings);
-    // Setting the text runs the change handler, which keeps the name trimmed.
-    auto* bezeichner = findChild<QLineEdit*>(QStringLiteral("edt_bezeichner"));
-    bezeichner->setText(settings.traffic.sendername);
+    // The field shows the name as a save writes it, trimmed, also when nobody touches it; setting
+    // the text runs the change handler, which keeps the name.
     sendername_ = settings.traffic.sendername.trimmed();
+    findChild<QLineEdit*>(QStringLiteral("edt_bezeichner"))->setText(sendername_);
     select_update_channel(settings.update.channel);
 }
 

@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 template <class... Ts> struct overloaded : Ts... { using Ts::operator()...; };
@@ -83,9 +86,12 @@ void save_binding(QWidget* page, const TSettingsBinding& binding, TAdminSettings
                                   const int value = list->currentData().toInt(&ok);
                                   f(settings) = ok ? value : binding.fallback;
                               } else {
+                                  // A number too long for an int stays too large (or too small) for
+                                  // the bounds of its key, which the save then refuses.
                                   bool ok = false;
-                                  const int value = control_text(control).toInt(&ok);
-                                  f(settings) = ok ? value : binding.fallback;
+                                  const qlonglong value = control_text(control).toLongLong(&ok);
+                                  f(settings) = ok ? int(std::clamp<qlonglong>(value, INT_MIN, INT_MAX))
+                                                   : binding.fallback;
                               }
                           }},
                binding.field);

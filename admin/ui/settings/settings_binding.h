@@ -36,6 +36,7 @@ struct TSettingsBinding {
 void load_binding(QWidget* page, const TSettingsBinding& binding, TAdminSettings& settings);
 
 // Copies the control into its field: check box: ticked; text: the control's text (a list without
-// selection gives the empty text); integer: the decimal of the text, else the fall-back; list by
+// selection gives the empty text); integer: the decimal of the text (one beyond the int range: the
+// nearest int), else the fall-back; list by
 // index: the selected index; by value: the selected entry's value.
 void save_binding(QWidget* page, const TSettingsBinding& binding, TAdminSettings& settings);

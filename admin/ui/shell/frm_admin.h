@@ -64,7 +64,8 @@ public:
     void read_versions();
     void update_check();
 
-    // Settings: read konfig.ini into the settings and the pages; copy the pages back and write it.
+    // Settings: read konfig.ini into the settings and the pages; copy the pages back and write it
+    // (a number outside the bounds of its key refuses the whole save with a box naming the key).
     void ini_read_konfig();
     void settings_from_gui();
     bool ini_write_konfig();

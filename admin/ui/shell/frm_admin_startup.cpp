@@ -204,7 +204,9 @@ bool Tfrm_admin::ini_write_konfig() {
     const QString path = program_dir_ + QStringLiteral("konfig.ini");
     QString reason;
     std::optional<TIniEditor> editor = TIniEditor::fromFile(path);
-    if (!editor) {
+    if (const QStringList refused = settings_.out_of_range(); !refused.isEmpty()) {
+        reason = refused.join(u'\n');
+    } else if (!editor) {
         reason = QStringLiteral("%1 kann nicht gelesen werden").arg(path);
     } else {
         settings_.write(*editor);

@@ -277,6 +277,73 @@ TEST(SettingsPages, EmptyFileShowsTheDefaults) {
     EXPECT_TRUE(shown.find<QGroupBox>("group_rts")->isVisibleTo(&shown.parent));
 }
 
+// Whatever entry a list offers, a save holds it: no entry lies outside the bounds of its key.
+TEST(SettingsPages, EveryListEntryLiesInsideTheBoundsOfItsKey) {
+    Pages pages;
+    const TAdminSettings defaults = read_settings(QByteArray());
+    pages.load(defaults);
+    int entries = 0;
+    for (QComboBox* list : pages.parent.findChildren<QComboBox*>()) {
+        if (list->isEditable())
+            continue;
+        const int shown = list->currentIndex();
+        for (int i = 0; i < list->count(); ++i) {
+            list->setCurrentIndex(i);
+            TAdminSettings saved = defaults;
+            pages.save(saved);
+            EXPECT_EQ(saved.out_of_range(), QStringList())
+                << list->objectName().toStdString() << " " << list->itemText(i).toStdString();
+            ++entries;
+        }
+        list->setCurrentIndex(shown);
+    }
+    EXPECT_GT(entries, 100);
+    // "Fehler-Wiederholungen" and "EA TTL" offer 0, which both programs read as 0.
+    for (const char* name : {"cmb_traffic_retries", "cmb_ea_ttl"})
+        EXPECT_EQ(pages.find<QComboBox>(name)->itemText(0), QStringLiteral("0")) << name;
+    TAdminSettings zero = read_settings("[traffic]\nretries=0\n[expressalarm]\nttl=0\n");
+    EXPECT_EQ(zero.traffic.retries, QStringLiteral("0"));
+    EXPECT_EQ(zero.expressalarm.ttl, 0);
+    pages.load(zero);
+    EXPECT_EQ(pages.find<QComboBox>("cmb_traffic_retries")->currentText(), QStringLiteral("0"));
+    EXPECT_EQ(pages.find<QComboBox>("cmb_ea_ttl")->currentText(), QStringLiteral("0"));
+}
+
+// A port typed outside 1 .. 65535 is named with its key and bounds, never replaced on the way.
+TEST(SettingsPages, TypedNumbersOutsideTheBoundsOfTheirKeyAreNamed) {
+    Pages pages;
+    TAdminSettings s = read_settings(QByteArray());
+    pages.load(s);
+    pages.find<QLineEdit>("edt_httpserver_port")->setText(QStringLiteral("0"));
+    pages.find<QLineEdit>("edt_mqtt_port")->setText(QStringLiteral("70000"));
+    pages.find<QLineEdit>("edt_melderip3_port")->setText(QStringLiteral("99999999999"));
+    pages.find<QLineEdit>("edt_fms32_port")->setText(QStringLiteral("65535"));
+    pages.save(s);
+    EXPECT_EQ(s.out_of_range(),
+              QStringList({"[httpserver] port: Wert [0] liegt nicht zwischen 1 und 65535",
+                           "[melderip3] port: Wert [2147483647] liegt nicht zwischen 1 und 65535",
+                           "[mqtt] port: Wert [70000] liegt nicht zwischen 1 und 65535"}));
+}
+
+// The name field shows the sender name as a save writes it, and the file then holds it so.
+TEST(SettingsPages, SenderNameIsShownAndWrittenTrimmed) {
+    Pages pages;
+    const QByteArray ini("[traffic]\nsendername=  Wache 1  \nretries=5\n");
+    pages.load(read_settings(ini));
+    EXPECT_EQ(pages.find<QLineEdit>("edt_bezeichner")->text(), QStringLiteral("Wache 1"));
+    Pages again;
+    const QByteArray saved = round_trip(again, ini);
+    EXPECT_TRUE(saved.startsWith("[traffic]\nsendername=Wache 1\nretries=5\n")) << saved.toStdString();
+
+    // In quotes the blanks reach the field; the page still shows and writes the name trimmed.
+    const QByteArray quoted("[traffic]\nsendername=\"  Wache 2 \"\n");
+    Pages third;
+    third.load(read_settings(quoted));
+    EXPECT_EQ(third.find<QLineEdit>("edt_bezeichner")->text(), QStringLiteral("Wache 2"));
+    Pages fourth;
+    EXPECT_TRUE(round_trip(fourth, quoted).startsWith("[traffic]\nsendername=Wache 2\n"));
+}
+
 TEST(SettingsPages, PortFieldsTakeTypedDigitsAndBackspaceOnly) {
     Pages pages;
     for (const char* name : {"edt_fms32_port", "edt_httpserver_port", "edt_monitord_port", "edt_poc32_port",

@@ -159,6 +159,35 @@ TEST_F(StartupTest, ADatabaseThatCannotBeOpenedLeavesAWindowWithoutData) {
     EXPECT_TRUE(boxes_.first().contains(path(QStringLiteral("bvwins.mdb"))));
 }
 
+// A port typed outside its bounds refuses the save with a box naming the key and the bounds; the
+// file stays as it was.
+TEST_F(StartupTest, SaveRefusesANumberOutsideTheBoundsOfItsKey) {
+    write_konfig("[httpserver]\nport=81\n");
+    std::unique_ptr<Tfrm_admin> window;
+    start(window);
+    boxes_.clear();
+    window->findChild<QLineEdit*>(QStringLiteral("edt_httpserver_port"))->setText(QStringLiteral("0"));
+    window->findChild<QLineEdit*>(QStringLiteral("edt_mqtt_port"))->setText(QStringLiteral("65536"));
+    window->mi_settings_save->trigger();
+    EXPECT_EQ(konfig(), QByteArray("[httpserver]\nport=81\n"));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_.first().contains(
+        QStringLiteral("[httpserver] port: Wert [0] liegt nicht zwischen 1 und 65535")))
+        << boxes_.first().toStdString();
+    EXPECT_TRUE(boxes_.first().contains(
+        QStringLiteral("[mqtt] port: Wert [65536] liegt nicht zwischen 1 und 65535")));
+    EXPECT_TRUE(admin_log().contains(QStringLiteral("!!! ini_write_konfig [")));
+
+    // Mended, the same save goes through.
+    window->findChild<QLineEdit*>(QStringLiteral("edt_httpserver_port"))->setText(QStringLiteral("8081"));
+    window->findChild<QLineEdit*>(QStringLiteral("edt_mqtt_port"))->setText(QStringLiteral("1884"));
+    window->mi_settings_save->trigger();
+    EXPECT_EQ(boxes_.size(), 1);
+    const IniFile saved = IniFile::fromText(konfig());
+    EXPECT_EQ(saved.readString("httpserver", "port", {}), QStringLiteral("8081"));
+    EXPECT_EQ(saved.readString("mqtt", "port", {}), QStringLiteral("1884"));
+}
+
 TEST_F(StartupTest, SaveWritesThePagesAndKeepsEverythingElse) {
     write_konfig("; Wache Nord\r\n[traffic]\r\nsendername=  FW Nord "
                  "\r\nurl=https://api.example/\r\n[eigene]\r\nnotiz=bleibt\r\n");
@@ -169,6 +198,7 @@ TEST_F(StartupTest, SaveWritesThePagesAndKeepsEverythingElse) {
     const QByteArray saved = konfig();
     EXPECT_TRUE(saved.startsWith("; Wache Nord\r\n[traffic]\r\n")) << saved.toStdString();
     EXPECT_EQ(IniFile::fromText(saved).readString("traffic", "sendername", {}), QStringLiteral("FW Nord"));
+    EXPECT_TRUE(saved.contains("\r\nsendername=FW Nord\r\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("url=https://api.example/\r\n"));
     EXPECT_TRUE(saved.contains("[eigene]\r\nnotiz=bleibt\r\n"));
     EXPECT_TRUE(saved.contains("host=10.0.0.9\r\n"));

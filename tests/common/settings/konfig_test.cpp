@@ -209,9 +209,14 @@ TEST(KonfigReader, NumbersOutOfBoundsTakeTheDefault) {
         {"[traffic]\nretry_seconds=300\n", P::Service, konfig_key("traffic", "retry_seconds"), 1, "300",
          nullptr},
         {"[traffic]\nretries=21\n", P::Service, konfig_key("traffic", "retries"), 1, "4",
-         "!! konfig.ini [traffic] retries: Wert [21] liegt nicht zwischen 1 und 20, verwende 4"},
+         "!! konfig.ini [traffic] retries: Wert [21] liegt nicht zwischen 0 und 20, verwende 4"},
         {"[traffic]\nretries=21\n", P::Admin, konfig_key("traffic", "retries"), 1, "3",
-         "!! konfig.ini [traffic] retries: Wert [21] liegt nicht zwischen 1 und 20, verwende 3"},
+         "!! konfig.ini [traffic] retries: Wert [21] liegt nicht zwischen 0 und 20, verwende 3"},
+        // 0 attempts make one attempt: both programs keep the 0 the list offers
+        {"[traffic]\nretries=0\n", P::Service, konfig_key("traffic", "retries"), 1, "0", nullptr},
+        {"[traffic]\nretries=0\n", P::Admin, konfig_key("traffic", "retries"), 1, "0", nullptr},
+        {"[traffic]\nretries=-1\n", P::Admin, konfig_key("traffic", "retries"), 1, "3",
+         "!! konfig.ini [traffic] retries: Wert [-1] liegt nicht zwischen 0 und 20, verwende 3"},
         {"[traffic]\nretries=0x14\n", P::Service, konfig_key("traffic", "retries"), 1, "0x14", nullptr},
         {"[traffic]\nretries=x\n", P::Service, konfig_key("traffic", "retries"), 1, "x",
          "!! konfig.ini [traffic] retries: Wert [x] ist keine Zahl, verwende 3"},
@@ -236,22 +241,28 @@ TEST(KonfigReader, NumbersOutOfBoundsTakeTheDefault) {
          "!! konfig.ini [alarm] doppel_timeout: Wert [86400] liegt nicht zwischen 0 und 3600, verwende 20"},
         {"[alarm]\ndoppel_timeout=0\n", P::Service, konfig_key("alarm", "doppel_timeout"), 1, "0", nullptr},
         {"[poc32]\nttl=-5\n", P::Service, konfig_key("poc32", "ttl"), 1, "30",
-         "!! konfig.ini [poc32] ttl: Wert [-5] liegt nicht zwischen 1 und 86400, verwende 30"},
+         "!! konfig.ini [poc32] ttl: Wert [-5] liegt nicht zwischen 0 und 86400, verwende 30"},
         {"[expressalarm]\nttl=3601\n", P::Admin, konfig_key("expressalarm", "ttl"), 1, "30",
-         "!! konfig.ini [expressalarm] ttl: Wert [3601] liegt nicht zwischen 1 und 3600, verwende 30"},
-        {"[qualify]\nrepeat=0\n", P::Service, konfig_key("qualify", "repeat"), 1, "60",
-         "!! konfig.ini [qualify] repeat: Wert [0] liegt nicht zwischen 1 und 86400, verwende 60"},
+         "!! konfig.ini [expressalarm] ttl: Wert [3601] liegt nicht zwischen 0 und 3600, verwende 30"},
+        {"[expressalarm]\nttl=0\n", P::Admin, konfig_key("expressalarm", "ttl"), 1, "0", nullptr},
+        {"[expressalarm]\nttl=0\n", P::Service, konfig_key("expressalarm", "ttl"), 1, "0", nullptr},
+        {"[qualify]\nrepeat=0\n", P::Service, konfig_key("qualify", "repeat"), 1, "0", nullptr},
+        {"[qualify]\nrepeat=-1\n", P::Service, konfig_key("qualify", "repeat"), 1, "60",
+         "!! konfig.ini [qualify] repeat: Wert [-1] liegt nicht zwischen 0 und 86400, verwende 60"},
         {"[wartung]\nlogfile_check_intervall=0\n", P::Service,
          konfig_key("wartung", "logfile_check_intervall"), 1, "0", nullptr},
         {"[wartung]\nlogfile_check_intervall=600000\n", P::Service,
          konfig_key("wartung", "logfile_check_intervall"), 1, "1",
          "!! konfig.ini [wartung] logfile_check_intervall: Wert [600000] liegt nicht zwischen 0 und 8760, "
          "verwende 1"},
-        {"[wartung]\nalarmdata_ttl=0\n", P::Service, konfig_key("wartung", "alarmdata_ttl"), 1, "3600",
-         "!! konfig.ini [wartung] alarmdata_ttl: Wert [0] liegt nicht zwischen 1 und 86400, verwende 3600"},
+        // an interval of 0 runs at every maintenance tick
+        {"[wartung]\nalarmdata_ttl=0\n", P::Service, konfig_key("wartung", "alarmdata_ttl"), 1, "0", nullptr},
+        {"[wartung]\nalarmdata_ttl=86401\n", P::Service, konfig_key("wartung", "alarmdata_ttl"), 1, "3600",
+         "!! konfig.ini [wartung] alarmdata_ttl: Wert [86401] liegt nicht zwischen 0 und 86400, verwende "
+         "3600"},
         {"[decodercheck]\nmax_no_signal_seconds=-632\n", P::Service,
          konfig_key("decodercheck", "max_no_signal_seconds"), 1, "900",
-         "!! konfig.ini [decodercheck] max_no_signal_seconds: Wert [-632] liegt nicht zwischen 1 und 86400, "
+         "!! konfig.ini [decodercheck] max_no_signal_seconds: Wert [-632] liegt nicht zwischen 0 und 86400, "
          "verwende 900"},
         {"[tetra]\nctsp_interval5=-1\n", P::Service, konfig_key("tetra", "ctsp_interval{n}"), 5, "0",
          "!! konfig.ini [tetra] ctsp_interval5: Wert [-1] liegt nicht zwischen 0 und 86400, verwende 0"},
@@ -307,9 +318,11 @@ TEST(IniEditor, SettingKeysKeepsEveryOtherLine) {
         {"eigene", "neu", "a b",
          QByteArray(original).replace("irgendwas=\"bleibt\"\r\n", "irgendwas=\"bleibt\"\r\nneu=a b\r\n")},
         {"update", "aktiv", "1", original + "[update]\r\naktiv=1\r\n"},
-        // a line that already reads as the value stays as written, blanks and quotes included
+        // a line that already holds the value, as it is or in quotes, stays as written
         {"eigene", "IRGENDWAS", "bleibt", original},
         {"traffic", "sendername", "FW Nord", original},
+        // blanks around a value are not kept: the trimmed name replaces them
+        {"traffic", "sendername", "FW", QByteArray(original).replace("sendername=FW Nord", "sendername=FW")},
         {"traffic", "url", "http://x\r\n[db]\nname=y",
          QByteArray(original).replace("sendername=FW Nord\r\n",
                                       "sendername=FW Nord\r\nurl=http://x  [db] name=y\r\n")},
@@ -324,6 +337,27 @@ TEST(IniEditor, SettingKeysKeepsEveryOtherLine) {
     ini.set("traffic", "delay", "2");
     EXPECT_EQ(IniFile::fromText(ini.text()).readString("traffic", "delay", "-"), "2");
     EXPECT_TRUE(ini.text().endsWith("delay=7\r\n"));
+}
+
+TEST(IniEditor, BlanksAroundAValueAreWrittenAway) {
+    TIniEditor ini = TIniEditor::fromText("[traffic]\r\nsendername=  Wache 1  \r\nretries = 3\r\n");
+    ini.set("traffic", "sendername", "Wache 1");
+    ini.set("traffic", "retries", "3");
+    EXPECT_EQ(ini.text(), "[traffic]\r\nsendername=Wache 1\r\nretries =3\r\n");
+}
+
+TEST(KonfigOutOfRange, NamesEveryNumberOutsideItsBounds) {
+    const IniFile ini = IniFile::fromText("[traffic]\nretries=21\ndelay=x\nretry_seconds=0\n"
+                                          "[mqtt]\nport=99999999999\n[httpserver]\nport=0\n"
+                                          "[cult]\nport2=65536\nport3=6000\n[wartung]\nalarmdata_ttl=0\n"
+                                          "[expressalarm]\nttl=0\n[tetra]\nspeed=1\n");
+    EXPECT_EQ(konfig_out_of_range(ini),
+              QStringList({"[httpserver] port: Wert [0] liegt nicht zwischen 1 und 65535",
+                           "[traffic] retries: Wert [21] liegt nicht zwischen 0 und 20",
+                           "[traffic] retry_seconds: Wert [0] liegt nicht zwischen 1 und 300",
+                           "[cult] port2: Wert [65536] liegt nicht zwischen 1 und 65535",
+                           "[mqtt] port: Wert [99999999999] liegt nicht zwischen 1 und 65535"}));
+    EXPECT_TRUE(konfig_out_of_range(IniFile::fromText("[traffic]\nretries=0\n[poc32]\nttl=0\n")).isEmpty());
 }
 
 TEST(IniEditor, NewFilesAndFilesWithoutLastLineBreak) {

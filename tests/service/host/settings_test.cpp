@@ -123,6 +123,25 @@ TEST(Settings, OutOfBoundsNumbersTakeTheDefault) {
         EXPECT_TRUE(w.startsWith("!! konfig.ini [") && w.contains("liegt nicht zwischen")) << w.toStdString();
 }
 
+// 0 means something for these keys (one attempt; a clean-up or report at every maintenance tick;
+// nothing kept beyond the current second; a watchdog limit reached at once): the service keeps it.
+TEST(Settings, ZeroIsKeptWhereItHasAMeaning) {
+    const Read r =
+        read("[traffic]\nretries=0\n[wartung]\nalarmdata_ttl=0\nlogfile_check_intervall=0\n"
+             "[qualify]\nrepeat=0\n[expressalarm]\nttl=0\n[poc32]\nttl=0\n[alarm]\ndoppel_timeout=0\n"
+             "[decodercheck]\nmax_no_signal_seconds=0\nmax_waiting_signal_after_sound=0\n");
+    EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join('\n').toStdString();
+    EXPECT_EQ(r.s.http_retries(), 0);
+    EXPECT_EQ(r.s.wartung.alarmdata_ttl, 0);
+    EXPECT_EQ(r.s.wartung.logfile_check_intervall, 0);
+    EXPECT_EQ(r.s.qualify.repeat, 0);
+    EXPECT_EQ(r.s.expressalarm.ttl, 0);
+    EXPECT_EQ(r.s.poc32.ttl, 0);
+    EXPECT_EQ(r.s.alarm_doppel_timeout(), 0);
+    EXPECT_EQ(r.s.decodercheck.max_no_signal_seconds, 0);
+    EXPECT_EQ(r.s.decodercheck.max_waiting_signal_after_sound, 0);
+}
+
 TEST(Settings, MalformedDoubleTimeoutKeepsDoubleTestsOn) {
     const Read r = read("[alarm]\ndoppel_timeout=zwanzig\n");
     EXPECT_EQ(r.s.alarm_doppel_timeout(), 20);

@@ -2,6 +2,7 @@
 
 #include "admin/ui/base/admin_helpers.h"
 #include "admin/ui/base/dialog_buttons.h"
+#include "admin/ui/base/layout_tab_order.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,6 +56,7 @@ QList<int> Tfrm_iow::min_on_times() {
 Tfrm_iow::Tfrm_iow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_iow"));
     setWindowTitle(QStringLiteral("IOW-Zuordnung"));
+    follow_layout_tab_order(*this);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);

@@ -63,7 +63,8 @@ Tfrm_fms::Tfrm_fms(QWidget* parent) : TFormDialog(parent) {
     QHBoxLayout* buttons = new_dialog_buttons(*this, btn_cancel, btn_ok);
     grid->addLayout(buttons, grid->rowCount(), 0, 1, 2);
     grid->setRowStretch(grid->rowCount(), 1);
-    setFixedSize(396, 393);
+    // Its size, but never below what the captions over the code lists need.
+    setFixedSize(QSize(396, 393).expandedTo(minimumSizeHint()));
 
     connect(btn_ok, &QPushButton::clicked, this, &Tfrm_fms::btn_okClick);
     connect(cmb_fms_typ, &QComboBox::currentIndexChanged, this, &Tfrm_fms::update_typ_controls);

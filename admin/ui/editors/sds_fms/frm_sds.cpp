@@ -69,7 +69,8 @@ Tfrm_sds::Tfrm_sds(TDM1& dm, QWidget* parent) : TFormDialog(parent), dm_(dm) {
     QHBoxLayout* buttons = new_dialog_buttons(*this, btn_cancel, btn_ok);
     grid->addLayout(buttons, grid->rowCount(), 0, 1, 3);
     grid->setRowStretch(grid->rowCount(), 1);
-    setFixedSize(391, 490);
+    // Its size, but never below what its captions need.
+    setFixedSize(QSize(391, 490).expandedTo(minimumSizeHint()));
 
     connect(btn_ok, &QPushButton::clicked, this, &Tfrm_sds::btn_okClick);
     for (QComboBox* list : {cmb_sds_typ, cmb_se_reject, cmb_se_require, cmb_se_replace})

@@ -1,6 +1,7 @@
 #include "admin/ui/editors/websocket/frm_websocket.h"
 
 #include "admin/ui/base/dialog_buttons.h"
+#include "admin/ui/base/layout_tab_order.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -12,6 +13,7 @@
 Tfrm_websocket::Tfrm_websocket(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_websocket"));
     setWindowTitle(QStringLiteral("WebSocket"));
+    follow_layout_tab_order(*this);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     edt_bezeichnung = new QLineEdit(this);

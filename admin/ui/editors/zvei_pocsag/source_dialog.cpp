@@ -1,5 +1,7 @@
 #include "admin/ui/editors/zvei_pocsag/source_dialog.h"
 
+#include "admin/ui/base/layout_tab_order.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -7,6 +9,9 @@ TSourceDialog::TSourceDialog(QWidget* parent, const QString& name, const QString
     setObjectName(name);
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    // The name and the buttons are made here, before the dialog's own controls: Tab follows the
+    // layout, not this order.
+    follow_layout_tab_order(*this);
     edt_bezeichnung = new QLineEdit(this);
     edt_bezeichnung->setObjectName(QStringLiteral("edt_bezeichnung"));
     btn_cancel = new QPushButton(QStringLiteral("abbrechen"), this);
