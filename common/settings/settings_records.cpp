@@ -293,14 +293,14 @@ void TPocsagSettings::write(TIniEditor& ini) const {
     konfig_set(ini, k("pocsag", "zeile_ort"), zeile_ort);
 }
 
-void TMelderData::read(const TKonfigReader& r, int n) {
+void TMelderIniData::read(const TKonfigReader& r, int n) {
     r.read(k("melder{n}", "aktiv"), aktiv, n);
     r.read(k("melder{n}", "port"), port, n);
     r.read(k("melder{n}", "speed"), speed, n);
     r.read(k("melder{n}", "identifier"), identifier, n);
 }
 
-void TMelderData::write(TIniEditor& ini, int n) const {
+void TMelderIniData::write(TIniEditor& ini, int n) const {
     konfig_set(ini, k("melder{n}", "aktiv"), aktiv, n);
     konfig_set(ini, k("melder{n}", "port"), port, n);
     konfig_set(ini, k("melder{n}", "speed"), speed, n);

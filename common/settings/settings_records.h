@@ -248,7 +248,7 @@ struct TPocsagSettings {
 };
 
 // One serial pager receiver n = 1 .. 6: [melder] .. [melder6].
-struct TMelderData {
+struct TMelderIniData {
     bool aktiv = false;
     int speed = 0;
     QString port;
@@ -261,7 +261,7 @@ struct TMelderData {
 // [melder] show and the six serial pager receivers
 struct TMelderSettings {
     bool show = false;
-    std::array<TMelderData, 6> receivers;
+    std::array<TMelderIniData, 6> receivers;
 
     void read(const TKonfigReader& r);
     void write(TIniEditor& ini) const;

@@ -77,7 +77,7 @@ void TBVWinService::start_threads() {
         {16,
          [](const Settings& s) {
              return std::any_of(s.melder.receivers.begin(), s.melder.receivers.end(),
-                                [](const TMelderData& m) { return m.aktiv; });
+                                [](const TMelderIniData& m) { return m.aktiv; });
          },
          [this](const Settings&) { Starts.start_melder_receivers(); }},
         {17,

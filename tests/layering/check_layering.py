@@ -6,8 +6,12 @@ service/forwarding/ stand side by side on core; service/host/ is on top. The adm
 program's database layer admin/db/ stands on common/, its windows admin/ui/ on admin/db/; inside
 admin/ui/, base/ is the ground, every page folder and every editor family under editors/ stands on
 base/ alone, and only shell/ includes pages and editors. The updater stands on common/ only. A
-file may include project headers only from its own layer and the layers below it. Prints every
-include that breaks the rule and exits 1 when there is one.
+file may include project headers only from its own layer and the layers below it.
+
+Besides, no two headers of the tree define a class or struct of the same (namespace-qualified)
+name: such twins linked into one program break the one-definition rule without a word from the
+compiler or the linker. Prints every include that breaks the rule and every such name, and exits 1
+when there is one.
 """
 
 import os
@@ -99,13 +103,76 @@ def check(root):
     return sorted(broken)
 
 
+# The folders whose headers take part in the one-name check (the programs and their tests).
+TYPE_FOLDERS = ("common", "service", "admin", "updater", "tests", "bench")
+
+# Comments, string and character literals, and preprocessor lines (continued ones included).
+NOISE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|^\s*#(?:\\\n|[^\n])*',
+                   re.S | re.M)
+# What opens or closes a brace level: a namespace, a class or struct definition (not a forward
+# declaration, nor an enum class), or any other brace.
+BRACES = re.compile(
+    r"\bnamespace\s*(?P<ns>[A-Za-z_]\w*(?:\s*::\s*\w+)*)?\s*\{"
+    r"|\bextern\s*\{"
+    r"|(?<!\benum\s)(?<!\benum\s\s)\b(?:class|struct)\s+(?:alignas\s*\([^)]*\)\s*)?"
+    r"(?:[A-Z][A-Z0-9_]+\s+)?(?P<type>[A-Za-z_]\w*)\s*(?:final\s*)?(?::[^;{}()]*)?\{"
+    r"|(?P<open>\{)|(?P<close>\})")
+
+
+def defined_types(text):
+    """The classes and structs a header defines at namespace level, each with its namespaces
+    ("a::TName"); those of an anonymous namespace are left out (each file has its own)."""
+    text = NOISE.sub(" ", text)
+    stack = []  # one entry per open brace: a namespace name, "" for anonymous, or None
+    names = []
+    for m in BRACES.finditer(text):
+        if m.group("close"):
+            if stack:
+                stack.pop()
+            continue
+        at_namespace_level = all(entry is not None for entry in stack)
+        if m.group("type"):
+            if at_namespace_level and "" not in stack:
+                names.append("::".join([n for n in stack if n] + [m.group("type")]))
+            stack.append(None)
+        elif m.group("open"):
+            stack.append(None)
+        elif m.group(0).startswith("extern"):
+            stack.append("extern")
+        else:
+            ns = m.group("ns")
+            stack.append(re.sub(r"\s+", "", ns) if ns else "")
+    return [n.replace("extern::", "") for n in names]
+
+
+def duplicate_types(root):
+    """Every class or struct name that more than one header below root defines, as
+    "<name> is defined in <header>, <header>"."""
+    where = {}
+    for top in TYPE_FOLDERS:
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for name in sorted(files):
+                if not name.endswith(".h"):
+                    continue
+                path = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+                with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
+                    for type_name in set(defined_types(f.read())):
+                        where.setdefault(type_name, []).append(path)
+    return sorted("%s is defined in %s" % (name, ", ".join(sorted(paths)))
+                  for name, paths in where.items() if len(paths) > 1)
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
     broken = check(os.path.abspath(root))
     for line in broken:
         print(line)
     print("%d include(s) across the layering" % len(broken))
-    return 1 if broken else 0
+    twins = duplicate_types(os.path.abspath(root))
+    for line in twins:
+        print(line)
+    print("%d class or struct name(s) defined in more than one header" % len(twins))
+    return 1 if broken or twins else 0
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The layering check against fixture trees in a temporary directory: every row of the layering
 is tried with one include it allows and one it forbids, and the script itself fails on a tree
-with one forbidden include and passes on the same tree without it."""
+with one forbidden include and passes on the same tree without it. The one-name check finds a
+class or struct that two headers define, and only that."""
 
 import os
 import subprocess
@@ -63,6 +64,22 @@ CASES = [
 ]
 
 
+# (text of a second header beside common/a.h, which defines struct TMelderData at namespace level;
+# whether the tree then has a name defined twice)
+TWIN_CASES = [
+    ("struct TMelderData {\n    int port = 0;\n};\n", True),
+    ("class TMelderData final : public QObject {\n};\n", True),
+    ("template <class T> struct TMelderData {\n    T value;\n};\n", True),
+    ("namespace x {\nstruct TMelderData {};\n}\n", False),
+    ("namespace {\nstruct TMelderData {};\n}\n", False),
+    ("struct TMelderData;\nclass TMelderData* find();\n", False),
+    ("enum class TMelderData { a, b };\n", False),
+    ("class TOuter {\n    struct TMelderData {\n        int n;\n    };\n};\n", False),
+    ("// struct TMelderData {\n/* class TMelderData { */\nconst char* s = \"struct TMelderData {\";\n", False),
+    ("void f() {\n    struct TMelderData {};\n}\n", False),
+]
+
+
 def write(root, path, text):
     full = os.path.join(root, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -92,6 +109,27 @@ class LayeringCheck(unittest.TestCase):
             self.assertEqual(run.returncode, 1, run.stdout)
             self.assertIn("admin/ui/editors/mqtt/mqtt_editor.h includes admin/ui/settings/mqtt_page.h",
                           run.stdout)
+
+    def test_a_class_or_struct_defined_in_two_headers_is_found(self):
+        for text, twin in TWIN_CASES:
+            with self.subTest(text=text), tempfile.TemporaryDirectory() as root:
+                write(root, "common/a.h", "#pragma once\nstruct TMelderData {\n    bool aktiv;\n};\n")
+                write(root, "admin/db/b.h", "#pragma once\n" + text)
+                expected = ["TMelderData is defined in admin/db/b.h, common/a.h"] if twin else []
+                self.assertEqual(check_layering.duplicate_types(root), expected)
+
+    def test_the_script_fails_on_a_name_defined_twice(self):
+        script = os.path.join(HERE, "check_layering.py")
+        with tempfile.TemporaryDirectory() as root:
+            write(root, "common/settings/records.h", "struct TMelderIniData {\n};\n")
+            write(root, "admin/db/melder.h", "struct TMelderData {\n};\n")
+            run = subprocess.run([sys.executable, script, root], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, run.stdout)
+
+            write(root, "tests/support/melder.h", "namespace {\n}\nstruct TMelderData {\n};\n")
+            run = subprocess.run([sys.executable, script, root], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1, run.stdout)
+            self.assertIn("TMelderData is defined in admin/db/melder.h, tests/support/melder.h", run.stdout)
 
 
 if __name__ == "__main__":

@@ -39,7 +39,7 @@ void TReceiverStarts::start_melder_receivers() {
         &TServiceLogRoutes::workData_MELDER_logging5, &TServiceLogRoutes::workData_MELDER_logging6};
     const auto s = svc_.settings();
     for (int n = 1; n <= 6; ++n) {
-        const TMelderData& m = s->melder.receivers[size_t(n - 1)];
+        const TMelderIniData& m = s->melder.receivers[size_t(n - 1)];
         if (!m.aktiv)
             continue;
         svc_.writelog(QStringLiteral("starte %1 auf Port:[%2]").arg(numbered("Melder", n), m.port));
