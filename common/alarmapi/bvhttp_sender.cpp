@@ -3,9 +3,9 @@
 #include "common/alarmapi/api_key_masking.h"
 #include "common/alarmapi/bvhttp_reply.h"
 #include "common/alarmapi/bvhttp_request_about.h"
+#include "common/alarmapi/bvhttp_variant_lines.h"
 #include "common/alarmapi/curl_post.h"
 
-#include <QJsonDocument>
 #include <exception>
 
 TBVHTTP_Sender::TBVHTTP_Sender(const TBVHTTP_Settings& settings, QString ca_file,
@@ -45,7 +45,7 @@ bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTT
 
         const TBVHTTP_LogFn log_fn = [this](const QString& text) { log(text); };
         const QJsonObject object = build_request_json(request, attachments, log_fn);
-        const QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+        const QByteArray body = request_body_text(object);
         if (debug > 1)
             log(QStringLiteral("JSON [%1]").arg(json_for_log(object)));
 
@@ -84,6 +84,7 @@ bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTT
             const TCurlPostResult result =
                 curl_request(alarm_api_post(url, body, m_settings, m_ca_file, request.Frequest_id),
                              m_abort.flag(), m_session);
+            log_transfer_lines(m_settings.variant, debug, result, log_fn);
             const QString reply = QString::fromUtf8(result.reply);
             QString error = result.error;
             if (result.ok) {
@@ -94,9 +95,9 @@ bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTT
                             .arg(QString::number(result.status), reply));
                 TBVHTTP_Events reply_events = m_events;
                 reply_events.Logging = log_fn;
-                const TBVHTTP_ReplyContext context{request.Fapi_key,          request.Finternal_ident,
-                                                   request.Feventid,          debug,
-                                                   &attachments.update_files, download_list};
+                const TBVHTTP_ReplyContext context{
+                    request.Fapi_key,          request.Finternal_ident, request.Feventid,  debug,
+                    &attachments.update_files, download_list,           m_settings.variant};
                 reply_read = read_bvhttp_reply(reply, context, reply_events);
                 if (reply_read) {
                     failed = false;
@@ -127,9 +128,9 @@ bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTT
                     .arg(attempts_made)
                     .arg(api_action_word(request.Faction), request_about(request)));
     } catch (const std::exception& e) {
-        log(QStringLiteral("Fehler DoHTTPsend:[%1]").arg(QString::fromUtf8(e.what())));
+        log(send_failure_line(m_settings.variant, QString::fromUtf8(e.what())));
     } catch (...) {
-        log(QStringLiteral("Fehler DoHTTPsend:[unknown error]"));
+        log(send_failure_line(m_settings.variant, QStringLiteral("unknown error")));
     }
     const bool result = !failed && reply_read;
     m_outcome = result    ? TBVHTTP_Outcome::Delivered
@@ -144,7 +145,7 @@ bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTT
             m_events.SendSMS(request.Fgruppenkuerzel + QStringLiteral(" text") + request.Fnachricht,
                              request_about(request));
         } catch (const std::exception& e) {
-            log(QStringLiteral("Fehler:[") + QString::fromUtf8(e.what()) + QLatin1Char(']'));
+            log(sms_handler_failure_line(m_settings.variant, QString::fromUtf8(e.what())));
         }
         if (debug > 2)
             log(QStringLiteral("nach SendSMS"));

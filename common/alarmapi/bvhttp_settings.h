@@ -2,6 +2,8 @@
 // What the alarm-API client needs of the station's settings ([traffic], [proxy], [debug]),
 // handed to it as plain values.
 
+#include "common/alarmapi/bvhttp_variant.h"
+
 #include <QString>
 #include <array>
 
@@ -21,6 +23,9 @@ struct TBVHTTP_Settings {
     QString proxy_username;
     QString proxy_password;
     int debug_level = 0;
+    // Whose client this is: the service's or the administration program's (its lines, its
+    // reply reading, its ResetData).
+    TBVHTTP_Variant variant = TBVHTTP_Variant::Service;
 
     static std::array<QString, 4> builtin_plain_urls();
     static std::array<QString, 4> builtin_tls_urls();

@@ -178,13 +178,7 @@ void TBV_HTTPThread::request_done(TBVHTTP_Worker* worker, const TRequestRef& req
 }
 
 void TBV_HTTPThread::run_request(TBVHTTP_Worker& worker, const TRequestRef& request) {
-    TBVHTTP_Attachments attachments;
-    {
-        std::lock_guard lock(m_lists_mutex);
-        attachments.fax_filename = m_fax_filename;
-        attachments.fax_data = m_fax_data;
-        attachments.update_files = m_update_files;
-    }
+    const TBVHTTP_Attachments attachments = m_lists.attachments();
     TBVHTTP_Events events;
     events.Logging = [this](const QString& text) { emit Logging(text); };
     events.SendSMS = [this](const QString& text, const QString& alarm) { emit SendSMS(text, alarm); };
@@ -207,10 +201,8 @@ void TBV_HTTPThread::run_request(TBVHTTP_Worker& worker, const TRequestRef& requ
     sender.DoHTTPsend(*request, attachments, &downloads, /*delay_done=*/true);
     if (m_spool && sender.outcome() != TBVHTTP_Outcome::Aborted)
         m_spool->remove(request->spool_id);
-    if (!downloads.isEmpty()) {
-        std::lock_guard lock(m_lists_mutex);
-        m_download_list += downloads;
-    }
+    if (!downloads.isEmpty())
+        m_lists.add_downloads(downloads);
     const int outcome = int(sender.outcome());
     TBVHTTP_Worker* w = &worker;
     QMetaObject::invokeMethod(
@@ -219,31 +211,21 @@ void TBV_HTTPThread::run_request(TBVHTTP_Worker& worker, const TRequestRef& requ
 }
 
 void TBV_HTTPThread::insertFaxFile(const QString& filename, const QString& filedata_base64) {
-    std::lock_guard lock(m_lists_mutex);
-    m_fax_filename = filename;
-    m_fax_data = filedata_base64;
+    m_lists.insertFaxFile(filename, filedata_base64);
 }
 
 void TBV_HTTPThread::insertUpdateFile(const QString& filename, const QString& version, int channel) {
-    TUpdateFile file;
-    file.FileName = filename;
-    file.FileVersion = version;
-    file.Channel = channel;
-    std::lock_guard lock(m_lists_mutex);
-    m_update_files.append(file);
+    m_lists.insertUpdateFile(filename, version, channel);
 }
 
 void TBV_HTTPThread::clearUpdateFileList() {
-    std::lock_guard lock(m_lists_mutex);
-    m_update_files.clear();
+    m_lists.clearUpdateFileList();
 }
 
 QList<TUpdateFile> TBV_HTTPThread::downloadList() const {
-    std::lock_guard lock(m_lists_mutex);
-    return m_download_list;
+    return m_lists.downloadList();
 }
 
 void TBV_HTTPThread::clearDownloadFileList() {
-    std::lock_guard lock(m_lists_mutex);
-    m_download_list.clear();
+    m_lists.clearDownloadFileList();
 }
