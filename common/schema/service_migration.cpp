@@ -15,7 +15,7 @@ void run_service_migration(const QString& dbFile, const TMigrationSwitches& show
     if (QFileInfo::exists(dbFile)) {
         write(QStringLiteral("DB vorhanden [%1]").arg(dbFile));
         if (existing == TExistingDatabase::CheckFirst)
-            check_existing_configuration(dbFile);
+            check_existing_configuration(dbFile, log);
     } else {
         write(QStringLiteral("DB fehlt, erzeuge [%1]").arg(dbFile));
         TSchemaRunner::create_mdb_file(dbFile);

@@ -17,7 +17,8 @@ struct TMigrationSwitches {
 // What the migration does with a file that exists before it runs.
 enum class TExistingDatabase {
     Migrate,    // migrate whatever SQLite file is there
-    CheckFirst, // refuse a file that is no configuration (check_existing_configuration) and keep it
+    CheckFirst, // refuse a file that is no configuration or damaged (check_existing_configuration) and
+                // keep it; an older configuration is migrated
 };
 
 // The alarm service's schema check at start: creates the database file when it is missing, then
