@@ -24,7 +24,15 @@ Two phases, each telegram to another RIC so that none is a double:
     had not arrived a minute after the last was sent. Last of these phases, as a rate beyond
     what the alarm-API client sends leaves a backlog behind.
 
-Last, the service's CPU use while idle for --idle seconds. A phase with a count of 0 is left out.
+  https: --https alarms one after the other over HTTPS (a stand-in with a certificate of its
+    own, trusted through BVWINS_CA_FILE), first with a new connection for each alarm (the
+    stand-in closes every connection), then on a kept connection; prints the service's CPU time
+    per alarm and the median latency of each. The service is started again for it.
+  spool: the time an insert of the request spool takes on this disk (WAL, one row a
+    transaction) with synchronous=NORMAL and with FULL, which the spool uses.
+
+Last, the service's CPU use and wake-ups (context switches of each thread) while idle for --idle
+seconds. A phase with a count of 0 is left out. The machine's load is printed first.
 
 It asserts nothing. Everything runs on 127.0.0.1 with ports chosen by the system.
 """
@@ -72,12 +80,81 @@ class StampedState(alarm_api.State):
             self.cond.notify_all()
 
 
-def start_alarm_api():
+class KeepingHandler(alarm_api.Handler):
+    """The stand-in's handler; while the state says keep_alive it keeps each connection open."""
+
+    def _answer(self, status, text, content_type="application/json; charset=utf-8"):
+        if not getattr(self.server.state, "keep_alive", False):
+            return super()._answer(status, text, content_type)
+        data = text.encode("utf-8")
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+
+class BenchServer(alarm_api.Server):
+    def __init__(self, address, state, tls_context):
+        self.state = state
+        self.tls_context = tls_context
+        alarm_api.ThreadingHTTPServer.__init__(self, address, KeepingHandler)
+
+
+def start_alarm_api(tls_context=None):
     state = StampedState()
-    server = alarm_api.Server(("127.0.0.1", 0), state, None)
+    state.keep_alive = False
+    server = BenchServer(("127.0.0.1", 0), state, tls_context)
     thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
     thread.start()
     return server, state
+
+
+def make_certificate(directory):
+    """A self-signed certificate for 127.0.0.1; (cert, key) paths."""
+    cert = os.path.join(directory, "bench-cert.pem")
+    key = os.path.join(directory, "bench-key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                    "-keyout", key, "-out", cert], check=True, capture_output=True)
+    return cert, key
+
+
+def thread_switches(pid):
+    """{(tid, name): voluntary + involuntary context switches} of every thread of the process."""
+    result = {}
+    task = "/proc/%d/task" % pid
+    for tid in os.listdir(task):
+        name, count = "?", 0
+        try:
+            with open(os.path.join(task, tid, "status")) as f:
+                for line in f:
+                    if line.startswith("Name:"):
+                        name = line.split(":", 1)[1].strip()
+                    elif line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                        count += int(line.split(":", 1)[1])
+        except OSError:
+            continue
+        result[(tid, name)] = count
+    return result
+
+
+def spool_insert_times(directory, synchronous, count):
+    """Milliseconds of each insert into a spool-like SQLite file (WAL, one row a transaction)."""
+    path = os.path.join(directory, "spool-%s.db" % synchronous)
+    db = sqlite3.connect(path, isolation_level=None)
+    db.execute("PRAGMA journal_mode=WAL")
+    db.execute("PRAGMA synchronous=%s" % synchronous)
+    db.execute("CREATE TABLE spool (ID INTEGER PRIMARY KEY AUTOINCREMENT, CREATED_MS INTEGER, REQUEST TEXT)")
+    text = json.dumps({"text": "x" * 400})
+    times = []
+    for i in range(count):
+        t0 = time.perf_counter()
+        db.execute("INSERT INTO spool (CREATED_MS, REQUEST) VALUES (?, ?)", (i, text))
+        times.append((time.perf_counter() - t0) * 1000.0)
+        db.execute("DELETE FROM spool WHERE ID = (SELECT MIN(ID) FROM spool)")
+    db.close()
+    return times
 
 
 class Decoder:
@@ -130,8 +207,8 @@ class Service:
         self.dir = program_dir
         self.proc = None
 
-    def start(self):
-        self.proc = subprocess.Popen([self.binary, "--program-dir", self.dir],
+    def start(self, env=None):
+        self.proc = subprocess.Popen([self.binary, "--program-dir", self.dir], env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def log_text(self):
@@ -176,11 +253,11 @@ class Service:
                 self.proc.wait()
 
 
-def konfig(decoder_port, api_port):
+def konfig(decoder_port, api_port, scheme="http"):
     return ("[poc32]\naktiv=1\nhost=127.0.0.1\nport=%d\nttl=60\n"
-            "[traffic]\nurl=http://127.0.0.1:%d/api/custom/?\nretries=1\nretry_seconds=1\n"
+            "[traffic]\nurl=%s://127.0.0.1:%d/api/custom/?\nretries=1\nretry_seconds=1\n"
             "sendername=Bench\n"
-            "[debug]\nlevel=0\n[ipc]\naktiv=0\n") % (decoder_port, api_port)
+            "[debug]\nlevel=0\n[ipc]\naktiv=0\n") % (decoder_port, scheme, api_port)
 
 
 # The RICs of the group burst (each linked to several groups) and the RICs that match nothing.
@@ -246,6 +323,52 @@ def wait_received(state, texts, deadline, on_wait=None):
             state.cond.wait(0.2)
 
 
+def https_phase(args, service, program_dir, decoder):
+    """The service against a TLS stand-in: CPU and latency per alarm on new and on kept connections."""
+    import ssl
+    cert, key = make_certificate(program_dir)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.minimum_version = ssl.TLSVersion.TLSv1_2
+    context.load_cert_chain(cert, key)
+    server, state = start_alarm_api(context)
+    try:
+        with open(os.path.join(program_dir, "konfig.ini"), "w", encoding="utf-8") as f:
+            f.write(konfig(decoder.port, server.server_address[1], "https"))
+        env = dict(os.environ, BVWINS_CA_FILE=cert)
+        decoder.events.clear()
+        service.start(env)
+        if not decoder.wait_for("CONNECTED", 30):
+            print("  https: the service did not connect to the POC32 stand-in")
+            return
+        time.sleep(2.5)
+        sent = {}
+        for keep in (False, True):
+            state.keep_alive = keep
+            latencies = []
+            cpu = 0.0
+            for i in range(args.https + 1):
+                text = "Https %s %d" % ("kept" if keep else "new", i)
+                before = service.cpu_seconds()
+                send_telegram(decoder, sent, i % args.rics, text)
+                wait_received(state, {text}, time.monotonic() + 30)
+                # The request is answered once it has arrived; the sender's work ends soon after.
+                time.sleep(0.3)
+                arrived = [when for when, body in state.received if body.get("text") == text]
+                if i == 0 or not arrived:
+                    continue  # the first opens the connection that the others keep
+                cpu += service.cpu_seconds() - before
+                latencies.append((arrived[0] - sent[text]) * 1000.0)
+            if latencies:
+                print("  https, %s: %d alarms, service CPU %.1f ms per alarm (incl. 0.3 s idle each), "
+                      "latency median %.1f ms, p95 %.1f ms"
+                      % ("a kept connection" if keep else "a new connection for each alarm", len(latencies),
+                         cpu * 1000.0 / len(latencies), statistics.median(latencies),
+                         percentile(latencies, 95)))
+    finally:
+        service.stop()
+        server.shutdown()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(SOURCE, "build"))
@@ -258,6 +381,8 @@ def main():
     parser.add_argument("--steady-minutes", type=float, default=10.0, help="length of the steady phase")
     parser.add_argument("--group-burst", type=int, default=20, help="telegrams of the group burst")
     parser.add_argument("--groups", type=int, default=5, help="alarm groups linked to each burst RIC")
+    parser.add_argument("--https", type=int, default=30, help="alarms of each HTTPS phase")
+    parser.add_argument("--spool", type=int, default=200, help="inserts of the spool measurement")
     parser.add_argument("--idle", type=float, default=30.0, help="seconds of idle measurement")
     parser.add_argument("--seed", type=int, default=None, help="seed of the arrival times")
     parser.add_argument("--keep", action="store_true", help="keep the program directory")
@@ -317,6 +442,8 @@ def main():
         missing = sorted(steady - set(seen))
 
         print("BVWinS forwarding benchmark")
+        print("  machine: %d cores, load average %.2f %.2f %.2f at the start"
+              % ((os.cpu_count() or 0,) + os.getloadavg()))
         print("  configured RICs (one link each): %d" % args.rics)
         print("  steady: %d telegrams, Poisson arrivals at %.1f/s; requests received: %d"
               % (args.count, args.rate, received))
@@ -430,16 +557,38 @@ def main():
                       % (minute + 1, statistics.median(values), percentile(values, 95), len(values)))
 
         time.sleep(2.0)
+        switches_before = thread_switches(service.proc.pid)
         idle_before = service.cpu_seconds()
         idle_start = time.monotonic()
         time.sleep(args.idle)
         idle_cpu = service.cpu_seconds() - idle_before
         idle_wall = time.monotonic() - idle_start
+        switches_after = thread_switches(service.proc.pid)
         peak = service.status("VmHWM")
 
         print("  service peak memory (VmHWM) over the whole run: %s" % peak)
-        print("  service CPU while idle: %.2f %% over %.1f s (%.0f ms CPU)"
-              % (idle_cpu * 100.0 / idle_wall, idle_wall, idle_cpu * 1000.0))
+        print("  service CPU while idle: %.3f %% of a core over %.1f s (%.0f ms CPU); load average %.2f"
+              % (idle_cpu * 100.0 / idle_wall, idle_wall, idle_cpu * 1000.0, os.getloadavg()[0]))
+        wakeups = {key: (switches_after[key] - switches_before.get(key, 0)) / idle_wall
+                   for key in switches_after}
+        print("  wake-ups while idle (context switches a second): %.2f in %d threads"
+              % (sum(wakeups.values()), len(wakeups)))
+        for (tid, name), rate in sorted(wakeups.items(), key=lambda kv: -kv[1]):
+            if rate > 0:
+                print("    %-18s %8.2f /s" % ("%s (%s)" % (name, tid), rate))
+
+        if args.https > 0:
+            service.stop()
+            https_phase(args, service, program_dir, decoder)
+
+        if args.spool > 0:
+            fs = subprocess.run(["stat", "-f", "-c", "%T", program_dir], capture_output=True, text=True)
+            print("  spool insert in %s (%s; WAL, %d single-row transactions):"
+                  % (program_dir, fs.stdout.strip() or "?", args.spool))
+            for mode in ("NORMAL", "FULL"):
+                times = spool_insert_times(program_dir, mode, args.spool)
+                print("    synchronous=%-6s median %.2f ms, p99 %.2f ms"
+                      % (mode, statistics.median(times), percentile(times, 99)))
     finally:
         service.stop()
         decoder.close()

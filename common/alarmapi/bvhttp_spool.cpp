@@ -124,9 +124,9 @@ bool TBVHTTP_Spool::open(const QString& path, QString& error) {
         return false;
     }
     sqlite3_busy_timeout(db, 5000);
-    // WAL with NORMAL synchronisation: a committed row survives the end of the process, however
-    // it ends.
-    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+    // WAL with FULL synchronisation: each commit syncs the log, so a row is on the disk before
+    // add() returns and the request is queued; it survives the end of the process and a power cut.
+    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                         "CREATE TABLE IF NOT EXISTS spool (ID INTEGER PRIMARY KEY AUTOINCREMENT,"
                         " CREATED_MS INTEGER NOT NULL, REQUEST TEXT NOT NULL);";
     char* message = nullptr;
@@ -202,6 +202,14 @@ std::vector<TBVHTTP_Spool::TEntry> TBVHTTP_Spool::entries() {
         result.push_back(std::move(entry));
     }
     return result;
+}
+
+int TBVHTTP_Spool::synchronous() {
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return -1;
+    Statement select(m_db, "PRAGMA synchronous");
+    return select.stmt && sqlite3_step(select.stmt) == SQLITE_ROW ? sqlite3_column_int(select.stmt, 0) : -1;
 }
 
 int TBVHTTP_Spool::count() {

@@ -1,7 +1,7 @@
 #pragma once
-// The spool of alarm-API requests: every request is written here (one SQLite transaction, WAL)
-// before it is queued and removed when the client is done with it, so that a stop or a crash
-// loses none. A file of its own, apart from the configuration database; any thread may call.
+// The spool of alarm-API requests: every request is written here (one SQLite transaction, WAL,
+// synced to the disk) before it is queued and removed when the client is done with it, so that a stop or a
+// crash loses none. A file of its own, apart from the configuration database; any thread may call.
 
 #include "common/alarmapi/bvhttp_queue_object.h"
 
@@ -38,6 +38,8 @@ public:
     // Every spooled request, oldest first.
     std::vector<TEntry> entries();
     int count();
+    // The connection's PRAGMA synchronous (2: FULL, every commit synced); -1 when not open.
+    int synchronous();
 
 private:
     mutable std::mutex m_mutex;

@@ -1,5 +1,7 @@
 #include "common/alarmapi/curl_post.h"
 
+#include "common/alarmapi/curl_tls_share.h"
+
 #include <curl/curl.h>
 
 #include <chrono>
@@ -142,8 +144,11 @@ TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool
     curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, request.verify_certificates ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, request.verify_certificates ? 2L : 0L);
+    // The CA store read once and the TLS sessions of the program (curl_tls_share.h); without them
+    // libcurl reads the CAs for each new connection.
+    TCurlTlsShare* tls = TCurlTlsShare::current();
     const QByteArray ca_bytes = request.ca_file.toLocal8Bit();
-    if (!request.ca_file.isEmpty())
+    if (!(tls && tls->apply(h, request.ca_file, request.verify_certificates)) && !request.ca_file.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, ca_bytes.constData());
 
     // An empty proxy text switches proxies off, also those the environment names.

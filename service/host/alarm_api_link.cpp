@@ -5,7 +5,6 @@
 #include "common/alarmapi/bvhttp_settings.h"
 #include "common/alarmapi/bvhttp_spool.h"
 #include "common/alarmapi/tbv_http_thread.h"
-#include "common/platform/timer_guard.h"
 #include "service/host/bvwinservice.h"
 
 #include <QDateTime>
@@ -19,8 +18,9 @@ constexpr int queue_warning_count = 15;
 }
 
 TAlarmApiLink::TAlarmApiLink(TBVWinService& service)
-    : svc_(service), spool_(std::make_unique<TBVHTTP_Spool>()) {
-    tmr_queue_http.setSingleShot(false);
+    : tmr_queue_http(service.TimerHandlers, [&service] { return service.pipeline_open(); }), svc_(service),
+      spool_(std::make_unique<TBVHTTP_Spool>()) {
+    tmr_queue_http.set_needed([this] { return BVHTTPThread && svc_.queues().BVHTTP_Queue.count() > 0; });
     QObject::connect(&tmr_queue_http, &QTimer::timeout, &svc_, [this] { tmr_queue_httpTimer(); });
 }
 
@@ -127,15 +127,19 @@ void TAlarmApiLink::wake() {
 }
 
 void TAlarmApiLink::tmr_queue_httpTimer() {
-    TTimerGuard guard(tmr_queue_http, [this] { return !svc_.pipeline_open(); });
-    hand_over();
+    tmr_queue_http.run([this] { hand_over(); });
 }
 
 // Hands requests over while the client can take one: the first queued request, from the head on,
 // whose group is free. A request that must wait holds its group for the rest of the scan, so no
-// request of a group overtakes an earlier one. Each hand-over logs the queue count.
+// request of a group overtakes an earlier one. Each hand-over logs the queue count. What stays
+// queued keeps the send timer running.
 void TAlarmApiLink::hand_over() {
     TTimerHandlers::Scope running(svc_.TimerHandlers);
+    struct TArm {
+        TGuardedTimer& timer;
+        ~TArm() { timer.arm(); }
+    } arm{tmr_queue_http};
     try {
         while (svc_.pipeline_open() && BVHTTPThread) {
             auto& queue = svc_.queues().BVHTTP_Queue;

@@ -3,14 +3,15 @@
 // start, ended among the last workers at the stop), its settings and events, the request spool,
 // and the send side that hands queued requests to the client. The main thread never waits for a
 // request. A request is handed over as soon as the client can take it: when it is queued, when
-// the client has finished one, and on the send timer (100 ms) as the fallback. The service owns
-// this object and lives as long.
+// the client has finished one, and on the send timer (100 ms) as the fallback, which runs only
+// while requests are queued. The service owns this object and lives as long.
 //
 // Every request is written to the spool (its own SQLite file in the program directory) before it
 // is queued and removed once the client is done with it. A stop keeps what is spooled; the next
 // start sends what is younger than 10 minutes first and drops the rest with a "!!!" line.
 
-#include <QTimer>
+#include "service/host/guarded_timer.h"
+
 #include <atomic>
 #include <memory>
 
@@ -31,8 +32,8 @@ public:
     static constexpr qint64 kSpoolMaxAgeMs = 10 * 60 * 1000;
 
     std::unique_ptr<TBV_HTTPThread> BVHTTPThread;
-    // The send timer (100 ms once the start has run), in the main thread.
-    QTimer tmr_queue_http;
+    // The send timer (100 ms once the start has run, while requests are queued), in the main thread.
+    TGuardedTimer tmr_queue_http;
 
     // Opens the spool, queues what it kept from the last run, creates and starts the client.
     void create_http_thread();

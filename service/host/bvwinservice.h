@@ -7,6 +7,7 @@
 #include "service/core/alarms/checkevent_list.h"
 #include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
+#include "service/core/queues/queue_wakeup.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/reception_log/reception_log.h"
 #include "service/core/weblog/weblog.h"
@@ -15,6 +16,7 @@
 #include "service/host/consoles/service_consoles.h"
 #include "service/host/dispatch/dispatch_pacing.h"
 #include "service/host/dispatch/queue_dispatcher.h"
+#include "service/host/guarded_timer.h"
 #include "service/host/log_routes.h"
 #include "service/host/logging/logging_thread.h"
 #include "service/host/maintenance/service_maintenance.h"
@@ -25,7 +27,6 @@
 #include "service/host/wiring/receiver_starts.h"
 #include "service/host/wiring/soundcard_recorders.h"
 
-#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -91,6 +92,9 @@ public:
 
     // --- the pipeline context (service_pipeline.cpp) ---
     TServiceQueues& queues() override { return *queues_; }
+    // An item that only the dispatcher's timer takes (an IPC line) has been queued: the timer,
+    // which rests while the queues are empty, is switched on. Any thread.
+    void arm_dispatch_timer() { dispatch_timer_wakeup_.notify(); }
     bool pipeline_open() const override { return pipeline_open_.load(); }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     TDM_service& database() override { return DM_service; }
@@ -111,10 +115,11 @@ public:
     // goes, so that a late hand-over finds it stopped instead of gone.
     std::unique_ptr<TActionListThread> ACTIONLISTThread;
     // The service's timers; they live in the main thread.
-    QTimer tmr_wartung;
-    QTimer tmr_checkevent;
-    QTimer tmr_audio_files_push;
-    QTimer tmr_queue;
+    TGuardedTimer tmr_wartung{TimerHandlers, [this] { return pipeline_open(); }};
+    TGuardedTimer tmr_checkevent{TimerHandlers, [this] { return pipeline_open(); }};
+    TGuardedTimer tmr_audio_files_push{TimerHandlers, [this] { return pipeline_open(); }};
+    // The dispatcher's timer runs only while a queue holds items (service_pipeline.cpp).
+    TGuardedTimer tmr_queue{TimerHandlers, [this] { return pipeline_open(); }};
 
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
     TPipelineSteps Steps;
@@ -182,7 +187,8 @@ private:
     std::unique_ptr<TServiceQueues> queues_;
     std::unique_ptr<TQueueDispatcher> dispatcher_;
     std::atomic<bool> pipeline_open_{false};
-    TDispatchPacing dispatch_pacing_; // main thread only
+    TDispatchPacing dispatch_pacing_;    // main thread only
+    TQueueWakeup dispatch_timer_wakeup_; // switches tmr_queue on from any thread
 
     const QString program_dir_;
     bool echo_stderr_ = false;

@@ -54,11 +54,12 @@ struct TPipelineSteps {
           HttpTriggerIntake(ctx, Forwarding), ProxyLines(ctx), IowIntake(ctx, Forwarding), IowOutput(ctx),
           BatteryIntake(ctx, Forwarding), ActionListSelection(ctx), MqttIntake(ctx),
           TelnetIntake(ctx, Forwarding), MelderIntake(ctx, Forwarding),
-          LardisIntake(ctx, [this](const QString& service, const QString& calling, const QString& called,
-                                   const QString& text) {
-              SdsIntake.alarm_sds_add(service, QString(), calling, QString(), called, QString(), text,
-                                      asLARDIS);
-          }),
+          LardisIntake(ctx,
+                       [this](const QString& service, const QString& calling, const QString& called,
+                              const QString& text) {
+                           SdsIntake.alarm_sds_add(service, QString(), calling, QString(), called, QString(),
+                                                   text, asLARDIS);
+                       }),
           CheckEvents(ctx, Forwarding), CloudEvents(ctx) {}
 
     // The coordinates that the POCSAG search appends and its forwarding reads (the maintenance

@@ -1,5 +1,4 @@
 // The pipeline's containers, the dispatcher and the service's timers.
-#include "common/platform/timer_guard.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/dispatch/branch_steps.h"
 
@@ -22,6 +21,17 @@ void TBVWinService::create_queues() {
                     return;
                 TTimerHandlers::Scope running(TimerHandlers);
                 run_dispatch(TTickKind::wakeup);
+            },
+            Qt::QueuedConnection);
+    });
+    // An item that only the timer takes (an IPC line) switches it on; the wake-ups of a burst are
+    // one. A delayed item is added by a step inside a tick, which arms the timer as it ends.
+    dispatch_timer_wakeup_.set_post([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                dispatch_timer_wakeup_.clear();
+                tmr_queue.arm();
             },
             Qt::QueuedConnection);
     });
@@ -102,12 +112,11 @@ void TBVWinService::register_dispatch_branches() {
     });
 }
 
-// The timer's tick: the fallback that finds what no wake-up announced and retries failed heads;
-// the timer is off while it runs and starts a full interval after it.
+// The timer's tick: the fallback that finds what no wake-up announced (IPC lines, due delayed
+// items) and retries failed heads; the timer is off while it runs and starts a full interval after
+// it while a queue still holds items. An idle pipeline has no tick.
 void TBVWinService::tmr_queueTimer() {
-    TTimerHandlers::Scope running(TimerHandlers);
-    TTimerGuard guard(tmr_queue, [this] { return !pipeline_open(); });
-    run_dispatch(TTickKind::timer);
+    tmr_queue.run([this] { run_dispatch(TTickKind::timer); });
 }
 
 // Telegrams queued during the start wait for the timers; the timer keeps its own pace.
@@ -124,31 +133,32 @@ void TBVWinService::run_dispatch(TTickKind kind) {
         queues_->dispatch_wakeup.clear();
         queues_->dispatch_wakeup.notify();
     }
+    // What is left for the timer (failed heads, IPC lines, delayed items) has it running.
+    tmr_queue.arm();
 }
 
 void TBVWinService::tmr_audio_files_pushTimer() {
-    TTimerHandlers::Scope running(TimerHandlers);
-    TTimerGuard guard(tmr_audio_files_push, [this] { return !pipeline_open(); });
-    if (!pipeline_open())
-        return;
-    try {
-        Steps.AudioFilesPush.tmr_audio_files_pushTimer();
-    } catch (const std::exception& e) {
-        writelog(QStringLiteral("!!! tmr_audio_files_pushTimer [%1]").arg(QString::fromLocal8Bit(e.what())));
-    }
+    tmr_audio_files_push.run([this] {
+        try {
+            Steps.AudioFilesPush.tmr_audio_files_pushTimer();
+        } catch (const std::exception& e) {
+            writelog(
+                QStringLiteral("!!! tmr_audio_files_pushTimer [%1]").arg(QString::fromLocal8Bit(e.what())));
+        }
+    });
 }
 
 // Each timer gets its interval and is then enabled, in this order (the maintenance handler is
-// wired here, once). Every handler runs inside a TTimerHandlers scope and a TTimerGuard.
+// wired here, once). Every handler runs as a pass of its TGuardedTimer.
 void TBVWinService::start_timers() {
     run_in_main_thread([this] {
         connect(&tmr_wartung, &QTimer::timeout, this, &TBVWinService::tmr_wartungTimer, Qt::UniqueConnection);
-        tmr_wartung.start(5000);
+        tmr_wartung.enable(5000);
         connect(&tmr_audio_files_push, &QTimer::timeout, this, &TBVWinService::tmr_audio_files_pushTimer,
                 Qt::UniqueConnection);
-        tmr_audio_files_push.start(1500);
-        tmr_queue.start(100);
+        tmr_audio_files_push.enable(1500);
+        tmr_queue.enable(100);
         dispatch_pacing_.start();
-        ApiLink.tmr_queue_http.start(100);
+        ApiLink.tmr_queue_http.enable(100);
     });
 }

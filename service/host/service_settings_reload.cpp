@@ -24,9 +24,8 @@ TBVWinService::TBVWinService(const QString& program_dir, QObject* parent)
               .required_updates = [this] { return Maintenance.qualify_updatefiles_count.load(); }}),
       queues_(std::make_unique<TServiceQueues>()), program_dir_(program_dir),
       settings_(std::make_shared<TServiceSettings>()) {
-    for (QTimer* timer : {&tmr_wartung, &tmr_checkevent, &tmr_audio_files_push, &tmr_queue})
-        timer->setSingleShot(false);
     connect(&tmr_queue, &QTimer::timeout, this, &TBVWinService::tmr_queueTimer);
+    tmr_queue.set_needed([this] { return dispatcher_ && dispatcher_->holds_items(); });
 }
 
 TBVWinService::~TBVWinService() {

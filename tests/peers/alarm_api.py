@@ -174,6 +174,8 @@ class Handler(BaseHTTPRequestHandler):
             "headers": {k.lower(): v for k, v in self.headers.items()},
             "body": body.decode("utf-8", "replace"),
             "time": time.time(),
+            # Over HTTPS: whether the client resumed an earlier TLS session.
+            "tls_resumed": bool(getattr(self.connection, "session_reused", False)),
         })
         mode, reply = state.answer_mode(body)
         if mode.startswith("slow:"):

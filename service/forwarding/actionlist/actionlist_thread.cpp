@@ -16,8 +16,6 @@
 
 namespace {
 
-// How long the executor looks away from its queue when it is empty.
-constexpr int kThreadsleeptime = 80;
 // Time-outs of the HTTP items, in seconds.
 constexpr int kHttpConnectTimeout = 10;
 constexpr int kHttpReadTimeout = 10;
@@ -118,10 +116,11 @@ void TActionListThread::run() {
     bv_delete_at_thread_end(*mqtt_thread_, mqtt_);
     mqtt_thread_->start();
 
+    // The executor sleeps on its queue until an item comes; the stop shuts the queue, which wakes it.
     while (!abort_.isSet()) {
-        std::optional<TActionItemQueueObject> item = FActionItemQueue.take_for(kThreadsleeptime);
+        std::optional<TActionItemQueueObject> item = FActionItemQueue.take();
         if (!item)
-            continue;
+            break; // shut down and drained
         move_waiting_into_queue();
         process(*item);
         // The item, and its hold on the record, end here.

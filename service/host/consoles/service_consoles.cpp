@@ -52,7 +52,10 @@ void TServiceConsoles::start_ipc_server() {
     events.log = [this](const QString& text) { svc_.writelog(text); };
     events.debug_level = [this] { return svc_.debug_level(); };
     events.accepting = [this] { return svc_.pipeline_open(); };
-    events.enqueue = [this](const QString& line) { svc_.queues().IPC_Queue.push({.Fdata = line}); };
+    events.enqueue = [this](const QString& line) {
+        svc_.queues().IPC_Queue.push({.Fdata = line});
+        svc_.arm_dispatch_timer();
+    };
     events.queue_size = [this] { return svc_.queues().IPC_Queue.count(); };
     IPCServer = std::make_unique<TIPCServer>(static_cast<quint16>(s->ipc.port & 0xFFFF), std::move(events));
     svc_.guarded(QStringLiteral("!!! IPCServer-Exception [%1]"), [this, &s] {

@@ -221,6 +221,13 @@ template <class T> bool TQueueDispatcher::has_work(const TickState& t) const {
     }
 }
 
+bool TQueueDispatcher::holds_items() const {
+    bool any = false;
+    for_each_type(TQueueBranchTypes{},
+                  [&]<class T>() { any = any || std::get<Branch<T>>(branches_).queue->count() > 0; });
+    return any;
+}
+
 void TQueueDispatcher::run_round(TickState& t) {
     t.took = false;
     for_each_type(TQueueBranchTypes{}, [&]<class T>() {

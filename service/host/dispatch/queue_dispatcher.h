@@ -86,6 +86,9 @@ public:
     // the timer (failed heads, IPC lines, queues without a step).
     bool tick(TTickKind kind = TTickKind::timer);
 
+    // Whether any dispatched container holds an item (the timer's ticks are needed).
+    bool holds_items() const;
+
 private:
     template <class T> struct Branch {
         using Container = typename THandover<T>::container_type;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 
 TLoggingThread::TLoggingThread(QObject* parent)
@@ -58,8 +59,8 @@ QString TLoggingThread::format_line(const QDateTime& time, const QString& text) 
 
 void TLoggingThread::run() {
     while (!terminated_.load()) {
-        // Wait for the first line of a round for at most one pass of the loop.
-        if (auto first = FMessageQueue.take_for(Fsleeptime)) {
+        // Wait for the first line of a round, or until the deletion of old files is due.
+        if (auto first = FMessageQueue.take_for(ms_to_hold_day_check())) {
             write_out({format_line(first->Fdate, first->Ftext)});
             // Gather lines for the next pass (one file access per pass), but never keep
             // writers waiting on a full queue.
@@ -126,6 +127,14 @@ void TLoggingThread::report_file_state(const QString& file, bool written, const 
     const QByteArray bytes = format_line(QDateTime::currentDateTime(), note).toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+int TLoggingThread::ms_to_hold_day_check() const {
+    // Due once more than Fhold_check_minutes whole minutes have passed; a minute at the most, so
+    // that a change of the clock is noticed in time.
+    const qint64 due_ms = (qint64(Fhold_check_minutes) + 1) * 60 * 1000;
+    const qint64 left = due_ms - Flast_hold_day_check.msecsTo(QDateTime::currentDateTime());
+    return int(std::clamp<qint64>(left, 0, 60 * 1000));
 }
 
 void TLoggingThread::hold_day_check() {

@@ -57,6 +57,8 @@ private:
     // Tells standard error when writing to the file fails and when it works again.
     void report_file_state(const QString& file, bool written, const QString& reason, qsizetype lines);
     void hold_day_check();
+    // How long the loop may wait for a line before the deletion of old files is due.
+    int ms_to_hold_day_check() const;
 
     QString Floggingdir;
     QString Floggingfile;

@@ -1,7 +1,6 @@
 // The maintenance timer: every 5000 ms in the main thread, each task runs when its own period
 // has passed since its last run, then its time stamp is set to now.
 #include "common/platform/process_memory.h"
-#include "common/platform/timer_guard.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/maintenance/maintenance_schedule.h"
 #include "service/host/maintenance/service_maintenance.h"
@@ -14,11 +13,7 @@ constexpr qint64 minutes_60 = 60 * 60;
 } // namespace
 
 void TBVWinService::tmr_wartungTimer() {
-    TTimerHandlers::Scope running(TimerHandlers);
-    TTimerGuard guard(tmr_wartung, [this] { return !pipeline_open(); });
-    if (!pipeline_open())
-        return;
-    Maintenance.maintenance_tick(QDateTime::currentDateTime());
+    tmr_wartung.run([this] { Maintenance.maintenance_tick(QDateTime::currentDateTime()); });
 }
 
 void TServiceMaintenance::maintenance_tick(const QDateTime& now) {

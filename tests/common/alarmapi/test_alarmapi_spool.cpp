@@ -108,6 +108,20 @@ TEST(AlarmApiSpool, RequestsComeBackWholeInOrderAfterReopening) {
         pause();
 }();
 
+// Each commit syncs the log: a row added is on the disk before its request is handed on, also
+// over a power cut. Checked on the spool's own connection, where the setting lives.
+TEST(AlarmApiSpool, EveryCommitIsSyncedToTheDisk) {
+    QTemporaryDir dir;
+    TBVHTTP_Spool spool;
+    EXPECT_EQ(spool.synchronous(), -1);
+    QString error;
+    ASSERT_TRUE(spool.open(dir.filePath("bvhttp_spool.db"), error)) << error.toStdString();
+    EXPECT_EQ(spool.synchronous(), 2); // FULL
+    TBVHTTP_QueueObject r;
+    ASSERT_TRUE(spool.add(r, 1, error));
+    EXPECT_EQ(spool.synchronous(), 2);
+}
+
 // A row written by a process that is killed right afterwards is there for the next one.
 TEST(AlarmApiSpool, RowSurvivesTheKillOfItsWriter) {
     QTemporaryDir dir;

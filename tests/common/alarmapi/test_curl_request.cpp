@@ -92,6 +92,39 @@ TEST(CurlRequest, CertificateCheckFollowsTheRequest) {
     EXPECT_TRUE(trusted.ok) << trusted.error.toStdString();
 }
 
+// A new connection resumes the TLS session of an earlier one, on a handle of its own and on a
+// session's handle alike, and the certificate check stays: a session checked against a further CA
+// file is never resumed by a request that does not trust that file.
+TEST(CurlRequest, NewConnectionsResumeTheTlsSessionUnderTheSameTrustOnly) {
+    QTemporaryDir dir;
+    QString cert, key;
+    ASSERT_TRUE(make_test_certificate(dir.path(), cert, key));
+    AlarmApiStandIn api("success", cert, key);
+    ASSERT_TRUE(api.isRunning());
+    TCurlRequest request;
+    request.url = base_url(api, "https") + QStringLiteral("/x");
+    request.ca_file = cert;
+    TCurlSession session;
+    for (TCurlSession* on :
+         {static_cast<TCurlSession*>(nullptr), &session, static_cast<TCurlSession*>(nullptr)}) {
+        const TCurlPostResult r = curl_request(request, kNoAbort, on);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+    }
+    const QList<QJsonObject> seen = api.requests();
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_FALSE(seen[0].value("tls_resumed").toBool());
+    EXPECT_TRUE(seen[1].value("tls_resumed").toBool());
+    EXPECT_TRUE(seen[2].value("tls_resumed").toBool());
+
+    request.ca_file.clear();
+    const TCurlPostResult untrusted = curl_request(request, kNoAbort);
+    EXPECT_FALSE(untrusted.ok);
+    EXPECT_TRUE(untrusted.error.contains(QLatin1String("certificate"), Qt::CaseInsensitive))
+        << untrusted.error.toStdString();
+    request.ca_file = dir.filePath(QStringLiteral("missing.pem"));
+    EXPECT_FALSE(curl_request(request, kNoAbort).ok);
+}
+
 TEST(CurlRequest, FailuresAndTheEnvironmentsProxy) {
     RefusingPort refusing;
     TCurlRequest request;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -202,6 +203,35 @@ TEST(ThreadStartUp, LinesInTheirOrderAndSupervisionTimer) {
         EXPECT_GT(index, last_index) << line.toStdString();
         last_index = index;
     }
+}
+
+// Runs the main thread's events until cond holds (false when a generous deadline passed first).
+template <class Cond> bool events_until(Cond cond) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!cond() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return cond();
+}
+
+// The dispatcher's and the send timer rest while their queues are empty; an item that waits for
+// the dispatcher's timer (an IPC line) switches it on, and it rests again once the item is done.
+// The other timers keep their pace.
+TEST(Timers, QueueTimersRestWhileTheirQueuesAreEmpty) {
+    Service svc("");
+    svc->ServiceStart();
+    ASSERT_FALSE(svc->start_failed());
+    EXPECT_TRUE(
+        events_until([&] { return !svc->tmr_queue.isActive() && !svc->ApiLink.tmr_queue_http.isActive(); }));
+    EXPECT_TRUE(svc->tmr_wartung.isActive());
+    EXPECT_TRUE(svc->tmr_audio_files_push.isActive());
+
+    svc->queues().IPC_Queue.push({.Fdata = QStringLiteral("ruhig")}); // as the IPC server does
+    svc->arm_dispatch_timer();
+    EXPECT_TRUE(events_until([&] { return svc->tmr_queue.isActive(); }));
+    EXPECT_EQ(svc->tmr_queue.interval(), 100);
+    EXPECT_TRUE(
+        events_until([&] { return svc->queues().IPC_Queue.count() == 0 && !svc->tmr_queue.isActive(); }));
+    EXPECT_TRUE(svc.texts().contains(QStringLiteral("queue IPC [ruhig]")));
 }
 
 TEST(ThreadStartUp, WithoutItsSwitchesNoSupervisionAndNoFlagLine) {

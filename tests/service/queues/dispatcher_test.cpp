@@ -5,6 +5,7 @@
 #include "common/platform/timer_guard.h"
 #include "service/host/dispatch/branch_steps.h"
 #include "service/host/dispatch/queue_dispatcher.h"
+#include "service/host/guarded_timer.h"
 
 #include "tests/support/qt_print.h"
 
@@ -560,6 +561,50 @@ TEST(TimerGuard, ReArmsTheTimerWhateverHappenedUnlessTheServiceStops) {
         TTimerGuard guard(timer, [&] { return stopping; });
         EXPECT_FALSE(timer.isActive());
     }
+    EXPECT_FALSE(timer.isActive());
+}
+
+// A pass runs counted among the handlers with its timer off; the timer runs again after it, also
+// after a failure, while the pipeline is open and the timer is needed; `arm` starts it only once
+// it has been enabled and when it is needed.
+TEST(GuardedTimer, RunsGuardedAndReArmsOnlyWhileNeeded) {
+    TTimerHandlers handlers;
+    bool open = true;
+    bool needed = true;
+    TGuardedTimer timer(handlers, [&] { return open; });
+    timer.set_needed([&] { return needed; });
+    timer.arm();
+    EXPECT_FALSE(timer.isActive()); // not enabled yet
+    timer.enable(100000);
+    EXPECT_TRUE(timer.isActive());
+
+    int runs = 0;
+    timer.run([&] {
+        EXPECT_FALSE(timer.isActive());
+        EXPECT_EQ(handlers.running(), 1);
+        ++runs;
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_THROW(timer.run([] { throw std::runtime_error("handler failed"); }), std::runtime_error);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(handlers.running(), 0);
+
+    needed = false;
+    timer.run([&] { ++runs; });
+    EXPECT_FALSE(timer.isActive());
+    timer.arm();
+    EXPECT_FALSE(timer.isActive());
+    needed = true;
+    timer.arm();
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 100000);
+
+    open = false; // the stop: no work, no re-arming
+    timer.run([&] { ++runs; });
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(timer.isActive());
+    timer.arm();
     EXPECT_FALSE(timer.isActive());
 }
 
