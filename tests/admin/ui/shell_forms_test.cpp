@@ -8,14 +8,13 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimeZone>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 TEST(AutocloseForm, CountsDownFromTenAndClosesElevenSecondsAfterShowing) {
     Tfrm_autoclose form;
-    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::UTC);
+    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     const QDateTime shown = now;
     form.clock = [&now] { return now; };
     form.text = QStringLiteral("Backup erzeugt");
@@ -52,7 +51,7 @@ TEST(AutocloseForm, CountsDownFromTenAndClosesElevenSecondsAfterShowing) {
 
 TEST(AutocloseForm, ShorterCountdownAndTheButtonClosesAtOnce) {
     Tfrm_autoclose form;
-    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::UTC);
+    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     form.clock = [&now] { return now; };
     form.seconds_to_close = 1;
     form.show();

@@ -330,9 +330,10 @@ TEST_F(UpdateCheckTest, ServiceArchivesAreInstalledAroundTheServiceOnlyWhenThisR
             EXPECT_EQ(verbs, c.verbs);
             EXPECT_EQ(read_text(program), QString::fromLatin1(c.installed));
             EXPECT_FALSE(QFile::exists(dir + "temp/" + name));
-            if (c.stale)
+            if (c.stale) {
                 EXPECT_TRUE(log().contains(
                     QStringLiteral("Datei vorhanden, lösche vor Download: [%1temp/%2]").arg(dir, name)));
+            }
             EXPECT_TRUE(check.downloadfileList.isEmpty());
         }
     }
