@@ -68,6 +68,11 @@ public:
     void level_notification(int level);
     void supervise();
     void check_freespace();
+    // The capture's frames against the time it has run: frames that never arrived, while others
+    // still do, were lost (an overrun of the capture), logged "!! FAudioIn_Gain_Overrun". Called by
+    // `supervise`. A capture that is late keeps its frames and catches up; one that stalls
+    // delivers nothing: neither is an overrun.
+    void check_lost_frames();
     // The on-demand file starts (the capture format must be known).
     void start_ondemand(int rate, int channels);
 
@@ -101,4 +106,10 @@ private:
     int window_peak_ = 0;
     qint64 window_frames_ = 0;
     std::vector<qint16> pending_; // bytes of a frame cut by the capture
+    // Lost-frames count: frames fed since `count_since_`, at the last check, and the shortfall
+    // that check found above the limit (-1: none).
+    QDateTime count_since_;
+    qint64 frames_counted_ = 0;
+    qint64 frames_at_check_ = 0;
+    qint64 shortfall_ = -1;
 };

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 TLoggingThread::TLoggingThread(QObject* parent)
     : QThread(parent), Flast_hold_day_check(QDateTime::currentDateTime()) {}
@@ -92,15 +94,26 @@ void TLoggingThread::write_out(QStringList lines) {
     report_file_state(file, written, reason, lines.size());
 }
 
+// Written straight to the file (no buffer of QFile's in between), so that a failed write gives
+// the system's own reason, a full disk "No space left on device".
 bool TLoggingThread::append(const QString& file, const QByteArray& data, QString& reason) const {
     QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         reason = f.errorString();
         return false;
     }
-    if (f.write(data) != data.size() || !f.flush()) {
-        reason = f.errorString();
-        return false;
+    const char* from = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(f.handle(), from, std::size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            reason = qt_error_string(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        from += n;
+        left -= n;
     }
     return true;
 }

@@ -53,7 +53,8 @@ void TMQTTThread::check() {
     log(QStringLiteral("not connected, try connect..."));
     // No user name or password, whatever the settings hold.
     QString error;
-    if (!client_->connect_to_host({.host = FHost, .port = FPort}, &error))
+    if (!client_->connect_to_host({.host = FHost, .port = FPort, .keepalive_seconds = keepalive_seconds},
+                                  &error))
         log(QStringLiteral("EConnect-Exception:") + error);
 }
 

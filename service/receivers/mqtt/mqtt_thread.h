@@ -29,6 +29,9 @@ public:
     ~TMQTTThread() override;
 
     static constexpr int ScanIntervalMs = 10000;
+    // The keep-alive of the next connection (the broker's ping is answered within it); set before
+    // the start. The library takes 5 s at least.
+    int keepalive_seconds = 60;
 
     // --- TReceiver: "MQTTThread" ---
     QString name() const override { return QStringLiteral("MQTTThread"); }

@@ -197,4 +197,39 @@ TEST_F(RecorderSteps, OnDemandStartsAtOnceAndEndsItself) {
     }
 }
 
+// Frames the capture never delivered while later ones still come are an overrun, reported once;
+// a capture that runs in time, one that is late and catches up with its backlog, and one that
+// stalls are none.
+TEST_F(RecorderSteps, LostFramesAreAnOverrunLateOrStalledFramesAreNot) {
+    const auto overruns = [this] { return log.count(QStringLiteral("!! FAudioIn_Gain_Overrun")); };
+    play(10000, 0);
+    EXPECT_EQ(overruns(), 0);
+
+    // Late: 3 s without a delivery, then the whole backlog at once.
+    now = now.addSecs(3);
+    rec.supervise();
+    std::vector<qint16> silence(std::size_t(kRate / 10 * kChannels));
+    for (int i = 0; i < 30; ++i)
+        rec.feed(silence.data(), qint64(silence.size()), kRate, kChannels);
+    rec.supervise();
+    play(3000, 0);
+    EXPECT_EQ(overruns(), 0) << log.join('\n').toStdString();
+
+    // Stalled: nothing arrives for 10 s; nothing to report while nothing comes.
+    for (int i = 0; i < 20; ++i) {
+        now = now.addMSecs(500);
+        rec.supervise();
+    }
+    EXPECT_EQ(overruns(), 0) << log.join('\n').toStdString();
+    // The capture goes on without those 10 s: they were lost, reported once.
+    play(3000, 0);
+    EXPECT_EQ(overruns(), 1) << log.join('\n').toStdString();
+    play(5000, 0);
+    EXPECT_EQ(overruns(), 1) << log.join('\n').toStdString();
+    // Counted afresh: the next loss is reported again.
+    now = now.addSecs(5);
+    play(3000, 0);
+    EXPECT_EQ(overruns(), 2) << log.join('\n').toStdString();
+}
+
 } // namespace

@@ -28,11 +28,11 @@ struct WatchdogRun {
     std::unique_ptr<TOwnThreadReceiver<TCheckDecoderWorkThread>> receiver;
     TCheckDecoderWorkThread* worker = nullptr;
 
-    explicit WatchdogRun(int device) {
+    explicit WatchdogRun(int device, int tone_ms = 400) {
         TAudioClip tone;
         tone.sample_rate = 44100;
         tone.channels = 1;
-        tone.samples = make_tone(44100, 400);
+        tone.samples = make_tone(44100, tone_ms);
         const QString file = dir.filePath(QStringLiteral("CA90C.wav"));
         write_wav_file(file, tone);
         auto w = std::make_unique<TCheckDecoderWorkThread>();
@@ -107,6 +107,51 @@ TEST(WatchdogThread, DevicePastTheListStartsNoSupervision) {
     EXPECT_FALSE(run.worker->supervising());
     EXPECT_TRUE(run.log().filter(QStringLiteral("play")).isEmpty());
     EXPECT_EQ(run.missing.load(), 0);
+}
+
+// The output's reports above level 20: the sound handed over and played out; an output that ran
+// dry while the sound still had samples (the watchdog's thread held for a while) is an underrun.
+// At level 20 none of them is logged.
+TEST(WatchdogThread, OutputReportsAreLoggedAboveLevel20) {
+    if (!pulse)
+        GTEST_SKIP() << "PulseAudio cannot start here";
+    const QStringList reports{QStringLiteral("!! FAudioOut_SyncDone"), QStringLiteral("!! FAudioOut_Done"),
+                              QStringLiteral("!! FAudioOut_Underrun")};
+    for (const int level : {21, 20}) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(pulse->start_capture());
+        WatchdogRun run(0, 4000);
+        TDecoderWatch& watch = run.worker->Watch;
+        watch.FLogging_Level = level;
+        watch.Fmax_waiting_signal_after_sound = 60;
+        // Holds the watchdog's thread 1.5 s at its first step after the sound has started.
+        std::atomic<bool> held{false};
+        watch.Logging = [&run, &held](const QString& line) {
+            {
+                QMutexLocker hold(&run.mutex);
+                run.lines << line;
+            }
+            if (line == QStringLiteral("play device 0"))
+                return;
+            if (run.logged(QStringLiteral("play device 0")) && !held.exchange(true))
+                QThread::msleep(1500);
+        };
+        run.receiver->start();
+        ASSERT_TRUE(wait_until([&] { return run.logged(QStringLiteral("play device 0")); }, 30000))
+            << run.log().join('\n').toStdString();
+        if (level > 20) {
+            for (const QString& report : reports)
+                EXPECT_TRUE(wait_until([&] { return run.logged(report); }, 30000))
+                    << report.toStdString() << "\n"
+                    << run.log().join('\n').toStdString();
+        } else {
+            // The sound has been played out (the silence after it is in the capture).
+            EXPECT_TRUE(pulse->wait_bursts(1)) << run.log().join('\n').toStdString();
+        }
+        run.receiver->stop();
+        for (const QString& report : reports)
+            EXPECT_EQ(run.log().contains(report), level > 20) << report.toStdString();
+    }
 }
 
 } // namespace

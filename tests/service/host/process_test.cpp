@@ -95,6 +95,23 @@ TEST(ServiceProcess, LogFileThatFailsIsReportedOnStandardErrorOnceEachWay) {
     }
 }
 
+// The database connection's end at the stop is logged from debug level 99 on only.
+TEST(ServiceProcess, DatabaseDisconnectIsLoggedAboveLevel98) {
+    for (const int level : {98, 99}) {
+        SCOPED_TRACE(level);
+        ServiceProcess svc;
+        ASSERT_TRUE(svc.start(QStringLiteral("[debug]\nlevel=%1\n").arg(level)));
+        ASSERT_TRUE(svc.waitForLog(QStringLiteral("Debug-Level [%1]").arg(level)))
+            << svc.stderrText().toStdString();
+        EXPECT_EQ(svc.stop(), 0);
+        const QStringList lines = svc.logLines();
+        ASSERT_TRUE(lines.last().endsWith(QLatin1String(" alles beendet"))) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral(" DB ADOConnectionDisconnect$"))).size(),
+                  level > 98 ? 1 : 0)
+            << lines.join('\n').toStdString();
+    }
+}
+
 TEST(ServiceProcess, UnusableProgramDirectoryOrArgumentFails) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -69,6 +69,20 @@ TEST(MqttThread, SubscribesTheConfiguredFiltersAndHandsMessagesOn) {
         << broker.log_text().toStdString();
 }
 
+// A quiet connection is kept alive by pings; each answer of the broker is one line.
+TEST(MqttThread, EachPingAnswerIsLogged) {
+    MosquittoBroker broker;
+    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+    Subscriber sub(broker.port(), QStringLiteral("alarm/#"), QString(), QString());
+    sub.thread.keepalive_seconds = 5;
+    sub.thread.start();
+    ASSERT_TRUE(mqtt_wait([&] { return sub.count("MQTTClientPing") >= 2; }, 60000))
+        << sub.lines.join('\n').toStdString();
+    EXPECT_TRUE(broker.log_text().contains(QStringLiteral(", k5).")) << broker.log_text().toStdString();
+    EXPECT_EQ(sub.thread.status(), stONLINE);
+    sub.thread.stop();
+}
+
 TEST(MqttThread, ReconnectsAndSubscribesAgainAfterABrokerRestart) {
     MosquittoBroker broker;
     ASSERT_TRUE(broker.start()) << broker.error().toStdString();

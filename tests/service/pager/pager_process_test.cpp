@@ -51,6 +51,16 @@ void with_modem_lines(ServiceProcess& svc, const QTemporaryDir& dir, const char*
     svc.setEnv("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
 }
 
+// Replaces the scripted line counters (frame, parity, overrun, break) in one step.
+void set_line_counters(const QString& counters, const char* text) {
+    QFile f(counters + ".new");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    ASSERT_TRUE(QFile::rename(counters + ".new", counters) ||
+                (QFile::remove(counters) && QFile::rename(counters + ".new", counters)));
+}
+
 qsizetype index_ending(const QStringList& lines, const QString& text) {
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (lines[i].endsWith(text))
@@ -200,14 +210,7 @@ TEST(PagerProcess, NetworkedPagersLardisAndTheStartAndStopOrder) {
 TEST(RtsProcess, LineErrorsFromTheKernelCounters) {
     QTemporaryDir dir;
     const QString counters = dir.filePath("counters.txt");
-    const auto set_counters = [&](const char* text) {
-        QFile f(counters + ".new");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        f.close();
-        ASSERT_TRUE(QFile::rename(counters + ".new", counters) ||
-                    (QFile::remove(counters) && QFile::rename(counters + ".new", counters)));
-    };
+    const auto set_counters = [&](const char* text) { set_line_counters(counters, text); };
     set_counters("0 0 0 0\n");
     SocatPair pair(dir.filePath("com96"), dir.filePath("peer96"));
     ASSERT_TRUE(pair.start());
@@ -223,6 +226,53 @@ TEST(RtsProcess, LineErrorsFromTheKernelCounters) {
     const QStringList lines = svc.logLines();
     EXPECT_EQ(lines.filter("TriggerLineError").size(), 2) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter("Leitungsfehler nicht lesbar").size(), 0);
+}
+
+// The same counters behind a pager receiver's and a TETRA radio's port: each maps the bits its own
+// way, the pager one line per error with "LineBreak" in it on a break, the radio a line with the
+// bits and one more on a break.
+TEST(RtsProcess, LineErrorsOfPagerAndRadioPorts) {
+    struct Case {
+        const char* name;
+        const char* konfig;
+        const char* prefix;
+        QStringList lines; // after the frame error, then after the parity error with a break
+    };
+    const Case cases[] = {
+        {"pager",
+         "[melder]\naktiv=1\nport=com95\n",
+         "MELDER1: ",
+         {"TriggerLineError [8]", "TriggerLineError LineBreak [20]"}},
+        {"TETRA radio",
+         "[tetra]\naktiv=1\nport=com95\nmodus=passiv\n",
+         "TETRA1: ",
+         {"TriggerLineError [8]", "TriggerLineError [20]", "TriggerLineError LineBreak"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString counters = dir.filePath("counters.txt");
+        const auto set_counters = [&](const char* text) { set_line_counters(counters, text); };
+        set_counters("0 0 0 0\n");
+        SocatPair pair(dir.filePath("com95"), dir.filePath("peer95"));
+        ASSERT_TRUE(pair.start());
+        ServiceProcess svc;
+        with_modem_lines(svc, dir, "BVWINS_LINE_COUNTERS_FILE", counters);
+        ASSERT_TRUE(svc.start(QStringLiteral("[debug]\nlevel=1\n") + QLatin1String(c.konfig)));
+        const QString prefix = QLatin1String(c.prefix);
+        ASSERT_TRUE(svc.waitForLog(prefix + "Modem-Start erfolgreich", 40000))
+            << svc.stderrText().toStdString();
+        set_counters("2 0 0 0\n");
+        ASSERT_TRUE(svc.waitForLog(prefix + c.lines.first()));
+        set_counters("2 1 0 1\n");
+        for (const QString& line : c.lines.mid(1))
+            ASSERT_TRUE(svc.waitForLog(prefix + line)) << svc.logLines().join('\n').toStdString();
+        EXPECT_EQ(svc.stop(), 0);
+        const QStringList found = svc.logLines().filter("TriggerLineError");
+        ASSERT_EQ(found.size(), c.lines.size()) << found.join('\n').toStdString();
+        for (qsizetype i = 0; i < found.size(); ++i)
+            EXPECT_TRUE(found[i].endsWith(prefix + c.lines[i])) << found[i].toStdString();
+    }
 }
 
 // A pseudo-terminal keeps no counters: one warning, no line errors.

@@ -50,9 +50,46 @@ QByteArray file_bytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Runs sqlite3 on `file`; its standard output, trimmed.
+QString sqlite3_cli(const QString& file, const QString& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {file, sql});
+    EXPECT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// A database made by `sql` in a file of its own, as bytes.
+QByteArray database_made_by(const QString& sql) {
+    QTemporaryDir d;
+    const QString f = d.filePath(QStringLiteral("made.db"));
+    sqlite3_cli(f, sql);
+    return file_bytes(f);
+}
+
+// A configuration with 2000 ZVEI rows whose last pages are overwritten, 24 KiB of them.
+QByteArray configuration_with_damaged_pages() {
+    QTemporaryDir d;
+    const QString f = d.filePath(QStringLiteral("damaged.db"));
+    sqlite3_cli(f,
+                QStringLiteral(
+                    "CREATE TABLE tabellenversion (TABLENAME VARCHAR(60) PRIMARY KEY, VERSION INTEGER);"
+                    "CREATE TABLE zvei (ID INTEGER PRIMARY KEY AUTOINCREMENT, BEZEICHNUNG TEXT, ZVEI TEXT);"
+                    "INSERT INTO tabellenversion VALUES ('zvei', 1);"
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                    "INSERT INTO zvei (BEZEICHNUNG, ZVEI) SELECT printf('Wache %d %.60c', i, 'x'), "
+                    "printf('%05d', i) FROM n;"));
+    const int page_size = sqlite3_cli(f, QStringLiteral("PRAGMA page_size;")).toInt();
+    const int pages = sqlite3_cli(f, QStringLiteral("PRAGMA page_count;")).toInt();
+    EXPECT_GT(pages, 20);
+    QByteArray bytes = file_bytes(f);
+    bytes.replace(qsizetype(pages - 10) * page_size, 24 * 1024, QByteArray(24 * 1024, '\xff'));
+    return bytes;
+}
+
 // A database that cannot serve: the start ends with its "!!!" lines, the stop runs, and the program
 // exits with 1 before readiness, so that systemd restarts it. An existing file that is no
-// configuration is kept as it was, never migrated into an empty one.
+// configuration, or whose pages are damaged, is kept as it was, never migrated into an empty one.
 TEST(ServiceSystemd, DatabaseThatCannotServeEndsTheProgramWithoutReadiness) {
     struct Case {
         const char* name;
@@ -61,25 +98,19 @@ TEST(ServiceSystemd, DatabaseThatCannotServeEndsTheProgramWithoutReadiness) {
         const char* line;   // a line the log must hold
         bool kept;          // the file is unchanged afterwards
     };
-    QByteArray sqlite_without_configuration;
-    {
-        QTemporaryDir d;
-        const QString f = d.filePath(QStringLiteral("other.db"));
-        QProcess p;
-        // A database of something else: one table, none of the configuration's.
-        p.start(QStringLiteral("sqlite3"),
-                {f, QStringLiteral("CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('x');")});
-        ASSERT_TRUE(p.waitForFinished(20000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        sqlite_without_configuration = file_bytes(f);
-        ASSERT_FALSE(sqlite_without_configuration.isEmpty());
-    }
+    // A database of something else: one table, none of the configuration's.
+    const QByteArray sqlite_without_configuration =
+        database_made_by(QStringLiteral("CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('x');"));
+    ASSERT_FALSE(sqlite_without_configuration.isEmpty());
+    const QByteArray damaged = configuration_with_damaged_pages();
+    ASSERT_FALSE(damaged.isEmpty());
     const Case cases[] = {
         {"empty file", QByteArray(""), "", "ist leer: wird nicht verändert]", true},
         {"no database", QByteArray("not a database, just text\n").repeated(200), "",
          "ist keine lesbare Datenbank (", true},
         {"no configuration", sqlite_without_configuration, "",
-         "es fehlen die Tabellen zvei, pocsag, fms, api_keys", true},
+         "ist keine Konfiguration, sie enthält keine ihrer Tabellen: wird nicht verändert]", true},
+        {"damaged pages", damaged, "", "!!! DB quick_check [", true},
         {"missing directory", QByteArray(), "[db]\ndir=/nonexistent-bvwins-dir/\n", "!!! start Fehler 2 [",
          false},
     };
@@ -114,6 +145,36 @@ TEST(ServiceSystemd, DatabaseThatCannotServeEndsTheProgramWithoutReadiness) {
             EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
         }
     }
+}
+
+// An older or hand-made configuration holds only some of the tables: it passes the check, the
+// migration adds the others, keeps its rows, and the service becomes ready.
+TEST(ServiceSystemd, OlderConfigurationIsMigratedAndTheServiceBecomesReady) {
+    QTemporaryDir dir;
+    NotifySocket socket(dir.filePath(QStringLiteral("notify")));
+    ASSERT_TRUE(socket.ok());
+    ServiceProcess svc;
+    const QString file = svc.programDir() + QStringLiteral("bvwins.mdb");
+    sqlite3_cli(file,
+                QStringLiteral(
+                    "CREATE TABLE tabellenversion (TABLENAME VARCHAR(60) PRIMARY KEY, VERSION INTEGER);"
+                    "CREATE TABLE zvei (ID INTEGER PRIMARY KEY AUTOINCREMENT, BEZEICHNUNG TEXT, ZVEI TEXT);"
+                    "CREATE TABLE sds (ID INTEGER PRIMARY KEY AUTOINCREMENT, BEZEICHNUNG TEXT);"
+                    "CREATE TABLE api_zvei (ID INTEGER PRIMARY KEY AUTOINCREMENT, ZVEIID INTEGER);"
+                    "INSERT INTO zvei (BEZEICHNUNG, ZVEI) VALUES ('Wache', '12345');"));
+    svc.setEnv(QStringLiteral("NOTIFY_SOCKET"), dir.filePath(QStringLiteral("notify")));
+    ASSERT_TRUE(svc.start(QStringLiteral("[ipc]\naktiv=0\n")));
+    EXPECT_TRUE(socket.receive().startsWith(QStringLiteral("READY=1")))
+        << svc.logLines().join('\n').toStdString();
+    const QStringList lines = svc.logLines();
+    EXPECT_FALSE(lines.filter(QRegularExpression(R"(DB quick_check \[.+\] ok \(\d+ ms\)$)")).isEmpty())
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("!!!")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_EQ(svc.stop(), 0);
+    EXPECT_EQ(sqlite3_cli(file, QStringLiteral("SELECT name FROM sqlite_master WHERE name IN "
+                                               "('pocsag', 'fms', 'api_keys') ORDER BY name;")),
+              QStringLiteral("api_keys\nfms\npocsag"));
+    EXPECT_EQ(sqlite3_cli(file, QStringLiteral("SELECT ZVEI FROM zvei;")), QStringLiteral("12345"));
 }
 
 class InstallTest : public ::testing::Test {
