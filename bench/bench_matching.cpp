@@ -34,8 +34,9 @@ void exec_or_throw(QSqlQuery& q) {
         throw std::runtime_error(q.lastError().text().toStdString());
 }
 
-// N pocsag rows (ID 1..N, RIC 1000000+ID, sub "a", normal alarm, no expression) and one active
-// link per row, inserted in one transaction with prepared statements.
+// N pocsag rows (ID 1..N, RIC 1000000+ID, sub "0" as the administration program stores the
+// telegrams' "a", normal alarm, no expression) and one active link per row, inserted in one
+// transaction with prepared statements.
 void fill(TDM_service& db, int rows) {
     QMutexLocker lock(&db.db_lock());
     QSqlDatabase con = db.connection();
@@ -44,7 +45,7 @@ void fill(TDM_service& db, int rows) {
     QSqlQuery pocsag(con);
     pocsag.prepare(
         QStringLiteral("INSERT INTO pocsag (ID, BEZEICHNUNG, RIC, SUB, EXPRESSALARM, REGEX, AKTIV) "
-                       "VALUES (?, ?, ?, 'a', 0, '', 1)"));
+                       "VALUES (?, ?, ?, '0', 0, '', 1)"));
     QSqlQuery link(con);
     link.prepare(QStringLiteral("INSERT INTO api_pocsag (APIKEY, GRUPPENKUERZEL, POCSAGID, NACHRICHT, AKTIV, "
                                 "DELAY) VALUES (?, ?, ?, '[TEXT]', 1, 0)"));

@@ -266,13 +266,14 @@ UNMATCHED_RIC_BASE = 3000000
 
 
 def fill_database(path, rics, burst_rics=0, groups=0):
+    # Sub-address "0", as the administration program stores the telegrams' "a".
     db = sqlite3.connect(path, timeout=30)
     with db:
         db.execute("DELETE FROM api_pocsag")
         db.execute("DELETE FROM pocsag")
         db.executemany(
             "INSERT INTO pocsag (ID, BEZEICHNUNG, RIC, SUB, EXPRESSALARM, REGEX, AKTIV) "
-            "VALUES (?, ?, ?, 'a', 0, '', 1)",
+            "VALUES (?, ?, ?, '0', 0, '', 1)",
             [(i, "Bench %d" % i, "%07d" % (1000000 + i)) for i in range(1, rics + 1)])
         db.executemany(
             "INSERT INTO api_pocsag (APIKEY, GRUPPENKUERZEL, POCSAGID, NACHRICHT, AKTIV, DELAY) "
@@ -280,7 +281,7 @@ def fill_database(path, rics, burst_rics=0, groups=0):
             [("BENCH%06d-key" % i, "G%d" % i, i) for i in range(1, rics + 1)])
         db.executemany(
             "INSERT INTO pocsag (ID, BEZEICHNUNG, RIC, SUB, EXPRESSALARM, REGEX, AKTIV) "
-            "VALUES (?, ?, ?, 'a', 0, '', 1)",
+            "VALUES (?, ?, ?, '0', 0, '', 1)",
             [(rics + i, "Burst %d" % i, "%07d" % (BURST_RIC_BASE + i)) for i in range(1, burst_rics + 1)])
         db.executemany(
             "INSERT INTO api_pocsag (APIKEY, GRUPPENKUERZEL, POCSAGID, NACHRICHT, AKTIV, DELAY) "

@@ -3,6 +3,11 @@
 // expression, express-alarm mode and coordinate switch, records the alarm and queues the
 // alarm-API, output and action-list items.
 //
+// A sub-address has two spellings: the administration program stores "0" to "3" for the pager's
+// "a" to "d", while a decoder may write either. The search takes a row stored in either spelling
+// for a telegram in either spelling, letters in either case; the lookup stays on the (RIC, SUB)
+// index, whose collation ignores case.
+//
 // Each row is handled in a guard of its own: a row whose expression is invalid or whose step
 // fails is logged ("!!! alarm_pocsag_search ...") and the other rows of the telegram are still
 // matched. Within a row, a failing expression counts as a miss, and a failing coordinate search
@@ -22,9 +27,21 @@ namespace {
 
 const QString kPocsagRows = QStringLiteral("SELECT * FROM pocsag\n"
                                            "WHERE [RIC]=:RIC\n"
-                                           "AND ( [SUB]=:SUB\n"
-                                           "OR [SUB]='*' ) \n"
+                                           "AND [SUB] IN (:SUB, :OTHERSUB, '*')\n"
                                            "AND AKTIV<>0");
+
+// The other spelling of a received sub-address: "a" to "d" (either case) for "0" to "3" and back;
+// any other sub-address has none and is looked up as it came.
+QString other_sub_spelling(const QString& sub) {
+    if (sub.size() != 1)
+        return sub;
+    const char16_t c = sub.at(0).toLower().unicode();
+    if (c >= u'0' && c <= u'3')
+        return QString(QChar(u'a' + (c - u'0')));
+    if (c >= u'a' && c <= u'd')
+        return QString(QChar(u'0' + (c - u'a')));
+    return sub;
+}
 
 QString error_text(std::exception_ptr e) {
     try {
@@ -66,8 +83,9 @@ bool TPocsagIntake::alarm_pocsag_search(const QString& ric, const QString& sub, 
 
     QList<QVariantMap> rows;
     try {
-        rows =
-            ctx_.database().query(kPocsagRows, {{QStringLiteral("RIC"), ric}, {QStringLiteral("SUB"), sub}});
+        rows = ctx_.database().query(kPocsagRows, {{QStringLiteral("RIC"), ric},
+                                                   {QStringLiteral("SUB"), sub},
+                                                   {QStringLiteral("OTHERSUB"), other_sub_spelling(sub)}});
     } catch (...) {
         log_failure(std::current_exception());
         return false; // nothing done yet: the dispatcher tries the item again

@@ -12,14 +12,12 @@
 #include "admin/ui/links/actionlist_link_editor.h"
 #include "admin/ui/links/frm_actionlist_zuordnung.h"
 #include "modal_answer.h"
+#include "poc32_road.h"
 #include "tests/peers/mosquitto_broker.h"
 #include "tests/peers/mqtt_subscriber.h"
-#include "tests/service/decoders/decoder_server_process.h"
 #include "tests/support/fake_admin_context.h"
-#include "tests/support/service_process.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -29,11 +27,6 @@
 namespace {
 
 const QString kValue = QStringLiteral("Tor \"auf\" | zu");
-
-QString poc32_send(const QString& ric, const QString& text) {
-    const QString time = QDateTime::currentDateTime().toString("dd.MM.yyyy hh:mm:ss");
-    return QStringLiteral("SEND %1\\t0\\t0\\t%2\\tA\\ta\\t%3\\r\\n").arg(time, ric, text);
-}
 
 TEST(ActionListEndToEnd, AnMqttItemWrittenThroughTheDialogIsPublishedByTheServiceWithItsValueWhole) {
     MosquittoBroker broker;
@@ -91,16 +84,9 @@ TEST(ActionListEndToEnd, AnMqttItemWrittenThroughTheDialogIsPublishedByTheServic
                               .arg(ctx.program_dir())
                               .arg(poc32.port())));
     ASSERT_TRUE(svc.waitForLog("POCS32: OnConnect")) << svc.stderrText().toStdString();
-    // The POC32 client drops what arrives in its first moments: a RIC without a row probes until
-    // the service takes telegrams.
-    bool taking = false;
-    for (int probe = 0; probe < 30 && !taking; ++probe) {
-        ASSERT_TRUE(poc32.command(poc32_send("0000042", "Probe")));
-        taking = svc.waitForLog("RIC [0000042|a] nicht im System gefunden", 1000);
-    }
-    ASSERT_TRUE(taking);
+    ASSERT_TRUE(poc32_wait_until_taken(poc32, svc));
 
-    ASSERT_TRUE(poc32.command(poc32_send("1234567", "Einsatz")));
+    ASSERT_TRUE(poc32.command(poc32_send("1234567", "a", "Einsatz")));
     QDeadlineTimer deadline(test_deadline(30000));
     while (received.isEmpty() && !deadline.hasExpired())
         received.wait(100);

@@ -199,6 +199,43 @@ TEST_F(PocsagRoad, RowsByExpressionAndSubAddress) {
     EXPECT_EQ(count("RIC Alarm ok:[1111111|d][Übung]"), 1);
 }
 
+// A sub-address is stored as "0" to "3" by the administration program and may be stored as a
+// letter by hand; a decoder writes the letter (either case) or the digit. Every spelling finds the
+// row of the other, and no other sub-address does.
+TEST_F(PocsagRoad, SubAddressMatchesInDigitAndLetterSpelling) {
+    start("");
+    const int digit = row("5555555", "0");
+    const int letter = row("6666666", "b");
+    const int upper = row("7777777", "D");
+    struct Case {
+        QString ric, sub;
+        int row; // 0: no row found
+    };
+    const Case cases[] = {
+        {"5555555", "a", digit}, {"5555555", "A", digit},  {"5555555", "0", digit},  {"5555555", "b", 0},
+        {"5555555", "1", 0},     {"6666666", "1", letter}, {"6666666", "B", letter}, {"6666666", "b", letter},
+        {"6666666", "a", 0},     {"6666666", "0", 0},      {"7777777", "3", upper},  {"7777777", "d", upper},
+        {"7777777", "e", 0},     {"7777777", "4", 0},      {"7777777", "", 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString name = c.ric + "|" + c.sub;
+        ctx->clear_log();
+        intake->alarm_pocsag_add(c.ric, c.sub, QStringLiteral("Einsatz %1").arg(++n), QDateTime(), asPOC32);
+        drain();
+        std::vector<int> api_rows;
+        for (auto& i : take_all(q().POCSAG_API_Queue)) {
+            api_rows.push_back(i->Fricid);
+            EXPECT_EQ(i->Fsub, c.sub) << name.toStdString(); // the request names it as received
+        }
+        take_all(q().ACTIONLIST_Queue);
+        EXPECT_EQ(api_rows, c.row ? std::vector<int>{c.row} : std::vector<int>{}) << name.toStdString();
+        EXPECT_EQ(count(QStringLiteral("RIC [%1] nicht im System gefunden").arg(name)), c.row ? 0 : 1)
+            << name.toStdString() << "\n"
+            << lines().join('\n').toStdString();
+    }
+}
+
 TEST_F(PocsagRoad, ExpressAlarmReleasesGroupsWithinTtlOnly) {
     start("[expressalarm]\nttl=2\n");
     const int g1 = row("5000001", "a", 1);
