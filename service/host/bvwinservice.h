@@ -84,16 +84,14 @@ public:
 
     QString fileversion;
     QString osversion;
-    // Lists and queues live as long as the service object: a late event of an ending thread
-    // finds them closed (pipeline_open) and empty.
+    // Live as long as the service object: a late event finds them closed and empty.
     TAlarmList AlarmList;
     TCheckEventList CheckEventList;
     TWebLog WebLog;
 
     // --- the pipeline context (service_pipeline.cpp) ---
     TServiceQueues& queues() override { return *queues_; }
-    // An item that only the dispatcher's timer takes (an IPC line) has been queued: the timer,
-    // which rests while the queues are empty, is switched on. Any thread.
+    // Switches on the dispatcher's timer, which rests while the queues are empty; any thread.
     void arm_dispatch_timer() { dispatch_timer_wakeup_.notify(); }
     bool pipeline_open() const override { return pipeline_open_.load(); }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
@@ -105,20 +103,17 @@ public:
     TReceptionLog& reception_log() override { return ReceptionLog; }
 
     TDM_service DM_service; // service_database.cpp
-
     // Reception log ([logging] sqlite) and its writer thread (start row 2, last worker stopped).
     TReceptionLog ReceptionLog;
     std::unique_ptr<TSQLiteLoggerThread> SQLiteLoggerThread;
     // The alarm-API client and its send timer (alarm_api_link.cpp).
     TAlarmApiLink ApiLink{*this};
-    // The action-list executor (row 30). Stopped at the stop, kept until the service object
-    // goes, so that a late hand-over finds it stopped instead of gone.
+    // The action-list executor (row 30): stopped at the stop, kept until the service goes.
     std::unique_ptr<TActionListThread> ACTIONLISTThread;
-    // The service's timers; they live in the main thread.
+    // The service's timers (main thread); tmr_queue runs only while a queue holds items.
     TGuardedTimer tmr_wartung{TimerHandlers, [this] { return pipeline_open(); }};
     TGuardedTimer tmr_checkevent{TimerHandlers, [this] { return pipeline_open(); }};
     TGuardedTimer tmr_audio_files_push{TimerHandlers, [this] { return pipeline_open(); }};
-    // The dispatcher's timer runs only while a queue holds items (service_pipeline.cpp).
     TGuardedTimer tmr_queue{TimerHandlers, [this] { return pipeline_open(); }};
 
     // Intake, search and forwarding steps (service/intake/, service/forwarding/).
@@ -126,8 +121,7 @@ public:
     // Every receiver the start switched on, with its place in the stop order; main thread only.
     // After the steps it hands data to, so that it goes first (the destructor ends it first too).
     TReceiverList Receivers;
-    // The receivers' start rows with the status page, the decoder watchdog and the cloud links
-    // (service/host/wiring/); the sound-card and on-demand recorders.
+    // The receivers' start rows (service/host/wiring/); the sound-card and on-demand recorders.
     TReceiverStarts Starts{*this};
     TSoundcardRecorders Recorders{*this};
     // The stop's release of the coordinates and the express-alarm memory (before checkpoint 15).
