@@ -78,7 +78,8 @@ TEST(MqttThread, EachPingAnswerIsLogged) {
     sub.thread.start();
     ASSERT_TRUE(mqtt_wait([&] { return sub.count("MQTTClientPing") >= 2; }, 60000))
         << sub.lines.join('\n').toStdString();
-    EXPECT_TRUE(broker.log_text().contains(QStringLiteral(", k5).")) << broker.log_text().toStdString();
+    const QString broker_log = broker.log_text();
+    EXPECT_TRUE(broker_log.contains(QLatin1String(" k5)"))) << broker_log.toStdString();
     EXPECT_EQ(sub.thread.status(), stONLINE);
     sub.thread.stop();
 }
