@@ -24,7 +24,11 @@ Two phases, each telegram to another RIC so that none is a double:
     had not arrived a minute after the last was sent. Last of these phases, as a rate beyond
     what the alarm-API client sends leaves a backlog behind.
 
-Last, the service's CPU use while idle for --idle seconds. A phase with a count of 0 is left out.
+Then the service's CPU use while idle for --idle seconds. Last, the outage: the service restarted
+with the station's default attempts ([traffic] retries 4, retry_seconds 10), the alarm API
+answering 500 for --outage seconds while --outage-alarms alarms are sent; prints how long after
+the API came back each alarm arrived, and how many were given up. A phase with a count of 0 is
+left out. Only requests the stand-in answered with success count as arrived.
 
 It asserts nothing. Everything runs on 127.0.0.1 with ports chosen by the system.
 """
@@ -62,6 +66,8 @@ class StampedState(alarm_api.State):
         self.cond = threading.Condition()
 
     def append(self, entry):
+        if entry.get("answer", "success") != "success":
+            return
         now = time.monotonic()
         try:
             body = json.loads(entry.get("body") or "{}")
@@ -176,11 +182,11 @@ class Service:
                 self.proc.wait()
 
 
-def konfig(decoder_port, api_port):
+def konfig(decoder_port, api_port, retries=1, retry_seconds=1):
     return ("[poc32]\naktiv=1\nhost=127.0.0.1\nport=%d\nttl=60\n"
-            "[traffic]\nurl=http://127.0.0.1:%d/api/custom/?\nretries=1\nretry_seconds=1\n"
+            "[traffic]\nurl=http://127.0.0.1:%d/api/custom/?\nretries=%d\nretry_seconds=%d\n"
             "sendername=Bench\n"
-            "[debug]\nlevel=0\n[ipc]\naktiv=0\n") % (decoder_port, api_port)
+            "[debug]\nlevel=0\n[ipc]\naktiv=0\n") % (decoder_port, api_port, retries, retry_seconds)
 
 
 # The RICs of the group burst (each linked to several groups) and the RICs that match nothing.
@@ -259,6 +265,8 @@ def main():
     parser.add_argument("--group-burst", type=int, default=20, help="telegrams of the group burst")
     parser.add_argument("--groups", type=int, default=5, help="alarm groups linked to each burst RIC")
     parser.add_argument("--idle", type=float, default=30.0, help="seconds of idle measurement")
+    parser.add_argument("--outage", type=float, default=90.0, help="seconds the alarm API answers 500")
+    parser.add_argument("--outage-alarms", type=int, default=5, help="alarms sent during the outage")
     parser.add_argument("--seed", type=int, default=None, help="seed of the arrival times")
     parser.add_argument("--keep", action="store_true", help="keep the program directory")
     args = parser.parse_args()
@@ -440,6 +448,40 @@ def main():
         print("  service peak memory (VmHWM) over the whole run: %s" % peak)
         print("  service CPU while idle: %.2f %% over %.1f s (%.0f ms CPU)"
               % (idle_cpu * 100.0 / idle_wall, idle_wall, idle_cpu * 1000.0))
+
+        if args.outage > 0 and args.outage_alarms > 0:
+            service.stop()
+            with open(os.path.join(program_dir, "konfig.ini"), "w", encoding="utf-8") as f:
+                f.write(konfig(decoder.port, server.server_address[1], 4, 10))
+            connects = service.log_text().count("POCS32: OnConnect")
+            service.start()
+            end = time.monotonic() + 30
+            while service.log_text().count("POCS32: OnConnect") <= connects and time.monotonic() < end:
+                time.sleep(0.1)
+            time.sleep(2.5)  # the POC32 client ignores what arrives in its first second
+            state.set_mode("status500")
+            texts = set()
+            for i in range(args.outage_alarms):
+                text = "Outage %d" % i
+                texts.add(text)
+                send_telegram(decoder, sent, i, text)
+            time.sleep(args.outage)
+            back = time.monotonic()
+            state.set_mode("success")
+            wait_received(state, texts, back + 300)
+            after = {}
+            for when, body in list(state.received):
+                t = body.get("text")
+                if t in texts and t not in after:
+                    after[t] = when - back
+            given_up = service.log_text().count("Versuchen aufgegeben")
+            print("  outage: the alarm API answered 500 for %.0f s; %d alarms sent at its start "
+                  "(retries 4, retry_seconds 10)" % (args.outage, args.outage_alarms))
+            print("    delivered %d of %d, given up %d" % (len(after), args.outage_alarms, given_up))
+            if after:
+                values = list(after.values())
+                print("    delivery after the API came back: median %.1f s, max %.1f s (later attempts "
+                      "30 s, 60 s, then every 120 s apart)" % (statistics.median(values), max(values)))
     finally:
         service.stop()
         decoder.close()
