@@ -284,8 +284,9 @@ TEST_F(AlarmApiProcess, OutageLosesNoAlarm) {
         EXPECT_EQ(count("Versuchen aufgegeben"), 0);
         EXPECT_EQ(count(", wird weiter versucht"), count("!!! kein GSM-Modem aktiv: Alarm nicht zugestellt"));
         EXPECT_GE(count("! zugestellt nach "), 1);
-        if (std::string(c.mode) != "status500") // the API read the request, its answer never came
+        if (std::string(c.mode) != "status500") { // the API read the request, its answer never came
             EXPECT_GE(count("Antwort ausgeblieben, Zustellung unklar"), 1);
+        }
         EXPECT_EQ(count("Anfragen bleiben für den nächsten Start gespeichert"), 0);
     }
 }
@@ -403,8 +404,9 @@ TEST_F(AlarmApiProcess, SpoolIsSentWithoutTheDatabase) {
     // Named when sent: after the database's refusal, not at the reading.
     const QStringList lines = svc.logLines();
     const qsizetype refused = lines.indexOf(QRegularExpression(".*!!!.*(mdb|Datenbank|database).*"));
-    if (refused >= 0 && !sent.isEmpty())
+    if (refused >= 0 && !sent.isEmpty()) {
         EXPECT_LT(refused, lines.indexOf(sent[0]));
+    }
 }
 
 // One group's request hangs: the other groups' alarms go on at once; the hanging group's next alarm
