@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -129,10 +130,116 @@ void read_download_files(const QJsonArray& files, const TBVHTTP_ReplyContext& co
     }
 }
 
+// The administration program's reading of "triggergroupalarm": a failure with its text, or the
+// event IDs of the array "eventid" (none is a failure with an empty text).
+void read_triggergroupalarm(const QJsonObject& trigger, const TBVHTTP_ReplyContext& context,
+                            const TBVHTTP_Events& events) {
+    if (trigger.value(QLatin1String("error")) == QJsonValue(true) && events.On_bv_triggeralarm_error)
+        events.On_bv_triggeralarm_error(json_text(trigger.value(QLatin1String("errortext"))));
+    const QJsonValue eventid = trigger.value(QLatin1String("eventid"));
+    if (!eventid.isArray())
+        return;
+    QStringList ids;
+    for (const QJsonValue& element : eventid.toArray())
+        ids << json_text(element);
+    if (ids.isEmpty()) {
+        if (events.On_bv_triggeralarm_error)
+            events.On_bv_triggeralarm_error(QString());
+        return;
+    }
+    try {
+        if (events.SendEventIds)
+            events.SendEventIds(context.internal_ident, ids);
+    } catch (...) {
+        log_line(events, QStringLiteral("!!! Error WorkEventIds:") + message_of(std::current_exception()));
+    }
+    if (events.On_bv_triggeralarm_success)
+        events.On_bv_triggeralarm_success(ids);
+}
+
+// An error code as the administration program reads it: its text as a whole number, -1 when it
+// is none.
+int errorcode_or_minus_one(const QJsonValue& value) {
+    bool ok = false;
+    const int code = json_text(value).trimmed().toInt(&ok);
+    return ok ? code : -1;
+}
+
+bool read_reply_per_member(const QJsonObject& object, const TBVHTTP_ReplyContext& context,
+                           const TBVHTTP_Events& events) {
+    const auto step = [&](const char* member, const std::function<void(const QJsonValue&)>& read) {
+        const QJsonValue value = object.value(QLatin1String(member));
+        if (value.isUndefined())
+            return;
+        try {
+            read(value);
+        } catch (...) {
+            log_line(events, QStringLiteral("!!! Error parse_json [%1]:[%2]")
+                                 .arg(QLatin1String(member), message_of(std::current_exception())));
+        }
+    };
+    step("error", [&](const QJsonValue& v) {
+        if (v == QJsonValue(true) && events.On_bv_apikey_error)
+            events.On_bv_apikey_error(0, context.api_key);
+        else if (v == QJsonValue(false) && events.On_bv_apikey_success)
+            events.On_bv_apikey_success(context.api_key);
+    });
+    step("success", [&](const QJsonValue& v) {
+        if (v == QJsonValue(true) && events.On_bv_apikey_success)
+            events.On_bv_apikey_success(context.api_key);
+    });
+    step("errorcode", [&](const QJsonValue& v) {
+        if (!v.isDouble() && !v.isString())
+            return;
+        const int code = errorcode_or_minus_one(v);
+        if (events.Error)
+            events.Error(code, context.api_key);
+        if (events.On_bv_apikey_error)
+            events.On_bv_apikey_error(code, context.api_key);
+    });
+    step("triggergroupalarm", [&](const QJsonValue& v) {
+        if (v.isObject())
+            read_triggergroupalarm(v.toObject(), context, events);
+    });
+    step("eventfiles", [&](const QJsonValue& v) {
+        QJsonArray files;
+        for (const QJsonValue& element : v.toArray())
+            if (element.isObject())
+                files.append(element);
+        read_event_files(files, context, events);
+    });
+    step("groups", [&](const QJsonValue& v) {
+        QStringList groups;
+        for (const QJsonValue& element : v.toArray())
+            groups << json_text(element);
+        if (!groups.isEmpty() && events.On_bv_action_groups)
+            events.On_bv_action_groups(groups);
+    });
+    step("files", [&](const QJsonValue& v) {
+        if (v.isArray())
+            read_download_files(v.toArray(), context, events);
+    });
+    return true;
+}
+
 } // namespace
 
 bool read_bvhttp_reply(const QString& reply, const TBVHTTP_ReplyContext& context,
                        const TBVHTTP_Events& events) {
+    if (context.variant == TBVHTTP_Variant::Admin) {
+        if (context.debug_level > 1)
+            log_line(events, QStringLiteral("JSON:") + reply);
+        QJsonParseError parse_error;
+        const QJsonDocument document = QJsonDocument::fromJson(reply.toUtf8(), &parse_error);
+        // No JSON at all: nothing could be read, and nothing is logged here.
+        if (parse_error.error != QJsonParseError::NoError)
+            return false;
+        if (!document.isObject()) {
+            log_line(events, QStringLiteral("!!! Error parse_json:[reply is no JSON object]"));
+            return false;
+        }
+        return read_reply_per_member(document.object(), context, events);
+    }
     try {
         if (context.debug_level > 1)
             log_line(events, QStringLiteral("JSON:") + reply);

@@ -1,6 +1,7 @@
 #include "common/alarmapi/bvhttp_request_json.h"
 
 #include "common/alarmapi/api_key_masking.h"
+#include "common/text/json_text.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -165,10 +166,54 @@ QJsonObject build_request_json(const TBVHTTP_QueueObject& r, const TBVHTTP_Attac
     return body;
 }
 
+namespace {
+
+// One "files" entry with its known members first, in their order, then any others.
+QByteArray files_entry_text(const QJsonObject& entry) {
+    static const QStringList order{QStringLiteral("version"), QStringLiteral("filename"),
+                                   QStringLiteral("channel")};
+    QStringList keys;
+    for (const QString& key : order)
+        if (entry.contains(key))
+            keys << key;
+    for (const QString& key : entry.keys())
+        if (!order.contains(key))
+            keys << key;
+    QByteArray text = "{";
+    for (const QString& key : std::as_const(keys)) {
+        if (text.size() > 1)
+            text += ',';
+        text += json_compact(key) + ':' + json_compact(entry.value(key));
+    }
+    return text + '}';
+}
+
+} // namespace
+
+QByteArray request_body_text(const QJsonObject& body) {
+    const QJsonValue files = body.value(QLatin1String("files"));
+    if (!files.isArray())
+        return QJsonDocument(body).toJson(QJsonDocument::Compact);
+    QJsonObject rest = body;
+    rest.remove(QLatin1String("files"));
+    QByteArray text = QJsonDocument(rest).toJson(QJsonDocument::Compact);
+    text.chop(1);
+    if (!rest.isEmpty())
+        text += ',';
+    text += "\"files\":[";
+    const QJsonArray entries = files.toArray();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += entries[i].isObject() ? files_entry_text(entries[i].toObject()) : json_compact(entries[i]);
+    }
+    return text + "]}";
+}
+
 QString json_for_log(const QJsonObject& body) {
     QJsonObject shown = body;
     const auto key = shown.find(QStringLiteral("apikey"));
     if (key != shown.end())
         *key = mask_apikey(key->toString());
-    return QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(request_body_text(shown));
 }

@@ -4,6 +4,7 @@
 #include "common/alarmapi/bvhttp_queue_object.h"
 #include "common/update/update_file.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -23,6 +24,10 @@ struct TBVHTTP_Attachments {
 // is logged and sent as it came back.
 QJsonObject build_request_json(const TBVHTTP_QueueObject& request, const TBVHTTP_Attachments& attachments,
                                const TBVHTTP_LogFn& log);
+
+// The body as it goes out: compact JSON text, the members of each "files" entry in the order
+// "version", "filename", "channel" (Qt's writer would sort them).
+QByteArray request_body_text(const QJsonObject& body);
 
 // The audio file read whole, in Base64, then percent-encoded (RFC 3986 unreserved set kept).
 // Returns false with the reason when the file cannot be read.

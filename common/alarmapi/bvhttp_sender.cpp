@@ -3,10 +3,10 @@
 #include "common/alarmapi/api_key_masking.h"
 #include "common/alarmapi/bvhttp_reply.h"
 #include "common/alarmapi/bvhttp_request_about.h"
+#include "common/alarmapi/bvhttp_variant_lines.h"
 #include "common/alarmapi/curl_post.h"
 #include "common/text/log_safe.h"
 
-#include <QJsonDocument>
 #include <exception>
 
 QString request_tag(const TBVHTTP_QueueObject& request) {
@@ -21,7 +21,9 @@ TBVHTTP_Sender::TBVHTTP_Sender(const TBVHTTP_Settings& settings, QString ca_file
 
 void TBVHTTP_Sender::begin(const TBVHTTP_QueueObject& request) {
     m_api_key = request.Fapi_key;
-    m_tag = request_tag(request);
+    // The service runs several requests at once and names each in its lines; the administration
+    // program sends one at a time and writes its lines bare.
+    m_tag = m_settings.variant == TBVHTTP_Variant::Service ? request_tag(request) : QString();
 }
 
 void TBVHTTP_Sender::log(const QString& text) const {
@@ -57,7 +59,7 @@ QByteArray TBVHTTP_Sender::prepare(const TBVHTTP_QueueObject& request,
         build_request_json(request, attachments, [this](const QString& text) { log(text); });
     if (debug > 1)
         log(QStringLiteral("JSON [%1]").arg(json_for_log(object)));
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return request_body_text(object);
 }
 
 TBVHTTP_AttemptResult TBVHTTP_Sender::attempt(const TBVHTTP_QueueObject& request, const QByteArray& body,
@@ -92,14 +94,15 @@ TBVHTTP_AttemptResult TBVHTTP_Sender::attempt(const TBVHTTP_QueueObject& request
 
     const TCurlPostResult result = curl_request(
         alarm_api_post(url, body, m_settings, m_ca_file, request.Frequest_id), m_abort.flag(), m_session);
+    log_transfer_lines(m_settings.variant, debug, result, [this](const QString& text) { log(text); });
     const QString reply = QString::fromUtf8(result.reply);
     QString error = result.error;
     if (result.ok) {
         TBVHTTP_Events reply_events = m_events;
         reply_events.Logging = [this](const QString& text) { log(text); };
-        const TBVHTTP_ReplyContext context{request.Fapi_key,          request.Finternal_ident,
-                                           request.Feventid,          debug,
-                                           &attachments.update_files, download_list};
+        const TBVHTTP_ReplyContext context{
+            request.Fapi_key,          request.Finternal_ident, request.Feventid,  debug,
+            &attachments.update_files, download_list,           m_settings.variant};
         if (read_bvhttp_reply(reply, context, reply_events)) {
             if (debug <= 0)
                 log(QStringLiteral("Datenübertragung erfolgreich Code:[%1]").arg(result.status));
@@ -147,7 +150,7 @@ void TBVHTTP_Sender::attempts_ran_out(const TBVHTTP_QueueObject& request, int at
         m_events.SendSMS(request.Fgruppenkuerzel + QStringLiteral(" text") + request.Fnachricht,
                          request_about(request));
     } catch (const std::exception& e) {
-        log(QStringLiteral("Fehler:[") + QString::fromUtf8(e.what()) + QLatin1Char(']'));
+        log(sms_handler_failure_line(m_settings.variant, QString::fromUtf8(e.what())));
     }
     if (m_settings.debug_level > 2)
         log(QStringLiteral("nach SendSMS"));
@@ -198,9 +201,9 @@ bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTT
             }
         }
     } catch (const std::exception& e) {
-        log(QStringLiteral("Fehler DoHTTPsend:[%1]").arg(QString::fromUtf8(e.what())));
+        log(send_failure_line(m_settings.variant, QString::fromUtf8(e.what())));
     } catch (...) {
-        log(QStringLiteral("Fehler DoHTTPsend:[unknown error]"));
+        log(send_failure_line(m_settings.variant, QStringLiteral("unknown error")));
     }
     m_outcome = last.outcome;
     if (m_outcome == TBVHTTP_Outcome::Failed) {

@@ -1,8 +1,9 @@
 #pragma once
 // Sends one alarm-API request and reports through the request's events. Either whole, with its
 // attempts, pauses and host order, in the calling thread (DoHTTPsend), or step by step: the
-// preparation, one attempt at a time, the end of the specified attempts and the giving up, so that
-// a caller can wait between the attempts on a timer of its own. Every line names its request.
+// preparation, one attempt at a time, the end of the configured attempts and the giving up, so that
+// a caller can wait between the attempts on a timer of its own. Every line of the service's
+// client names its request.
 
 #include "common/alarmapi/abort_flag.h"
 #include "common/alarmapi/bvhttp_events.h"
@@ -38,11 +39,11 @@ public:
 
     // The lines before the first attempt; the request's body.
     QByteArray prepare(const TBVHTTP_QueueObject& request, const TBVHTTP_Attachments& attachments);
-    // Attempt `attempt` (counted from 1) of `attempts` specified ones; later attempts go beyond.
+    // Attempt `attempt` (counted from 1) of `attempts` configured ones; later attempts go beyond.
     TBVHTTP_AttemptResult attempt(const TBVHTTP_QueueObject& request, const QByteArray& body, int attempt,
                                   int attempts, const TBVHTTP_Attachments& attachments,
                                   QList<TUpdateFile>* download_list);
-    // The specified attempts failed: the error event and the SMS fallback of a group alarm.
+    // The configured attempts failed: the error event and the SMS fallback of a group alarm.
     // retrying: the request goes on being tried.
     void attempts_ran_out(const TBVHTTP_QueueObject& request, int attempts_made, bool unclear,
                           const QString& last_error, bool retrying);
@@ -67,7 +68,7 @@ private:
     TCurlSession* m_session;
     TBVHTTP_Outcome m_outcome = TBVHTTP_Outcome::Failed;
     QString m_api_key; // of the request under way, kept out of every log line
-    QString m_tag;     // of the request under way: its id and group
+    QString m_tag;     // of the request under way: its id and group (the service's client only)
 };
 
 // How every line of a request begins: "Anfrage:[<X-Request-Id>] Gruppe:[<group>] ".

@@ -2,6 +2,8 @@
 // What the alarm-API client needs of the station's settings ([traffic], [proxy], [debug]),
 // handed to it as plain values.
 
+#include "common/alarmapi/bvhttp_variant.h"
+
 #include <QString>
 #include <array>
 
@@ -24,6 +26,9 @@ struct TBVHTTP_Settings {
     QString proxy_username;
     QString proxy_password;
     int debug_level = 0;
+    // Whose client this is: the service's or the administration program's (its lines, its
+    // reply reading, its ResetData).
+    TBVHTTP_Variant variant = TBVHTTP_Variant::Service;
 
     // The pause before the n-th later attempt (n from 1): 3, 6, then every 12 pauses between
     // attempts (30 s, 60 s, then every 2 minutes with 10-second pauses).

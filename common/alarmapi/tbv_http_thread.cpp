@@ -4,6 +4,7 @@
 #include "common/alarmapi/bvhttp_events.h"
 #include "common/alarmapi/bvhttp_sender.h"
 #include "common/alarmapi/bvhttp_spool.h"
+#include "common/alarmapi/bvhttp_variant_lines.h"
 #include "common/alarmapi/curl_post.h"
 #include "common/platform/thread_end.h"
 #include "common/platform/tsan_annotations.h"
@@ -217,12 +218,7 @@ void TBV_HTTPThread::run_attempt(TBVHTTP_Worker& worker, const TRequestRef& flig
     QList<TUpdateFile> downloads;
     try {
         if (!flight->prepared) {
-            {
-                std::lock_guard lock(m_lists_mutex);
-                flight->attachments.fax_filename = m_fax_filename;
-                flight->attachments.fax_data = m_fax_data;
-                flight->attachments.update_files = m_update_files;
-            }
+            flight->attachments = m_lists.attachments();
             flight->body = sender.prepare(request, flight->attachments);
             flight->prepared = true;
         }
@@ -231,7 +227,7 @@ void TBV_HTTPThread::run_attempt(TBVHTTP_Worker& worker, const TRequestRef& flig
         result = sender.attempt(request, flight->body, flight->attempts_made + 1, attempts,
                                 flight->attachments, &downloads);
     } catch (const std::exception& e) {
-        sender.log_for(request, QStringLiteral("Fehler DoHTTPsend:[%1]").arg(QString::fromUtf8(e.what())));
+        sender.log_for(request, send_failure_line(m_settings.variant, QString::fromUtf8(e.what())));
         result.error = QString::fromUtf8(e.what());
     }
     if (result.outcome != TBVHTTP_Outcome::Aborted)
@@ -239,10 +235,8 @@ void TBV_HTTPThread::run_attempt(TBVHTTP_Worker& worker, const TRequestRef& flig
     flight->unclear = flight->unclear || result.unclear;
     if (m_spool && result.outcome == TBVHTTP_Outcome::Delivered)
         m_spool->remove(request.spool_id);
-    if (!downloads.isEmpty()) {
-        std::lock_guard lock(m_lists_mutex);
-        m_download_list += downloads;
-    }
+    if (!downloads.isEmpty())
+        m_lists.add_downloads(downloads);
     TBVHTTP_Worker* w = &worker;
     QMetaObject::invokeMethod(this,
                               bv_handed_over([this, w, flight, result] { attempt_done(w, flight, result); }),
@@ -273,7 +267,7 @@ void TBV_HTTPThread::attempt_done(TBVHTTP_Worker* worker, const TRequestRef& fli
             if (m_spool)
                 m_spool->remove(request.spool_id);
         }
-        // The SMS fallback follows the specified attempts, whether or not later ones follow.
+        // The SMS fallback follows the configured attempts, whether or not later ones follow.
         if (flight->attempts_made == attempts)
             sender.attempts_ran_out(request, attempts, flight->unclear, result.error, pause >= 0);
         if (pause >= 0)
@@ -294,31 +288,21 @@ void TBV_HTTPThread::attempt_done(TBVHTTP_Worker* worker, const TRequestRef& fli
 }
 
 void TBV_HTTPThread::insertFaxFile(const QString& filename, const QString& filedata_base64) {
-    std::lock_guard lock(m_lists_mutex);
-    m_fax_filename = filename;
-    m_fax_data = filedata_base64;
+    m_lists.insertFaxFile(filename, filedata_base64);
 }
 
 void TBV_HTTPThread::insertUpdateFile(const QString& filename, const QString& version, int channel) {
-    TUpdateFile file;
-    file.FileName = filename;
-    file.FileVersion = version;
-    file.Channel = channel;
-    std::lock_guard lock(m_lists_mutex);
-    m_update_files.append(file);
+    m_lists.insertUpdateFile(filename, version, channel);
 }
 
 void TBV_HTTPThread::clearUpdateFileList() {
-    std::lock_guard lock(m_lists_mutex);
-    m_update_files.clear();
+    m_lists.clearUpdateFileList();
 }
 
 QList<TUpdateFile> TBV_HTTPThread::downloadList() const {
-    std::lock_guard lock(m_lists_mutex);
-    return m_download_list;
+    return m_lists.downloadList();
 }
 
 void TBV_HTTPThread::clearDownloadFileList() {
-    std::lock_guard lock(m_lists_mutex);
-    m_download_list.clear();
+    m_lists.clearDownloadFileList();
 }

@@ -15,6 +15,7 @@
 
 #include "common/alarmapi/abort_flag.h"
 #include "common/alarmapi/bvhttp_events.h"
+#include "common/alarmapi/bvhttp_file_lists.h"
 #include "common/alarmapi/bvhttp_queue_object.h"
 #include "common/alarmapi/bvhttp_settings.h"
 #include "common/update/update_file.h"
@@ -127,9 +128,5 @@ private:
     std::deque<TRequestRef> m_ready;          // delay over, waiting for a worker
     quint64 m_next_token = 1;
 
-    mutable std::mutex m_lists_mutex;
-    QString m_fax_filename;
-    QString m_fax_data;
-    QList<TUpdateFile> m_update_files;
-    QList<TUpdateFile> m_download_list;
+    TBVHTTP_FileLists m_lists;
 };

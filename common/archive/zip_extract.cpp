@@ -156,6 +156,8 @@ TZipScan scan_zip(const QString& archive) {
         const TZipEntryPlan plan = plan_zip_entry(info.name, info.symlink);
         if (plan.kind == TZipEntryPlan::Refuse)
             scan.refused << refused_line(info.name, plan.target);
+        else if (plan.kind == TZipEntryPlan::Extract)
+            scan.targets << plan.target;
     }
     return scan;
 }

@@ -26,6 +26,7 @@ struct TZipScan {
     bool opened = false;
     QString error;       // why the archive could not be read
     QStringList refused; // one "!! " line per refused entry
+    QStringList targets; // the base names the extraction writes, in entry order
 };
 
 // Opens the archive and plans every entry without writing anything.

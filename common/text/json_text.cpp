@@ -31,6 +31,11 @@ QString json_text(const QJsonValue& value) {
     }
 }
 
+QByteArray json_compact(const QJsonValue& value) {
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
 QJsonObject json_object_of(const QString& text) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);

@@ -2,25 +2,15 @@
 
 #include "common/alarmapi/bvhttp_settings.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
-namespace {
-
-// One JSON string with its quotes, as Qt's JSON writer escapes it.
-QByteArray json_string(const QString& text) {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
-
-} // namespace
+#include "common/text/json_text.h"
 
 QByteArray update_request_body(const QList<TUpdateFile>& localfiles) {
     QByteArray body = R"({"action":"update", "files":{)";
     for (qsizetype i = 0; i < localfiles.size(); ++i) {
         if (i > 0)
             body += ',';
-        body += json_string(localfiles[i].FileName.toLower()) + ':' + json_string(localfiles[i].FileVersion);
+        body +=
+            json_compact(localfiles[i].FileName.toLower()) + ':' + json_compact(localfiles[i].FileVersion);
     }
     body += "}}";
     return body;

@@ -33,7 +33,7 @@ Tfrm_autoclose::Tfrm_autoclose(QWidget* parent) : QDialog(parent) {
 
 void Tfrm_autoclose::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    time_start = QDateTime::currentDateTimeUtc();
+    time_start = clock();
     time_end = time_start.addMSecs((qint64(seconds_to_close) + 1) * 1000);
     text1->setText(text);
     text_sub->setText(subtext);
@@ -42,7 +42,7 @@ void Tfrm_autoclose::showEvent(QShowEvent* event) {
 
 void Tfrm_autoclose::tmr_closeTimer() {
     tmr_close->stop();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = clock();
     btn_close->setText(QStringLiteral("OK (%1)").arg(now.secsTo(time_end)));
     if (now < time_end)
         tmr_close->start();

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -23,12 +25,16 @@ public:
     QLabel* text_sub = nullptr;
     QPushButton* btn_close = nullptr;
     QTimer* tmr_close = nullptr;
+    // The notice's clock (UTC); a test sets its own and ticks by hand.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+
+    // A tick of tmr_close (every half second): the seconds left on the button, or the close.
+    void tmr_closeTimer();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void tmr_closeTimer();
     void btn_closeClick();
 
     QDateTime time_start;

@@ -5,6 +5,7 @@
 #include "admin/ui/base/list_values.h"
 #include "admin/ui/texts/field_codes.h"
 #include "common/constants/typ_texterkennung.h"
+#include "common/schema/database_error.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,7 +26,8 @@ constexpr int kTextSearch = 1;
 } // namespace
 
 Tfrm_textverarbeitung_zeile::Tfrm_textverarbeitung_zeile(TDM1& dm, QWidget* parent)
-    : QDialog(parent), dm_(dm) {
+    : QDialog(parent), dm_(dm),
+      qry_suchen_ersetzen_(QStringLiteral("SELECT * FROM suchen_ersetzen ORDER BY BEZEICHNUNG")) {
     set_editor_dialog_frame(*this, "frm_textverarbeitung_zeile", QStringLiteral("Textverarbeitung Zeile"));
     auto* grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetFixedSize);
@@ -84,8 +86,17 @@ void Tfrm_textverarbeitung_zeile::FormShow() {
 }
 
 void Tfrm_textverarbeitung_zeile::fill_suchen_ersetzen() {
-    const TDMQuery& catalogues = dm_.qry_suchen_ersetzen;
-    if (!catalogues.is_open() || catalogues.rowCount() == 0)
+    TDMQuery& catalogues = qry_suchen_ersetzen_;
+    catalogues.close();
+    if (!dm_.connected())
+        return;
+    catalogues.set_connection(dm_.connection_name());
+    try {
+        catalogues.open();
+    } catch (const TDatabaseError&) {
+        return; // no list: the stored catalogue is kept
+    }
+    if (catalogues.rowCount() == 0)
         return;
     lbl_suchen_ersetzen->show();
     cmb_suchen_ersetzen->show();

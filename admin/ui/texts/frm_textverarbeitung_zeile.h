@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/db/dm_query.h"
 #include "admin/db/unit_db_textverarbeitung_zeile.h"
 
 #include <QDialog>
@@ -11,8 +12,9 @@ class QPushButton;
 class TDM1;
 
 // "Textverarbeitung Zeile": one line rule of a configuration. Which rows show depends on the type
-// (line number; search text; start and stop text). The search-and-replace list shows only when the
-// data module's catalogue query is open and holds a catalogue. A stored type, line, field code or
+// (line number; search text; start and stop text). The search-and-replace list shows only when
+// there is a catalogue: the dialog reads them on every show through a query of its own (the
+// catalogue page's tree loader closes the data module's). A stored type, line, field code or
 // catalogue that no entry carries is kept through "übernehmen".
 class Tfrm_textverarbeitung_zeile : public QDialog {
     Q_OBJECT
@@ -52,4 +54,5 @@ private:
     void fill_suchen_ersetzen();
 
     TDM1& dm_;
+    TDMQuery qry_suchen_ersetzen_;
 };

@@ -10,25 +10,27 @@
 #include "common/adminlog/writelogdir.h"
 #include "common/alarmapi/bvhttp_reply.h"
 #include "common/alarmapi/bvhttp_request_json.h"
+#include "common/alarmapi/bvhttp_request_object.h"
 #include "common/alarmapi/bvhttp_settings.h"
-#include "common/alarmapi/tbv_http_thread.h"
 #include "common/archive/zip_extract.h"
 #include "common/platform/file_version.h"
 #include "common/servicecontrol/unit_service.h"
 #include "common/update/file_download.h"
 #include "common/update/local_files.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +46,28 @@ QString ca_file() {
     return qEnvironmentVariable("BVWINS_CA_FILE");
 }
 
+// An offered hash that is a hex digest of a known length (MD5, SHA-1, SHA-256, SHA-512) must be
+// the digest of the file fetched; any other hash only names the download.
+bool digest_matches(const QString& path, const QString& hash) {
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]+$"));
+    static const std::pair<qsizetype, QCryptographicHash::Algorithm> kinds[] = {
+        {32, QCryptographicHash::Md5},
+        {40, QCryptographicHash::Sha1},
+        {64, QCryptographicHash::Sha256},
+        {128, QCryptographicHash::Sha512}};
+    if (!hex.match(hash).hasMatch())
+        return true;
+    const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                   [&](const auto& k) { return k.first == hash.size(); });
+    if (kind == std::end(kinds))
+        return true;
+    QCryptographicHash digest(kind->second);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !digest.addData(&file))
+        return false;
+    return QString::fromLatin1(digest.result().toHex()).compare(hash, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 TUpdateCheck::TUpdateCheck(TAdminContext& context, TApiPost post, QTreeWidget* lv_update,
@@ -52,10 +76,7 @@ TUpdateCheck::TUpdateCheck(TAdminContext& context, TApiPost post, QTreeWidget* l
       statbar_panel0_(statbar_panel0) {}
 
 TUpdateCheck::~TUpdateCheck() {
-    if (bv_httpthread_) {
-        bv_httpthread_->stop();
-        delete bv_httpthread_;
-    }
+    delete bv_httpthread_.data();
 }
 
 void TUpdateCheck::log(const QString& line) const {
@@ -81,6 +102,7 @@ TBVHTTP_Settings TUpdateCheck::client_settings() const {
     settings.proxy_username = s.proxy.username;
     settings.proxy_password = s.proxy.password;
     settings.debug_level = s.debug.level;
+    settings.variant = TBVHTTP_Variant::Admin;
     return settings;
 }
 
@@ -167,35 +189,43 @@ void TUpdateCheck::update_check() {
         updatefileList.clear();
         downloadfileList.clear();
         read_localfiles();
-        if (bv_httpthread_) {
-            bv_httpthread_->stop();
-            bv_httpthread_->deleteLater();
-        }
+        // A check still under way ends; its end event still comes.
+        if (bv_httpthread_)
+            bv_httpthread_->terminate();
         const TBVHTTP_Settings settings = client_settings();
-        bv_httpthread_ = new TBV_HTTPThread(settings, this);
-        TBV_HTTPThread* client = bv_httpthread_;
-        connect(client, &TBV_HTTPThread::Logging, this,
-                [](const QString& line) { writelogdir(QStringLiteral("Update: %1").arg(line)); });
+        auto* client = new TBVHTTP_RequestObject(settings, this);
+        bv_httpthread_ = client;
+        client->data.Faction = apiUpdate;
+        // Runs in the client's thread: the administration log takes lines from any thread.
+        client->events.Logging = [](const QString& line) {
+            writelogdir(QStringLiteral("Update: %1").arg(line));
+        };
         for (const TUpdateFile& file : std::as_const(updatefileList))
-            client->insertUpdateFile(file.FileName, file.FileVersion, context_.settings().update.channel);
+            client->lists.insertUpdateFile(file.FileName, file.FileVersion,
+                                           context_.settings().update.channel);
         if (!settings.proxy_server.isEmpty())
             log(QStringLiteral("Proxy:[%1:%2]").arg(settings.proxy_server).arg(settings.proxy_port));
-        connect(client, &TBV_HTTPThread::requestFinished, this, [this, client](bool) {
-            const int count = int(client->downloadList().size());
-            show_update_count(count);
-            client->stop();
-            if (bv_httpthread_ == client)
-                bv_httpthread_ = nullptr;
-            client->deleteLater();
-            emit update_check_finished(count);
-        });
-        auto request = std::make_unique<TBVHTTP_QueueObject>();
-        request->Faction = apiUpdate;
-        if (!client->send(std::move(request)))
-            log(QStringLiteral("!! update_check:[%1]").arg(QStringLiteral("Anfrage nicht angenommen")));
+        connect(client, &TBVHTTP_RequestObject::OnTerminate, this,
+                [this, client] { update_check_BVHTTPThreadOnTerminate(*client); });
+        client->SetFreeOnTerminate(true);
+        client->start();
     } catch (const std::exception& e) {
         log(QStringLiteral("!! update_check:[%1]").arg(QString::fromLocal8Bit(e.what())));
     }
+}
+
+void TUpdateCheck::update_check_BVHTTPThreadOnTerminate(const TBVHTTP_RequestObject& client) {
+    int count = 0;
+    try {
+        count = int(client.lists.downloadList().size());
+        show_update_count(count);
+    } catch (const std::exception& e) {
+        log(QStringLiteral("!! update_check_BVHTTPThreadOnTerminate:[%1]")
+                .arg(QString::fromLocal8Bit(e.what())));
+    }
+    if (bv_httpthread_ == &client)
+        bv_httpthread_ = nullptr;
+    emit update_check_finished(count);
 }
 
 // ---- manual check ----------------------------------------------------------------------------
@@ -209,10 +239,9 @@ bool TUpdateCheck::request_updatefiles() {
         file.Channel = context_.settings().update.channel;
         attachments.update_files.append(file);
     }
-    const QByteArray body =
-        QJsonDocument(build_request_json(request, attachments, [this](const QString& line) {
-            log(line);
-        })).toJson(QJsonDocument::Compact);
+    // The members of each "files" entry go out as "version", "filename", "channel".
+    const QByteArray body = request_body_text(
+        build_request_json(request, attachments, [this](const QString& line) { log(line); }));
     if (debug > 1)
         log(QStringLiteral("JSON [%1]").arg(QString::fromUtf8(body)));
 
@@ -222,8 +251,10 @@ bool TUpdateCheck::request_updatefiles() {
         reply = post_(url, body);
         return reply.ok;
     });
-    // The status is not looked at: an error page's body is read like any other reply.
+    // The status is not looked at: an error page's body is read like any other reply. No reply at
+    // all is a failed check, never "Sie nutzen bereits die aktuelle Version!".
     if (!reply.ok && reply.body.isEmpty()) {
+        log(QStringLiteral("!! NetHTTP, kein Ergebnis"));
         log(QStringLiteral("!!! request_updatefiles Fehler:[%1]").arg(reply.error));
         return false;
     }
@@ -311,18 +342,28 @@ bool TUpdateCheck::download(const QString& url, const QString& name, const QStri
         log(QStringLiteral("erzeuge temp-Verzeichnis [%1]").arg(temp));
         QDir().mkpath(temp);
     }
-    // The file is replaced only once the new one has arrived whole: download_file writes beside
-    // it and renames, and leaves it alone when the transfer fails or the status is 400 or above.
+    // An older file of that name goes first, so that nothing of an earlier run can be taken for
+    // this download. The new one is written beside it and renamed only once it arrived whole.
+    const QString target = temp + name;
+    if (QFileInfo::exists(target)) {
+        log(QStringLiteral("Datei vorhanden, lösche vor Download: [%1]").arg(target));
+        if (!QFile::remove(target))
+            log(QStringLiteral("Fehler beim Löschen von: [%1]").arg(target));
+    }
     const QString source = hash.isEmpty() ? url + name : url + hash;
     const TBVHTTP_Settings settings = client_settings();
     TDownloadResult result;
     run_in_worker([&] {
         const std::atomic<bool> no_abort = false;
-        result = download_file(source, temp + name, settings, ca_file(), no_abort);
+        result = download_file(source, target, settings, ca_file(), no_abort);
         return result.ok;
     });
+    if (result.ok && !digest_matches(target, hash))
+        result = {false, result.status, QStringLiteral("Prüfsumme passt nicht zu [%1]").arg(hash)};
     if (!result.ok) {
         log(QStringLiteral("!!! Error: [%1]").arg(result.error));
+        if (QFileInfo(target).isFile())
+            QFile::remove(target);
         return false;
     }
     return true;
@@ -342,7 +383,8 @@ void TUpdateCheck::download_all() {
                     .arg(i)
                     .arg(n)
                     .arg(entry.update_filepath, entry.update_newfilename));
-        download(entry.update_filepath, entry.update_newfilename, entry.update_filehash);
+        downloadfileList[i - 1].update_downloaded =
+            download(entry.update_filepath, entry.update_newfilename, entry.update_filehash);
     }
     splash->update_detail(50, QStringLiteral("Extrahieren..."));
     do_extract_filelist();
@@ -380,11 +422,19 @@ void TUpdateCheck::unzip(const QString& name) {
         log(QStringLiteral("!! unzip: Datei nicht vorhanden:[%1]").arg(archive));
         return;
     }
-    log(QStringLiteral("entpacke:[%1] Größe:[%2 Bytes]").arg(archive).arg(get_file_size(archive)));
-    QString error;
-    if (!extract_zip(
-            archive, context_.program_dir(), [this](const QString& line) { log(line); }, &error))
-        log(QStringLiteral("!!! Error unzip:[%1]").arg(error));
+    try {
+        log(QStringLiteral("entpacke:[%1] Größe:[%2 Bytes]").arg(archive).arg(get_file_size(archive)));
+        const QString dir = context_.program_dir();
+        for (const QString& target : scan_zip(archive).targets)
+            if (QFileInfo::exists(dir + target))
+                log(QStringLiteral("OnConfirmOverwrite:[%1]").arg(dir + target));
+        QString error;
+        if (!extract_zip(
+                archive, dir, [this](const QString& line) { log(line); }, &error))
+            log(QStringLiteral("!!! Error unzip:[%1]").arg(error));
+    } catch (const std::exception& e) {
+        log(QStringLiteral("!!! Error unzip2:[%1]").arg(QString::fromLocal8Bit(e.what())));
+    }
     log(QStringLiteral("lösche:[%1]").arg(archive));
     if (!QFile::remove(archive))
         log(QStringLiteral("!!! Error delete file: [%1]").arg(archive));
@@ -420,7 +470,12 @@ void TUpdateCheck::do_extract_filelist() {
         detail(50, QStringLiteral("Entpacke #%1").arg(k));
         if (context_.settings().debug.level > 1)
             log(QStringLiteral("do_extract_filelist:[%1][%2]").arg(k).arg(name));
-        if (name == QLatin1String("bvwins.zip")) {
+        if (name == kAdminArchive)
+            continue; // stays for the outside updater
+        if (!downloadfileList[k - 1].update_downloaded) {
+            // Whatever lies in temp/ under that name did not come whole from this run.
+            log(QStringLiteral("!! nicht vollständig geladen, nicht installiert:[%1]").arg(name));
+        } else if (name == QLatin1String("bvwins.zip")) {
             log(QStringLiteral("bearbeite:[%1]").arg(name));
             extract_with_service(QStringLiteral("BVWinService"), name);
         } else if (name == QLatin1String("bvmonitord.zip")) {
@@ -442,8 +497,6 @@ void TUpdateCheck::do_extract_filelist() {
                     run_in_worker([&] { return service_start(QString(), kUpgradeService); });
                 }
             }
-        } else if (name == kAdminArchive) {
-            continue; // stays for the outside updater
         } else {
             unzip(name);
         }
@@ -462,12 +515,13 @@ void TUpdateCheck::start_self_update() {
             const TUpdateFile entry = downloadfileList[i - 1];
             splash.update_text_detail(QStringLiteral("Datei %1 von %2 wird heruntergeladen.").arg(i).arg(n));
             if (entry.update_newfilename == kAdminArchive || entry.update_newfilename == kUpdaterArchive)
-                download(entry.update_filepath, entry.update_newfilename, entry.update_filehash);
+                downloadfileList[i - 1].update_downloaded =
+                    download(entry.update_filepath, entry.update_newfilename, entry.update_filehash);
             splash.update_progress_master(int(std::nearbyint(double(i) / n * 50.0)));
         }
         splash.update_master(50, QStringLiteral("Extrahieren..."));
         for (const TUpdateFile& entry : std::as_const(downloadfileList))
-            if (entry.update_newfilename == kUpdaterArchive)
+            if (entry.update_newfilename == kUpdaterArchive && entry.update_downloaded)
                 unzip(entry.update_newfilename);
     }
     const QString updater = context_.program_dir() + QStringLiteral("BVUpdater");

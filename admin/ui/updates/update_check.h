@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -17,7 +18,7 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class TAdminContext;
-class TBV_HTTPThread;
+class TBVHTTP_RequestObject;
 class TFormDownloadSplash;
 struct TBVHTTP_Settings;
 
@@ -41,6 +42,8 @@ public:
 
     void read_versions();
     void update_check();
+    // The background check's end (in the main thread): the count of offers in the status bar.
+    void update_check_BVHTTPThreadOnTerminate(const TBVHTTP_RequestObject& client);
     void show_update_count(int count);
     void btn_update_checkClick(QPushButton* button);
     void read_localfiles();
@@ -74,6 +77,6 @@ private:
     TApiPost post_;
     QTreeWidget* lv_update_;
     QLabel* statbar_panel0_;
-    TBV_HTTPThread* bv_httpthread_ = nullptr;
+    QPointer<TBVHTTP_RequestObject> bv_httpthread_; // the background check under way; frees itself
     TFormDownloadSplash* frm_downloadsplash_ = nullptr;
 };

@@ -1,22 +1,31 @@
 // "Backup erzeugen" and "Fernwartung" on a temporary program directory.
+#include "admin/ui/base/autoclose_form.h"
 #include "admin/ui/service/backup.h"
 #include "admin/ui/service/ipc_client.h"
 #include "admin/ui/service/maintenance_menu.h"
 #include "admin/ui/service/remote_maintenance.h"
+#include "admin/ui/service/service_status_dialog.h"
+#include "admin/ui/settings/admin_settings.h"
+#include "modal_answer.h"
 
 #include "common/adminlog/writelogdir.h"
 #include "common/schema/sqlite_backup.h"
+#include "tests/common/servicecontrol/systemctl_standin.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fake_admin_context.h"
 
+#include <QAction>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -189,4 +198,125 @@ TEST(GsmSend, TheMemoKeepsItsTextWhenNothingWasSent) {
     menu.btn_gsm_sendClick(&client, button, number, memo);
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("Probe"));
     EXPECT_TRUE(button.isEnabled());
+}
+
+TEST(GsmSend, TheMemoIsClearedOnceTheServiceTookTheText) {
+    FakeAdminContext context;
+    ASSERT_TRUE(context.valid());
+    QTcpServer service;
+    ASSERT_TRUE(service.listen(QHostAddress::LocalHost, 0));
+    TIpcClient client(service.serverPort(), true, 0);
+    client.start();
+    QTcpSocket* peer = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!peer)
+                peer = service.nextPendingConnection();
+            return peer && client.isConnected();
+        },
+        test_deadline(15000)));
+    TMaintenanceMenu menu(context);
+    QPushButton button;
+    QLineEdit number(QStringLiteral("0171"));
+    QPlainTextEdit memo(QStringLiteral("Probe"));
+    menu.btn_gsm_sendClick(&client, button, number, memo);
+    EXPECT_EQ(memo.toPlainText(), QString());
+    EXPECT_TRUE(button.isEnabled());
+    QByteArray received;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            received += peer->readAll();
+            return received.contains("\"action\":\"send_sms\",\"dnr\":\"0171\",\"text\":\"Probe\"");
+        },
+        test_deadline(10000)))
+        << received.toStdString();
+}
+
+TEST(MaintenanceMenu, EachServiceItemRunsItsJobOnItsServiceWithTheItemDisabledMeanwhile) {
+    TSystemctlStandIn systemctl;
+    ASSERT_TRUE(systemctl.valid());
+    FakeAdminContext context;
+    ASSERT_TRUE(context.valid());
+    TMaintenanceMenu menu(context);
+    QAction items[6];
+    menu.mi_service_start = &items[0];
+    menu.mi_service_stop = &items[1];
+    menu.mi_service_restart = &items[2];
+    menu.mi_monitord_start = &items[3];
+    menu.mi_monitord_stop = &items[4];
+    menu.mi_monitord_restart = &items[5];
+    const struct {
+        void (TMaintenanceMenu::*handler)();
+        QAction* item;
+        const char* service;
+        int job;
+    } rows[] = {
+        {&TMaintenanceMenu::mi_service_startClick, &items[0], "BVWinService", 1},
+        {&TMaintenanceMenu::mi_service_stopClick, &items[1], "BVWinService", 0},
+        {&TMaintenanceMenu::mi_service_restartClick, &items[2], "BVWinService", 2},
+        {&TMaintenanceMenu::mi_monitord_startClick, &items[3], "BVmonitord", 1},
+        {&TMaintenanceMenu::mi_monitord_stopClick, &items[4], "BVmonitord", 0},
+        {&TMaintenanceMenu::mi_monitord_restartClick, &items[5], "BVmonitord", 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.service) + " " + std::to_string(row.job));
+        QString service;
+        int job = -1;
+        bool enabled_meanwhile = true;
+        const auto answer = answer_modal<Tfrm_service_status>([&](Tfrm_service_status& dialog) {
+            service = dialog.servicename;
+            job = dialog.job;
+            enabled_meanwhile = row.item->isEnabled();
+            // The job against the stand-in ends with the result; OK then closes.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.btn_close->isEnabled(); }, test_deadline(30000)));
+            dialog.btn_close->click();
+        });
+        (menu.*row.handler)();
+        EXPECT_EQ(service, QString::fromLatin1(row.service));
+        EXPECT_EQ(job, row.job);
+        EXPECT_FALSE(enabled_meanwhile);
+        EXPECT_TRUE(row.item->isEnabled());
+    }
+}
+
+TEST(MaintenanceMenu, TheBackupSaysWhetherItWorkedInASelfClosingNotice) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FakeAdminContext context;
+    ASSERT_TRUE(context.valid());
+    TAdminSettings settings;
+    context.set_settings(&settings);
+    TMaintenanceMenu menu(context);
+    QAction item;
+    menu.mi_backup_create = &item;
+    const QString blocked = dir.path() + QStringLiteral("/blocked");
+    write_file(blocked, "a file where the folder would go");
+    const struct {
+        QString backup_dir;
+        const char* notice;
+    } rows[] = {
+        {dir.path() + QStringLiteral("/backups/"), "Das Backup wurde erfolgreich ausgeführt!"},
+        {blocked + QStringLiteral("/"), "Das Backup konnte nicht ausgeführt werden!"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.notice);
+        settings.backup_dir = row.backup_dir;
+        QString text;
+        QString title;
+        int seconds = -1;
+        bool enabled_meanwhile = true;
+        const auto answer = answer_modal<Tfrm_autoclose>([&](Tfrm_autoclose& notice) {
+            text = notice.text1->text();
+            title = notice.windowTitle();
+            seconds = notice.seconds_to_close;
+            enabled_meanwhile = item.isEnabled();
+            notice.btn_close->click();
+        });
+        menu.mi_backup_createClick();
+        EXPECT_EQ(text, QString::fromUtf8(row.notice));
+        EXPECT_EQ(title, QStringLiteral("Hinweis"));
+        EXPECT_EQ(seconds, 10);
+        EXPECT_FALSE(enabled_meanwhile);
+        EXPECT_TRUE(item.isEnabled());
+    }
 }

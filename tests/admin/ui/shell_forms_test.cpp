@@ -2,50 +2,62 @@
 #include "admin/ui/base/download_splash.h"
 #include "admin/ui/shell/splash_form.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include "tests/support/deadline.h"
-
-TEST(AutocloseForm, CountsDownAndClosesItself) {
+TEST(AutocloseForm, CountsDownFromTenAndClosesElevenSecondsAfterShowing) {
     Tfrm_autoclose form;
+    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    const QDateTime shown = now;
+    form.clock = [&now] { return now; };
     form.text = QStringLiteral("Backup erzeugt");
     form.subtext = QStringLiteral("/tmp/backup");
-    form.seconds_to_close = 1;
+    EXPECT_EQ(form.seconds_to_close, 10);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Hinweis"));
     EXPECT_EQ(form.btn_close->text(), QStringLiteral("OK"));
     QSignalSpy finished(&form, &QDialog::finished);
     form.show();
     EXPECT_EQ(form.text1->text(), QStringLiteral("Backup erzeugt"));
     EXPECT_EQ(form.text_sub->text(), QStringLiteral("/tmp/backup"));
-    // The first tick shows the seconds left; the notice then closes by itself.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.btn_close->text() != QStringLiteral("OK"); },
-                                test_deadline(30000)));
-    const QRegularExpression countdown(QStringLiteral("^OK \\((\\d+)\\)$"));
-    const auto match = countdown.match(form.btn_close->text());
-    ASSERT_TRUE(match.hasMatch()) << form.btn_close->text().toStdString();
-    EXPECT_LE(match.captured(1).toInt(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, test_deadline(30000)));
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_FALSE(form.tmr_close->isActive());
+    EXPECT_TRUE(form.tmr_close->isActive());
+    EXPECT_EQ(form.tmr_close->interval(), 500);
+    // The ticks, by the notice's clock.
+    const struct {
+        qint64 ms_after_showing;
+        const char* button;
+        bool open;
+    } ticks[] = {{500, "OK (10)", true},
+                 {1000, "OK (10)", true},
+                 {1500, "OK (9)", true},
+                 {10999, "OK (0)", true},
+                 {11000, "OK (0)", false}};
+    for (const auto& tick : ticks) {
+        SCOPED_TRACE(tick.ms_after_showing);
+        now = shown.addMSecs(tick.ms_after_showing);
+        form.tmr_closeTimer();
+        EXPECT_EQ(form.btn_close->text(), QString::fromLatin1(tick.button));
+        EXPECT_EQ(form.isVisible(), tick.open);
+        EXPECT_EQ(finished.count(), tick.open ? 0 : 1);
+        EXPECT_EQ(form.tmr_close->isActive(), tick.open);
+    }
 }
 
-TEST(AutocloseForm, DefaultCountdownStartsAtTenAndTheButtonCloses) {
+TEST(AutocloseForm, ShorterCountdownAndTheButtonClosesAtOnce) {
     Tfrm_autoclose form;
-    EXPECT_EQ(form.seconds_to_close, 10);
+    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    form.clock = [&now] { return now; };
+    form.seconds_to_close = 1;
     form.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.btn_close->text() != QStringLiteral("OK"); },
-                                test_deadline(30000)));
-    const int left = form.btn_close->text().mid(4).chopped(1).toInt();
-    EXPECT_GE(left, 1);
-    EXPECT_LE(left, 11);
+    now = now.addMSecs(500);
+    form.tmr_closeTimer();
+    EXPECT_EQ(form.btn_close->text(), QStringLiteral("OK (1)"));
     EXPECT_TRUE(form.isVisible());
     QTest::mouseClick(form.btn_close, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());

@@ -3,16 +3,25 @@
 #include "admin/ui/base/message_box.h"
 #include "admin/ui/shell/frm_admin.h"
 #include "admin/ui/shell/splash_form.h"
+#include "admin/ui/texts/frm_textverarbeitung_zeile.h"
+#include "admin/ui/texts/texts_page.h"
 #include "common/ini/ini_file.h"
+#include "modal_answer.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -188,4 +197,40 @@ TEST_F(StartupTest, SaveWritesThePagesAndKeepsEverythingElse) {
         ASSERT_EQ(boxes_.size(), 1);
         EXPECT_TRUE(admin_log().contains(QStringLiteral("!!! ini_write_konfig [")));
     }
+}
+
+TEST_F(StartupTest, TheLineDialogOffersTheStoredCatalogueAfterStartUpAndKeepsTheChoice) {
+    std::unique_ptr<Tfrm_admin> window;
+    start(window);
+    const auto exec = [&](const QString& sql) {
+        QSqlQuery q(QSqlDatabase::database(window->dm().connection_name()));
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        QStringList values;
+        while (q.next())
+            values << q.value(0).toString();
+        return values;
+    };
+    exec("INSERT INTO suchen_ersetzen (ID, BEZEICHNUNG) VALUES (4, 'Kategorie')");
+    exec("INSERT INTO textverarbeitung (ID, BEZEICHNUNG) VALUES (7, 'K')");
+    exec("INSERT INTO textverarbeitung_zeile (ID, BEZEICHNUNG, CONFIGID, SUCHEN_ERSETZEN_ID) "
+         "VALUES (1, 'Z', 7, 0)");
+    // Started again on the stored catalogue: the catalogue page's tree loader has read it.
+    window.reset();
+    start(window);
+    auto* page = window->findChild<TTextsPage*>();
+    ASSERT_NE(page, nullptr);
+    QStringList offered;
+    {
+        const auto answer = answer_modal<Tfrm_textverarbeitung_zeile>([&](Tfrm_textverarbeitung_zeile& d) {
+            EXPECT_FALSE(d.cmb_suchen_ersetzen->isHidden());
+            EXPECT_FALSE(d.lbl_suchen_ersetzen->isHidden());
+            for (int i = 0; i < d.cmb_suchen_ersetzen->count(); ++i)
+                offered << d.cmb_suchen_ersetzen->itemText(i);
+            d.cmb_suchen_ersetzen->setCurrentIndex(d.cmb_suchen_ersetzen->findText("Kategorie"));
+            d.btn_ok->click();
+        });
+        page->mi_textverarbeitung_zeile_editClick();
+    }
+    EXPECT_EQ(offered, (QStringList{"deaktiviert", "Kategorie"}));
+    EXPECT_EQ(exec("SELECT SUCHEN_ERSETZEN_ID FROM textverarbeitung_zeile"), QStringList{"4"});
 }

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,6 +44,15 @@ protected:
         context.tree().select(&folder);
     }
     const TKindCommands::TCommands& te() const { return *commands.commands(TInternDataSource::dsTE); }
+    // The node of recognition 6 "Brand" in the tree.
+    TTreeDataClass* add_brand_node() {
+        auto node = std::make_unique<TTreeDataClass>();
+        node->Fsource = TInternDataSource::dsTE;
+        node->Fte_id = 6;
+        node->Fbezeichnung = "Brand";
+        node->Fnachricht = "te";
+        return context.tree().add_child(nullptr, std::move(node));
+    }
 
     FakeAdminContext context;
     TTexterkennungEditor editor{context};
@@ -97,12 +107,18 @@ TEST_F(TexterkennungTest, SearchTextAndExpressionClearEachOther) {
     dialog.edt_regex->setText("x+");
     EXPECT_EQ(dialog.edt_searchtext->text(), "");
     EXPECT_EQ(dialog.edt_regex->text(), "x+");
-    // Emptying one leaves the other.
-    dialog.edt_regex->clear();
-    dialog.edt_searchtext->setText("Brand");
-    dialog.edt_searchtext->clear();
-    EXPECT_EQ(dialog.edt_regex->text(), "");
-    EXPECT_EQ(dialog.edt_searchtext->text(), "");
+    // Emptying one leaves the other (set here without its own change being seen).
+    for (QLineEdit* emptied : {dialog.edt_searchtext, dialog.edt_regex}) {
+        QLineEdit* other = emptied == dialog.edt_searchtext ? dialog.edt_regex : dialog.edt_searchtext;
+        emptied->setText("Brand");
+        {
+            const QSignalBlocker quiet(other);
+            other->setText("bleibt");
+        }
+        emptied->clear();
+        EXPECT_EQ(other->text(), "bleibt") << other->objectName().toStdString();
+        EXPECT_EQ(emptied->text(), "");
+    }
 }
 
 TEST_F(TexterkennungTest, NewStoresTheRowAndAddsItsNodeCancelStoresNothing) {
@@ -206,12 +222,7 @@ TEST_F(TexterkennungTest, DeleteAsksByTheNumberOfLinksAndYesRemovesLinksRowAndNo
             exec(QStringLiteral("INSERT INTO api_texterkennung (APIKEY, GRUPPENKUERZEL, TEXTERKENNUNGID) "
                                 "VALUES ('k', 'g%1', 6)")
                      .arg(i));
-        auto node = std::make_unique<TTreeDataClass>();
-        node->Fsource = TInternDataSource::dsTE;
-        node->Fte_id = 6;
-        node->Fbezeichnung = "Brand";
-        node->Fnachricht = "te";
-        TTreeDataClass* owned = context.tree().add_child(nullptr, std::move(node));
+        TTreeDataClass* owned = add_brand_node();
 
         questions.clear();
         answer = false;
@@ -227,6 +238,28 @@ TEST_F(TexterkennungTest, DeleteAsksByTheNumberOfLinksAndYesRemovesLinksRowAndNo
         EXPECT_EQ(rows("SELECT TEXTERKENNUNGID FROM api_texterkennung"), QStringList{"7"});
         EXPECT_EQ(context.tree().calls().last(), "remove_node te");
         EXPECT_TRUE(context.tree().added().empty());
+    }
+}
+
+TEST_F(TexterkennungTest, ARefusedDeleteKeepsTheNodeAndSaysNothingWasSaved) {
+    for (const char* refusing : {"api_texterkennung", "texterkennung"}) {
+        SCOPED_TRACE(refusing);
+        exec("DROP TRIGGER IF EXISTS refuse_delete");
+        exec("DELETE FROM texterkennung");
+        exec("DELETE FROM api_texterkennung");
+        exec("INSERT INTO texterkennung (ID, BEZEICHNUNG) VALUES (6, 'Brand')");
+        exec("INSERT INTO api_texterkennung (APIKEY, GRUPPENKUERZEL, TEXTERKENNUNGID) VALUES ('k', 'g', 6)");
+        exec(QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, "
+                            "'nein'); END")
+                 .arg(QLatin1String(refusing)));
+        TTreeDataClass* owned = add_brand_node();
+        context.tree().select(owned);
+        boxes.clear();
+        answer = true;
+        te().delete_item();
+        EXPECT_EQ(boxes, QStringList{"Es wurde keine Änderung gespeichert!"});
+        EXPECT_EQ(rows("SELECT ID FROM texterkennung"), QStringList{"6"});
+        EXPECT_FALSE(context.tree().calls().contains("remove_node te"));
     }
 }
 

@@ -742,23 +742,20 @@ TEST_F(TextsPageTest, LineDialogOffersCatalogueOnlyWhenThereIsOneAndKeepsAnUnlis
         p.mi_textverarbeitung_zeile_editClick();
     };
 
-    // No catalogue (the query closed, then open and empty): no list, the id stays.
-    for (const bool open : {false, true}) {
-        if (open)
-            dm.qry_suchen_ersetzen.open();
-        edit_unchanged([](Tfrm_textverarbeitung_zeile& d) {
-            EXPECT_TRUE(d.cmb_suchen_ersetzen->isHidden());
-            EXPECT_TRUE(d.lbl_suchen_ersetzen->isHidden());
-            EXPECT_EQ(d.cmb_zuordnung->currentIndex(), -1);
-            EXPECT_EQ(d.cmb_zeile->currentIndex(), -1);
-        });
-        EXPECT_EQ(rows("SELECT SUCHEN_ERSETZEN_ID, ZUORDNUNG, LINE FROM textverarbeitung_zeile"),
-                  QStringList{"5|I_GIBTESNICHT|40"});
-    }
+    // No catalogue: no list, the id stays.
+    edit_unchanged([](Tfrm_textverarbeitung_zeile& d) {
+        EXPECT_TRUE(d.cmb_suchen_ersetzen->isHidden());
+        EXPECT_TRUE(d.lbl_suchen_ersetzen->isHidden());
+        EXPECT_EQ(d.cmb_zuordnung->currentIndex(), -1);
+        EXPECT_EQ(d.cmb_zeile->currentIndex(), -1);
+    });
+    EXPECT_EQ(rows("SELECT SUCHEN_ERSETZEN_ID, ZUORDNUNG, LINE FROM textverarbeitung_zeile"),
+              QStringList{"5|I_GIBTESNICHT|40"});
 
-    // Catalogues by name after "deaktiviert"; one deleted meanwhile is kept.
+    // Catalogues by name after "deaktiviert", read by the dialog itself while the data module's
+    // catalogue query stays closed; one deleted meanwhile is kept.
     exec("INSERT INTO suchen_ersetzen (ID, BEZEICHNUNG) VALUES (2, 'zwei'), (3, 'Drei')");
-    dm.qry_suchen_ersetzen.requery();
+    ASSERT_FALSE(dm.qry_suchen_ersetzen.is_open());
     edit_unchanged([](Tfrm_textverarbeitung_zeile& d) {
         EXPECT_FALSE(d.cmb_suchen_ersetzen->isHidden());
         ASSERT_EQ(d.cmb_suchen_ersetzen->count(), 3);

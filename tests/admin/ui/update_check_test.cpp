@@ -17,6 +17,7 @@
 #include "tests/updater/update_server_standin.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -220,70 +221,125 @@ TEST_F(UpdateCheckTest, ManualCheckInstallsOnYesOnlyEachArchiveOnceInReverseOrde
     EXPECT_EQ(read_text(dir + "libiowkit.so"), QStringLiteral("lib2"));
     EXPECT_FALSE(QFile::exists(dir + "temp/tools.zip"));
     const QString text = log();
-    EXPECT_LT(text.indexOf(QStringLiteral("entpacke:[%1temp/lib.zip]").arg(dir)),
-              text.indexOf(QStringLiteral("entpacke:[%1temp/tools.zip]").arg(dir)));
-    EXPECT_FALSE(text.contains(QStringLiteral("nothing.zip]")) &&
-                 !text.contains(QStringLiteral("upd_name: [nothing.zip]")));
+    const qsizetype lib_unpacked = text.indexOf(QStringLiteral("entpacke:[%1temp/lib.zip]").arg(dir));
+    const qsizetype tools_unpacked = text.indexOf(QStringLiteral("entpacke:[%1temp/tools.zip]").arg(dir));
+    ASSERT_GE(lib_unpacked, 0);
+    ASSERT_GE(tools_unpacked, 0);
+    EXPECT_LT(lib_unpacked, tools_unpacked);
+    // The offer for a file that is not here is read (and logged as read), never fetched or installed.
+    QStringList about_nothing;
+    for (const QString& line : text.split('\n'))
+        if (line.contains(QStringLiteral("nothing.zip")) &&
+            !line.contains(QStringLiteral("upd_name: [nothing.zip]")))
+            about_nothing << line;
+    EXPECT_TRUE(text.contains(QStringLiteral("upd_name: [nothing.zip]")));
+    EXPECT_EQ(about_nothing, QStringList());
     // The request reported the missing updater.
     EXPECT_TRUE(posts().last().value("files").toArray().contains(
         QJsonObject{{"channel", 0}, {"filename", "bvupdater"}, {"version", "0.0.0.0"}}));
 }
 
-TEST_F(UpdateCheckTest, ServiceArchivesAreInstalledAroundTheServiceAndBadOnesNeverStopIt) {
-    QFile unit(standin.unit_dir() + QStringLiteral("/BVWinService.service"));
-    ASSERT_TRUE(unit.open(QIODevice::WriteOnly));
-    unit.close();
-    const QString name = QStringLiteral("BVWinService.service");
-    const QByteArray archive =
-        make_zip(QJsonArray{QJsonObject{{"name", "BVWinS"}, {"data", "v2"}, {"mode", 0755}}});
+TEST_F(UpdateCheckTest, ServiceArchivesAreInstalledAroundTheServiceOnlyWhenThisRunFetchedThemWhole) {
+    struct TArchive {
+        const char* name;
+        const char* service;
+        const char* program;
+    };
+    const TArchive archives[] = {
+        {"bvwins.zip", "BVWinService", "BVWinS"},
+        {"bvmonitord.zip", "BVMonitord", "BVmonitord"},
+        {"bvupgrade.zip", "BVWinUpgradeService", "BVUpgrade"},
+    };
+    enum class TServed { Archive, Missing, Corrupt };
+    enum class THash { None, Matching, Differing }; // a hex digest is checked; other hashes name the file
     struct TCase {
         const char* title;
         const char* state;
-        QByteArray data; // empty: the server answers 404
+        TServed served;
+        bool stale; // a whole archive of an earlier run lies in temp/ under the name
+        THash hash;
         QStringList verbs;
         const char* installed;
     };
     const TCase cases[] = {
-        {"running", "active", archive, {"stop", "start"}, "v2"},
-        {"stopped", "inactive", archive, {"stop"}, "v2"},
-        {"missing archive", "active", {}, {}, "old"},
-        {"corrupt archive", "active", "PK\x03\x04 broken", {}, "old"},
+        {"running", "active", TServed::Archive, false, THash::None, {"stop", "start"}, "v2"},
+        {"stopped", "inactive", TServed::Archive, false, THash::None, {"stop"}, "v2"},
+        {"missing archive", "active", TServed::Missing, false, THash::None, {}, "old"},
+        {"corrupt archive", "active", TServed::Corrupt, false, THash::None, {}, "old"},
+        {"failed download beside an earlier run's archive",
+         "active",
+         TServed::Missing,
+         true,
+         THash::None,
+         {},
+         "old"},
+        {"digest matches", "active", TServed::Archive, true, THash::Matching, {"stop", "start"}, "v2"},
+        {"digest differs", "active", TServed::Archive, false, THash::Differing, {}, "old"},
     };
     TUpdateCheck check(context, post(), &lv_update, &statbar);
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.title);
-        TSystemctlStandIn local;
-        QFile u(local.unit_dir() + "/BVWinService.service");
-        ASSERT_TRUE(u.open(QIODevice::WriteOnly));
-        u.close();
-        local.set_states(name, {QString::fromLatin1(c.state)});
-        local.set_states_after(name, "stop", {"inactive"});
-        local.set_states_after(name, "start", {"active"});
-        write_program(dir + "BVWinS", "old");
-        if (c.data.isEmpty())
-            server.set_status("bvwins.zip", 404);
-        else
-            server.put_file("bvwins.zip", c.data);
-        TUpdateFile entry;
-        entry.update_filepath = server.url("/files/");
-        entry.update_newfilename = "bvwins.zip";
-        check.downloadfileList = {entry};
-        check.download_all();
-        QStringList verbs;
-        for (const QString& call : local.calls()) {
-            for (const QString& word : call.split(' ', Qt::SkipEmptyParts)) {
-                if (word.startsWith('-'))
-                    continue;
-                if (word == "stop" || word == "start")
-                    verbs << word;
-                break;
+    int key = 0;
+    for (const TArchive& a : archives) {
+        const QString name = QString::fromLatin1(a.name);
+        const QString unit = QString::fromLatin1(a.service) + QStringLiteral(".service");
+        const QString program = dir + QString::fromLatin1(a.program);
+        const QByteArray data = make_zip(QJsonArray{QJsonObject{{"name", a.program}, {"data", "v2"}}});
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(a.name) + ": " + c.title);
+            TSystemctlStandIn local;
+            QFile u(local.unit_dir() + "/" + unit);
+            ASSERT_TRUE(u.open(QIODevice::WriteOnly));
+            u.close();
+            local.set_states(unit, {QString::fromLatin1(c.state)});
+            local.set_states_after(unit, "stop", {"inactive"});
+            local.set_states_after(unit, "start", {"active"});
+            write_program(program, "old");
+            // Each case is served under a hash of its own.
+            const QString path =
+                c.hash == THash::Matching
+                    ? QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex())
+                : c.hash == THash::Differing
+                    ? QString::fromLatin1(
+                          QCryptographicHash::hash(data + "x", QCryptographicHash::Sha256).toHex())
+                    : QStringLiteral("case-%1").arg(++key);
+            if (c.served == TServed::Missing)
+                server.set_status(path, 404);
+            else
+                server.put_file(path, c.served == TServed::Corrupt ? QByteArray("PK\x03\x04 broken") : data);
+            QDir().mkpath(dir + "temp");
+            if (c.stale) {
+                QFile stale(dir + "temp/" + name);
+                ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+                stale.write(make_zip(QJsonArray{QJsonObject{{"name", a.program}, {"data", "stale"}}}));
             }
+            TUpdateFile entry;
+            entry.update_filepath = server.url("/files/");
+            entry.update_newfilename = name;
+            entry.update_filehash = path;
+            check.downloadfileList = {entry};
+            check.download_all();
+            QStringList verbs;
+            for (const QString& call : local.calls()) {
+                for (const QString& word : call.split(' ', Qt::SkipEmptyParts)) {
+                    if (word.startsWith('-'))
+                        continue;
+                    if (word == "stop" || word == "start")
+                        verbs << word;
+                    break;
+                }
+            }
+            EXPECT_EQ(verbs, c.verbs);
+            EXPECT_EQ(read_text(program), QString::fromLatin1(c.installed));
+            EXPECT_FALSE(QFile::exists(dir + "temp/" + name));
+            if (c.stale) {
+                EXPECT_TRUE(log().contains(
+                    QStringLiteral("Datei vorhanden, lösche vor Download: [%1temp/%2]").arg(dir, name)));
+            }
+            EXPECT_TRUE(check.downloadfileList.isEmpty());
         }
-        EXPECT_EQ(verbs, c.verbs);
-        EXPECT_EQ(read_text(dir + "BVWinS"), QString::fromLatin1(c.installed));
-        EXPECT_FALSE(QFile::exists(dir + "temp/bvwins.zip"));
     }
-    EXPECT_TRUE(log().contains(QStringLiteral("!!! Error: [")));
+    const QString text = log();
+    EXPECT_TRUE(text.contains(QStringLiteral("!!! Error: [")));
+    EXPECT_TRUE(text.contains(QStringLiteral("OnConfirmOverwrite:[%1BVWinS]").arg(dir)));
 }
 
 TEST_F(UpdateCheckTest, HostileEntriesAndUnsafeOffersAreRefused) {

@@ -149,3 +149,19 @@ TEST_F(WebSocketTest, EditAndDeleteWorkOnTheSelectedSourceAndLeaveItsOutputLinks
     EXPECT_EQ(rows(QStringLiteral("SELECT ALARMFROMID FROM api_iow_out")), QStringList{QString::number(id)});
     EXPECT_EQ(context_.tree().calls().last(), QStringLiteral("remove_node Tor 1"));
 }
+
+TEST_F(WebSocketTest, ARefusedDeleteKeepsTheNodeAndSaysNothingWasSaved) {
+    TTreeDataClass* node = add(QStringLiteral("Tor 1"), QStringLiteral("TOR1"), true);
+    ASSERT_NE(node, nullptr);
+    node->Fnachricht = QStringLiteral("Tor 1");
+    context_.tree().select(node);
+    QSqlQuery refuse(QSqlDatabase::database(context_.dm().connection_name()));
+    ASSERT_TRUE(refuse.exec(QStringLiteral(
+        "CREATE TRIGGER refuse_delete BEFORE DELETE ON websocket BEGIN SELECT RAISE(ABORT, 'nein'); END")));
+    boxes_.clear();
+    answer_ = true;
+    commands_.commands(TInternDataSource::dsWEBSOCKET)->delete_item();
+    EXPECT_EQ(boxes_, QStringList{QStringLiteral("Es wurde keine Änderung gespeichert!")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM websocket")), QStringList{QStringLiteral("1")});
+    EXPECT_FALSE(context_.tree().calls().contains(QStringLiteral("remove_node Tor 1")));
+}

@@ -501,12 +501,12 @@ TEST(AlarmApiClient, ReadTimeoutIsTheFirstByteLimit) {
 
 // Attempts that ran out are followed by later ones at growing pauses, with the same request id,
 // until the request is delivered or older than the age limit; the SMS fallback runs once, after
-// the specified attempts.
+// the configured attempts.
 TEST(AlarmApiClient, LaterAttemptsUntilDeliveredOrTooOld) {
     struct Case {
         const char* name;
         int max_age;
-        bool comes_back; // the API answers again after the specified attempts ran out
+        bool comes_back; // the API answers again after the configured attempts ran out
     };
     const Case cases[] = {{"outage ends", 600, true}, {"outage outlasts the age limit", 10, false}};
     for (const Case& c : cases) {

@@ -217,7 +217,7 @@ TEST_F(AlarmApiProcess, CrashLosesNoQueuedRequest) {
 }
 
 // An outage longer than the age limit: every alarm given up is named (source, group, masked key,
-// age, attempts), the SMS fallback without a modem says after the specified attempts that the alarm
+// age, attempts), the SMS fallback without a modem says after the configured attempts that the alarm
 // reached no one, and the next alarm goes through.
 TEST_F(AlarmApiProcess, OutageNamesEveryAlarmGivenUp) {
     AlarmApiStandIn api("status500");
@@ -249,9 +249,9 @@ TEST_F(AlarmApiProcess, OutageNamesEveryAlarmGivenUp) {
     EXPECT_EQ(svc.countLog("Anfragen bleiben für den nächsten Start gespeichert"), 0);
 }
 
-// The API fails in one of its ways for longer than the specified attempts (and, in the long case,
+// The API fails in one of its ways for longer than the configured attempts (and, in the long case,
 // for several later attempts), then answers again: every alarm arrives, accepted once per request
-// id, each group's in order; the SMS fallback ran after the specified attempts; the later delivery
+// id, each group's in order; the SMS fallback ran after the configured attempts; the later delivery
 // is logged as such and nothing is given up.
 TEST_F(AlarmApiProcess, OutageLosesNoAlarm) {
     struct Case {
