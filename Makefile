@@ -88,10 +88,13 @@ fuzz: deps
 # Forwarding benchmark: the real service between a stand-in POC32 decoder and a stand-in alarm
 # API; prints latency, CPU per alarm, peak memory and idle CPU. Then the matching benchmark: the
 # POCSAG search and request building per telegram with 10,000 and 100,000 configured RICs
-# (GBENCH_ARGS: Google Benchmark options, e.g. --benchmark_repetitions=5). Both assert nothing.
+# (GBENCH_ARGS: Google Benchmark options, e.g. --benchmark_repetitions=5). Last, the cost per
+# telegram of a journal of accepted telegrams in a file set up as the request spool. None asserts
+# anything.
 BENCH_ARGS ?=
 GBENCH_ARGS ?=
 .PHONY: bench
 bench: build
 	python3 bench/run_bench.py --build $(BUILD) $(BENCH_ARGS)
 	$(BUILD)/bench/bench_matching $(GBENCH_ARGS)
+	$(BUILD)/bench/bench_journal $(BUILD)

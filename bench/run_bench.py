@@ -31,8 +31,12 @@ Two phases, each telegram to another RIC so that none is a double:
   spool: the time an insert of the request spool takes on this disk (WAL, one row a
     transaction) with synchronous=NORMAL and with FULL, which the spool uses.
 
-Last, the service's CPU use and wake-ups (context switches of each thread) while idle for --idle
-seconds. A phase with a count of 0 is left out. The machine's load is printed first.
+Then the service's CPU use and wake-ups (context switches of each thread) while idle for --idle
+seconds. Last, the outage: the service restarted with the station's default attempts ([traffic]
+retries 4, retry_seconds 10), the alarm API answering 500 for --outage seconds while
+--outage-alarms alarms are sent; prints how long after the API came back each alarm arrived,
+and how many were given up. Only requests the stand-in answered with success count as arrived.
+A phase with a count of 0 is left out. The machine's load is printed first.
 
 It asserts nothing. Everything runs on 127.0.0.1 with ports chosen by the system.
 """
@@ -70,6 +74,8 @@ class StampedState(alarm_api.State):
         self.cond = threading.Condition()
 
     def append(self, entry):
+        if entry.get("answer", "success") != "success":
+            return
         now = time.monotonic()
         try:
             body = json.loads(entry.get("body") or "{}")
@@ -253,11 +259,12 @@ class Service:
                 self.proc.wait()
 
 
-def konfig(decoder_port, api_port, scheme="http"):
+def konfig(decoder_port, api_port, scheme="http", retries=1, retry_seconds=1):
     return ("[poc32]\naktiv=1\nhost=127.0.0.1\nport=%d\nttl=60\n"
-            "[traffic]\nurl=%s://127.0.0.1:%d/api/custom/?\nretries=1\nretry_seconds=1\n"
+            "[traffic]\nurl=%s://127.0.0.1:%d/api/custom/?\nretries=%d\nretry_seconds=%d\n"
             "sendername=Bench\n"
-            "[debug]\nlevel=0\n[ipc]\naktiv=0\n") % (decoder_port, scheme, api_port)
+            "[debug]\nlevel=0\n[ipc]\naktiv=0\n") % (decoder_port, scheme, api_port, retries,
+                                                  retry_seconds)
 
 
 # The RICs of the group burst (each linked to several groups) and the RICs that match nothing.
@@ -385,6 +392,8 @@ def main():
     parser.add_argument("--https", type=int, default=30, help="alarms of each HTTPS phase")
     parser.add_argument("--spool", type=int, default=200, help="inserts of the spool measurement")
     parser.add_argument("--idle", type=float, default=30.0, help="seconds of idle measurement")
+    parser.add_argument("--outage", type=float, default=90.0, help="seconds the alarm API answers 500")
+    parser.add_argument("--outage-alarms", type=int, default=5, help="alarms sent during the outage")
     parser.add_argument("--seed", type=int, default=None, help="seed of the arrival times")
     parser.add_argument("--keep", action="store_true", help="keep the program directory")
     args = parser.parse_args()
@@ -590,6 +599,40 @@ def main():
                 times = spool_insert_times(program_dir, mode, args.spool)
                 print("    synchronous=%-6s median %.2f ms, p99 %.2f ms"
                       % (mode, statistics.median(times), percentile(times, 99)))
+
+        if args.outage > 0 and args.outage_alarms > 0:
+            service.stop()
+            with open(os.path.join(program_dir, "konfig.ini"), "w", encoding="utf-8") as f:
+                f.write(konfig(decoder.port, server.server_address[1], retries=4, retry_seconds=10))
+            connects = service.log_text().count("POCS32: OnConnect")
+            service.start()
+            end = time.monotonic() + 30
+            while service.log_text().count("POCS32: OnConnect") <= connects and time.monotonic() < end:
+                time.sleep(0.1)
+            time.sleep(2.5)  # the POC32 client ignores what arrives in its first second
+            state.set_mode("status500")
+            texts = set()
+            for i in range(args.outage_alarms):
+                text = "Outage %d" % i
+                texts.add(text)
+                send_telegram(decoder, sent, i, text)
+            time.sleep(args.outage)
+            back = time.monotonic()
+            state.set_mode("success")
+            wait_received(state, texts, back + 300)
+            after = {}
+            for when, body in list(state.received):
+                t = body.get("text")
+                if t in texts and t not in after:
+                    after[t] = when - back
+            given_up = service.log_text().count("Versuchen aufgegeben")
+            print("  outage: the alarm API answered 500 for %.0f s; %d alarms sent at its start "
+                  "(retries 4, retry_seconds 10)" % (args.outage, args.outage_alarms))
+            print("    delivered %d of %d, given up %d" % (len(after), args.outage_alarms, given_up))
+            if after:
+                values = list(after.values())
+                print("    delivery after the API came back: median %.1f s, max %.1f s (later attempts "
+                      "30 s, 60 s, then every 120 s apart)" % (statistics.median(values), max(values)))
     finally:
         service.stop()
         decoder.close()

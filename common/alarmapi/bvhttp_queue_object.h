@@ -46,7 +46,8 @@ struct TBVHTTP_QueueObject {
     int Frequired_updates = 0;
 
     // Not sent in the body:
-    QString Fsource;     // what raised the request (receiver, RIC, ...), for log lines
-    QString Frequest_id; // the X-Request-Id header, the same on every attempt of this request
-    qint64 spool_id = 0; // its row in the request spool; 0 while it is not spooled
+    QString Fsource;       // what raised the request (receiver, RIC, ...), for log lines
+    QString Frequest_id;   // the X-Request-Id header, the same on every attempt of this request
+    qint64 spool_id = 0;   // its row in the request spool; 0 while it is not spooled
+    qint64 created_ms = 0; // UTC milliseconds of its first queuing (its spool row's); 0: not known
 };

@@ -11,13 +11,16 @@ struct TBVHTTP_Settings {
     // Full URLs of the four host pairs: plain (http) and TLS (https), path "/api/custom/?".
     std::array<QString, 4> plain_urls = builtin_plain_urls();
     std::array<QString, 4> tls_urls = builtin_tls_urls();
-    QString url;               // [traffic] url: when set, every attempt posts here
-    bool use_ssl = true;       // false: the plain URL of each pair
-    int connecttimeout = 10;   // seconds
-    int readtimeout = 50;      // seconds without any data before an attempt fails
-    int firstbytetimeout = 10; // seconds from the request to the reply's first byte
-    int retries = 5;           // attempts per request (at least one is always made)
-    int retry_seconds = 3;     // pause between two attempts
+    QString url;             // [traffic] url: when set, every attempt posts here
+    bool use_ssl = true;     // false: the plain URL of each pair
+    int connecttimeout = 10; // seconds
+    // Seconds without any data before an attempt fails, the wait for the reply's first byte too.
+    int readtimeout = 50;
+    int retries = 5;       // attempts per request (at least one is always made)
+    int retry_seconds = 3; // pause between two attempts
+    // Seconds from a request's first queuing during which it goes on being tried once its
+    // attempts ran out; 0: it is given up after its attempts.
+    int max_age_seconds = 0;
     QString proxy_server;
     int proxy_port = 0;
     QString proxy_username;
@@ -26,6 +29,10 @@ struct TBVHTTP_Settings {
     // Whose client this is: the service's or the administration program's (its lines, its
     // reply reading, its ResetData).
     TBVHTTP_Variant variant = TBVHTTP_Variant::Service;
+
+    // The pause before the n-th later attempt (n from 1): 3, 6, then every 12 pauses between
+    // attempts (30 s, 60 s, then every 2 minutes with 10-second pauses).
+    int later_pause_seconds(int n) const;
 
     static std::array<QString, 4> builtin_plain_urls();
     static std::array<QString, 4> builtin_tls_urls();

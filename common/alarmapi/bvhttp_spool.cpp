@@ -1,10 +1,16 @@
 #include "common/alarmapi/bvhttp_spool.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -110,10 +116,10 @@ TBVHTTP_Spool::~TBVHTTP_Spool() {
         sqlite3_close_v2(m_db);
 }
 
-bool TBVHTTP_Spool::open(const QString& path, QString& error) {
-    std::lock_guard lock(m_mutex);
-    if (m_db)
-        return true;
+namespace {
+
+// The spool at path, ready to read and write; nullptr with the reason when the file cannot serve.
+sqlite3* open_spool_file(const QString& path, QString& error) {
     sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();
     if (sqlite3_open_v2(file.constData(), &db,
@@ -121,23 +127,66 @@ bool TBVHTTP_Spool::open(const QString& path, QString& error) {
                         nullptr) != SQLITE_OK) {
         error = last_error(db);
         sqlite3_close_v2(db);
-        return false;
+        return nullptr;
     }
     sqlite3_busy_timeout(db, 5000);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        error = QStringLiteral("read-only");
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
     // WAL with FULL synchronisation: each commit syncs the log, so a row is on the disk before
     // add() returns and the request is queued; it survives the end of the process and a power cut.
     const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                         "CREATE TABLE IF NOT EXISTS spool (ID INTEGER PRIMARY KEY AUTOINCREMENT,"
-                        " CREATED_MS INTEGER NOT NULL, REQUEST TEXT NOT NULL);";
+                        " CREATED_MS INTEGER NOT NULL, REQUEST TEXT NOT NULL);"
+                        "SELECT ID, CREATED_MS, REQUEST FROM spool LIMIT 0;";
     char* message = nullptr;
     if (sqlite3_exec(db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
         error = QString::fromUtf8(message ? message : "setup failed");
         sqlite3_free(message);
         sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// Moves what lies at path (a file or a directory, with a file's journal) to a dated name beside
+// it; the new name, or empty when nothing could be moved.
+QString move_aside(const QString& path) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".defekt-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = path + QStringLiteral(".defekt-%1-%2").arg(stamp).arg(n);
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
+        return {};
+    for (const char* journal : {"-wal", "-shm"}) {
+        const QString from = path + QLatin1String(journal);
+        if (QFileInfo::exists(from))
+            std::rename(QFile::encodeName(from).constData(),
+                        QFile::encodeName(target + QLatin1String(journal)).constData());
+    }
+    return target;
+}
+
+} // namespace
+
+bool TBVHTTP_Spool::open(const QString& path, QString& error, QString* moved_to) {
+    std::lock_guard lock(m_mutex);
+    if (m_db)
+        return true;
+    m_db = open_spool_file(path, error);
+    if (m_db || !QFileInfo::exists(path))
+        return m_db != nullptr;
+    const QString aside = move_aside(path);
+    if (aside.isEmpty()) {
+        error += QStringLiteral(", nicht verschiebbar: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    m_db = db;
-    return true;
+    if (moved_to)
+        *moved_to = aside;
+    m_db = open_spool_file(path, error);
+    return m_db != nullptr;
 }
 
 bool TBVHTTP_Spool::isOpen() const {
@@ -168,6 +217,7 @@ bool TBVHTTP_Spool::add(TBVHTTP_QueueObject& request, qint64 now_ms, QString& er
         return false;
     }
     request.spool_id = sqlite3_last_insert_rowid(m_db);
+    request.created_ms = now_ms;
     return true;
 }
 
@@ -196,9 +246,11 @@ std::vector<TBVHTTP_Spool::TEntry> TBVHTTP_Spool::entries() {
         TEntry entry;
         entry.id = sqlite3_column_int64(select.stmt, 0);
         entry.request = spool_request(text);
-        if (entry.request)
-            entry.request->spool_id = entry.id;
         entry.created_ms = sqlite3_column_int64(select.stmt, 1);
+        if (entry.request) {
+            entry.request->spool_id = entry.id;
+            entry.request->created_ms = entry.created_ms;
+        }
         result.push_back(std::move(entry));
     }
     return result;

@@ -19,13 +19,16 @@ public:
     TBVHTTP_Spool(const TBVHTTP_Spool&) = delete;
     TBVHTTP_Spool& operator=(const TBVHTTP_Spool&) = delete;
 
-    // Opens the file, creating it when missing; false with the reason.
-    bool open(const QString& path, QString& error);
+    // Opens the file, creating it when missing. A file that cannot serve as the spool (no SQLite
+    // file, a directory, read-only, without the spool's table) is moved aside under a dated name
+    // (kept, never deleted) and a new one made; moved_to then names where it went. False with the
+    // reason when no spool could be opened.
+    bool open(const QString& path, QString& error, QString* moved_to = nullptr);
     bool isOpen() const;
 
-    // Writes the request as one row and notes the row in spool_id; a request without an
-    // X-Request-Id gets one here, so that a resend after a restart carries the same. A request
-    // already spooled is left as it is. False with the reason when nothing was written.
+    // Writes the request as one row and notes the row in spool_id and its time in created_ms; a
+    // request without an X-Request-Id gets one here, so that a resend after a restart carries the
+    // same. A request already spooled is left as it is. False with the reason when nothing was written.
     bool add(TBVHTTP_QueueObject& request, qint64 now_ms, QString& error);
     // Removes a row (0: nothing to do).
     void remove(qint64 spool_id);

@@ -182,6 +182,12 @@ TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool
 
     const CURLcode code = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+    long head_bytes = 0;
+    curl_off_t body_bytes = 0;
+    curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &head_bytes);
+    curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &body_bytes);
+    result.request_sent =
+        head_bytes > 0 && (request.method == "GET" || body_bytes >= curl_off_t(request.body.size()));
     if (watch.first_byte_missed) {
         result.error = QStringLiteral("no reply within %1 seconds").arg(request.first_byte_timeout_seconds);
         return result;
@@ -240,7 +246,7 @@ TCurlRequest alarm_api_post(const QString& url, const QByteArray& body, const TB
                             const QString& ca_file, const QString& request_id) {
     TCurlRequest request = json_post(url, body, settings, ca_file);
     request.keep_alive = true;
-    request.first_byte_timeout_seconds = settings.firstbytetimeout;
+    request.first_byte_timeout_seconds = request.idle_timeout_seconds;
     if (!request_id.isEmpty())
         request.headers << "X-Request-Id: " + request_id.toLatin1();
     return request;

@@ -12,10 +12,11 @@
 #include <functional>
 
 struct TCurlPostResult {
-    bool ok = false;  // a reply with a status below 400 was received
-    long status = 0;  // HTTP status of the reply, 0 when none arrived
-    QByteArray reply; // body of the reply
-    QString error;    // why the attempt failed
+    bool ok = false;           // a reply with a status below 400 was received
+    long status = 0;           // HTTP status of the reply, 0 when none arrived
+    QByteArray reply;          // body of the reply
+    QString error;             // why the attempt failed
+    bool request_sent = false; // the whole request (head and body) went out
 };
 
 // One request. It speaks TLS 1.2 or newer and takes no proxy from the environment. Unless it asks
@@ -70,7 +71,8 @@ TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool
 
 // The alarm-API client's POST of one attempt: the JSON body with the time-outs, TLS and proxy of
 // the settings, certificates checked (ca_file, when not empty, a further CA file to trust), the
-// connection kept, the first-byte limit of the settings, and the request's X-Request-Id when given.
+// connection kept, the read time-out of the settings as the first-byte limit too, and the request's
+// X-Request-Id when given.
 TCurlRequest alarm_api_post(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
                             const QString& ca_file, const QString& request_id);
 

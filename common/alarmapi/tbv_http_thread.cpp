@@ -4,14 +4,17 @@
 #include "common/alarmapi/bvhttp_events.h"
 #include "common/alarmapi/bvhttp_sender.h"
 #include "common/alarmapi/bvhttp_spool.h"
+#include "common/alarmapi/bvhttp_variant_lines.h"
 #include "common/alarmapi/curl_post.h"
 #include "common/platform/thread_end.h"
 #include "common/platform/tsan_annotations.h"
 
+#include <QDateTime>
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <vector>
 
 // One worker: a thread that runs one request at a time and the libcurl handle it keeps.
@@ -26,6 +29,17 @@ public:
     std::unique_ptr<QObject> context; // lives in the thread; runs the requests there
     TCurlSession session;
     bool busy = false; // under the client's state lock
+};
+
+// One request from its hand-over to its end, with what its attempts have found so far.
+struct TBVHTTP_Flight {
+    std::unique_ptr<TBVHTTP_QueueObject> request;
+    bool prepared = false; // in the worker: body and attachments are set
+    QByteArray body;
+    TBVHTTP_Attachments attachments;
+    int attempts_made = 0;
+    int later_pauses = 0; // pauses before later attempts so far
+    bool unclear = false; // an attempt ended without an answer after the API read the request
 };
 
 QString request_group_key(const TBVHTTP_QueueObject& request) {
@@ -80,29 +94,37 @@ bool TBV_HTTPThread::send(std::unique_ptr<TBVHTTP_QueueObject> request) {
         return false;
     if (request->Frequest_id.isEmpty())
         request->Frequest_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    TRequestRef shared(std::move(request));
-    m_groups_busy.insert(request_group_key(*shared));
+    if (request->created_ms == 0)
+        request->created_ms = QDateTime::currentMSecsSinceEpoch();
+    auto flight = std::make_shared<TBVHTTP_Flight>();
+    flight->request = std::move(request);
+    m_groups_busy.insert(request_group_key(*flight->request));
     ++m_active;
-    if (shared->Fdelay <= 0) {
-        m_ready.push_back(shared);
+    const int delay = flight->request->Fdelay;
+    if (delay <= 0) {
+        m_ready.push_back(flight);
         dispatch_ready_locked();
         return true;
     }
     // The delay runs on a timer here: it holds its group, but no worker and no other request.
-    emit Logging(QStringLiteral("Verzögerung:%1 Sekunden").arg(shared->Fdelay));
-    const quint64 token = m_next_token++;
-    m_delayed.emplace(token, shared);
-    QTimer::singleShot(std::chrono::seconds(shared->Fdelay), this, [this, token] { delay_over(token); });
+    emit Logging(request_tag(*flight->request) + QStringLiteral("Verzögerung:%1 Sekunden").arg(delay));
+    wait_locked(flight, delay);
     return true;
 }
 
-void TBV_HTTPThread::delay_over(quint64 token) {
+void TBV_HTTPThread::wait_locked(const TRequestRef& flight, int seconds) {
+    const quint64 token = m_next_token++;
+    m_waiting.emplace(token, flight);
+    QTimer::singleShot(std::chrono::seconds(seconds), this, [this, token] { wait_over(token); });
+}
+
+void TBV_HTTPThread::wait_over(quint64 token) {
     std::lock_guard lock(m_state_mutex);
-    const auto it = m_delayed.find(token);
-    if (it == m_delayed.end())
+    const auto it = m_waiting.find(token);
+    if (it == m_waiting.end())
         return;
     m_ready.push_back(it->second);
-    m_delayed.erase(it);
+    m_waiting.erase(it);
     dispatch_ready_locked();
 }
 
@@ -117,11 +139,11 @@ void TBV_HTTPThread::dispatch_ready_locked() {
     }
 }
 
-void TBV_HTTPThread::run_on(TBVHTTP_Worker& worker, const TRequestRef& request) {
+void TBV_HTTPThread::run_on(TBVHTTP_Worker& worker, const TRequestRef& flight) {
     worker.busy = true;
     TBVHTTP_Worker* w = &worker;
     QMetaObject::invokeMethod(worker.context.get(),
-                              bv_handed_over([this, w, request] { run_request(*w, request); }),
+                              bv_handed_over([this, w, flight] { run_attempt(*w, flight); }),
                               Qt::QueuedConnection);
 }
 
@@ -141,18 +163,18 @@ void TBV_HTTPThread::stop() {
         bv_thread_waited(worker->thread);
         worker->context.reset();
     }
-    // Requests waiting for their delay or for a worker end unsent.
+    // Requests waiting for their delay, a pause or a worker end unsent.
     std::vector<TRequestRef> abandoned;
     {
         std::lock_guard lock(m_state_mutex);
-        for (auto& [token, request] : m_delayed)
-            abandoned.push_back(request);
-        m_delayed.clear();
+        for (auto& [token, flight] : m_waiting)
+            abandoned.push_back(flight);
+        m_waiting.clear();
         abandoned.insert(abandoned.end(), m_ready.begin(), m_ready.end());
         m_ready.clear();
     }
-    for (const auto& request : abandoned)
-        end_request(*request, int(TBVHTTP_Outcome::Aborted));
+    for (const auto& flight : abandoned)
+        end_request(*flight->request, int(TBVHTTP_Outcome::Aborted));
     if (m_settings.debug_level > 1)
         emit Logging(QStringLiteral("DoTerminate ende"));
 }
@@ -167,18 +189,7 @@ void TBV_HTTPThread::end_request(const TBVHTTP_QueueObject& request, int outcome
     emit requestEnded(request.spool_id, outcome);
 }
 
-void TBV_HTTPThread::request_done(TBVHTTP_Worker* worker, const TRequestRef& request, int outcome) {
-    {
-        std::lock_guard lock(m_state_mutex);
-        worker->busy = false;
-        // A request whose delay is over takes the free worker before anything new is handed over.
-        dispatch_ready_locked();
-    }
-    end_request(*request, outcome);
-}
-
-void TBV_HTTPThread::run_request(TBVHTTP_Worker& worker, const TRequestRef& request) {
-    const TBVHTTP_Attachments attachments = m_lists.attachments();
+TBVHTTP_Events TBV_HTTPThread::events() {
     TBVHTTP_Events events;
     events.Logging = [this](const QString& text) { emit Logging(text); };
     events.SendSMS = [this](const QString& text, const QString& alarm) { emit SendSMS(text, alarm); };
@@ -195,19 +206,85 @@ void TBV_HTTPThread::run_request(TBVHTTP_Worker& worker, const TRequestRef& requ
     events.On_bv_action_groups = [this](const QStringList& groups) { emit On_bv_action_groups(groups); };
     events.On_http_error = [this](const QString& text) { emit On_http_error(text); };
     events.On_http_success = [this] { emit On_http_success(); };
+    return events;
+}
 
+// One attempt, in the worker's thread; what follows is decided in the owner's thread.
+void TBV_HTTPThread::run_attempt(TBVHTTP_Worker& worker, const TRequestRef& flight) {
+    const TBVHTTP_Events sender_events = events();
+    TBVHTTP_Sender sender(m_settings, m_ca_file, sender_events, m_abort, &worker.session);
+    const TBVHTTP_QueueObject& request = *flight->request;
+    TBVHTTP_AttemptResult result;
     QList<TUpdateFile> downloads;
-    TBVHTTP_Sender sender(m_settings, m_ca_file, events, m_abort, &worker.session);
-    sender.DoHTTPsend(*request, attachments, &downloads, /*delay_done=*/true);
-    if (m_spool && sender.outcome() != TBVHTTP_Outcome::Aborted)
-        m_spool->remove(request->spool_id);
+    try {
+        if (!flight->prepared) {
+            flight->attachments = m_lists.attachments();
+            flight->body = sender.prepare(request, flight->attachments);
+            flight->prepared = true;
+        }
+        // One attempt is always made: a request must never count as sent without being sent.
+        const int attempts = m_settings.retries > 0 ? m_settings.retries : 1;
+        result = sender.attempt(request, flight->body, flight->attempts_made + 1, attempts,
+                                flight->attachments, &downloads);
+    } catch (const std::exception& e) {
+        sender.log_for(request, send_failure_line(m_settings.variant, QString::fromUtf8(e.what())));
+        result.error = QString::fromUtf8(e.what());
+    }
+    if (result.outcome != TBVHTTP_Outcome::Aborted)
+        ++flight->attempts_made;
+    flight->unclear = flight->unclear || result.unclear;
+    if (m_spool && result.outcome == TBVHTTP_Outcome::Delivered)
+        m_spool->remove(request.spool_id);
     if (!downloads.isEmpty())
         m_lists.add_downloads(downloads);
-    const int outcome = int(sender.outcome());
     TBVHTTP_Worker* w = &worker;
-    QMetaObject::invokeMethod(
-        this, bv_handed_over([this, w, request, outcome] { request_done(w, request, outcome); }),
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this,
+                              bv_handed_over([this, w, flight, result] { attempt_done(w, flight, result); }),
+                              Qt::QueuedConnection);
+}
+
+// In the owner's thread: the request is delivered, waits for its next attempt, or is given up.
+void TBV_HTTPThread::attempt_done(TBVHTTP_Worker* worker, const TRequestRef& flight,
+                                  const TBVHTTP_AttemptResult& result) {
+    const TBVHTTP_QueueObject& request = *flight->request;
+    const TBVHTTP_Events sender_events = events();
+    TBVHTTP_Sender sender(m_settings, m_ca_file, sender_events, m_abort);
+    const int attempts = m_settings.retries > 0 ? m_settings.retries : 1;
+    const qint64 age_ms = QDateTime::currentMSecsSinceEpoch() - request.created_ms;
+    int pause = -1; // seconds to the next attempt; -1: the request ends
+    if (result.outcome == TBVHTTP_Outcome::Delivered) {
+        if (flight->attempts_made > 1)
+            sender.delivered_late(request, flight->attempts_made, age_ms / 1000);
+    } else if (result.outcome == TBVHTTP_Outcome::Failed && !m_stopped.load()) {
+        const qint64 left_ms = qint64(m_settings.max_age_seconds) * 1000 - age_ms;
+        if (flight->attempts_made < attempts)
+            pause = m_settings.retry_seconds;
+        else if (left_ms > 0)
+            pause = int(std::min<qint64>(m_settings.later_pause_seconds(++flight->later_pauses),
+                                         (left_ms + 999) / 1000));
+        if (pause < 0) {
+            sender.give_up(request, flight->attempts_made, age_ms / 1000, flight->unclear);
+            if (m_spool)
+                m_spool->remove(request.spool_id);
+        }
+        // The SMS fallback follows the configured attempts, whether or not later ones follow.
+        if (flight->attempts_made == attempts)
+            sender.attempts_ran_out(request, attempts, flight->unclear, result.error, pause >= 0);
+        if (pause >= 0)
+            sender.log_for(request, QStringLiteral("warte %1 Sekunden").arg(pause));
+    }
+    {
+        std::lock_guard lock(m_state_mutex);
+        worker->busy = false;
+        if (pause >= 0 && !m_stopped.load())
+            wait_locked(flight, pause);
+        // A request whose wait is over takes the free worker before anything new is handed over.
+        dispatch_ready_locked();
+    }
+    if (pause < 0 || m_stopped.load())
+        end_request(request, int(m_stopped.load() && result.outcome != TBVHTTP_Outcome::Delivered
+                                     ? TBVHTTP_Outcome::Aborted
+                                     : result.outcome));
 }
 
 void TBV_HTTPThread::insertFaxFile(const QString& filename, const QString& filedata_base64) {

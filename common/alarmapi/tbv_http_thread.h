@@ -7,11 +7,14 @@
 // thread.
 //
 // A group's requests (API key and group) never overtake each other: while one of them is under
-// way or waits for its delay, the next one of that group is not taken. A request with a delay
-// waits on a timer of the owner's thread and takes no worker while it waits. Each worker keeps
-// one libcurl handle (connections, CA store) from one request to the next.
+// way or waits, the next one of that group is not taken. A worker runs one attempt at a time; the
+// delay, the pause between attempts and the pause before a later attempt are timers of the
+// owner's thread, so a waiting request holds no worker. A request whose attempts ran out goes on
+// being tried at growing pauses until it is delivered or older than the settings' age limit. Each
+// worker keeps one libcurl handle (connections, CA store) from one attempt to the next.
 
 #include "common/alarmapi/abort_flag.h"
+#include "common/alarmapi/bvhttp_events.h"
 #include "common/alarmapi/bvhttp_file_lists.h"
 #include "common/alarmapi/bvhttp_queue_object.h"
 #include "common/alarmapi/bvhttp_settings.h"
@@ -31,6 +34,8 @@
 
 class TBVHTTP_Spool;
 class TBVHTTP_Worker;
+struct TBVHTTP_Flight;
+struct TBVHTTP_AttemptResult;
 
 // The key that orders a request among the others: its API key and its group.
 QString request_group_key(const TBVHTTP_QueueObject& request);
@@ -56,13 +61,13 @@ public:
     // Requests under way or waiting for their delay.
     int active() const { return m_active.load(); }
     // Aborts every transfer, pause and delay under way and ends the workers; no request is sent
-    // afterwards. The requests abandoned end with TBVHTTP_Outcome::Aborted.
+    // afterwards. The requests abandoned end with TBVHTTP_Outcome::Aborted and keep their rows.
     void stop();
 
     const TBVHTTP_Settings& settings() const { return m_settings; }
-    // The spool whose rows the client removes as soon as it is done with a request (in the
-    // worker's thread, so no delivered request outlives its row's removal); a request abandoned by
-    // the stop keeps its row. Set before the first send().
+    // The spool whose rows the client removes as soon as it is done with a request (a delivered
+    // one in the worker's thread, so no delivered request outlives its row's removal); a request
+    // abandoned by the stop keeps its row. Set before the first send().
     void setSpool(TBVHTTP_Spool* spool) { m_spool = spool; }
 
     // The fax of the following group alarms (sent as "pdf_filename", "pdf_filedata").
@@ -93,15 +98,18 @@ signals:
     void requestEnded(qint64 spool_id, int outcome);
 
 private:
-    using TRequestRef = std::shared_ptr<TBVHTTP_QueueObject>;
+    using TRequestRef = std::shared_ptr<TBVHTTP_Flight>;
 
     bool can_take_locked(const TBVHTTP_QueueObject& request) const;
     void dispatch_ready_locked();
-    void run_on(TBVHTTP_Worker& worker, const TRequestRef& request);
-    void run_request(TBVHTTP_Worker& worker, const std::shared_ptr<TBVHTTP_QueueObject>& request);
-    void delay_over(quint64 token);
-    void request_done(TBVHTTP_Worker* worker, const TRequestRef& request, int outcome);
+    void run_on(TBVHTTP_Worker& worker, const TRequestRef& flight);
+    void run_attempt(TBVHTTP_Worker& worker, const TRequestRef& flight);
+    void attempt_done(TBVHTTP_Worker* worker, const TRequestRef& flight, const TBVHTTP_AttemptResult& result);
+    // The request waits `seconds` on a timer of the owner's thread, then for a worker.
+    void wait_locked(const TRequestRef& flight, int seconds);
+    void wait_over(quint64 token);
     void end_request(const TBVHTTP_QueueObject& request, int outcome);
+    TBVHTTP_Events events();
     TBVHTTP_Worker* free_worker_locked() const;
 
     const TBVHTTP_Settings m_settings;
@@ -116,7 +124,7 @@ private:
     // thread and the stop both touch.
     mutable std::mutex m_state_mutex;
     QSet<QString> m_groups_busy;              // groups under way or waiting
-    std::map<quint64, TRequestRef> m_delayed; // waiting for their delay (a timer of the owner)
+    std::map<quint64, TRequestRef> m_waiting; // waiting for their delay or pause (a timer of the owner)
     std::deque<TRequestRef> m_ready;          // delay over, waiting for a worker
     quint64 m_next_token = 1;
 

@@ -67,6 +67,7 @@ inline constexpr const char* card_prefixes = "Soundkarte1|Soundkarte2|Soundkarte
 inline constexpr TKonfigRange port{1, 65535};
 inline constexpr TKonfigRange retries{0, 20};
 inline constexpr TKonfigRange retry_seconds{1, 300};
+inline constexpr TKonfigRange spool_age{10, 86400};      // seconds
 inline constexpr TKonfigRange up_to_an_hour{0, 3600}; // seconds
 inline constexpr TKonfigRange up_to_a_day{0, 86400};  // seconds
 inline constexpr TKonfigRange up_to_a_year_in_hours{0, 8760};
@@ -106,6 +107,9 @@ inline constexpr TKonfigKey keys[] = {
     // list shows 3 for a file without the key and whose first save writes it.
     {"traffic",                "retries",                        Number,  1, 1,  "4",                 "3",             no,             3, retries},
     {"traffic",                "retry_seconds",                  Number,  1, 1,  "10",                "10",            no,            30, retry_seconds},
+    // [traffic] spool_max_age: seconds a spooled request is tried at the most (at start and while
+    // the service runs); older ones are dropped with a "!!!" line.
+    {"traffic",                "spool_max_age",                  Number,  1, 1,  "600",               no,              no,           600, spool_age},
     {"traffic",                "sendername",                     Text,    1, 1,  "",                  "",              no,             0},
     // The TLS switch differs in name: the administration program reads and writes [traffic] ssl,
     // the service reads only [traffic] nossl, which the administration program never writes.

@@ -92,6 +92,7 @@ void TTrafficSettings::read(const TKonfigReader& r) {
     r.read(k("traffic", "delay"), delay);
     r.read(k("traffic", "retries"), retries);
     r.read(k("traffic", "retry_seconds"), retry_seconds);
+    r.read(k("traffic", "spool_max_age"), spool_max_age);
     r.read(k("traffic", "ssl"), ssl);
     r.read(k("traffic", "sendername"), sendername);
     r.read(k("traffic", "nossl"), nossl);

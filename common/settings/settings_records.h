@@ -83,6 +83,7 @@ struct TTrafficSettings {
     QString delay; // numbers held as text
     QString retries;
     QString retry_seconds;
+    QString spool_max_age; // the service's only
     QString sendername;
     bool ssl = false;   // the administration program's TLS switch
     bool nossl = false; // the service's

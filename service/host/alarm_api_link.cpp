@@ -8,6 +8,8 @@
 #include "service/host/bvwinservice.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSet>
 #include <algorithm>
 #include <curl/curl.h>
@@ -36,14 +38,13 @@ QString TAlarmApiLink::spool_file() const {
 // client's lines are written in its workers' threads, in order with the stop's lines. Its errors,
 // SMS requests and ends reach the service in the main thread.
 void TAlarmApiLink::create_http_thread() {
-    QString error;
-    if (!spool_->open(spool_file(), error))
-        svc_.writelog(QStringLiteral("!!! Spool [%1][%2]").arg(spool_file(), error));
-    requeue_spooled();
+    open_spool();
+    const TBVHTTP_Settings settings = set_ini_to_http();
+    requeue_spooled(qint64(settings.max_age_seconds) * 1000);
     auto& queue = svc_.queues().BVHTTP_Queue;
     queue.set_hooks([this](TBVHTTP_QueueObject& request) { spool_request(request); }, [this] { wake(); });
 
-    BVHTTPThread = std::make_unique<TBV_HTTPThread>(set_ini_to_http());
+    BVHTTPThread = std::make_unique<TBV_HTTPThread>(settings);
     QObject::connect(BVHTTPThread.get(), &TBV_HTTPThread::Logging, &svc_,
                      &TBVWinService::workData_BVHTTP_logging, Qt::DirectConnection);
     QObject::connect(BVHTTPThread.get(), &TBV_HTTPThread::Error, &svc_,
@@ -61,25 +62,41 @@ void TAlarmApiLink::create_http_thread() {
     BVHTTPThread->start();
 }
 
-// Before the request is queued, in the producer's thread. A request that cannot be spooled is
-// queued all the same.
-void TAlarmApiLink::spool_request(TBVHTTP_QueueObject& request) {
-    if (!spool_->isOpen())
-        return;
+// A file that cannot serve as the spool is moved aside and a new one made; when none can be
+// opened, every request queued says so itself (spool_request).
+void TAlarmApiLink::open_spool() {
     QString error;
-    if (spool_->add(request, QDateTime::currentMSecsSinceEpoch(), error)) {
-        spool_failed_.store(false);
-        return;
-    }
-    if (!spool_failed_.exchange(true))
-        svc_.writelog(QStringLiteral("!!! Spool [%1]").arg(error));
+    QString moved_to;
+    const bool opened = spool_->open(spool_file(), error, &moved_to);
+    if (!moved_to.isEmpty())
+        svc_.writelog(
+            QStringLiteral("!!! Spool [%1] unbrauchbar [%2], verschoben nach [%3], neuer Spool angelegt")
+                .arg(spool_file(), opened ? QStringLiteral("ersetzt") : error, moved_to));
+    if (!opened)
+        svc_.writelog(QStringLiteral("!!! Spool [%1][%2]: kein Spool, ein Absturz verliert jede Anfrage")
+                          .arg(spool_file(), error));
 }
 
-// What the last run left: the young requests first in the queue, in their order; the old ones and
-// those that cannot be read are dropped, each with its line.
-void TAlarmApiLink::requeue_spooled() {
+// Before the request is queued, in the producer's thread. A request that cannot be spooled is
+// queued all the same, with a line of its own (the log's lines go to stderr too).
+void TAlarmApiLink::spool_request(TBVHTTP_QueueObject& request) {
+    QString error = QStringLiteral("kein Spool");
+    if (spool_->isOpen() && spool_->add(request, QDateTime::currentMSecsSinceEpoch(), error))
+        return;
+    svc_.writelog(
+        QStringLiteral("!!! Spool [%1]: Anfrage wird ohne Spool gesendet, ein Absturz verliert sie: "
+                       "Aktion:[%2] %3")
+            .arg(error, api_action_word(request.Faction), request_about(request)));
+}
+
+// What the last run left: the young requests first in the queue, in their order, each named by a
+// line when it is handed over; the old ones and those that cannot be read are dropped, each with
+// its line.
+void TAlarmApiLink::requeue_spooled(qint64 max_age_ms) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     auto& queue = svc_.queues().BVHTTP_Queue;
+    const QString limit = max_age_ms % 60000 == 0 ? QStringLiteral("%1 Minuten").arg(max_age_ms / 60000)
+                                                  : QStringLiteral("%1 s").arg(max_age_ms / 1000);
     for (TBVHTTP_Spool::TEntry& entry : spool_->entries()) {
         const qint64 age_s = std::max<qint64>(0, now - entry.created_ms) / 1000;
         if (!entry.request) {
@@ -87,23 +104,44 @@ void TAlarmApiLink::requeue_spooled() {
             spool_->remove(entry.id);
             continue;
         }
-        const QString about =
-            QStringLiteral("Aktion:[%1] %2")
-                .arg(api_action_word(entry.request->Faction), request_about(*entry.request));
-        if (now - entry.created_ms >= kSpoolMaxAgeMs) {
-            svc_.writelog(QStringLiteral("!!! Spool: Anfrage älter als 10 Minuten verworfen, Alter %1 s: %2")
-                              .arg(age_s)
-                              .arg(about));
+        if (now - entry.created_ms >= max_age_ms) {
+            svc_.writelog(
+                QStringLiteral("!!! Spool: Anfrage älter als %1 verworfen, Alter %2 s: Aktion:[%3] %4")
+                    .arg(limit)
+                    .arg(age_s)
+                    .arg(api_action_word(entry.request->Faction), request_about(*entry.request)));
             spool_->remove(entry.id);
             continue;
         }
-        svc_.writelog(QStringLiteral("!! Spool: Anfrage des letzten Laufs wird gesendet, Alter %1 s: %2")
-                          .arg(age_s)
-                          .arg(about));
         // A delay counts from the request's first queuing.
         entry.request->Fdelay = int(std::max<qint64>(0, entry.request->Fdelay - age_s));
+        last_run_.insert(entry.id);
         queue.enqueue(std::move(entry.request));
     }
+}
+
+// The hand-over stays in the main thread (one thread keeps each group's order); this thread runs
+// the client's timers and ends meanwhile. Done once the queue is empty and the client idle on two
+// checks in a row.
+void TAlarmApiLink::send_spool_before_exit(int deadline_ms) {
+    if (!BVHTTPThread || last_run_.isEmpty())
+        return;
+    svc_.writelog(QStringLiteral("!! Spool: %1 Anfragen des letzten Laufs werden vor dem Ende gesendet")
+                      .arg(last_run_.size()));
+    QEventLoop loop;
+    QTimer tick;
+    QElapsedTimer clock;
+    clock.start();
+    int idle_checks = 0;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        wake();
+        const bool idle = svc_.queues().BVHTTP_Queue.count() == 0 && !BVHTTPThread->isBusy();
+        idle_checks = idle ? idle_checks + 1 : 0;
+        if (idle_checks >= 2 || clock.elapsed() > deadline_ms)
+            loop.quit();
+    });
+    tick.start(100);
+    loop.exec();
 }
 
 void TAlarmApiLink::log_spool_kept() {
@@ -162,6 +200,13 @@ void TAlarmApiLink::hand_over() {
                 svc_.writelog(QStringLiteral("!! queue Count [%1]").arg(count));
             if (svc_.debug_level() > 0)
                 svc_.writelog(QStringLiteral("queue BVHTTP [%1]").arg(customer_number(next->Fapi_key)));
+            if (last_run_.remove(next->spool_id))
+                svc_.writelog(
+                    QStringLiteral(
+                        "!! Spool: Anfrage des letzten Laufs wird gesendet, Alter %1 s: Aktion:[%2] %3")
+                        .arg(std::max<qint64>(0, QDateTime::currentMSecsSinceEpoch() - next->created_ms) /
+                             1000)
+                        .arg(api_action_word(next->Faction), request_about(*next)));
             // Its result is not waited for: a request that failed after all its attempts is not
             // sent again.
             if (!BVHTTPThread->send(std::move(next))) {
@@ -218,6 +263,7 @@ TBVHTTP_Settings TAlarmApiLink::set_ini_to_http() {
     // [traffic] delay needs no copy: every request carries its own delay.
     http.retries = s->http_retries();
     http.retry_seconds = s->http_retry_seconds();
+    http.max_age_seconds = s->http_spool_max_age();
     http.debug_level = svc_.debug_level();
     return http;
 }

@@ -8,10 +8,14 @@
 //
 // Every request is written to the spool (its own SQLite file in the program directory) before it
 // is queued and removed once the client is done with it. A stop keeps what is spooled; the next
-// start sends what is younger than 10 minutes first and drops the rest with a "!!!" line.
+// start sends what is younger than the age limit ([traffic] spool_max_age, 10 minutes) first and
+// drops the rest with a "!!!" line. A spool file that cannot serve is moved aside and replaced;
+// without any spool, every request queued gets a "!!!" line of its own.
 
 #include "service/host/guarded_timer.h"
 
+#include <QSet>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -28,9 +32,6 @@ public:
     TAlarmApiLink(const TAlarmApiLink&) = delete;
     TAlarmApiLink& operator=(const TAlarmApiLink&) = delete;
 
-    // Spooled requests older than this are dropped at start.
-    static constexpr qint64 kSpoolMaxAgeMs = 10 * 60 * 1000;
-
     std::unique_ptr<TBV_HTTPThread> BVHTTPThread;
     // The send timer (100 ms once the start has run, while requests are queued), in the main thread.
     TGuardedTimer tmr_queue_http;
@@ -42,6 +43,9 @@ public:
     // The traffic and proxy settings that the client is created with.
     TBVHTTP_Settings set_ini_to_http();
     bool check_ssl_libraries(); // libcurl built with TLS support
+    // A start that ends failed: hands over what the last run spooled and waits (at most
+    // deadline_ms) until the client is done with it; needs no database.
+    void send_spool_before_exit(int deadline_ms);
     // The stop: a line naming how many requests stay spooled for the next start.
     void log_spool_kept();
     // The spool file in the program directory.
@@ -51,10 +55,11 @@ private:
     void hand_over();
     void wake();
     void spool_request(TBVHTTP_QueueObject& request);
-    void requeue_spooled();
+    void open_spool();
+    void requeue_spooled(qint64 max_age_ms);
 
     TBVWinService& svc_;
     std::unique_ptr<TBVHTTP_Spool> spool_;
     std::atomic<bool> wake_pending_{false};
-    std::atomic<bool> spool_failed_{false}; // one line per run of failures
+    QSet<qint64> last_run_; // spool rows of the last run not yet handed over (main thread)
 };

@@ -20,6 +20,9 @@ void TBVWinService::ServiceStart() {
     start_failed_ = database_refused_ || !DM_service.connected();
     if (!start_failed_)
         notify_service_ready();
+    else
+        // What the last run spooled needs no configuration: it is sent before the program ends.
+        ApiLink.send_spool_before_exit(120000);
 }
 
 // Settings, loggers, lists, queues and the alarm-API client.

@@ -3,7 +3,8 @@
 
 Listens on 127.0.0.1 (port 0 by default: the OS chooses) and prints the port as the first line
 of its standard output. Every request except the control ones is recorded as one JSON line
-{"method", "path", "body"} in the record file, then answered according to the mode:
+{"method", "path", "headers", "body", "time", "answer"} in the record file ("answer": the mode
+that answers it), then answered according to the mode:
 
   success      200 with {"success": true} (or the text given by --reply)
   error:N      200 with {"success": false, "errorcode": N}
@@ -168,6 +169,7 @@ class Handler(BaseHTTPRequestHandler):
         if self.path.startswith("/__control/"):
             return self._control(body)
         state = self.server.state
+        mode, reply = state.answer_mode(body)
         state.append({
             "method": self.command,
             "path": self.path,
@@ -176,8 +178,8 @@ class Handler(BaseHTTPRequestHandler):
             "time": time.time(),
             # Over HTTPS: whether the client resumed an earlier TLS session.
             "tls_resumed": bool(getattr(self.connection, "session_reused", False)),
+            "answer": mode,
         })
-        mode, reply = state.answer_mode(body)
         if mode.startswith("slow:"):
             time.sleep(float(mode.split(":", 1)[1]))
             mode = "success"

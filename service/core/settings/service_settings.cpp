@@ -20,6 +20,9 @@ int TServiceSettings::http_retries() const {
 int TServiceSettings::http_retry_seconds() const {
     return number(traffic.retry_seconds, konfig_key("traffic", "retry_seconds"));
 }
+int TServiceSettings::http_spool_max_age() const {
+    return number(traffic.spool_max_age, konfig_key("traffic", "spool_max_age"));
+}
 int TServiceSettings::alarm_doppel_timeout() const {
     return number(alarm.doppel_timeout, konfig_key("alarm", "doppel_timeout"));
 }

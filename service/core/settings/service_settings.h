@@ -59,6 +59,7 @@ struct TServiceSettings {
     int http_delay() const;                  // [traffic] delay, fallback 0
     int http_retries() const;                // [traffic] retries, fallback 3
     int http_retry_seconds() const;          // [traffic] retry_seconds, fallback 30
+    int http_spool_max_age() const;          // [traffic] spool_max_age in seconds, fallback 600
     int alarm_doppel_timeout() const;        // [alarm] doppel_timeout, fallback 20: double tests stay on
     int httpserver_port() const;             // fallback 81
     int fms32_port() const;                  // fallback 9300

@@ -21,7 +21,8 @@ public:
     bool isRunning() const { return m_port != 0; }
     quint16 port() const { return m_port; }
     QString url(const QString& scheme = QStringLiteral("http")) const;
-    // Every request received so far: {"method", "path", "headers", "body"}.
+    // Every request received so far: {"method", "path", "headers", "body", "time", "answer"}
+    // ("answer": the mode word that answered it).
     QList<QJsonObject> requests() const;
     // "<group> <text>" of every request received so far, group by group (in the order of the
     // group names), each group's in the order received: the service keeps the order within a

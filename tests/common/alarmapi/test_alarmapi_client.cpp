@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -46,11 +47,15 @@ struct Observed {
     bool waitFinished() {
         return waitUntil([this] { return !finished.isEmpty(); });
     }
+    // The lines that begin with prefix once their request's tag ("Anfrage:[id] Gruppe:[g] ") is cut.
     QStringList lines(const QString& prefix) const {
+        static const QRegularExpression tag(QStringLiteral("^Anfrage:\\[[^\\]]*\\] Gruppe:\\[[^\\]]*\\] "));
         QStringList out;
-        for (const QString& l : log)
+        for (QString l : log) {
+            l.remove(tag);
             if (l.startsWith(prefix))
                 out << l;
+        }
         return out;
     }
     void expectNoWholeKey() const {
@@ -322,7 +327,6 @@ TEST(AlarmApiClient, HangingPeerNeitherBlocksNorOutlivesStop) {
         SCOPED_TRACE(c.name);
         TBVHTTP_Settings s = quickSettings(api.url());
         s.readtimeout = 600;
-        s.firstbytetimeout = 600;
         s.retries = c.retries;
         s.retry_seconds = c.retry_seconds;
         if (c.retry_seconds > 0) // the first attempt has to fail: a refusing host
@@ -424,7 +428,7 @@ TEST(AlarmApiClient, GroupsGoOnWhileOneHangsAndKeepTheirOrder) {
         ASSERT_TRUE(api.setGroupMode(group, "hang"));
     TBVHTTP_Settings s = quickSettings(api.url());
     s.retries = 1;
-    s.firstbytetimeout = 600; // the hanging requests hang until the stop
+    s.readtimeout = 600; // the hanging requests hang until the stop
     TBV_HTTPThread client(s);
     Observed seen(client);
 
@@ -461,25 +465,130 @@ TEST(AlarmApiClient, GroupsGoOnWhileOneHangsAndKeepTheirOrder) {
     EXPECT_FALSE(groups.contains("D1"));
 }
 
-// An attempt whose reply does not begin within 10 s fails and the next attempt follows; the read
-// time-out of the settings is no longer what holds it.
-TEST(AlarmApiClient, FirstByteLimitEndsAnAttempt) {
+// A reply slower than a few seconds is no failure: only the read time-out ends an attempt that
+// waits for its first byte. An attempt so ended after the API had read the request may have been
+// acted on: it is logged as unclear, never as not delivered, and the next attempt carries the same
+// request id.
+TEST(AlarmApiClient, ReadTimeoutIsTheFirstByteLimit) {
+    struct Case {
+        const char* script;
+        int attempts;
+        bool unclear;
+    };
+    const Case cases[] = {{"slow:2,success", 1, false}, {"slow:30,success", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        AlarmApiStandIn api("success");
+        ASSERT_TRUE(api.isRunning());
+        ASSERT_TRUE(api.setScript(c.script));
+        TBVHTTP_Settings s = quickSettings(api.url());
+        s.readtimeout = 4;
+        TBV_HTTPThread client(s);
+        Observed seen(client);
+        ASSERT_TRUE(client.send(groupAlarm()));
+        ASSERT_TRUE(waitUntil([&] { return !seen.finished.isEmpty(); }));
+        EXPECT_EQ(seen.finished, QList<bool>{true});
+        const QList<QJsonObject> requests = api.requests();
+        ASSERT_EQ(requests.size(), c.attempts);
+        EXPECT_EQ(requests.last().value("headers").toObject().value("x-request-id"),
+                  requests.first().value("headers").toObject().value("x-request-id"));
+        EXPECT_EQ(seen.lines("Fehler:[no reply within 4 seconds]").size(), c.attempts - 1);
+        EXPECT_EQ(seen.lines("! Antwort ausgeblieben, Zustellung unklar").size(), c.unclear ? 1 : 0);
+        EXPECT_EQ(seen.lines("! zugestellt nach 2 Versuchen").size(), c.attempts - 1);
+        EXPECT_TRUE(seen.lines("!!!").isEmpty());
+    }
+}
+
+// Attempts that ran out are followed by later ones at growing pauses, with the same request id,
+// until the request is delivered or older than the age limit; the SMS fallback runs once, after
+// the configured attempts.
+TEST(AlarmApiClient, LaterAttemptsUntilDeliveredOrTooOld) {
+    struct Case {
+        const char* name;
+        int max_age;
+        bool comes_back; // the API answers again after the configured attempts ran out
+    };
+    const Case cases[] = {{"outage ends", 600, true}, {"outage outlasts the age limit", 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmApiStandIn api("status500");
+        ASSERT_TRUE(api.isRunning());
+        TBVHTTP_Settings s = quickSettings(api.url());
+        s.retries = 2;
+        s.retry_seconds = 1; // later pauses 3 s, 6 s, then 12 s
+        s.max_age_seconds = c.max_age;
+        TBV_HTTPThread client(s);
+        Observed seen(client);
+        ASSERT_TRUE(client.send(groupAlarm()));
+        ASSERT_TRUE(waitUntil([&] { return !seen.sms.isEmpty(); }));
+        EXPECT_EQ(seen.httpErrors.size(), 1);
+        if (c.comes_back) {
+            EXPECT_EQ(seen.lines("!! Anfrage nach 2 Versuchen nicht zugestellt, wird weiter versucht").size(),
+                      1);
+            ASSERT_TRUE(
+                waitUntil([&] { return !seen.lines("weiterer Versuch:3 nach 2 Versuchen").isEmpty(); }));
+            ASSERT_TRUE(api.setMode("success"));
+        }
+        ASSERT_TRUE(waitUntil([&] { return !seen.finished.isEmpty(); }));
+        EXPECT_EQ(seen.finished, QList<bool>{c.comes_back});
+        EXPECT_EQ(seen.sms.size(), 1);
+        const QList<QJsonObject> requests = api.requests();
+        ASSERT_GE(requests.size(), 4);
+        for (const QJsonObject& r : requests)
+            EXPECT_EQ(r.value("headers").toObject().value("x-request-id"),
+                      requests.first().value("headers").toObject().value("x-request-id"));
+        const QString made = QString::number(requests.size());
+        if (c.comes_back) {
+            EXPECT_EQ(seen.lines("! zugestellt nach " + made + " Versuchen, ").size(), 1);
+            EXPECT_TRUE(seen.lines("!!!").isEmpty());
+        } else {
+            ASSERT_EQ(
+                seen.lines("!!! Anfrage nach " + made + " Versuchen aufgegeben, nicht zugestellt, Alter ")
+                    .size(),
+                1);
+            EXPECT_TRUE(seen.lines("!!! Anfrage nach")[0].endsWith("Gruppe:[GRP1] APIKey:[****123456****]"));
+        }
+        // Every line of the client names its request.
+        for (const QString& line : seen.log)
+            EXPECT_TRUE(line.startsWith(
+                "Anfrage:[" + requests.first().value("headers").toObject().value("x-request-id").toString() +
+                "] Gruppe:[GRP1] "))
+                << line.toStdString();
+        seen.expectNoWholeKey();
+    }
+}
+
+// Pauses are timers: four groups whose requests hang until their read time-out and then wait for
+// their next attempt hold no worker, so a fifth group's request goes after one transfer at most.
+TEST(AlarmApiClient, WaitingRequestsHoldNoWorker) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
-    ASSERT_TRUE(api.setScript("slow:30,success"));
+    const QStringList hung{"H1", "H2", "H3", "H4"};
+    for (const QString& group : hung)
+        ASSERT_TRUE(api.setGroupMode(group, "hang"));
     TBVHTTP_Settings s = quickSettings(api.url());
-    s.readtimeout = 600;
+    s.readtimeout = 2;
+    s.retries = 3;
+    s.retry_seconds = 60;
     TBV_HTTPThread client(s);
     Observed seen(client);
-    ASSERT_TRUE(client.send(groupAlarm()));
-    ASSERT_TRUE(waitUntil([&] { return !seen.finished.isEmpty(); }));
+    for (const QString& group : hung)
+        ASSERT_TRUE(client.send(groupAlarm(group, "hängt")));
+    EXPECT_FALSE(client.canTake(*groupAlarm("G5", "fünf")));
+    ASSERT_TRUE(waitUntil([&] { return client.canTake(*groupAlarm("G5", "fünf")); }));
+    ASSERT_TRUE(client.send(groupAlarm("G5", "fünf")));
+    ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 1; }));
     EXPECT_EQ(seen.finished, QList<bool>{true});
-    ASSERT_EQ(seen.lines("Fehler:[").size(), 1);
-    EXPECT_EQ(seen.lines("Fehler:[")[0], "Fehler:[no reply within 10 seconds]");
-    const QList<QJsonObject> requests = api.requests();
-    ASSERT_EQ(requests.size(), 2);
-    const double gap = requests[1].value("time").toDouble() - requests[0].value("time").toDouble();
-    EXPECT_GE(gap, 9.5);
+    QStringList groups;
+    for (const QJsonObject& r : api.requests())
+        groups << bodyOf(r).value("kuerzel").toString();
+    EXPECT_EQ(groups.size(), 5); // the hung groups wait for their second attempt
+    EXPECT_EQ(groups.last(), "G5");
+    EXPECT_EQ(client.active(), 4); // the hung ones wait for their next attempt
+    client.stop();
+    ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 5; }));
+    EXPECT_EQ(seen.finished.count(false), 4);
+    EXPECT_TRUE(seen.sms.isEmpty());
 }
 
 } // namespace

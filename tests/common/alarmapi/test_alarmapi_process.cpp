@@ -1,6 +1,8 @@
 // The running service against the stand-in alarm API in the cases where alarms used to be lost or
-// held: a stop and a crash with requests queued, an outage longer than the attempts, one group's
-// request that hangs. Alarms come from a stand-in POC32 decoder, one request per linked group.
+// held: a stop and a crash with requests queued, outages shorter and longer than the attempts, an
+// API that fails in each of its ways or answers slowly, groups that fail beside one that works, a
+// spool file that cannot serve, a start without a database. Alarms come from a stand-in POC32
+// decoder, one request per linked group.
 #include "alarm_api_standin.h"
 #include "common/alarmapi/bvhttp_spool.h"
 #include "tests/service/decoders/decoder_server_process.h"
@@ -10,7 +12,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -39,13 +45,16 @@ public:
         write_poc32_link_database(svc.programDir() + "bvwins.mdb", kGroups, "[TEXT]");
     }
 
-    QString konfig(const AlarmApiStandIn& api, int retries, int retry_seconds) const {
+    // traffic: further lines of [traffic]
+    QString konfig(const AlarmApiStandIn& api, int retries, int retry_seconds,
+                   const QString& traffic = {}) const {
         return QStringLiteral("[debug]\nlevel=1\n[poc32]\naktiv=1\nhost=127.0.0.1\nport=%1\n"
-                              "[traffic]\nurl=%2\nretries=%3\nretry_seconds=%4\n[ipc]\naktiv=0\n")
+                              "[traffic]\nurl=%2\nretries=%3\nretry_seconds=%4\n%5[ipc]\naktiv=0\n")
             .arg(poc32.port())
             .arg(api.url())
             .arg(retries)
-            .arg(retry_seconds);
+            .arg(retry_seconds)
+            .arg(traffic);
     }
 
     void start(const QString& konfig) {
@@ -70,6 +79,45 @@ public:
             for (const QString& group : kGroups)
                 out << group + QLatin1Char('|') + text;
         return out;
+    }
+
+    // "<group>|<text>" of the requests the stand-in accepted (answered "success"), in order.
+    static QStringList accepted(const AlarmApiStandIn& api) {
+        QStringList out;
+        for (const QJsonObject& r : api.requests())
+            if (r.value("answer").toString() == "success")
+                out << groupAndText(r);
+        return out;
+    }
+
+    // Every request of texts was accepted exactly once, each group's in order; no request id was
+    // accepted twice.
+    void expectDeliveredOnceInOrder(const AlarmApiStandIn& api, const QStringList& texts) {
+        QHash<QString, int> per_id;
+        for (const QJsonObject& r : api.requests())
+            if (r.value("answer").toString() == "success")
+                ++per_id[r.value("headers").toObject().value("x-request-id").toString()];
+        for (auto it = per_id.cbegin(); it != per_id.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+        const QStringList got = accepted(api);
+        EXPECT_EQ(got.size(), texts.size() * kGroups.size());
+        for (const QString& group : kGroups) {
+            QStringList want;
+            for (const QString& text : texts)
+                want << group + '|' + text;
+            EXPECT_EQ(got.filter(QRegularExpression("^" + group + "\\|")), want) << group.toStdString();
+        }
+    }
+
+    bool waitAccepted(const AlarmApiStandIn& api, const QStringList& texts, int timeoutMs) {
+        const QStringList all = expected(texts);
+        const QSet<QString> wanted(all.begin(), all.end());
+        return waitFor(
+            [&] {
+                const QStringList got = accepted(api);
+                return QSet<QString>(got.begin(), got.end()).contains(wanted);
+            },
+            timeoutMs);
     }
 
     static QStringList groupTexts(const QList<QJsonObject>& requests) {
@@ -168,18 +216,20 @@ TEST_F(AlarmApiProcess, CrashLosesNoQueuedRequest) {
     interruptAndRestart(*this, true, 5);
 }
 
-// An outage longer than the attempts: every alarm given up is named (source, group, masked key),
-// the SMS fallback without a modem says the alarm reached no one, and the next alarm goes through.
+// An outage longer than the age limit: every alarm given up is named (source, group, masked key,
+// age, attempts), the SMS fallback without a modem says after the configured attempts that the alarm
+// reached no one, and the next alarm goes through.
 TEST_F(AlarmApiProcess, OutageNamesEveryAlarmGivenUp) {
     AlarmApiStandIn api("status500");
     ASSERT_TRUE(api.isRunning());
-    start(konfig(api, 2, 1));
+    start(konfig(api, 2, 1, "spool_max_age=10\n"));
     alarm("Ausfall 1");
     alarm("Ausfall 2");
-    ASSERT_TRUE(svc.waitForLogCount("!!! Anfrage nach 2 Versuchen aufgegeben", 10, 60000))
+    ASSERT_TRUE(svc.waitForLogCount("!!! kein GSM-Modem aktiv: Alarm nicht zugestellt", 10, 90000))
         << svc.logLines().join('\n').toStdString();
-    ASSERT_TRUE(svc.waitForLogCount("!!! kein GSM-Modem aktiv: Alarm nicht zugestellt", 10, 30000));
-    const QStringList given_up = svc.logLines().filter("!!! Anfrage nach 2 Versuchen aufgegeben");
+    ASSERT_TRUE(svc.waitForLogCount("Versuchen aufgegeben, nicht zugestellt, Alter ", 10, 90000))
+        << svc.logLines().join('\n').toStdString();
+    const QStringList given_up = svc.logLines().filter("!!! Anfrage nach ").filter("Versuchen aufgegeben");
     for (const QString& group : kGroups) {
         const QString named =
             QStringLiteral("Quelle:[POCSAG [1234567][a]] Gruppe:[%1] APIKey:[****123456****]").arg(group);
@@ -199,8 +249,168 @@ TEST_F(AlarmApiProcess, OutageNamesEveryAlarmGivenUp) {
     EXPECT_EQ(svc.countLog("Anfragen bleiben für den nächsten Start gespeichert"), 0);
 }
 
+// The API fails in one of its ways for longer than the configured attempts (and, in the long case,
+// for several later attempts), then answers again: every alarm arrives, accepted once per request
+// id, each group's in order; the SMS fallback ran after the configured attempts; the later delivery
+// is logged as such and nothing is given up.
+TEST_F(AlarmApiProcess, OutageLosesNoAlarm) {
+    struct Case {
+        const char* mode;
+        const char* until; // the log line after which the API answers again
+    };
+    const Case cases[] = {
+        {"status500", "wird weiter versucht"},      // a short outage
+        {"status500", "weiterer Versuch:5 nach 2"}, // a long one, past growing pauses
+        {"refuse", "wird weiter versucht"},
+        {"broken", "wird weiter versucht"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " until " + c.until);
+        AlarmApiStandIn api(c.mode);
+        ASSERT_TRUE(api.isRunning());
+        // The log goes on from case to case: counts are taken from here.
+        const qsizetype from = svc.logLines().size();
+        const auto count = [&](const QString& text) { return svc.logLines().mid(from).filter(text).size(); };
+        start(konfig(api, 2, 1));
+        const QStringList texts = numbered(QStringLiteral("Ausfall %1").arg(c.mode), 5);
+        for (const QString& text : texts)
+            alarm(text);
+        ASSERT_TRUE(waitFor([&] { return count(c.until) > 0; }, 90000))
+            << svc.logLines().join('\n').toStdString();
+        ASSERT_TRUE(api.setMode("success"));
+        ASSERT_TRUE(waitAccepted(api, texts, 90000)) << svc.logLines().join('\n').toStdString();
+        expectDeliveredOnceInOrder(api, texts);
+        EXPECT_EQ(svc.stop(30000), 0);
+        EXPECT_EQ(count("Versuchen aufgegeben"), 0);
+        EXPECT_EQ(count(", wird weiter versucht"), count("!!! kein GSM-Modem aktiv: Alarm nicht zugestellt"));
+        EXPECT_GE(count("! zugestellt nach "), 1);
+        if (std::string(c.mode) != "status500") { // the API read the request, its answer never came
+            EXPECT_GE(count("Antwort ausgeblieben, Zustellung unklar"), 1);
+        }
+        EXPECT_EQ(count("Anfragen bleiben für den nächsten Start gespeichert"), 0);
+    }
+}
+
+// A slow API is not a dead one: an answer after 12 s arrives within the read time-out, the API
+// receives the alarm once, and nothing is logged as failed.
+TEST_F(AlarmApiProcess, SlowApiReceivesEachAlarmOnce) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    ASSERT_TRUE(api.setGroupMode("G1", "slow:12"));
+    start(konfig(api, 4, 10));
+    alarm("Langsam");
+    ASSERT_TRUE(svc.waitForLogCount("Datenübertragung erfolgreich", 5, 90000))
+        << svc.logLines().join('\n').toStdString();
+    EXPECT_EQ(groupTexts(api.requests()).count("G1|Langsam"), 1);
+    EXPECT_EQ(svc.countLog("Fehler:["), 0);
+    EXPECT_EQ(svc.countLog("Zustellung unklar"), 0);
+    EXPECT_EQ(svc.countLog("Versuchen aufgegeben"), 0);
+    EXPECT_EQ(svc.stop(30000), 0);
+}
+
+// Four groups whose requests fail wait for their next attempts on timers: the fifth group's alarms
+// are accepted while the four still fail, and the four deliver theirs in order once the API takes
+// them.
+TEST_F(AlarmApiProcess, FailingGroupsHoldNoOtherGroup) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    for (const QString& group : kGroups.mid(0, 4))
+        ASSERT_TRUE(api.setGroupMode(group, "status500"));
+    start(konfig(api, 4, 10));
+    const QStringList texts = numbered("Fünfte", 2);
+    for (const QString& text : texts)
+        alarm(text);
+    ASSERT_TRUE(waitFor([&] { return accepted(api).size() == 2; }, 60000))
+        << svc.logLines().join('\n').toStdString();
+    EXPECT_EQ(accepted(api), (QStringList{"G5|Fünfte 1", "G5|Fünfte 2"}));
+    for (const QString& group : kGroups.mid(0, 4))
+        ASSERT_TRUE(api.setGroupMode(group, ""));
+    ASSERT_TRUE(waitAccepted(api, texts, 120000)) << svc.logLines().join('\n').toStdString();
+    expectDeliveredOnceInOrder(api, texts);
+    EXPECT_EQ(svc.stop(30000), 0);
+}
+
+// A spool file that cannot serve is moved aside under a dated name and a new one made, with a line
+// naming both; the new spool keeps what a crash would lose.
+TEST_F(AlarmApiProcess, SpoolThatCannotServeIsReplaced) {
+    for (const bool directory : {false, true}) {
+        SCOPED_TRACE(directory ? "a directory" : "random bytes");
+        const QString spool = svc.programDir() + "bvhttp_spool.db";
+        QDir(spool).removeRecursively();
+        QFile::remove(spool);
+        if (directory) {
+            ASSERT_TRUE(QDir().mkpath(spool));
+        } else {
+            QFile f(spool);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            for (int i = 0; i < 4096; ++i)
+                f.putChar(char((i * 131 + 7) % 253));
+        }
+        AlarmApiStandIn api("status500");
+        ASSERT_TRUE(api.isRunning());
+        const QString k = konfig(api, 5, 60);
+        start(k);
+        const QStringList moved = svc.logLines().filter("!!! Spool [" + spool + "] unbrauchbar");
+        ASSERT_EQ(moved.size(), directory ? 2 : 1) << svc.logLines().join('\n').toStdString();
+        const QString aside =
+            QRegularExpression("verschoben nach \\[([^\\]]+)\\]").match(moved.last()).captured(1);
+        EXPECT_TRUE(aside.startsWith(spool + ".defekt-")) << moved.last().toStdString();
+        EXPECT_EQ(QFileInfo(aside).isDir(), directory);
+        EXPECT_TRUE(QFileInfo(spool).isFile());
+        const QStringList texts{directory ? "Ordner" : "Zufall"};
+        alarm(texts[0]);
+        ASSERT_TRUE(waitFor([&] { return api.requests().size() >= 4; }, 30000));
+        svc.kill();
+        ASSERT_TRUE(api.setMode("success"));
+        start(k);
+        ASSERT_TRUE(waitAccepted(api, texts, 60000)) << svc.logLines().join('\n').toStdString();
+        expectDeliveredOnceInOrder(api, texts);
+        EXPECT_EQ(svc.stop(30000), 0);
+    }
+}
+
+// A start whose database cannot serve sends what the last run spooled before it ends failed; each
+// request is named when it is sent.
+TEST_F(AlarmApiProcess, SpoolIsSentWithoutTheDatabase) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    const QStringList texts{"eins", "zwei", "drei"};
+    {
+        TBVHTTP_Spool spool;
+        QString error;
+        ASSERT_TRUE(spool.open(svc.programDir() + "bvhttp_spool.db", error)) << error.toStdString();
+        for (const QString& text : texts) {
+            TBVHTTP_QueueObject r;
+            r.Fapi_key = "KEYS123456-station";
+            r.Fgruppenkuerzel = "OHNE";
+            r.Fnachricht = text;
+            r.Fsource = "POCSAG [1234567][a]";
+            ASSERT_TRUE(spool.add(r, QDateTime::currentMSecsSinceEpoch(), error));
+        }
+    }
+    {
+        QFile db(svc.programDir() + "bvwins.mdb");
+        ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        db.write(QByteArray(24 * 1024, '\x5a'));
+    }
+    ASSERT_TRUE(svc.start(konfig(api, 2, 1)));
+    EXPECT_NE(svc.waitForExit(120000), 0);
+    QStringList want;
+    for (const QString& text : texts)
+        want << "OHNE|" + text;
+    EXPECT_EQ(accepted(api), want) << svc.logLines().join('\n').toStdString();
+    const QStringList sent = svc.logLines().filter("!! Spool: Anfrage des letzten Laufs wird gesendet");
+    EXPECT_EQ(sent.size(), 3);
+    // Named when sent: after the database's refusal, not at the reading.
+    const QStringList lines = svc.logLines();
+    const qsizetype refused = lines.indexOf(QRegularExpression(".*!!!.*(mdb|Datenbank|database).*"));
+    if (refused >= 0 && !sent.isEmpty()) {
+        EXPECT_LT(refused, lines.indexOf(sent[0]));
+    }
+}
+
 // One group's request hangs: the other groups' alarms go on at once; the hanging group's next alarm
-// waits until its first is done (the first-byte limit ends each attempt), then goes.
+// waits until its first is done (the read time-out ends each attempt), then goes.
 TEST_F(AlarmApiProcess, HangingGroupHoldsNoOtherGroup) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
@@ -227,11 +437,12 @@ TEST_F(AlarmApiProcess, HangingGroupHoldsNoOtherGroup) {
     EXPECT_TRUE(groupTexts(api.requests()).contains("G1|Hang 1"));
 
     ASSERT_TRUE(api.setGroupMode("G1", ""));
-    ASSERT_TRUE(waitFor([&] { return groupTexts(api.requests()).contains("G1|Hang 2"); }, 60000))
+    ASSERT_TRUE(waitFor([&] { return groupTexts(api.requests()).contains("G1|Hang 2"); }, 150000))
         << svc.logLines().join('\n').toStdString();
     const QStringList got = groupTexts(api.requests());
     EXPECT_LT(got.lastIndexOf("G1|Hang 1"), got.indexOf("G1|Hang 2"));
-    EXPECT_GE(svc.countLog("Fehler:[no reply within 10 seconds]"), 1);
+    EXPECT_GE(svc.countLog("Fehler:[no reply within 50 seconds]"), 1);
+    EXPECT_GE(svc.countLog("Antwort ausgeblieben, Zustellung unklar"), 1);
     EXPECT_EQ(svc.stop(30000), 0);
 }
 

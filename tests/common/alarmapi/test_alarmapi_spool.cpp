@@ -2,6 +2,8 @@
 // after the process that wrote it is gone; what is removed stays removed.
 #include "common/alarmapi/bvhttp_spool.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -157,6 +159,53 @@ TEST(AlarmApiSpool, UnreadableRowIsReportedNotGuessed) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Faction, apiFMS);
     EXPECT_EQ(r->Ffms_status, "3");
+}
+
+// A file that cannot serve as the spool is moved aside under a dated name, kept as it was, and a
+// new spool is made in its place.
+TEST(AlarmApiSpool, FileThatIsNoSpoolIsMovedAsideAndReplaced) {
+    enum class Kind { RandomBytes, Directory, OtherDatabase };
+    for (const Kind kind : {Kind::RandomBytes, Kind::Directory, Kind::OtherDatabase}) {
+        SCOPED_TRACE(int(kind));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bvhttp_spool.db");
+        QByteArray bytes;
+        if (kind == Kind::RandomBytes) {
+            for (int i = 0; i < 8192; ++i)
+                bytes.append(char((i * 7919 + 13) % 251));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        } else if (kind == Kind::Directory) {
+            ASSERT_TRUE(QDir().mkpath(path + "/inhalt"));
+        } else {
+            // A SQLite file whose "spool" table is another one.
+            QProcess sqlite;
+            sqlite.start("sqlite3", {path, "CREATE TABLE spool (X TEXT); INSERT INTO spool VALUES ('a');"});
+            ASSERT_TRUE(sqlite.waitForFinished(10000));
+            ASSERT_EQ(sqlite.exitCode(), 0);
+        }
+        TBVHTTP_Spool spool;
+        QString error;
+        QString moved_to;
+        ASSERT_TRUE(spool.open(path, error, &moved_to)) << error.toStdString();
+        ASSERT_FALSE(moved_to.isEmpty());
+        EXPECT_TRUE(QFileInfo(moved_to).fileName().startsWith("bvhttp_spool.db.defekt-"))
+            << moved_to.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(moved_to));
+        if (kind == Kind::RandomBytes) {
+            QFile f(moved_to);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), bytes);
+        }
+        if (kind == Kind::Directory) {
+            EXPECT_TRUE(QFileInfo::exists(moved_to + "/inhalt"));
+        }
+        TBVHTTP_QueueObject request = fullRequest();
+        ASSERT_TRUE(spool.add(request, 1000, error)) << error.toStdString();
+        EXPECT_EQ(request.created_ms, 1000);
+        EXPECT_EQ(spool.count(), 1);
+    }
 }
 
 } // namespace
