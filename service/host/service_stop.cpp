@@ -27,6 +27,8 @@ void TBVWinService::ServiceStop() {
         wait_timer_handlers_idle();
         stop_free_lists();
         stop_free_queues();
+        // Every thread that used the configuration database has ended.
+        DM_service.close();
     });
     writelog(QStringLiteral("alles beendet"));
     QThread::msleep(200);

@@ -99,22 +99,6 @@ public:
         return false;
     }
 
-    // Unloads the capture input `name` made by add_monitor_input, as a sound card that goes away
-    // during a recording; false when there is no such input or it stays.
-    bool remove_monitor_input(const char* name) {
-        QString modules;
-        if (!pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")}, &modules))
-            return false;
-        const QString needle = QStringLiteral("source_name=%1").arg(QLatin1String(name));
-        for (const QString& line : modules.split(QLatin1Char('\n'))) {
-            const QStringList fields = line.split(QLatin1Char('\t'));
-            if (fields.size() > 2 && fields.at(1) == QLatin1String("module-remap-source") &&
-                fields.at(2).contains(needle))
-                return pactl({QStringLiteral("unload-module"), fields.at(0)});
-        }
-        return false;
-    }
-
     // The value for PULSE_SERVER.
     QString server() const { return QStringLiteral("unix:") + socket_; }
     QString error() const { return error_; }
@@ -215,15 +199,12 @@ private:
         return env;
     }
 
-    bool pactl(const QStringList& args, QString* output = nullptr) const {
+    bool pactl(const QStringList& args) const {
         QProcess proc;
         proc.setProcessEnvironment(environment());
         proc.start(QStringLiteral("pactl"), args);
-        const bool ok = proc.waitForFinished(test_deadline(5000)) &&
-                        proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
-        if (output)
-            *output = QString::fromUtf8(proc.readAllStandardOutput());
-        return ok;
+        return proc.waitForFinished(test_deadline(5000)) && proc.exitStatus() == QProcess::NormalExit &&
+               proc.exitCode() == 0;
     }
 
     bool fail(const QString& message) {

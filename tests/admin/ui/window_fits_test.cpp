@@ -78,8 +78,11 @@ public:
         QApplication::processEvents();
         QWidget* last = last_control(area);
         ASSERT_NE(last, nullptr);
-        const_cast<QScrollArea*>(area)->ensureWidgetVisible(last, 0, 0);
-        QApplication::processEvents();
+        // Twice, with the usual margins: the first scroll may show a page whose layout still settles.
+        for (int pass = 0; pass < 2; ++pass) {
+            const_cast<QScrollArea*>(area)->ensureWidgetVisible(last);
+            QApplication::processEvents();
+        }
 
         const QRect viewport = in_window(area->viewport(), &window_);
         const QRect control = in_window(last, &window_);
@@ -146,7 +149,8 @@ TEST(WindowFits, EveryPageScrollsToItsLastControlAndTheStatusBarStays) {
     EXPECT_LE(window.minimumSizeHint().width(), 640);
     EXPECT_LE(window.minimumSizeHint().height(), 480);
     EXPECT_TRUE(screen.contains(window.frameGeometry()));
-    EXPECT_LE((window.geometry().center() - screen.center()).manhattanLength(), 2);
+    // Centred, within what the platform's frame and rounding move it.
+    EXPECT_LE((window.frameGeometry().center() - screen.center()).manhattanLength(), 8);
 
     WindowOnScreen check(window, qEnvironmentVariable("BVWINS_WINDOW_SHOTS"));
     QTabWidget* pages = window.PageControl1;

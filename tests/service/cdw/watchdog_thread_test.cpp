@@ -109,14 +109,13 @@ TEST(WatchdogThread, DevicePastTheListStartsNoSupervision) {
     EXPECT_EQ(run.missing.load(), 0);
 }
 
-// The output's reports above level 20: the sound handed over and played out; an output that ran
-// dry while the sound still had samples (the watchdog's thread held for a while) is an underrun.
-// At level 20 none of them is logged.
+// The output's reports above level 20: the sound handed over and played out. At level 20 none of
+// them is logged. An underrun is not awaited: PulseAudio's buffer covers a held thread, so whether
+// the output runs dry is the sound server's choice.
 TEST(WatchdogThread, OutputReportsAreLoggedAboveLevel20) {
     if (!pulse)
         GTEST_SKIP() << "PulseAudio cannot start here";
-    const QStringList reports{QStringLiteral("!! FAudioOut_SyncDone"), QStringLiteral("!! FAudioOut_Done"),
-                              QStringLiteral("!! FAudioOut_Underrun")};
+    const QStringList reports{QStringLiteral("!! FAudioOut_SyncDone"), QStringLiteral("!! FAudioOut_Done")};
     for (const int level : {21, 20}) {
         SCOPED_TRACE(level);
         ASSERT_TRUE(pulse->start_capture());
@@ -151,6 +150,9 @@ TEST(WatchdogThread, OutputReportsAreLoggedAboveLevel20) {
         run.receiver->stop();
         for (const QString& report : reports)
             EXPECT_EQ(run.log().contains(report), level > 20) << report.toStdString();
+        if (level <= 20) {
+            EXPECT_FALSE(run.log().contains(QStringLiteral("!! FAudioOut_Underrun")));
+        }
     }
 }
 

@@ -132,7 +132,8 @@ TEST_F(Forwarding, FailedGroupAlarmRaisesSmsFallbackOnceVehicleStatusNever) {
     AlarmApiStandIn api("status500");
     ASSERT_TRUE(api.isRunning());
     link(key_a, "GRP1", 5, "Alarm [TEXT]");
-    ASSERT_TRUE(svc.start(konfig(api)));
+    // Later attempts end at the age limit, so the client ends idle.
+    ASSERT_TRUE(svc.start(konfig(api).replace("retry_seconds=1\n", "retry_seconds=1\nspool_max_age=10\n")));
 
     request(apiFMS, key_b); // a vehicle status first: it fails too, without an SMS
     match(5, "Brand");

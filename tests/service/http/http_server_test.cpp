@@ -441,7 +441,7 @@ TEST(StatusPageServer, OneAddressHoldsAtMostFourLiveViews) {
             test_deadline(10000)))
             << i;
     }
-    auto fifth = silent_websocket(port, QStringLiteral("127.0.0.2"));
+    auto fifth = silent_websocket(port, QStringLiteral("127.0.0.2"), /*expect_upgrade=*/false);
     EXPECT_TRUE(fifth->state() == QAbstractSocket::UnconnectedState ||
                 fifth->waitForDisconnected(test_deadline(10000)));
     EXPECT_TRUE(p.log.wait_for(QStringLiteral(

@@ -19,11 +19,15 @@ inline std::unique_ptr<QTcpSocket> connect_from(const QString& source, quint16 p
     return s;
 }
 
+// expect_upgrade false: a handshake the server may refuse (the socket is handed back as it is).
 inline std::unique_ptr<QTcpSocket> silent_websocket(quint16 port,
-                                                    const QString& source = QStringLiteral("127.0.0.1")) {
+                                                    const QString& source = QStringLiteral("127.0.0.1"),
+                                                    bool expect_upgrade = true) {
     auto s = connect_from(source, port);
     s->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    if (!expect_upgrade)
+        return s;
     QByteArray head;
     QDeadlineTimer deadline(test_deadline(10000));
     while (!head.contains("\r\n\r\n") && !deadline.hasExpired())

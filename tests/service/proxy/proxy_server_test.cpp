@@ -51,11 +51,11 @@ struct ProxyRig {
     }
     // A client that has got its login line (and so is known to the server).
     std::unique_ptr<TRawClient> client(int receive_buffer = 0, const char* source = "127.0.0.1") {
-        const int before = count(QStringLiteral("TelnetServerConnect ["));
+        const QString connect_line = QStringLiteral("TelnetServerConnect [%1]").arg(QLatin1String(source));
+        const int before = count(connect_line);
         auto c = std::make_unique<TRawClient>(proxy.listening_port(), receive_buffer, source);
         EXPECT_TRUE(c->connected());
-        EXPECT_TRUE(
-            wait_line(QStringLiteral("TelnetServerConnect [%1]").arg(QLatin1String(source)), before + 1));
+        EXPECT_TRUE(wait_line(connect_line, before + 1));
         return c;
     }
     // n clients from `source` that the server closes before it sends them anything.

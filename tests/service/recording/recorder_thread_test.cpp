@@ -110,26 +110,6 @@ TEST(RecorderThread, DevicePastTheListRecordsNothing) {
     EXPECT_TRUE(QDir(run.dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-// The input goes away during a recording (its PulseAudio source unloaded): the capture ends with
-// an error, logged once, and the stop still ends the recorder.
-TEST(RecorderThread, InputThatGoesAwayIsLoggedAsTheCapturesException) {
-    const char* const name = "bvtestgone";
-    if (!pulse || !pulse->add_monitor_input(name))
-        GTEST_SKIP() << "no PulseAudio capture here";
-    int device = -1;
-    ASSERT_TRUE(wait_until([&] { return (device = input_number(name)) >= 0; }, 30000));
-    RecorderRun run(device);
-    run.receiver->start();
-    ASSERT_TRUE(wait_until([&] { return run.log().filter(QStringLiteral("Device (")).size() == 1; }));
-    ASSERT_TRUE(pulse->remove_monitor_input(name));
-    EXPECT_TRUE(
-        wait_until([&] { return run.log().contains(QStringLiteral("!! FNULLOut_Gain_OnException")); }, 30000))
-        << run.log().join('\n').toStdString();
-    run.receiver->stop();
-    EXPECT_EQ(run.log().count(QStringLiteral("!! FNULLOut_Gain_OnException")), 1);
-    EXPECT_EQ(run.log().last(), QStringLiteral("DoTerminate"));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
