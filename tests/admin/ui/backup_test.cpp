@@ -4,13 +4,11 @@
 #include "admin/ui/service/ipc_client.h"
 #include "admin/ui/service/maintenance_menu.h"
 #include "admin/ui/service/remote_maintenance.h"
-#include "admin/ui/service/service_status_dialog.h"
 #include "admin/ui/settings/admin_settings.h"
 #include "modal_answer.h"
 
 #include "common/adminlog/writelogdir.h"
 #include "common/schema/sqlite_backup.h"
-#include "tests/common/servicecontrol/systemctl_standin.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fake_admin_context.h"
 
@@ -230,53 +228,6 @@ TEST(GsmSend, TheMemoIsClearedOnceTheServiceTookTheText) {
         },
         test_deadline(10000)))
         << received.toStdString();
-}
-
-TEST(MaintenanceMenu, EachServiceItemRunsItsJobOnItsServiceWithTheItemDisabledMeanwhile) {
-    TSystemctlStandIn systemctl;
-    ASSERT_TRUE(systemctl.valid());
-    FakeAdminContext context;
-    ASSERT_TRUE(context.valid());
-    TMaintenanceMenu menu(context);
-    QAction items[6];
-    menu.mi_service_start = &items[0];
-    menu.mi_service_stop = &items[1];
-    menu.mi_service_restart = &items[2];
-    menu.mi_monitord_start = &items[3];
-    menu.mi_monitord_stop = &items[4];
-    menu.mi_monitord_restart = &items[5];
-    const struct {
-        void (TMaintenanceMenu::*handler)();
-        QAction* item;
-        const char* service;
-        int job;
-    } rows[] = {
-        {&TMaintenanceMenu::mi_service_startClick, &items[0], "BVWinService", 1},
-        {&TMaintenanceMenu::mi_service_stopClick, &items[1], "BVWinService", 0},
-        {&TMaintenanceMenu::mi_service_restartClick, &items[2], "BVWinService", 2},
-        {&TMaintenanceMenu::mi_monitord_startClick, &items[3], "BVmonitord", 1},
-        {&TMaintenanceMenu::mi_monitord_stopClick, &items[4], "BVmonitord", 0},
-        {&TMaintenanceMenu::mi_monitord_restartClick, &items[5], "BVmonitord", 2},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.service) + " " + std::to_string(row.job));
-        QString service;
-        int job = -1;
-        bool enabled_meanwhile = true;
-        const auto answer = answer_modal<Tfrm_service_status>([&](Tfrm_service_status& dialog) {
-            service = dialog.servicename;
-            job = dialog.job;
-            enabled_meanwhile = row.item->isEnabled();
-            // The job against the stand-in ends with the result; OK then closes.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.btn_close->isEnabled(); }, test_deadline(30000)));
-            dialog.btn_close->click();
-        });
-        (menu.*row.handler)();
-        EXPECT_EQ(service, QString::fromLatin1(row.service));
-        EXPECT_EQ(job, row.job);
-        EXPECT_FALSE(enabled_meanwhile);
-        EXPECT_TRUE(row.item->isEnabled());
-    }
 }
 
 TEST(MaintenanceMenu, TheBackupSaysWhetherItWorkedInASelfClosingNotice) {

@@ -99,13 +99,6 @@ def main():
             shutil.rmtree(pages, ignore_errors=True)
             os.makedirs(pages)
             test_env = dict(env, BVWINS_WINDOW_SHOTS=pages, BVWINS_APT_GET="/nonexistent/apt-get")
-            # On the xcb platform the system's D-Bus library keeps a buffer to the end of the
-            # process; a leak check of a sanitizer build must not count it as ours.
-            suppressions = os.path.join(workdir, "lsan.supp")
-            with open(suppressions, "w", encoding="utf-8") as f:
-                f.write("leak:libdbus-1.so\n")
-            test_env["LSAN_OPTIONS"] = ":".join(
-                o for o in (os.environ.get("LSAN_OPTIONS", ""), "suppressions=" + suppressions) if o)
             done = subprocess.run([sys.argv[3], "--gtest_filter=WindowFits.*"], env=test_env, cwd=workdir,
                                   timeout=DEADLINE * 5)
             if done.returncode != 0:

@@ -194,6 +194,8 @@ void interruptAndRestart(AlarmApiProcess& t, bool crash, int telegrams) {
         },
         60000))
         << t.svc.logLines().join('\n').toStdString();
+    // The log is written by its own thread: the last lines may follow the requests.
+    EXPECT_TRUE(t.svc.waitForLogCount("!! Spool: Anfrage des letzten Laufs wird gesendet", requests, 30000));
     EXPECT_EQ(t.svc.countLog("!! Spool: Anfrage des letzten Laufs wird gesendet"), requests);
     t.expectAllInGroupOrder(api, before, texts);
     for (const QJsonObject& r : api.requests().mid(before)) {
@@ -317,12 +319,12 @@ TEST_F(AlarmApiProcess, FailingGroupsHoldNoOtherGroup) {
     for (const QString& group : kGroups.mid(0, 4))
         ASSERT_TRUE(api.setGroupMode(group, "status500"));
     start(konfig(api, 4, 10));
-    const QStringList texts = numbered("Fünfte", 2);
+    const QStringList texts = numbered("Fuenfte", 2);
     for (const QString& text : texts)
         alarm(text);
     ASSERT_TRUE(waitFor([&] { return accepted(api).size() == 2; }, 60000))
         << svc.logLines().join('\n').toStdString();
-    EXPECT_EQ(accepted(api), (QStringList{"G5|Fünfte 1", "G5|Fünfte 2"}));
+    EXPECT_EQ(accepted(api), (QStringList{"G5|Fuenfte 1", "G5|Fuenfte 2"}));
     for (const QString& group : kGroups.mid(0, 4))
         ASSERT_TRUE(api.setGroupMode(group, ""));
     ASSERT_TRUE(waitAccepted(api, texts, 120000)) << svc.logLines().join('\n').toStdString();

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,7 +155,11 @@ TEST_F(Forwarding, FailedGroupAlarmRaisesSmsFallbackOnceVehicleStatusNever) {
                     .endsWith("Quelle:[POCSAG [0123456][a]] Gruppe:[GRP1] APIKey:[****111111****]"))
         << svc.linesWith(undelivered).first().toStdString();
     EXPECT_TRUE(svc.linesWith("sende SMS fertig").isEmpty());
-    EXPECT_EQ(body(api.requests().at(0)).value("action").toString(), "setfms");
+    // The vehicle status went out too (groups are sent side by side, so in either order).
+    const QList<QJsonObject> sent = api.requests();
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const QJsonObject& r) {
+        return body(r).value("action").toString() == "setfms";
+    }));
 }
 
 TEST_F(Forwarding, ErrorCode100ClearsTheKeyAndCountsAsDelivered) {
