@@ -21,10 +21,10 @@ const char* const kInput = "bvtestin";
 
 namespace {
 
-int input_number(const char* name = kInput) {
+int input_number() {
     const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
     for (int i = 0; i < inputs.size(); ++i)
-        if (inputs.at(i).id() == QByteArray(name))
+        if (inputs.at(i).id() == QByteArray(kInput))
             return i;
     return -1;
 }
