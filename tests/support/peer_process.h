@@ -6,6 +6,7 @@
 
 #include "tests/support/deadline.h"
 
+#include "bv_test_paths.h"
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStringList>

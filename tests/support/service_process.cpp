@@ -2,6 +2,7 @@
 
 #include "tests/support/deadline.h"
 
+#include "bv_test_paths.h"
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "tests/support/deadline.h"
 #include "tests/support/test_files.h"
 
+#include "bv_test_paths.h"
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>

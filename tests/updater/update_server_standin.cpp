@@ -3,6 +3,7 @@
 #include "tests/support/deadline.h"
 #include "tests/support/test_files.h"
 
+#include "bv_test_paths.h"
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "bv_test_paths.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -3,6 +3,7 @@
 #include "common/ini/ini_file.h"
 #include "common/settings/konfig_writer.h"
 
+#include "bv_test_paths.h"
 #include <QFile>
 #include <gtest/gtest.h>
 

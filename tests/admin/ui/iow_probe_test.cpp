@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "bv_test_paths.h"
 #include <gtest/gtest.h>
 
 namespace {

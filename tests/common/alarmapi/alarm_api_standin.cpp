@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "bv_test_paths.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "bv_test_paths.h"
 #include <gtest/gtest.h>
 
 using test_files::write_file;

@@ -5,6 +5,7 @@
 #include "tests/support/deadline.h"
 #include <QDeadlineTimer>
 
+#include "bv_test_paths.h"
 #include <QProcess>
 #include <QStringList>
 #include <QTest>

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "bv_test_paths.h"
 #include <algorithm>
 #include <type_traits>
 

@@ -25,6 +25,7 @@
 #include <QWebSocket>
 #include <gtest/gtest.h>
 
+#include "bv_test_paths.h"
 #include <memory>
 #include <vector>
 

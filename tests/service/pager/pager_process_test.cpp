@@ -12,6 +12,7 @@
 #include "tests/support/service_process.h"
 #include "tests/support/socat_pair.h"
 
+#include "bv_test_paths.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>

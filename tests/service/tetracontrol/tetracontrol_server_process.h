@@ -5,6 +5,7 @@
 
 #include "tests/support/deadline.h"
 
+#include "bv_test_paths.h"
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStringList>

@@ -5,6 +5,7 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/service_process.h"
 
+#include "bv_test_paths.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "bv_test_paths.h"
 #include <atomic>
 
 namespace {
