@@ -51,10 +51,13 @@ struct TSourceKind {
     // its parent column), or for the link-only kinds api_iow_out and api_actionlist; none for timer
     // and WebSocket rows, which have no links of their own.
     const TDbTable* link_table = nullptr;
-    TDMQuery TDM1::*query = nullptr;            // the data module's query of the source table
-    TLevel1Loader load_nodes = nullptr;         // fills the kind's folder
-    TGroupLinkLoader load_links = nullptr;      // the group links of one source row
-    qint32 TTreeDataClass::*id_field = nullptr; // the source row's ID in a source node and in its links
+    TDMQuery TDM1::*query = nullptr;       // the data module's query of the source table
+    TLevel1Loader load_nodes = nullptr;    // fills the kind's folder
+    TGroupLinkLoader load_links = nullptr; // the group links of one source row
+    // The source row's ID in a source node and in its links: read and set (none for the link-only
+    // kinds).
+    int (*source_id)(const TTreeDataClass& node) = nullptr;
+    void (*set_source_id)(TTreeDataClass& node, int id) = nullptr;
 
     // The activation toggle's routines (ID, new AKTIV): of a source row and of a link row (ID from
     // Fapiid); none: only the node changes.

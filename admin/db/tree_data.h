@@ -1,8 +1,24 @@
 #pragma once
 
+#include "admin/db/unit_db_battery.h"
+#include "admin/db/unit_db_fms.h"
+#include "admin/db/unit_db_httptrigger.h"
+#include "admin/db/unit_db_iow.h"
+#include "admin/db/unit_db_melder.h"
+#include "admin/db/unit_db_mqtt.h"
+#include "admin/db/unit_db_pocsag.h"
+#include "admin/db/unit_db_qualify.h"
+#include "admin/db/unit_db_sds.h"
+#include "admin/db/unit_db_telnet.h"
+#include "admin/db/unit_db_texterkennung.h"
+#include "admin/db/unit_db_timer.h"
+#include "admin/db/unit_db_websocket.h"
+#include "admin/db/unit_db_zvei.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <variant>
 
 class QVariant;
 
@@ -35,6 +51,13 @@ QString get_kdnr_from_apikey(const QString& apikey);
 
 // A value for a short-string field of a node: the text, cut to 255 characters.
 QString tree_short_string(const QVariant& value);
+
+// The row of a source node, as its family's table unit reads and writes it; a link node holds its
+// source's record with the source row's ID (`id`), an output link the IO-Warrior record of its
+// row. Nothing: a folder of the tree.
+using TSourceRecord = std::variant<std::monostate, TZveiData, TPocsagData, TFmsData, TSDSData, TQualifyData,
+                                   TIowData, TTelnetData, TTimerData, TWebsocketData, TMelderData,
+                                   TBatteryData, TTexterkennungData, THttpTriggerData, TmqttData>;
 
 // The data of one node of the overview tree: its kind, the IDs needed to edit, switch or delete the
 // row behind it, and copies of the row's key columns for texts, sort keys and the search filter. A
@@ -123,4 +146,48 @@ public:
     QString Fbezeichnung;
     QString Ffilter;
     bool Fis_aktiv = false;
+
+    // The node's row.
+    TSourceRecord Frecord;
+
+    // The record of family R; a node that holds another family's record (or none) is given a new,
+    // empty R first.
+    template <class R> R& record() {
+        if (!std::holds_alternative<R>(Frecord))
+            Frecord.emplace<R>();
+        return std::get<R>(Frecord);
+    }
+    // The record of family R; an empty one when the node holds another family's record or none.
+    template <class R> const R& record() const {
+        static const R empty{};
+        const R* held = std::get_if<R>(&Frecord);
+        return held ? *held : empty;
+    }
 };
+
+// A node's record of family R as a dialog edits it: with the node's name and active flag, which the
+// node keeps for the tree (and the activation toggle changes) where R has such fields.
+template <class R> R node_record(const TTreeDataClass& node) {
+    R data = node.record<R>();
+    if constexpr (requires { data.bezeichnung; })
+        data.bezeichnung = node.Fbezeichnung;
+    if constexpr (requires { data.aktiv; })
+        data.aktiv = node.Fis_aktiv;
+    return data;
+}
+// Stores an edited record in the node, with its name and active flag.
+template <class R> void store_record(TTreeDataClass& node, const R& data) {
+    node.Frecord = data;
+    if constexpr (requires { data.bezeichnung; })
+        node.Fbezeichnung = data.bezeichnung;
+    if constexpr (requires { data.aktiv; })
+        node.Fis_aktiv = data.aktiv;
+}
+
+// The source row's ID of a node of family R (its record's `id`), and the setter the kind table names.
+template <class R> int record_source_id(const TTreeDataClass& node) {
+    return node.record<R>().id;
+}
+template <class R> void set_record_source_id(TTreeDataClass& node, int id) {
+    node.record<R>().id = id;
+}

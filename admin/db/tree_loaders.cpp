@@ -86,7 +86,7 @@ TGroupLinks group_links(TInternDataSource kind, const QString& order) {
     shape.id_column = row.link_table->parent_column;
     shape.order = order;
     shape.kind = kind;
-    shape.parent_id = row.id_field;
+    shape.set_parent_id = row.set_source_id;
     return shape;
 }
 
@@ -103,8 +103,8 @@ void load_group_link_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex
                  data.Fgruppenkuerzel = tree_short_string(kuerzel);
                  data.Fnachricht = row.value(QStringLiteral("NACHRICHT")).toString();
                  data.Fis_aktiv = aktiv(row);
-                 if (shape.parent_id)
-                     data.*shape.parent_id = id;
+                 if (shape.set_parent_id)
+                     shape.set_parent_id(data, id);
                  data.Fapiid = row.value(QStringLiteral("ID")).toInt();
                  data.Fsource = shape.kind;
                  data.Fapikey = tree_short_string(apikey);

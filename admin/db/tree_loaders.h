@@ -52,8 +52,8 @@ struct TGroupLinks {
     QString id_column; // ZVEIID: the column (and placeholder) of the source row's ID
     QString order;     // "ORDER BY APIKEY, GRUPPENKUERZEL"
     TInternDataSource kind = TInternDataSource::dsUnknown;
-    qint32 TTreeDataClass::*parent_id = nullptr; // the kind's ID field, set to the source row's ID
-    bool has_delay = true;                       // the table has DELAY
+    void (*set_parent_id)(TTreeDataClass& node, int id) = nullptr; // sets the kind's source row ID
+    bool has_delay = true;                                         // the table has DELAY
     // The table's further columns; may rewrite Fbezeichnung (for links without a group).
     void (*fill)(const QSqlRecord& row, TTreeDataClass& data) = nullptr;
 };

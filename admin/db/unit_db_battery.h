@@ -23,6 +23,8 @@ struct TBatteryData {
     QString bezeichnung{};
     int typ = 0;
     bool aktiv = false;
+
+    friend bool operator==(const TBatteryData&, const TBatteryData&) = default;
 };
 
 int insert_db_battery(TDM1& dm, const TBatteryData& data);

@@ -30,6 +30,8 @@ struct TFmsData {
     bool aktiv = false;
     int check_interval = 0;  // seconds
     int check_retrywait = 0; // seconds
+
+    friend bool operator==(const TFmsData&, const TFmsData&) = default;
 };
 
 int insert_db_fms(TDM1& dm, const TFmsData& data);

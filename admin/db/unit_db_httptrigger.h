@@ -18,6 +18,8 @@ struct THttpTriggerData {
     bool aktiv = false;
     int check_interval = 0;  // seconds
     int check_retrywait = 0; // seconds
+
+    friend bool operator==(const THttpTriggerData&, const THttpTriggerData&) = default;
 };
 
 // HTTP triggers (httptrigger) and their group links (api_httptrigger). Writes log a failure's

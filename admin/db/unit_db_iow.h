@@ -28,6 +28,8 @@ struct TIowData {
     int ondelay = 0;        // seconds (inputs only)
     bool invertiert = false;
     bool aktiv = false; // inputs only: an output link is switched by its own routine
+
+    friend bool operator==(const TIowData&, const TIowData&) = default;
 };
 
 int insert_db_iow(TDM1& dm, const TIowData& data);

@@ -20,6 +20,8 @@ struct TMelderData {
     int port = 0;
     bool is_editmode = false; // not stored
     bool aktiv = false;
+
+    friend bool operator==(const TMelderData&, const TMelderData&) = default;
 };
 
 // Pager receivers (melder) and their group links (api_melder). Writes log a failure's message and

@@ -24,6 +24,8 @@ struct TmqttData {
     QString parameter;
     int check_interval = 0;  // seconds
     int check_retrywait = 0; // seconds
+
+    friend bool operator==(const TmqttData&, const TmqttData&) = default;
 };
 
 // MQTT inputs (mqtt) and their group links (api_mqtt); no switching on or off. Writes log a

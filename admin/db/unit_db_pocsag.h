@@ -28,6 +28,8 @@ struct TPocsagData {
     bool aktiv = false;
     int check_interval = 0;  // seconds
     int check_retrywait = 0; // seconds
+
+    friend bool operator==(const TPocsagData&, const TPocsagData&) = default;
 };
 
 int insert_db_pocsag(TDM1& dm, const TPocsagData& data);

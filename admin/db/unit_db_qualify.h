@@ -14,6 +14,16 @@ class TOverviewTreeModel;
 extern const TDbTable kQualifyTable;     // qualify
 extern const TDbTable kQualifyLinkTable; // api_qualify, QUALIFYID
 
+// One qualify row as the supervision dialog edits it. A new record has every number 0, every flag
+// false and every text empty.
+struct TQualifyData {
+    int id = 0; // ID (update only)
+    QString bezeichnung{};
+    bool aktiv = false;
+
+    friend bool operator==(const TQualifyData&, const TQualifyData&) = default;
+};
+
 int insert_db_qualify(TDM1& dm, const QString& bezeichnung, bool aktiv);
 bool update_db_qualify(TDM1& dm, int id, const QString& bezeichnung, bool aktiv);
 bool delete_db_qualify(TDM1& dm, int id);

@@ -28,6 +28,8 @@ struct TSDSData {
     QString parameter;
     bool is_editmode = false; // not stored
     bool aktiv = false;
+
+    friend bool operator==(const TSDSData&, const TSDSData&) = default;
 };
 
 // SDS filters (sds) and their text and status links (api_sds). Writes log a failure's message and

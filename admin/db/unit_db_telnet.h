@@ -14,6 +14,18 @@ class TOverviewTreeModel;
 extern const TDbTable kTelnetTable;     // telnet
 extern const TDbTable kTelnetLinkTable; // api_telnet, TELNETID
 
+// One telnet row as the telnet dialog edits it. A new record has every number 0, every flag false
+// and every text empty.
+struct TTelnetData {
+    int id = 0; // ID (update only)
+    QString identifier{};
+    QString bezeichnung{};
+    QString regex{};
+    bool aktiv = false;
+
+    friend bool operator==(const TTelnetData&, const TTelnetData&) = default;
+};
+
 int insert_db_telnet(TDM1& dm, const QString& identifier, const QString& bezeichnung, const QString& regex,
                      bool aktiv);
 bool update_db_telnet(TDM1& dm, int id, const QString& identifier, const QString& bezeichnung, bool aktiv,

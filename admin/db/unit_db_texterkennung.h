@@ -17,6 +17,8 @@ struct TTexterkennungData {
     QString regex;
     bool ersetzen = false;
     bool aktiv = false;
+
+    friend bool operator==(const TTexterkennungData&, const TTexterkennungData&) = default;
 };
 
 // Text recognitions (texterkennung) and their group links (api_texterkennung). Writes swallow a

@@ -21,6 +21,8 @@ struct TTimerData {
     QString bezeichnung{};
     int timerinterval = 0; // seconds
     bool aktiv = false;
+
+    friend bool operator==(const TTimerData&, const TTimerData&) = default;
 };
 
 int insert_db_timer(TDM1& dm, const TTimerData& data);

@@ -13,6 +13,17 @@ class TOverviewTreeModel;
 
 extern const TDbTable kWebsocketTable; // websocket
 
+// One websocket row as the WebSocket dialog edits it. A new record has every number 0, every flag
+// false and every text empty.
+struct TWebsocketData {
+    int id = 0; // ID (update only)
+    QString identifier{};
+    QString bezeichnung{};
+    bool aktiv = false;
+
+    friend bool operator==(const TWebsocketData&, const TWebsocketData&) = default;
+};
+
 int insert_db_websocket(TDM1& dm, const QString& identifier, const QString& name, bool aktiv);
 bool update_db_websocket(TDM1& dm, int id, const QString& identifier, const QString& name, bool aktiv);
 bool delete_db_websocket(TDM1& dm, int id);

@@ -14,6 +14,19 @@ struct TZuordnungData;
 extern const TDbTable kZveiTable;     // zvei
 extern const TDbTable kZveiLinkTable; // api_zvei, ZVEIID
 
+// One zvei row as the ZVEI dialog edits it. A new record has every number 0, every flag false and
+// every text empty (each field has an initializer, so that a designated initializer may leave it
+// out).
+struct TZveiData {
+    int id = 0; // ID (update only)
+    QString zvei{};
+    QString zvei_sirene{};
+    QString bezeichnung{};
+    bool aktiv = false;
+
+    friend bool operator==(const TZveiData&, const TZveiData&) = default;
+};
+
 int insert_db_zvei(TDM1& dm, const QString& zvei, const QString& zvei_sirene, const QString& bezeichnung,
                    bool aktiv);
 bool update_db_zvei(TDM1& dm, int id, const QString& zvei, const QString& zvei_sirene,

@@ -11,6 +11,7 @@
 // Yes delete the links, the row and the node with its subtree.
 
 #include "admin/db/tree_data.h"
+#include "admin/ui/base/record_dialog.h"
 
 #include <QString>
 
@@ -57,3 +58,29 @@ bool run_source_edit(TAdminContext& context, QDialog& dialog, TTreeDataClass& no
 bool run_source_delete(TAdminContext& context, TTreeDataClass& node, const TDeleteQuestion& question,
                        const QString& key, const std::function<int()>& count,
                        const std::function<bool()>& delete_rows);
+
+// The same for a dialog that edits a family record: the editing helper moves the record.
+// New: the caller presets dialog.data; on OK insert(dialog.data) gives the new ID; the new node holds
+// the record with that ID.
+template <class R>
+TTreeDataClass* run_record_new(TAdminContext& context, TRecordDialog<R>& dialog, TInternDataSource kind,
+                               const std::function<int(const R&)>& insert,
+                               const std::function<void(QWidget* parent)>& failure_box = {}) {
+    return run_source_new(
+        context, dialog, kind, [&] { return insert(dialog.data); },
+        [&](TTreeDataClass& node, int id) {
+            dialog.data.id = id;
+            store_record(node, dialog.data);
+        },
+        failure_box);
+}
+// Edit: the dialog edits a copy of the node's record; on OK update(dialog.data); the node takes the
+// record only when the row was written.
+template <class R>
+bool run_record_edit(TAdminContext& context, TRecordDialog<R>& dialog, TTreeDataClass& node,
+                     const std::function<bool(const R&)>& update) {
+    dialog.data = node_record<R>(node);
+    return run_source_edit(
+        context, dialog, node, [&] { return update(dialog.data); },
+        [&](TTreeDataClass& edited) { store_record(edited, dialog.data); });
+}

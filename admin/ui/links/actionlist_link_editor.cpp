@@ -55,7 +55,7 @@ void TActionListLinkEditor::new_actionlist_link() {
     if (!input)
         return;
     const TSourceKind& kind = source_kind(input->Fsource);
-    if (!kind.actionlist_link_new || !kind.id_field)
+    if (!kind.actionlist_link_new || !kind.source_id)
         return;
     const std::unique_ptr<Tfrm_actionlist_zuordnung> dialog = new_dialog(context_);
     if (!dialog)
@@ -63,7 +63,7 @@ void TActionListLinkEditor::new_actionlist_link() {
     dialog->aktiv = true;
     if (dialog->exec() != QDialog::Accepted)
         return;
-    const int input_id = input->*kind.id_field;
+    const int input_id = kind.source_id(*input);
     const int apiid = insert_db_actionlist_api(
         context_.dm(), TActionlistLinkData{.actionlistid = dialog->actionlistid,
                                            .alarmfrom = QString::fromLatin1(kind.actionlist_link_word),
@@ -77,7 +77,7 @@ void TActionListLinkEditor::new_actionlist_link() {
     auto link = std::make_unique<TTreeDataClass>();
     link->Fbezeichnung = link_text(dialog->bezeichnung);
     link->Fis_aktiv = dialog->aktiv;
-    link.get()->*kind.id_field = input_id;
+    kind.set_source_id(*link, input_id);
     link->Fsource = TInternDataSource::dsACTIONLIST;
     link->Fapiid = apiid;
     link->Factionlistid = dialog->actionlistid;

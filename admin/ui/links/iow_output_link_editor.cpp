@@ -50,16 +50,16 @@ void TIowOutputLinkEditor::iow_output_link_new() {
         return;
     const TSourceKind& kind = source_kind(source->Fsource);
     const QString word = QString::fromUtf8(kind.output_link_word);
-    if (word.isEmpty() || !kind.id_field)
+    if (word.isEmpty() || !kind.source_id)
         return;
-    const int id = insert_db_iow_out_api(context_.dm(), data, word, source->*kind.id_field);
+    const int id = insert_db_iow_out_api(context_.dm(), data, word, kind.source_id(*source));
     if (id < 1) {
         show_not_saved_error(context_.dialog_parent());
         return;
     }
     auto node = std::make_unique<TTreeDataClass>();
     // The source row's ID as its group links carry it, then the link's own ID as the loader gives it.
-    node.get()->*kind.id_field = source->*kind.id_field;
+    kind.set_source_id(*node, kind.source_id(*source));
     node->Fqualifyid = id;
     node->Fapiid = id;
     output_link_fields(*node, data);

@@ -103,7 +103,7 @@ void TLinkEditor::link_new() {
             return;
         if (kind.new_link_kennung)
             data.kennung = source->*kind.new_link_kennung;
-        const int parent_id = source->*kind.id_field;
+        const int parent_id = kind.source_id(*source);
         const int id = kind.insert_link(dm, data, parent_id);
         if (id < 1) {
             show_duplicate_choice_error(context_.dialog_parent());
@@ -114,7 +114,7 @@ void TLinkEditor::link_new() {
         link->Fapiid = id;
         link->Fis_aktiv = true;
         link->Fis_kuerzel = true;
-        link.get()->*kind.id_field = parent_id;
+        kind.set_source_id(*link, parent_id);
         if (kind.new_link_delay)
             link->Fdelay = data.delay;
         if (kind.new_link_kennung)

@@ -30,8 +30,8 @@ namespace {
 // The ID field that a node of this kind carries for its row or, in a link, for its parent row; an
 // output link keeps its own ID, an action-list link its list's.
 qint32 kind_id(const TTreeDataClass& d) {
-    if (const auto field = source_kind(d.Fsource).id_field)
-        return d.*field;
+    if (const auto source_id = source_kind(d.Fsource).source_id)
+        return source_id(d);
     if (d.Fsource == TInternDataSource::dsIOW_OUTPUT)
         return d.Fqualifyid;
     return d.Fsource == TInternDataSource::dsACTIONLIST ? d.Factionlistid : -1;

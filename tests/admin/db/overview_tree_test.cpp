@@ -103,7 +103,7 @@ void load_zvei_links(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node
     links.id_column = "ZVEIID";
     links.order = "ORDER BY APIKEY, GRUPPENKUERZEL";
     links.kind = TInternDataSource::dsZVEI;
-    links.parent_id = &TTreeDataClass::Fzveiid;
+    links.set_parent_id = source_kind(TInternDataSource::dsZVEI).set_source_id;
     links.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
         data.Ffilter = row.value("FILTER").toString();
     };

@@ -63,7 +63,8 @@ TEST_F(SourceKindTest, OneRowPerKindInValueOrderWithItsCaptionAndWord) {
         EXPECT_EQ(row.source_table != nullptr, folder);
         EXPECT_EQ(row.query != nullptr, folder);
         EXPECT_EQ(row.load_nodes != nullptr, folder);
-        EXPECT_EQ(row.id_field != nullptr, folder);
+        EXPECT_EQ(row.source_id != nullptr, folder);
+        EXPECT_EQ(row.set_source_id != nullptr, folder);
         // A group-link loader exactly where a source row has links of its own table.
         EXPECT_EQ(row.load_links != nullptr, folder && row.link_table != nullptr);
         // A kind with a folder has its place in the rebuild and a text for its source nodes.
@@ -156,14 +157,14 @@ TEST_F(SourceKindTest, EveryKindThroughItsTablesLoadersAndRoutines) {
         const QModelIndex node = tree.index(0, 0, folder);
         const TTreeDataClass& source = *tree.node_data(node);
         EXPECT_EQ(source.Fsource, row.kind);
-        EXPECT_EQ(source.*row.id_field, id);
+        EXPECT_EQ(row.source_id(source), id);
         EXPECT_EQ(source.Fis_aktiv, row.set_aktiv != nullptr);
         QList<TInternDataSource> children;
         for (int i = 0; i < tree.rowCount(node); ++i) {
             const TTreeDataClass& link = *tree.node_data(tree.index(i, 0, node));
             children << link.Fsource;
             if (link.Fsource == row.kind) {
-                EXPECT_EQ(link.*row.id_field, id);
+                EXPECT_EQ(row.source_id(link), id);
                 EXPECT_EQ(link.Fapiid, group);
                 EXPECT_EQ(link.Fdelay, row.delay ? 5 : 0);
             }

@@ -75,20 +75,13 @@ TEST_F(ActionListLinkEditorTest, RegistersNewLinksOnTheInputKindsAndEditOnLinkNo
 TEST_F(ActionListLinkEditorTest, ANewLinkStoresSourceWordInputListAndFlagAndAddsItsNode) {
     struct Case {
         K kind;
-        qint32 TTreeDataClass::*id_field;
         const char* word;
     };
     const Case cases[] = {
-        {K::dsZVEI, &TTreeDataClass::Fzveiid, "ZVEI"},
-        {K::dsPOCSAG, &TTreeDataClass::Fricid, "POCSAG"},
-        {K::dsFMS, &TTreeDataClass::Ffms_id, "FMS"},
-        {K::dsSDS, &TTreeDataClass::Fsdsid, "SDS"},
-        {K::dsTELNET, &TTreeDataClass::Ftelnetid, "TELNET"},
-        {K::dsWEBSOCKET, &TTreeDataClass::Fwebsocketid, "WEBSOCKET"},
-        {K::dsIOW_INPUT, &TTreeDataClass::Fqualifyid, "IOW"},
-        {K::dsTIMER, &TTreeDataClass::Ftimerid, "TIMER"},
-        {K::dsTE, &TTreeDataClass::Fte_id, "TEXTERKENNUNG"},
-        {K::dsMQTT, &TTreeDataClass::Fmqtt_id, "MQTT"},
+        {K::dsZVEI, "ZVEI"},     {K::dsPOCSAG, "POCSAG"}, {K::dsFMS, "FMS"},
+        {K::dsSDS, "SDS"},       {K::dsTELNET, "TELNET"}, {K::dsWEBSOCKET, "WEBSOCKET"},
+        {K::dsIOW_INPUT, "IOW"}, {K::dsTIMER, "TIMER"},   {K::dsTE, "TEXTERKENNUNG"},
+        {K::dsMQTT, "MQTT"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -98,7 +91,7 @@ TEST_F(ActionListLinkEditorTest, ANewLinkStoresSourceWordInputListAndFlagAndAdds
         input.Fisfolder = true;
         input.Fsource = c.kind;
         input.Fnachricht = QString::fromLatin1(c.word);
-        input.*c.id_field = 40 + n;
+        source_kind(c.kind).set_source_id(input, 40 + n);
         ctx.tree().select(&input);
         const bool aktiv = n % 2 == 1;
         answer(n % 3 ? "Tor" : "Licht", aktiv);
@@ -118,7 +111,7 @@ TEST_F(ActionListLinkEditorTest, ANewLinkStoresSourceWordInputListAndFlagAndAdds
         EXPECT_EQ(link->Factionlistid, list);
         EXPECT_EQ(link->Fis_aktiv, aktiv);
         EXPECT_TRUE(link->Fis_kuerzel);
-        EXPECT_EQ(link->*c.id_field, 40 + n);
+        EXPECT_EQ(source_kind(c.kind).source_id(*link), 40 + n);
         EXPECT_EQ(ctx.tree().calls().mid(ctx.tree().calls().size() - 2),
                   (QStringList{"add_child " + input.Fnachricht, "node_changed " + input.Fnachricht}));
         ctx.tree().select(nullptr);

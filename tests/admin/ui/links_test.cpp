@@ -71,8 +71,8 @@ protected:
         node.Fsource = kind;
         node.Fnachricht = QStringLiteral("source");
         node.Ffms_kennung = QStringLiteral("4711");
-        if (source_kind(kind).id_field)
-            node.*source_kind(kind).id_field = kParentId;
+        if (source_kind(kind).set_source_id)
+            source_kind(kind).set_source_id(node, kParentId);
         return node;
     }
 
@@ -148,7 +148,7 @@ TEST_F(LinkEditor, NewEditAndDeleteAGroupLinkOfEveryKind) {
         EXPECT_TRUE(link->Fis_kuerzel);
         EXPECT_TRUE(link->Fis_aktiv);
         EXPECT_FALSE(link->Fisfolder);
-        EXPECT_EQ(link->*source_kind(c.kind).id_field, kParentId);
+        EXPECT_EQ(source_kind(c.kind).source_id(*link), kParentId);
         EXPECT_EQ(context.tree().calls().back(), "add_child source");
 
         context.tree().select(link);

@@ -1,0 +1,69 @@
+#pragma once
+// The one frame of the editing dialogs: a fixed-size modal window with only a close box, its form
+// name as objectName and its caption; rows of a caption and a control in a grid (further layout
+// below them where a dialog needs it); the buttons btn_cancel "abbrechen" (closes with Cancel, as
+// Escape does) and btn_ok "übernehmen" (copies the controls into the record, then closes with OK);
+// Tab follows the layout. The dialog edits one record, `data`: the caller sets it before exec(),
+// the first show fills the controls from it, and "übernehmen" copies them back. A show that the
+// window system repeats on its own (restoring a minimised window) fills nothing again, so what the
+// user typed stays.
+
+#include <QDialog>
+#include <QString>
+
+class QGridLayout;
+class QPushButton;
+class QShowEvent;
+class QVBoxLayout;
+
+class TRecordDialogBase : public QDialog {
+    Q_OBJECT
+public:
+    QPushButton* btn_cancel = nullptr;
+    QPushButton* btn_ok = nullptr;
+
+    // The record into the controls.
+    virtual void FormShow() = 0;
+    // "übernehmen": copy_back, then close with OK. A dialog that refuses what was typed overrides
+    // accept_typed and returns false (it has said why); the dialog then stays open.
+    void btn_okClick();
+
+protected:
+    TRecordDialogBase(QWidget* parent, const char* form_name, const QString& caption);
+
+    // The controls into the record.
+    virtual void copy_back() = 0;
+    // Whether what was typed may be taken (before copy_back); true unless a dialog says otherwise.
+    virtual bool accept_typed() { return true; }
+
+    // Adds a caption row below the grid's last: the caption (none when empty) and the control,
+    // which gets name as objectName and this dialog as parent; returns the control.
+    template <class W> W* add_row(const QString& caption, W* control, const char* name) {
+        place_row(caption, control, name);
+        return control;
+    }
+    // The caption rows' grid, and the layout that holds it, for what a dialog places beside or
+    // below the rows.
+    QGridLayout& rows() const { return *rows_; }
+    QVBoxLayout& body() const { return *body_; }
+    // Adds the button row below everything; the constructor of a dialog calls it last.
+    void add_buttons();
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void place_row(const QString& caption, QWidget* control, const char* name);
+
+    QVBoxLayout* body_ = nullptr;
+    QGridLayout* rows_ = nullptr;
+    bool filled_ = false;
+};
+
+// A dialog editing a record of type R.
+template <class R> class TRecordDialog : public TRecordDialogBase {
+public:
+    R data{};
+
+protected:
+    using TRecordDialogBase::TRecordDialogBase;
+};
