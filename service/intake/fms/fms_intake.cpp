@@ -4,6 +4,7 @@
 #include "common/text/hex_text.h"
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/pipeline_context.h"
+#include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/intake/alarm_helpers.h"
 
@@ -31,8 +32,9 @@ void TFmsIntake::alarm_fms_add(const QString& kennung, const QString& status, co
         if (s->fms.autolearn)
             alarm_fms_kennung_learn(kennung);
         if (ctx_.pipeline_open())
-            ctx_.queues().FMS_Queue.push(
-                {.Fkennung = kennung, .Fstatus = status, .Ftext = text, .Frichtung = richtung});
+            ctx_.queues().FMS_Queue.push(journaled(
+                ctx_, TFMS_QueueObject{
+                          .Fkennung = kennung, .Fstatus = status, .Ftext = text, .Frichtung = richtung}));
     }
 
     // The proxy re-sends every telegram, doubles included; without a running proxy the copy
@@ -64,5 +66,6 @@ void TFmsIntake::alarm_fms_issi_add(const QString& issi, const QString& status) 
     }
     ctx_.writelog(QStringLiteral("OK Alarm: [%1][%2]").arg(issi, status));
     if (ctx_.pipeline_open())
-        ctx_.queues().FMS_Queue.push({.Fissi = issi, .Fstatus = status, .Frichtung = QStringLiteral("0")});
+        ctx_.queues().FMS_Queue.push(journaled(
+            ctx_, TFMS_QueueObject{.Fissi = issi, .Fstatus = status, .Frichtung = QStringLiteral("0")}));
 }

@@ -5,8 +5,9 @@
 #include "service/core/database/tdm_service.h"
 #include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/pipeline_context.h"
-#include "service/core/reception_log/reception_log.h"
+#include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
+#include "service/core/reception_log/reception_log.h"
 
 #include <QMutexLocker>
 #include <exception>
@@ -52,15 +53,16 @@ void TSdsIntake::alarm_sds_add(const QString& service, const QString& protocol,
                       .arg(service, calling_identity, calling_identity_type, called_identity,
                            called_identity_type, text));
     if (ctx_.pipeline_open())
-        ctx_.queues().SDS_Queue.push({.Fservice = service,
-                                      .Fprotocol = protocol,
-                                      .Fcalling_identity = calling_identity,
-                                      .Fcalling_identity_type = calling_identity_type,
-                                      .Fcalled_identity = called_identity,
-                                      .Fcalled_identity_type = called_identity_type,
-                                      .Ftext = text,
-                                      .Frequestapp = requestapp,
-                                      .Falarmdata = std::make_shared<TAlarmData>(*record)});
+        ctx_.queues().SDS_Queue.push(
+            journaled(ctx_, TSDS_QueueObject{.Fservice = service,
+                                             .Fprotocol = protocol,
+                                             .Fcalling_identity = calling_identity,
+                                             .Fcalling_identity_type = calling_identity_type,
+                                             .Fcalled_identity = called_identity,
+                                             .Fcalled_identity_type = called_identity_type,
+                                             .Ftext = text,
+                                             .Frequestapp = requestapp,
+                                             .Falarmdata = std::make_shared<TAlarmData>(*record)}));
 }
 
 bool TSdsIntake::alarm_sds_search(const QString& service, const QString& protocol,

@@ -3,6 +3,7 @@
 
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/pipeline_context.h"
+#include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/reception_log/reception_log.h"
 
@@ -27,7 +28,8 @@ void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, con
     } else {
         ctx_.writelog(QStringLiteral("OK Alarm:[%1]").arg(zvei));
         if (ctx_.pipeline_open())
-            ctx_.queues().ZVEI_Queue.push({.Fzvei = zvei, .Fsirene = sirene, .Frequestapp = requestapp});
+            ctx_.queues().ZVEI_Queue.push(journaled(
+                ctx_, TZVEI_QueueObject{.Fzvei = zvei, .Fsirene = sirene, .Frequestapp = requestapp}));
     }
 
     // The proxy re-sends every telegram, doubles included; without a running proxy the copy
