@@ -54,13 +54,15 @@ void TPocsagIntake::alarm_pocsag_add(const QString& ric, const QString& sub, con
         ctx_.writelog(QStringLiteral("RIC Doppelalarm (ignoriert):") + ric_sub_text(ric7, sub, cleaned));
         return;
     }
+    // The journal row is written before the line that names the telegram accepted.
+    TPOCSAG_QueueObject item{
+        .Fric = ric7, .Fsub = sub, .Ftext = cleaned, .Fuhrzeit = ctx_.now(), .Frequestapp = requestapp};
+    const bool open = ctx_.pipeline_open();
+    if (open)
+        item = journaled(ctx_, std::move(item));
     ctx_.writelog(QStringLiteral("RIC Alarm ok:") + ric_sub_text(ric7, sub, cleaned));
-    if (ctx_.pipeline_open())
-        ctx_.queues().POCSAG_Queue.push(journaled(ctx_, TPOCSAG_QueueObject{.Fric = ric7,
-                                                                            .Fsub = sub,
-                                                                            .Ftext = cleaned,
-                                                                            .Fuhrzeit = ctx_.now(),
-                                                                            .Frequestapp = requestapp}));
+    if (open)
+        ctx_.queues().POCSAG_Queue.push(std::move(item));
 }
 
 bool TPocsagIntake::alarm_pocsag_is_double(const QString& ric, const QString& sub, const QString& text,
