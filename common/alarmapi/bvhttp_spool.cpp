@@ -218,7 +218,7 @@ bool TBVHTTP_Spool::isOpen() const {
 }
 
 bool TBVHTTP_Spool::add(TBVHTTP_QueueObject& request, qint64 now_ms, QString& error) {
-    return commit({&request}, now_ms, error);
+    return write({&request}, now_ms, error, false);
 }
 
 namespace {
@@ -254,6 +254,13 @@ bool write_rows(sqlite3* db, const std::vector<std::pair<TBVHTTP_QueueObject*, Q
 } // namespace
 
 bool TBVHTTP_Spool::commit(const std::vector<TBVHTTP_QueueObject*>& requests, qint64 now_ms, QString& error) {
+    return write(requests, now_ms, error, true);
+}
+
+// The journal rows noted done belong to the requests of the commit: a request written alone (from
+// another thread) does not take them, their telegrams' requests may not be written yet.
+bool TBVHTTP_Spool::write(const std::vector<TBVHTTP_QueueObject*>& requests, qint64 now_ms, QString& error,
+                          bool with_journal) {
     std::vector<std::pair<TBVHTTP_QueueObject*, QByteArray>> rows;
     for (TBVHTTP_QueueObject* request : requests) {
         if (request->spool_id != 0)
@@ -267,10 +274,11 @@ bool TBVHTTP_Spool::commit(const std::vector<TBVHTTP_QueueObject*>& requests, qi
         error = QStringLiteral("spool not open");
         return false;
     }
-    if (rows.empty() && m_journal_done.empty())
+    if (rows.empty() && (!with_journal || m_journal_done.empty()))
         return true;
     std::vector<qint64> done;
-    done.swap(m_journal_done);
+    if (with_journal)
+        done.swap(m_journal_done);
     const bool synced = !rows.empty();
     if (synced)
         exec(m_db, "PRAGMA synchronous=FULL");

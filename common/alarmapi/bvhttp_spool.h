@@ -36,6 +36,7 @@ public:
     // Writes the request as one row and notes the row in spool_id and its time in created_ms; a
     // request without an X-Request-Id gets one here, so that a resend after a restart carries the
     // same. A request already spooled is left as it is. False with the reason when nothing was written.
+    // The journal rows noted done wait for the next commit().
     bool add(TBVHTTP_QueueObject& request, qint64 now_ms, QString& error);
     // add() for every request not yet spooled, and the journal rows noted done deleted, in one
     // transaction synced once (a commit without requests is not synced). False with the reason
@@ -74,6 +75,8 @@ public:
 
 private:
     void close_locked();
+    bool write(const std::vector<TBVHTTP_QueueObject*>& requests, qint64 now_ms, QString& error,
+               bool with_journal);
     bool prepare_locked(QString& error);
     // Runs one statement with the row ID bound (0: none); the first column of its first row as a
     // number, 0 without one.

@@ -146,13 +146,16 @@ TEST(AlarmApiSpool, OneSyncPerBatchWithTheJournalRowsDoneInIt) {
     EXPECT_EQ(spool.synced_commits(), 1);
     EXPECT_EQ(spool.count(), 5);
 
+    // A request written alone (another thread's) leaves the rows noted done to the commit of the
+    // requests they belong to.
     spool.journal_done(third);
-    ASSERT_TRUE(spool.commit({}, 3000, error));
-    EXPECT_EQ(spool.synced_commits(), 1);
-    EXPECT_EQ(spool.journal_count(), 0);
     TBVHTTP_QueueObject single;
-    ASSERT_TRUE(spool.add(single, 4000, error));
+    ASSERT_TRUE(spool.add(single, 3000, error));
     EXPECT_EQ(spool.synced_commits(), 2);
+    EXPECT_EQ(spool.journal_count(), 1);
+    ASSERT_TRUE(spool.commit({}, 4000, error));
+    EXPECT_EQ(spool.synced_commits(), 2);
+    EXPECT_EQ(spool.journal_count(), 0);
 }
 
 // The open journal rows come back oldest first with their kind, text and time, also in the next
