@@ -1,5 +1,6 @@
 #include "service/core/queues/journal_telegram.h"
 
+#include "common/text/log_safe.h"
 #include "service/core/pipeline_context.h"
 
 #include <QJsonDocument>
@@ -9,6 +10,7 @@
 namespace {
 
 template <class T> using TTextField = std::pair<const char*, QString T::*>;
+template <class T> using TNumberField = std::pair<const char*, int T::*>;
 
 // Each kind: its word and its text fields under their row names.
 template <class T> struct TKind;
@@ -42,6 +44,13 @@ template <> struct TKind<TSDS_QueueObject> {
         {"called_identity_type", &TSDS_QueueObject::Fcalled_identity_type},
         {"text", &TSDS_QueueObject::Ftext}};
 };
+template <> struct TKind<TIOW_In_QueueObject> {
+    static constexpr const char* word = "IOW";
+    static constexpr TTextField<TIOW_In_QueueObject> fields[] = {
+        {"serialnumber", &TIOW_In_QueueObject::Fserialnumber}};
+    static constexpr TNumberField<TIOW_In_QueueObject> numbers[] = {
+        {"port", &TIOW_In_QueueObject::Fport}, {"device", &TIOW_In_QueueObject::Fdevice}};
+};
 template <> struct TKind<TMQTT_QueueObject> {
     static constexpr const char* word = "MQTT";
     static constexpr TTextField<TMQTT_QueueObject> fields[] = {{"topic", &TMQTT_QueueObject::Ftopic},
@@ -52,6 +61,11 @@ template <class T> QByteArray text_of(const T& t) {
     QJsonObject object;
     for (const auto& [name, field] : TKind<T>::fields)
         object.insert(QLatin1String(name), t.*field);
+    if constexpr (requires { TKind<T>::numbers; })
+        for (const auto& [name, field] : TKind<T>::numbers)
+            object.insert(QLatin1String(name), t.*field);
+    if constexpr (requires { t.Fstatus_on; })
+        object.insert(QStringLiteral("status_on"), t.Fstatus_on);
     if constexpr (requires { t.Frequestapp; })
         object.insert(QStringLiteral("requestapp"), int(t.Frequestapp));
     if constexpr (requires { t.Fuhrzeit; })
@@ -63,6 +77,11 @@ template <class T> T telegram_of(const QJsonObject& object) {
     T t;
     for (const auto& [name, field] : TKind<T>::fields)
         t.*field = object.value(QLatin1String(name)).toString();
+    if constexpr (requires { TKind<T>::numbers; })
+        for (const auto& [name, field] : TKind<T>::numbers)
+            t.*field = object.value(QLatin1String(name)).toInt();
+    if constexpr (requires { t.Fstatus_on; })
+        t.Fstatus_on = object.value(QLatin1String("status_on")).toBool();
     if constexpr (requires { t.Frequestapp; })
         t.Frequestapp = TRequestApp(object.value(QLatin1String("requestapp")).toInt());
     if constexpr (requires { t.Fuhrzeit; })
@@ -110,7 +129,12 @@ QString journal_about(const TJournalTelegram& telegram) {
             using T = std::decay_t<decltype(t)>;
             QString about = QLatin1String(TKind<T>::word) + QLatin1Char(' ');
             for (const auto& [name, field] : TKind<T>::fields)
-                about += QLatin1Char('[') + t.*field + QLatin1Char(']');
+                about += QLatin1Char('[') + log_safe(t.*field) + QLatin1Char(']');
+            if constexpr (requires { TKind<T>::numbers; })
+                for (const auto& [name, field] : TKind<T>::numbers)
+                    about += QStringLiteral("[%1]").arg(t.*field);
+            if constexpr (requires { t.Fstatus_on; })
+                about += t.Fstatus_on ? QStringLiteral("[ON]") : QStringLiteral("[OFF]");
             return about;
         },
         telegram);
@@ -126,3 +150,4 @@ template TZVEI_QueueObject journaled(TPipelineContext&, TZVEI_QueueObject);
 template TFMS_QueueObject journaled(TPipelineContext&, TFMS_QueueObject);
 template TSDS_QueueObject journaled(TPipelineContext&, TSDS_QueueObject);
 template TMQTT_QueueObject journaled(TPipelineContext&, TMQTT_QueueObject);
+template TIOW_In_QueueObject journaled(TPipelineContext&, TIOW_In_QueueObject);

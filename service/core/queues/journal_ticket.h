@@ -5,8 +5,9 @@
 // the transaction that spools those requests.
 //
 // An item pushed while the dispatcher runs a step for a journaled item takes that item's ticket
-// (`TLockedQueue::push`, for items with an `Fjournal` member): the search's and the forwarding's
-// hand-overs need not pass it on by hand.
+// (`TLockedQueue::push` and `TLockedList::push`, for items with an `Fjournal` member): the
+// search's and the forwarding's hand-overs, and the delayed IO-Warrior alarms, need not pass it on
+// by hand.
 
 #include <QtGlobal>
 #include <functional>
@@ -34,6 +35,14 @@ using TJournalRef = std::shared_ptr<const TJournalTicket>;
 
 // The ticket of the item whose step runs in this thread (none outside a step).
 inline thread_local TJournalRef current_journal_ticket;
+
+// An item with a ticket member pushed without a ticket takes the current one.
+template <class T> void inherit_journal_ticket(T& item) {
+    if constexpr (requires { item.Fjournal; }) {
+        if (!item.Fjournal)
+            item.Fjournal = current_journal_ticket;
+    }
+}
 
 // Sets the current ticket for one step and restores the one before.
 class TJournalScope {

@@ -44,10 +44,7 @@ public:
 
     // Appends the item built by the producer: `queue.push({.Ffield = value, ...})`.
     void push(T&& item) {
-        if constexpr (requires { item.Fjournal; }) {
-            if (!item.Fjournal)
-                item.Fjournal = current_journal_ticket;
-        }
+        inherit_journal_ticket(item);
         enqueue(std::make_unique<T>(std::move(item)));
     }
 

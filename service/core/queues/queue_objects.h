@@ -38,6 +38,7 @@ struct TIOW_In_QueueObject {
     int Fport = 0;
     int Fdevice = 0;
     bool Fstatus_on = false;
+    TJournalRef Fjournal{}; // the accepted telegram's journal row
 };
 BV_HANDOVER(TIOW_In_QueueObject, TLockedQueue, IOW_In_Queue, "IOW", 2);
 
@@ -58,6 +59,7 @@ struct TIOW_In_OnDelay_QueueObject {
     int Falarmfromid = 0;
     QDateTime Falarmtime{};
     QDateTime Factiontime{};
+    TJournalRef Fjournal{}; // the accepted telegram's journal row
 };
 BV_HANDOVER(TIOW_In_OnDelay_QueueObject, TLockedList, IOW_In_OnDelay_Queue, "IOW", 4);
 

@@ -346,6 +346,21 @@ TEST_F(Dispatcher, JournalTicketTravelsWithTheHandOversAndIsLetGoAfterTheLast) {
     }
     EXPECT_EQ(seen, QList<qint64>({8, 8, 99}));
     EXPECT_EQ(done, std::vector<qint64>({8, 99}));
+    // A delayed IO-Warrior alarm holds the ticket of its input until it is taken.
+    done.clear();
+    dispatcher.set_branch<TIOW_In_QueueObject>([&](TIOW_In_QueueObject&) {
+        queues.IOW_In_OnDelay_Queue.push(
+            {.Falarmfromid = 4, .Falarmtime = QDateTime::currentDateTime().addDays(1)});
+        return true;
+    });
+    dispatcher.set_branch<TIOW_In_OnDelay_QueueObject>([](TIOW_In_OnDelay_QueueObject&) { return true; });
+    queues.IOW_In_Queue.push({.Fport = 1, .Fjournal = ticket(9)});
+    dispatcher.tick();
+    EXPECT_TRUE(done.empty());
+    ASSERT_EQ(queues.IOW_In_OnDelay_Queue.count(), 1);
+    queues.IOW_In_OnDelay_Queue.item(0)->Falarmtime = QDateTime::currentDateTime().addDays(-1);
+    dispatcher.tick();
+    EXPECT_EQ(done, std::vector<qint64>({9}));
 }
 
 TEST_F(Dispatcher, StepReturningFailureCountsLikeAThrowAndASuccessResetsTheCount) {

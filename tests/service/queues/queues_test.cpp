@@ -40,6 +40,7 @@ TEST(JournalTelegram, EveryKindComesBackWholeFromItsRow) {
                          .Ftext = "Einsatz",
                          .Frequestapp = asTETRA},
         TMQTT_QueueObject{.Ftopic = "fw/alarm", .Ftext = "B3"},
+        TIOW_In_QueueObject{.Fserialnumber = "0000123A", .Fport = 1, .Fdevice = 2, .Fstatus_on = true},
     };
     for (const TJournalTelegram& telegram : telegrams) {
         const QString kind = journal_kind(telegram);
@@ -55,9 +56,14 @@ TEST(JournalTelegram, EveryKindComesBackWholeFromItsRow) {
     EXPECT_EQ(pocsag.Ftext, "Brand \"äöü\"\r\n");
     EXPECT_EQ(pocsag.Fuhrzeit, at);
     EXPECT_EQ(pocsag.Frequestapp, asPOC32);
-    EXPECT_EQ(journal_about(telegrams[0]), "POCSAG [1234567][a][Brand \"äöü\"\r\n]");
+    EXPECT_EQ(journal_about(telegrams[0]), "POCSAG [1234567][a][Brand \"äöü\"\\x0D\\x0A]");
     EXPECT_EQ(std::get<TSDS_QueueObject>(*journal_telegram("SDS", journal_text(telegrams[3]))).Frequestapp,
               asTETRA);
+    const auto iow = std::get<TIOW_In_QueueObject>(*journal_telegram("IOW", journal_text(telegrams[5])));
+    EXPECT_EQ(iow.Fport, 1);
+    EXPECT_EQ(iow.Fdevice, 2);
+    EXPECT_TRUE(iow.Fstatus_on);
+    EXPECT_EQ(journal_about(telegrams[5]), "IOW [0000123A][1][2][ON]");
     EXPECT_FALSE(journal_telegram("TELNET", "{}"));
     EXPECT_FALSE(journal_telegram("POCSAG", "kein json"));
 }
