@@ -89,8 +89,8 @@ fuzz: deps
 # API; prints latency, CPU per alarm, peak memory and idle CPU. Then the matching benchmark: the
 # POCSAG search and request building per telegram with 10,000 and 100,000 configured RICs
 # (GBENCH_ARGS: Google Benchmark options, e.g. --benchmark_repetitions=5). Last, the cost per
-# telegram of a journal of accepted telegrams in a file set up as the request spool. None asserts
-# anything.
+# telegram of the journal of accepted telegrams and the commit of a dispatcher pass's requests
+# with and without the sync. None asserts anything.
 BENCH_ARGS ?=
 GBENCH_ARGS ?=
 .PHONY: bench

@@ -34,8 +34,8 @@ Two phases, each telegram to another RIC so that none is a double:
 Then the service's CPU use and wake-ups (context switches of each thread) while idle for --idle
 seconds. Last, the outage: the service restarted with the station's default attempts ([traffic]
 retries 4, retry_seconds 10), the alarm API answering 500 for --outage seconds while
---outage-alarms alarms are sent; prints how long after the API came back each alarm arrived,
-and how many were given up. Only requests the stand-in answered with success count as arrived.
+--outage-alarms alarms are sent (bench/outage_phase.py); prints how long after the API came
+back each alarm arrived, and how many were given up. Only requests the stand-in answered with success count as arrived.
 A phase with a count of 0 is left out. The machine's load is printed first.
 
 It asserts nothing. Everything runs on 127.0.0.1 with ports chosen by the system.
@@ -61,6 +61,7 @@ SOURCE = os.path.dirname(HERE)
 PEERS = os.path.join(SOURCE, "tests", "peers")
 sys.path.insert(0, PEERS)
 import alarm_api  # noqa: E402  (the stand-in, used as a module)
+import outage_phase  # noqa: E402  (bench/, beside this file)
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
@@ -601,38 +602,7 @@ def main():
                       % (mode, statistics.median(times), percentile(times, 99)))
 
         if args.outage > 0 and args.outage_alarms > 0:
-            service.stop()
-            with open(os.path.join(program_dir, "konfig.ini"), "w", encoding="utf-8") as f:
-                f.write(konfig(decoder.port, server.server_address[1], retries=4, retry_seconds=10))
-            connects = service.log_text().count("POCS32: OnConnect")
-            service.start()
-            end = time.monotonic() + 30
-            while service.log_text().count("POCS32: OnConnect") <= connects and time.monotonic() < end:
-                time.sleep(0.1)
-            time.sleep(2.5)  # the POC32 client ignores what arrives in its first second
-            state.set_mode("status500")
-            texts = set()
-            for i in range(args.outage_alarms):
-                text = "Outage %d" % i
-                texts.add(text)
-                send_telegram(decoder, sent, i, text)
-            time.sleep(args.outage)
-            back = time.monotonic()
-            state.set_mode("success")
-            wait_received(state, texts, back + 300)
-            after = {}
-            for when, body in list(state.received):
-                t = body.get("text")
-                if t in texts and t not in after:
-                    after[t] = when - back
-            given_up = service.log_text().count("Versuchen aufgegeben")
-            print("  outage: the alarm API answered 500 for %.0f s; %d alarms sent at its start "
-                  "(retries 4, retry_seconds 10)" % (args.outage, args.outage_alarms))
-            print("    delivered %d of %d, given up %d" % (len(after), args.outage_alarms, given_up))
-            if after:
-                values = list(after.values())
-                print("    delivery after the API came back: median %.1f s, max %.1f s (later attempts "
-                      "30 s, 60 s, then every 120 s apart)" % (statistics.median(values), max(values)))
+            outage_phase.run(sys.modules[__name__], args, service, program_dir, decoder, server, state, sent)
     finally:
         service.stop()
         decoder.close()

@@ -112,8 +112,16 @@ std::unique_ptr<TBVHTTP_QueueObject> spool_request(const QByteArray& text) {
 }
 
 TBVHTTP_Spool::~TBVHTTP_Spool() {
+    std::lock_guard lock(m_mutex);
+    close_locked();
+}
+
+void TBVHTTP_Spool::close_locked() {
+    sqlite3_finalize(m_journal_insert);
+    m_journal_insert = nullptr;
     if (m_db)
         sqlite3_close_v2(m_db);
+    m_db = nullptr;
 }
 
 namespace {
@@ -135,12 +143,17 @@ sqlite3* open_spool_file(const QString& path, QString& error) {
         sqlite3_close_v2(db);
         return nullptr;
     }
-    // WAL with FULL synchronisation: each commit syncs the log, so a row is on the disk before
-    // add() returns and the request is queued; it survives the end of the process and a power cut.
-    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+    // WAL without a sync per commit: a journal row survives the end of the process once written.
+    // A commit with requests switches to FULL for itself, which syncs the log with everything
+    // written before it, so a request is on the disk before it is handed on and survives a power
+    // cut too.
+    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
                         "CREATE TABLE IF NOT EXISTS spool (ID INTEGER PRIMARY KEY AUTOINCREMENT,"
                         " CREATED_MS INTEGER NOT NULL, REQUEST TEXT NOT NULL);"
-                        "SELECT ID, CREATED_MS, REQUEST FROM spool LIMIT 0;";
+                        "CREATE TABLE IF NOT EXISTS journal (ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                        " ACCEPTED_MS INTEGER NOT NULL, KIND TEXT NOT NULL, TELEGRAM TEXT NOT NULL);"
+                        "SELECT ID, CREATED_MS, REQUEST FROM spool LIMIT 0;"
+                        "SELECT ID, ACCEPTED_MS, KIND, TELEGRAM FROM journal LIMIT 0;";
     char* message = nullptr;
     if (sqlite3_exec(db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
         error = QString::fromUtf8(message ? message : "setup failed");
@@ -177,7 +190,7 @@ bool TBVHTTP_Spool::open(const QString& path, QString& error, QString* moved_to)
         return true;
     m_db = open_spool_file(path, error);
     if (m_db || !QFileInfo::exists(path))
-        return m_db != nullptr;
+        return m_db && prepare_locked(error);
     const QString aside = move_aside(path);
     if (aside.isEmpty()) {
         error += QStringLiteral(", nicht verschiebbar: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
@@ -186,7 +199,17 @@ bool TBVHTTP_Spool::open(const QString& path, QString& error, QString* moved_to)
     if (moved_to)
         *moved_to = aside;
     m_db = open_spool_file(path, error);
-    return m_db != nullptr;
+    return m_db && prepare_locked(error);
+}
+
+// The statements kept for the life of the connection.
+bool TBVHTTP_Spool::prepare_locked(QString& error) {
+    if (sqlite3_prepare_v2(m_db, "INSERT INTO journal (ACCEPTED_MS, KIND, TELEGRAM) VALUES (?, ?, ?)", -1,
+                           &m_journal_insert, nullptr) == SQLITE_OK)
+        return true;
+    error = last_error(m_db);
+    close_locked();
+    return false;
 }
 
 bool TBVHTTP_Spool::isOpen() const {
@@ -195,43 +218,111 @@ bool TBVHTTP_Spool::isOpen() const {
 }
 
 bool TBVHTTP_Spool::add(TBVHTTP_QueueObject& request, qint64 now_ms, QString& error) {
-    if (request.spool_id != 0)
-        return true;
-    if (request.Frequest_id.isEmpty())
-        request.Frequest_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QByteArray text = spool_text(request);
+    return write({&request}, now_ms, error, false);
+}
+
+namespace {
+
+bool exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Every statement of one transaction; false at the first that fails.
+bool write_rows(sqlite3* db, const std::vector<std::pair<TBVHTTP_QueueObject*, QByteArray>>& rows,
+                const std::vector<qint64>& done, qint64 now_ms, std::vector<qint64>& ids) {
+    Statement insert(db, "INSERT INTO spool (CREATED_MS, REQUEST) VALUES (?, ?)");
+    Statement erase(db, "DELETE FROM journal WHERE ID = ?");
+    if (!insert.stmt || !erase.stmt)
+        return false;
+    for (const auto& [request, text] : rows) {
+        sqlite3_bind_int64(insert.stmt, 1, now_ms);
+        sqlite3_bind_text(insert.stmt, 2, text.constData(), int(text.size()), SQLITE_STATIC);
+        if (sqlite3_step(insert.stmt) != SQLITE_DONE)
+            return false;
+        sqlite3_reset(insert.stmt);
+        ids.push_back(sqlite3_last_insert_rowid(db));
+    }
+    for (const qint64 id : done) {
+        sqlite3_bind_int64(erase.stmt, 1, id);
+        if (sqlite3_step(erase.stmt) != SQLITE_DONE)
+            return false;
+        sqlite3_reset(erase.stmt);
+    }
+    return true;
+}
+
+} // namespace
+
+bool TBVHTTP_Spool::commit(const std::vector<TBVHTTP_QueueObject*>& requests, qint64 now_ms, QString& error) {
+    return write(requests, now_ms, error, true);
+}
+
+// The journal rows noted done belong to the requests of the commit: a request written alone (from
+// another thread) does not take them, their telegrams' requests may not be written yet.
+bool TBVHTTP_Spool::write(const std::vector<TBVHTTP_QueueObject*>& requests, qint64 now_ms, QString& error,
+                          bool with_journal) {
+    std::vector<std::pair<TBVHTTP_QueueObject*, QByteArray>> rows;
+    for (TBVHTTP_QueueObject* request : requests) {
+        if (request->spool_id != 0)
+            continue;
+        if (request->Frequest_id.isEmpty())
+            request->Frequest_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        rows.emplace_back(request, spool_text(*request));
+    }
     std::lock_guard lock(m_mutex);
     if (!m_db) {
         error = QStringLiteral("spool not open");
         return false;
     }
-    Statement insert(m_db, "INSERT INTO spool (CREATED_MS, REQUEST) VALUES (?, ?)");
-    if (!insert.stmt) {
+    if (rows.empty() && (!with_journal || m_journal_done.empty()))
+        return true;
+    std::vector<qint64> done;
+    if (with_journal)
+        done.swap(m_journal_done);
+    const bool synced = !rows.empty();
+    if (synced)
+        exec(m_db, "PRAGMA synchronous=FULL");
+    std::vector<qint64> ids;
+    const bool written =
+        exec(m_db, "BEGIN IMMEDIATE") && write_rows(m_db, rows, done, now_ms, ids) && exec(m_db, "COMMIT");
+    if (!written) {
         error = last_error(m_db);
+        exec(m_db, "ROLLBACK");
+    }
+    if (synced)
+        exec(m_db, "PRAGMA synchronous=NORMAL");
+    if (!written) {
+        m_journal_done.insert(m_journal_done.end(), done.begin(), done.end());
         return false;
     }
-    sqlite3_bind_int64(insert.stmt, 1, now_ms);
-    sqlite3_bind_text(insert.stmt, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(insert.stmt) != SQLITE_DONE) {
-        error = last_error(m_db);
-        return false;
+    m_synced_commits += synced ? 1 : 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].first->spool_id = ids[i];
+        rows[i].first->created_ms = now_ms;
     }
-    request.spool_id = sqlite3_last_insert_rowid(m_db);
-    request.created_ms = now_ms;
     return true;
 }
 
+int TBVHTTP_Spool::synced_commits() const {
+    std::lock_guard lock(m_mutex);
+    return m_synced_commits;
+}
+
 void TBVHTTP_Spool::remove(qint64 spool_id) {
-    if (spool_id == 0)
-        return;
+    if (spool_id != 0)
+        run_on_row("DELETE FROM spool WHERE ID = ?", spool_id);
+}
+
+int TBVHTTP_Spool::run_on_row(const char* sql, qint64 id) {
     std::lock_guard lock(m_mutex);
     if (!m_db)
-        return;
-    Statement erase(m_db, "DELETE FROM spool WHERE ID = ?");
-    if (!erase.stmt)
-        return;
-    sqlite3_bind_int64(erase.stmt, 1, spool_id);
-    sqlite3_step(erase.stmt);
+        return 0;
+    Statement statement(m_db, sql);
+    if (!statement.stmt)
+        return 0;
+    if (id != 0)
+        sqlite3_bind_int64(statement.stmt, 1, id);
+    return sqlite3_step(statement.stmt) == SQLITE_ROW ? sqlite3_column_int(statement.stmt, 0) : 0;
 }
 
 std::vector<TBVHTTP_Spool::TEntry> TBVHTTP_Spool::entries() {
@@ -256,18 +347,51 @@ std::vector<TBVHTTP_Spool::TEntry> TBVHTTP_Spool::entries() {
     return result;
 }
 
-int TBVHTTP_Spool::synchronous() {
-    std::lock_guard lock(m_mutex);
-    if (!m_db)
-        return -1;
-    Statement select(m_db, "PRAGMA synchronous");
-    return select.stmt && sqlite3_step(select.stmt) == SQLITE_ROW ? sqlite3_column_int(select.stmt, 0) : -1;
+int TBVHTTP_Spool::count() {
+    return run_on_row("SELECT COUNT(*) FROM spool", 0);
 }
 
-int TBVHTTP_Spool::count() {
+qint64 TBVHTTP_Spool::journal_add(const QString& kind, const QByteArray& telegram, qint64 now_ms) {
+    const QByteArray word = kind.toUtf8();
+    std::lock_guard lock(m_mutex);
+    if (!m_journal_insert)
+        return 0;
+    sqlite3_bind_int64(m_journal_insert, 1, now_ms);
+    sqlite3_bind_text(m_journal_insert, 2, word.constData(), int(word.size()), SQLITE_STATIC);
+    sqlite3_bind_text(m_journal_insert, 3, telegram.constData(), int(telegram.size()), SQLITE_STATIC);
+    const bool written = sqlite3_step(m_journal_insert) == SQLITE_DONE;
+    sqlite3_reset(m_journal_insert);
+    return written ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+void TBVHTTP_Spool::journal_done(qint64 journal_id) {
+    std::lock_guard lock(m_mutex);
+    m_journal_done.push_back(journal_id);
+}
+
+void TBVHTTP_Spool::journal_remove(qint64 journal_id) {
+    run_on_row("DELETE FROM journal WHERE ID = ?", journal_id);
+}
+
+std::vector<TBVHTTP_Spool::TJournalEntry> TBVHTTP_Spool::journal_entries() {
+    std::vector<TJournalEntry> result;
     std::lock_guard lock(m_mutex);
     if (!m_db)
-        return 0;
-    Statement select(m_db, "SELECT COUNT(*) FROM spool");
-    return select.stmt && sqlite3_step(select.stmt) == SQLITE_ROW ? sqlite3_column_int(select.stmt, 0) : 0;
+        return result;
+    Statement select(m_db, "SELECT ID, ACCEPTED_MS, KIND, TELEGRAM FROM journal ORDER BY ID");
+    while (select.stmt && sqlite3_step(select.stmt) == SQLITE_ROW) {
+        TJournalEntry entry;
+        entry.id = sqlite3_column_int64(select.stmt, 0);
+        entry.accepted_ms = sqlite3_column_int64(select.stmt, 1);
+        entry.kind = QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(select.stmt, 2)),
+                                       sqlite3_column_bytes(select.stmt, 2));
+        entry.telegram = QByteArray(static_cast<const char*>(sqlite3_column_blob(select.stmt, 3)),
+                                    sqlite3_column_bytes(select.stmt, 3));
+        result.push_back(std::move(entry));
+    }
+    return result;
+}
+
+int TBVHTTP_Spool::journal_count() {
+    return run_on_row("SELECT COUNT(*) FROM journal", 0);
 }

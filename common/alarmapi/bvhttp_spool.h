@@ -1,7 +1,13 @@
 #pragma once
-// The spool of alarm-API requests: every request is written here (one SQLite transaction, WAL,
-// synced to the disk) before it is queued and removed when the client is done with it, so that a stop or a
-// crash loses none. A file of its own, apart from the configuration database; any thread may call.
+// The spool of alarm-API requests: every request is written here (synced to the disk) before it is
+// handed to a sender and removed when the client is done with it, so that a stop, a crash or a
+// power cut loses none. Requests that arrive together are written together: one transaction, one
+// sync. A file of its own, apart from the configuration database; any thread may call.
+//
+// Beside the requests, the journal of accepted telegrams: a row per telegram an intake accepted
+// (WAL without a sync of its own: it survives the end of the process, not a power cut), noted
+// done when the telegram's requests are spooled and deleted in the very transaction that writes
+// them, so that a telegram is either open in the journal or has its requests in the spool.
 
 #include "common/alarmapi/bvhttp_queue_object.h"
 
@@ -11,6 +17,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class TBVHTTP_Spool {
 public:
@@ -29,7 +36,14 @@ public:
     // Writes the request as one row and notes the row in spool_id and its time in created_ms; a
     // request without an X-Request-Id gets one here, so that a resend after a restart carries the
     // same. A request already spooled is left as it is. False with the reason when nothing was written.
+    // The journal rows noted done wait for the next commit().
     bool add(TBVHTTP_QueueObject& request, qint64 now_ms, QString& error);
+    // add() for every request not yet spooled, and the journal rows noted done deleted, in one
+    // transaction synced once (a commit without requests is not synced). False with the reason
+    // when nothing was written; the rows noted done stay noted for the next commit.
+    bool commit(const std::vector<TBVHTTP_QueueObject*>& requests, qint64 now_ms, QString& error);
+    // Commits that were synced to the disk since the spool was opened.
+    int synced_commits() const;
     // Removes a row (0: nothing to do).
     void remove(qint64 spool_id);
 
@@ -41,12 +55,38 @@ public:
     // Every spooled request, oldest first.
     std::vector<TEntry> entries();
     int count();
-    // The connection's PRAGMA synchronous (2: FULL, every commit synced); -1 when not open.
-    int synchronous();
+
+    // The journal of accepted telegrams: kind names the intake, telegram is what it needs to run
+    // the telegram again. The new row's ID, 0 when nothing was written.
+    qint64 journal_add(const QString& kind, const QByteArray& telegram, qint64 now_ms);
+    // The telegram's requests are queued: its row goes with the next commit().
+    void journal_done(qint64 journal_id);
+    // Deletes a row at once (a telegram dropped at the start).
+    void journal_remove(qint64 journal_id);
+    struct TJournalEntry {
+        qint64 id = 0;
+        qint64 accepted_ms = 0; // UTC milliseconds since the epoch
+        QString kind;
+        QByteArray telegram;
+    };
+    // The open rows, oldest first.
+    std::vector<TJournalEntry> journal_entries();
+    int journal_count();
 
 private:
+    void close_locked();
+    bool write(const std::vector<TBVHTTP_QueueObject*>& requests, qint64 now_ms, QString& error,
+               bool with_journal);
+    bool prepare_locked(QString& error);
+    // Runs one statement with the row ID bound (0: none); the first column of its first row as a
+    // number, 0 without one.
+    int run_on_row(const char* sql, qint64 id);
+
     mutable std::mutex m_mutex;
     sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_journal_insert = nullptr; // prepared once: a row per accepted telegram
+    std::vector<qint64> m_journal_done;       // noted done, deleted with the next commit
+    int m_synced_commits = 0;
 };
 
 // The request as text and back (every field; the spool stores it so).

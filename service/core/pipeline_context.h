@@ -6,6 +6,7 @@
 // Every member may be called from any thread that delivers telegrams or runs a step; the
 // objects it hands out guard themselves (locks of their own, the database lock).
 
+#include "service/core/queues/journal_ticket.h"
 #include "service/core/settings/service_settings.h"
 
 #include <QDateTime>
@@ -50,4 +51,12 @@ public:
 
     // The reception log of the raw telegrams; it drops what it gets while no logger runs.
     virtual TReceptionLog& reception_log() = 0;
+
+    // Writes an accepted telegram's journal row (kind and text: journal_telegram.h) and returns its
+    // ticket; none when no journal is kept.
+    virtual TJournalRef journal_accept(const QString& kind, const QByteArray& telegram) {
+        (void)kind;
+        (void)telegram;
+        return {};
+    }
 };

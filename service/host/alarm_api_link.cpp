@@ -5,19 +5,28 @@
 #include "common/alarmapi/bvhttp_settings.h"
 #include "common/alarmapi/bvhttp_spool.h"
 #include "common/alarmapi/tbv_http_thread.h"
+#include "service/core/queues/journal_telegram.h"
+#include "service/core/queues/service_queues.h"
 #include "service/host/bvwinservice.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSet>
+#include <QThread>
 #include <algorithm>
 #include <curl/curl.h>
 #include <exception>
+#include <variant>
 
 namespace {
 constexpr int queue_warning_count = 15;
+
+QString age_limit_text(qint64 max_age_ms) {
+    return max_age_ms % 60000 == 0 ? QStringLiteral("%1 Minuten").arg(max_age_ms / 60000)
+                                   : QStringLiteral("%1 s").arg(max_age_ms / 1000);
 }
+} // namespace
 
 TAlarmApiLink::TAlarmApiLink(TBVWinService& service)
     : tmr_queue_http(service.TimerHandlers, [&service] { return service.pipeline_open(); }), svc_(service),
@@ -41,6 +50,7 @@ void TAlarmApiLink::create_http_thread() {
     open_spool();
     const TBVHTTP_Settings settings = set_ini_to_http();
     requeue_spooled(qint64(settings.max_age_seconds) * 1000);
+    replay_journal(qint64(settings.max_age_seconds) * 1000);
     auto& queue = svc_.queues().BVHTTP_Queue;
     queue.set_hooks([this](TBVHTTP_QueueObject& request) { spool_request(request); }, [this] { wake(); });
 
@@ -77,16 +87,105 @@ void TAlarmApiLink::open_spool() {
                           .arg(spool_file(), error));
 }
 
-// Before the request is queued, in the producer's thread. A request that cannot be spooled is
-// queued all the same, with a line of its own (the log's lines go to stderr too).
+// Before the request is queued, in the producer's thread. In the main thread it waits for the
+// commit of what this pass queues (the hand-over runs behind the pass); in another thread it is
+// written at once. A request that cannot be spooled is queued all the same, with a line of its own
+// (the log's lines go to stderr too).
 void TAlarmApiLink::spool_request(TBVHTTP_QueueObject& request) {
-    QString error = QStringLiteral("kein Spool");
-    if (spool_->isOpen() && spool_->add(request, QDateTime::currentMSecsSinceEpoch(), error))
+    if (request.spool_id != 0)
         return;
+    if (QThread::currentThread() == svc_.thread()) {
+        std::lock_guard lock(staged_mutex_);
+        staged_.push_back(&request);
+        return;
+    }
+    QString error = QStringLiteral("kein Spool");
+    if (!spool_->isOpen() || !spool_->add(request, QDateTime::currentMSecsSinceEpoch(), error))
+        log_unspooled(request, error);
+}
+
+void TAlarmApiLink::log_unspooled(const TBVHTTP_QueueObject& request, const QString& error) {
     svc_.writelog(
         QStringLiteral("!!! Spool [%1]: Anfrage wird ohne Spool gesendet, ein Absturz verliert sie: "
                        "Aktion:[%2] %3")
             .arg(error, api_action_word(request.Faction), request_about(request)));
+}
+
+// The requests queued since the last commit and the telegrams done with them: one transaction,
+// one sync.
+void TAlarmApiLink::commit_spool() {
+    std::vector<TBVHTTP_QueueObject*> staged;
+    {
+        std::lock_guard lock(staged_mutex_);
+        staged.swap(staged_);
+    }
+    QString error = QStringLiteral("kein Spool");
+    if (spool_->isOpen() && spool_->commit(staged, QDateTime::currentMSecsSinceEpoch(), error))
+        return;
+    for (const TBVHTTP_QueueObject* request : staged)
+        log_unspooled(*request, error);
+}
+
+TJournalRef TAlarmApiLink::journal_accept(const QString& kind, const QByteArray& telegram) {
+    if (!spool_->isOpen())
+        return {}; // the start said so: a crash loses every request
+    const qint64 id = spool_->journal_add(kind, telegram, QDateTime::currentMSecsSinceEpoch());
+    if (id == 0) {
+        svc_.writelog(
+            QStringLiteral(
+                "!!! Journal: Telegramm nicht geschrieben, ein Absturz vor dem Spool verliert es: %1")
+                .arg(kind));
+        return {};
+    }
+    return std::make_shared<const TJournalTicket>(id, [this](qint64 done) { journal_done(done); });
+}
+
+// The last holder of a telegram's ticket let go. A telegram abandoned by the stop (its hand-overs
+// freed unprocessed) stays open for the next start.
+void TAlarmApiLink::journal_done(qint64 journal_id) {
+    if (!svc_.pipeline_open())
+        return;
+    spool_->journal_done(journal_id);
+    wake();
+}
+
+// What the intakes accepted in the last run and did not see spooled: queued again, oldest first,
+// each named by a line; too old or unreadable ones are dropped, each with its line. The
+// telegram's double test does not count it against itself: its alarm was not recorded in this run.
+void TAlarmApiLink::replay_journal(qint64 max_age_ms) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (TBVHTTP_Spool::TJournalEntry& entry : spool_->journal_entries()) {
+        const qint64 age_s = std::max<qint64>(0, now - entry.accepted_ms) / 1000;
+        auto telegram = journal_telegram(entry.kind, entry.telegram);
+        if (!telegram) {
+            svc_.writelog(QStringLiteral("!!! Journal: unlesbares Telegramm #%1 [%2] verworfen")
+                              .arg(entry.id)
+                              .arg(entry.kind));
+            spool_->journal_remove(entry.id);
+            continue;
+        }
+        if (now - entry.accepted_ms >= max_age_ms) {
+            svc_.writelog(
+                QStringLiteral("!!! Journal: angenommenes Telegramm älter als %1 verworfen, Alter %2 s: %3")
+                    .arg(age_limit_text(max_age_ms))
+                    .arg(age_s)
+                    .arg(journal_about(*telegram)));
+            spool_->journal_remove(entry.id);
+            continue;
+        }
+        svc_.writelog(
+            QStringLiteral("!! Journal: angenommenes Telegramm wird erneut verarbeitet, Alter %1 s: %2")
+                .arg(age_s)
+                .arg(journal_about(*telegram)));
+        std::visit(
+            [&](auto& t) {
+                using T = std::decay_t<decltype(t)>;
+                t.Fjournal = std::make_shared<const TJournalTicket>(
+                    entry.id, [this](qint64 done) { journal_done(done); });
+                svc_.queues().template of<T>().push(std::move(t));
+            },
+            *telegram);
+    }
 }
 
 // What the last run left: the young requests first in the queue, in their order, each named by a
@@ -95,8 +194,7 @@ void TAlarmApiLink::spool_request(TBVHTTP_QueueObject& request) {
 void TAlarmApiLink::requeue_spooled(qint64 max_age_ms) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     auto& queue = svc_.queues().BVHTTP_Queue;
-    const QString limit = max_age_ms % 60000 == 0 ? QStringLiteral("%1 Minuten").arg(max_age_ms / 60000)
-                                                  : QStringLiteral("%1 s").arg(max_age_ms / 1000);
+    const QString limit = age_limit_text(max_age_ms);
     for (TBVHTTP_Spool::TEntry& entry : spool_->entries()) {
         const qint64 age_s = std::max<qint64>(0, now - entry.created_ms) / 1000;
         if (!entry.request) {
@@ -145,6 +243,7 @@ void TAlarmApiLink::send_spool_before_exit(int deadline_ms) {
 }
 
 void TAlarmApiLink::log_spool_kept() {
+    commit_spool();
     const int kept = spool_->count();
     if (kept > 0)
         svc_.writelog(
@@ -179,6 +278,8 @@ void TAlarmApiLink::hand_over() {
         ~TArm() { timer.arm(); }
     } arm{tmr_queue_http};
     try {
+        if (svc_.pipeline_open())
+            commit_spool(); // nothing is handed over before it is on the disk
         while (svc_.pipeline_open() && BVHTTPThread) {
             auto& queue = svc_.queues().BVHTTP_Queue;
             const int count = queue.count();

@@ -7,17 +7,29 @@
 // while requests are queued. The service owns this object and lives as long.
 //
 // Every request is written to the spool (its own SQLite file in the program directory) before it
-// is queued and removed once the client is done with it. A stop keeps what is spooled; the next
-// start sends what is younger than the age limit ([traffic] spool_max_age, 10 minutes) first and
-// drops the rest with a "!!!" line. A spool file that cannot serve is moved aside and replaced;
-// without any spool, every request queued gets a "!!!" line of its own.
+// is handed to the client and removed once the client is done with it. The requests queued in
+// the main thread in one pass of the dispatcher are written together, in one transaction synced
+// once, before the first of them is handed over; a request queued in another thread is written
+// before it is queued. A stop keeps what is spooled; the next start sends what is younger than the
+// age limit ([traffic] spool_max_age, 10 minutes) first and drops the rest with a "!!!" line. A
+// spool file that cannot serve is moved aside and replaced; without any spool, every request
+// queued gets a "!!!" line of its own.
+//
+// The journal of accepted telegrams lives in the same file: an intake writes a row when it accepts
+// a telegram; the row is deleted in the transaction that spools the telegram's requests (or with
+// the next one, when it led to none). The start queues the open rows again for their searches,
+// before any receiver runs, each with a line; rows older than the age limit are dropped with a
+// "!!!" line.
 
+#include "service/core/queues/journal_ticket.h"
 #include "service/host/guarded_timer.h"
 
 #include <QSet>
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class TBVWinService;
 class TBV_HTTPThread;
@@ -46,8 +58,12 @@ public:
     // A start that ends failed: hands over what the last run spooled and waits (at most
     // deadline_ms) until the client is done with it; needs no database.
     void send_spool_before_exit(int deadline_ms);
-    // The stop: a line naming how many requests stay spooled for the next start.
+    // The stop: writes what is queued and not yet spooled, then a line naming how many requests
+    // stay spooled for the next start.
     void log_spool_kept();
+    // An intake accepted a telegram: its journal row and the ticket that notes it done (none
+    // without a spool). Any thread.
+    TJournalRef journal_accept(const QString& kind, const QByteArray& telegram);
     // The spool file in the program directory.
     QString spool_file() const;
 
@@ -55,11 +71,19 @@ private:
     void hand_over();
     void wake();
     void spool_request(TBVHTTP_QueueObject& request);
+    void commit_spool();
     void open_spool();
     void requeue_spooled(qint64 max_age_ms);
+    void replay_journal(qint64 max_age_ms);
+    void journal_done(qint64 journal_id);
+    void log_unspooled(const TBVHTTP_QueueObject& request, const QString& error);
 
     TBVWinService& svc_;
     std::unique_ptr<TBVHTTP_Spool> spool_;
     std::atomic<bool> wake_pending_{false};
     QSet<qint64> last_run_; // spool rows of the last run not yet handed over (main thread)
+    // Queued in the main thread, written with the next commit_spool(); only the main thread
+    // removes queued requests, and it commits before it takes one.
+    std::mutex staged_mutex_;
+    std::vector<TBVHTTP_QueueObject*> staged_;
 };

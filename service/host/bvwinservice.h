@@ -101,6 +101,9 @@ public:
     TWebLog& web_log() override { return WebLog; }
     QString file_version() const override { return fileversion; }
     TReceptionLog& reception_log() override { return ReceptionLog; }
+    TJournalRef journal_accept(const QString& kind, const QByteArray& telegram) override {
+        return ApiLink.journal_accept(kind, telegram);
+    }
 
     TDM_service DM_service; // service_database.cpp
     // Reception log ([logging] sqlite) and its writer thread (start row 2, last worker stopped).

@@ -5,7 +5,8 @@
 // every field has a default member initialiser, so a field left out keeps its default (and the
 // compiler does not take it for a forgotten one). An object belongs to its queue from the push
 // until it is dequeued. Alarm records are carried as shared pointers: the object never decides
-// alone when a record is released.
+// alone when a record is released. An accepted telegram and the hand-overs it leads to carry its
+// journal row's ticket (`Fjournal`, journal_ticket.h).
 //
 // Each struct is followed by its hand-over declaration (handover.h): the container member of the
 // service's queue set, the dispatcher branch's name and the container's place in the start.
@@ -13,6 +14,7 @@
 #include "common/constants/data_source.h"
 #include "service/core/alarms/alarm_data.h"
 #include "service/core/queues/handover.h"
+#include "service/core/queues/journal_ticket.h"
 
 #include <QDateTime>
 #include <QString>
@@ -36,6 +38,7 @@ struct TIOW_In_QueueObject {
     int Fport = 0;
     int Fdevice = 0;
     bool Fstatus_on = false;
+    TJournalRef Fjournal{}; // the accepted telegram's journal row
 };
 BV_HANDOVER(TIOW_In_QueueObject, TLockedQueue, IOW_In_Queue, "IOW", 2);
 
@@ -56,6 +59,7 @@ struct TIOW_In_OnDelay_QueueObject {
     int Falarmfromid = 0;
     QDateTime Falarmtime{};
     QDateTime Factiontime{};
+    TJournalRef Fjournal{}; // the accepted telegram's journal row
 };
 BV_HANDOVER(TIOW_In_OnDelay_QueueObject, TLockedList, IOW_In_OnDelay_Queue, "IOW", 4);
 
@@ -72,6 +76,7 @@ struct TZVEI_QueueObject {
     QString Fzvei{};
     QString Fsirene{};
     TRequestApp Frequestapp = asUnknown;
+    TJournalRef Fjournal{}; // the accepted telegram's journal row
 };
 BV_HANDOVER(TZVEI_QueueObject, TLockedQueue, ZVEI_Queue, "ZVEI_Queue", 6);
 
@@ -81,6 +86,7 @@ struct TPOCSAG_QueueObject {
     QString Ftext{};
     QDateTime Fuhrzeit{};
     TRequestApp Frequestapp = asUnknown;
+    TJournalRef Fjournal{}; // the accepted telegram's journal row
 };
 BV_HANDOVER(TPOCSAG_QueueObject, TLockedQueue, POCSAG_Queue, "POCSAG_Queue", 7);
 
@@ -90,6 +96,7 @@ struct TFMS_QueueObject {
     QString Fstatus{};
     QString Ftext{};
     QString Frichtung{};
+    TJournalRef Fjournal{}; // the accepted telegram's journal row
 };
 BV_HANDOVER(TFMS_QueueObject, TLockedQueue, FMS_Queue, "FMS_Queue", 8);
 
@@ -103,6 +110,7 @@ struct TSDS_QueueObject {
     QString Ftext{};
     TRequestApp Frequestapp = asUnknown;
     PAlarmData Falarmdata{};
+    TJournalRef Fjournal{}; // the accepted telegram's journal row
 };
 BV_HANDOVER(TSDS_QueueObject, TLockedQueue, SDS_Queue, "SDS_Queue", 9);
 
@@ -110,6 +118,7 @@ BV_HANDOVER(TSDS_QueueObject, TLockedQueue, SDS_Queue, "SDS_Queue", 9);
 struct TZVEI_API_QueueObject {
     int Fzveiid = 0;
     TRequestApp Frequestapp = asUnknown;
+    TJournalRef Fjournal{}; // the accepted telegram's journal row
 };
 BV_HANDOVER(TZVEI_API_QueueObject, TLockedQueue, ZVEI_API_Queue, "ZVEI_API_Queue", 10);
 
@@ -120,6 +129,7 @@ struct TPOCSAG_API_QueueObject {
     QString Fsub{};
     QString Ftext{};
     TRequestApp Frequestapp = asUnknown;
+    TJournalRef Fjournal{}; // the accepted telegram's journal row
 };
 BV_HANDOVER(TPOCSAG_API_QueueObject, TLockedQueue, POCSAG_API_Queue, "POCSAG_API_Queue", 11);
 
@@ -136,6 +146,7 @@ struct TSDS_API_QueueObject {
     int Ftyp = 0;
     QString Fstatus{};
     TRequestApp Frequestapp = asUnknown;
+    TJournalRef Fjournal{}; // the accepted telegram's journal row
 };
 BV_HANDOVER(TSDS_API_QueueObject, TLockedQueue, SDS_API_Queue, "SDS_API_Queue", 12);
 
@@ -144,6 +155,7 @@ struct TMQTT_API_QueueObject {
     int Fmqttid = 0;
     QString Ftopic{};
     QString Ftext{};
+    TJournalRef Fjournal{}; // the accepted telegram's journal row
 };
 BV_HANDOVER(TMQTT_API_QueueObject, TLockedQueue, MQTT_API_Queue, "MQTT_API_Queue", 13);
 
@@ -152,6 +164,7 @@ BV_HANDOVER(TMQTT_API_QueueObject, TLockedQueue, MQTT_API_Queue, "MQTT_API_Queue
 struct TMQTT_QueueObject {
     QString Ftopic{};
     QString Ftext{};
+    TJournalRef Fjournal{}; // the accepted telegram's journal row
 };
 BV_HANDOVER(TMQTT_QueueObject, TLockedQueue, MQTT_Queue, "MQTT_Queue", 15);
 

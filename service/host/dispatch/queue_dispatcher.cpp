@@ -149,7 +149,15 @@ template <class T> bool TQueueDispatcher::run_queue(Branch<T>& b, const char* na
             if (debuglevel() > 0)
                 log(trace(*head));
         }
-        if (b.step(*head)) {
+        bool done = false;
+        if constexpr (requires { head->Fjournal; }) {
+            // What the step queues of this telegram carries its journal row on.
+            const TJournalScope journal(head->Fjournal);
+            done = b.step(*head);
+        } else {
+            done = b.step(*head);
+        }
+        if (done) {
             b.failing = nullptr;
             b.failures = 0;
             b.queue->dequeue();

@@ -4,6 +4,7 @@
 #include "common/text/hex_text.h"
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/pipeline_context.h"
+#include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/intake/alarm_helpers.h"
 
@@ -27,12 +28,16 @@ void TFmsIntake::alarm_fms_add(const QString& kennung, const QString& status, co
     if (ctx_.alarm_list().add_unless_double(test, record, now) > 0) {
         ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert) [%1][%2]").arg(kennung, status));
     } else {
+        // The journal row is written before the line that names the telegram accepted.
+        TFMS_QueueObject item{.Fkennung = kennung, .Fstatus = status, .Ftext = text, .Frichtung = richtung};
+        const bool open = ctx_.pipeline_open();
+        if (open)
+            item = journaled(ctx_, std::move(item));
         ctx_.writelog(QStringLiteral("OK Alarm: [%1][%2][%3][%4]").arg(kennung, status, richtung, text));
         if (s->fms.autolearn)
             alarm_fms_kennung_learn(kennung);
-        if (ctx_.pipeline_open())
-            ctx_.queues().FMS_Queue.push(
-                {.Fkennung = kennung, .Fstatus = status, .Ftext = text, .Frichtung = richtung});
+        if (open)
+            ctx_.queues().FMS_Queue.push(std::move(item));
     }
 
     // The proxy re-sends every telegram, doubles included; without a running proxy the copy
@@ -62,7 +67,11 @@ void TFmsIntake::alarm_fms_issi_add(const QString& issi, const QString& status) 
         ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert) [%1][%2]").arg(issi, status));
         return;
     }
+    TFMS_QueueObject item{.Fissi = issi, .Fstatus = status, .Frichtung = QStringLiteral("0")};
+    const bool open = ctx_.pipeline_open();
+    if (open)
+        item = journaled(ctx_, std::move(item));
     ctx_.writelog(QStringLiteral("OK Alarm: [%1][%2]").arg(issi, status));
-    if (ctx_.pipeline_open())
-        ctx_.queues().FMS_Queue.push({.Fissi = issi, .Fstatus = status, .Frichtung = QStringLiteral("0")});
+    if (open)
+        ctx_.queues().FMS_Queue.push(std::move(item));
 }

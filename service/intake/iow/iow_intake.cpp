@@ -3,6 +3,7 @@
 #include "service/core/database/tdm_service.h"
 #include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/pipeline_context.h"
+#include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/weblog/weblog.h"
 
@@ -76,8 +77,9 @@ void TIowIntake::iow_dataevent(const QString& serialnumber, int port, int device
                       .arg(status_on ? QStringLiteral("ON") : QStringLiteral("OFF")));
     if (!ctx_.pipeline_open())
         return;
-    ctx_.queues().IOW_In_Queue.push(
-        {.Fserialnumber = serialnumber, .Fport = port, .Fdevice = device, .Fstatus_on = status_on});
+    ctx_.queues().IOW_In_Queue.push(journaled(
+        ctx_, TIOW_In_QueueObject{
+                  .Fserialnumber = serialnumber, .Fport = port, .Fdevice = device, .Fstatus_on = status_on}));
 }
 
 int TIowIntake::iow_getholdtime(const QString& serialnumber, int port, int device) {

@@ -3,6 +3,7 @@
 
 #include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
+#include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/weblog/weblog.h"
 #include "service/intake/mqtt/mqtt_compare.h"
@@ -18,7 +19,7 @@ void TMqttIntake::mqtt_dataevent(const QString& topic, const QString& text) {
 
 void TMqttIntake::alarm_mqtt_add(const QString& topic, const QString& text) {
     if (ctx_.pipeline_open())
-        ctx_.queues().MQTT_Queue.push({.Ftopic = topic, .Ftext = text});
+        ctx_.queues().MQTT_Queue.push(journaled(ctx_, TMQTT_QueueObject{.Ftopic = topic, .Ftext = text}));
 }
 
 bool TMqttIntake::alarm_mqtt_search(const QString& topic, const QString& text) {

@@ -5,8 +5,9 @@
 #include "service/core/database/tdm_service.h"
 #include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/pipeline_context.h"
-#include "service/core/reception_log/reception_log.h"
+#include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
+#include "service/core/reception_log/reception_log.h"
 
 #include <QMutexLocker>
 #include <exception>
@@ -48,19 +49,24 @@ void TSdsIntake::alarm_sds_add(const QString& service, const QString& protocol,
         ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert)"));
         return;
     }
+    // The journal row is written before the line that names the telegram accepted.
+    TSDS_QueueObject item{.Fservice = service,
+                          .Fprotocol = protocol,
+                          .Fcalling_identity = calling_identity,
+                          .Fcalling_identity_type = calling_identity_type,
+                          .Fcalled_identity = called_identity,
+                          .Fcalled_identity_type = called_identity_type,
+                          .Ftext = text,
+                          .Frequestapp = requestapp,
+                          .Falarmdata = std::make_shared<TAlarmData>(*record)};
+    const bool open = ctx_.pipeline_open();
+    if (open)
+        item = journaled(ctx_, std::move(item));
     ctx_.writelog(QStringLiteral("OK SDS Alarm:[%1][%2][%3][%4][%5][%6]")
                       .arg(service, calling_identity, calling_identity_type, called_identity,
                            called_identity_type, text));
-    if (ctx_.pipeline_open())
-        ctx_.queues().SDS_Queue.push({.Fservice = service,
-                                      .Fprotocol = protocol,
-                                      .Fcalling_identity = calling_identity,
-                                      .Fcalling_identity_type = calling_identity_type,
-                                      .Fcalled_identity = called_identity,
-                                      .Fcalled_identity_type = called_identity_type,
-                                      .Ftext = text,
-                                      .Frequestapp = requestapp,
-                                      .Falarmdata = std::make_shared<TAlarmData>(*record)});
+    if (open)
+        ctx_.queues().SDS_Queue.push(std::move(item));
 }
 
 bool TSdsIntake::alarm_sds_search(const QString& service, const QString& protocol,

@@ -3,6 +3,7 @@
 
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/pipeline_context.h"
+#include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/reception_log/reception_log.h"
 
@@ -25,9 +26,14 @@ void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, con
     if (ctx_.alarm_list().add_unless_double(test, record, now) > 0) {
         ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert):[%1]").arg(zvei));
     } else {
+        // The journal row is written before the line that names the telegram accepted.
+        TZVEI_QueueObject item{.Fzvei = zvei, .Fsirene = sirene, .Frequestapp = requestapp};
+        const bool open = ctx_.pipeline_open();
+        if (open)
+            item = journaled(ctx_, std::move(item));
         ctx_.writelog(QStringLiteral("OK Alarm:[%1]").arg(zvei));
-        if (ctx_.pipeline_open())
-            ctx_.queues().ZVEI_Queue.push({.Fzvei = zvei, .Fsirene = sirene, .Frequestapp = requestapp});
+        if (open)
+            ctx_.queues().ZVEI_Queue.push(std::move(item));
     }
 
     // The proxy re-sends every telegram, doubles included; without a running proxy the copy

@@ -1,10 +1,11 @@
 // The running service against the stand-in alarm API in the cases where alarms used to be lost or
 // held: a stop and a crash with requests queued, outages shorter and longer than the attempts, an
 // API that fails in each of its ways or answers slowly, groups that fail beside one that works, a
-// spool file that cannot serve, a start without a database. Alarms come from a stand-in POC32
-// decoder, one request per linked group.
+// spool file that cannot serve, a start without a database, a crash right after telegrams were
+// accepted. Alarms come from a stand-in POC32 decoder, one request per linked group.
 #include "alarm_api_standin.h"
 #include "common/alarmapi/bvhttp_spool.h"
+#include "service/core/queues/journal_telegram.h"
 #include "tests/service/decoders/decoder_server_process.h"
 #include "tests/service/forwarding/poc32_link_database.h"
 #include "tests/support/deadline.h"
@@ -21,6 +22,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sqlite3.h>
+
 namespace {
 
 const QStringList kGroups{"G1", "G2", "G3", "G4", "G5"};
@@ -36,6 +40,23 @@ QString groupAndText(const QJsonObject& request) {
 
 bool waitFor(const std::function<bool()>& pred, int timeoutMs) {
     return QTest::qWaitFor(pred, test_deadline(timeoutMs));
+}
+
+// The rows of a table of the running service's spool, read beside it (-1: not readable).
+int spoolRows(const QString& file, const char* table) {
+    sqlite3* db = nullptr;
+    int rows = -1;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = QByteArray("SELECT COUNT(*) FROM ") + table;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            rows = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return rows;
 }
 
 class AlarmApiProcess : public ::testing::Test {
@@ -168,6 +189,8 @@ void interruptAndRestart(AlarmApiProcess& t, bool crash, int telegrams) {
     ASSERT_TRUE(t.svc.waitForLogCount("Alarm senden:", requests, 30000))
         << t.svc.logLines().join('\n').toStdString();
     ASSERT_TRUE(waitFor([&] { return api.requests().size() >= 4; }, 30000)); // four groups in flight
+    const QString spool = t.svc.programDir() + "bvhttp_spool.db";
+    ASSERT_TRUE(waitFor([&] { return spoolRows(spool, "spool") == requests; }, 30000));
     if (crash) {
         t.svc.kill();
     } else {
@@ -197,6 +220,8 @@ void interruptAndRestart(AlarmApiProcess& t, bool crash, int telegrams) {
     // The log is written by its own thread: the last lines may follow the requests.
     EXPECT_TRUE(t.svc.waitForLogCount("!! Spool: Anfrage des letzten Laufs wird gesendet", requests, 30000));
     EXPECT_EQ(t.svc.countLog("!! Spool: Anfrage des letzten Laufs wird gesendet"), requests);
+    // Every telegram's requests were spooled: none is run through the pipeline again.
+    EXPECT_EQ(t.svc.countLog("Journal: angenommenes Telegramm"), 0);
     t.expectAllInGroupOrder(api, before, texts);
     for (const QJsonObject& r : api.requests().mid(before)) {
         const QString id = first_ids.value(groupAndText(r));
@@ -486,6 +511,105 @@ TEST_F(AlarmApiProcess, StartDropsSpooledRequestsOlderThanTenMinutes) {
     EXPECT_FALSE(groupTexts(api.requests()).contains("ALT|zu alt"));
     EXPECT_EQ(svc.stop(30000), 0);
     EXPECT_EQ(svc.countLog("Anfragen bleiben für den nächsten Start gespeichert"), 0);
+}
+
+// SIGKILL as soon as the first telegram of a burst (one write of the decoder) was accepted,
+// before most of them became requests: the next start runs each telegram left in the journal
+// through the pipeline again, with a line, and every accepted telegram reaches each group exactly
+// once (one request id per group and telegram; an id may come twice when its delivery and the kill
+// crossed). A telegram whose accept line was written has its journal row (written first); those
+// still unread at the kill were never accepted. Nothing stays in the journal.
+TEST_F(AlarmApiProcess, CrashRightAfterAcceptLosesNoTelegram) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    const QString k = konfig(api, 5, 120);
+    start(k);
+    const QString time = QDateTime::currentDateTime().toString("dd.MM.yyyy hh:mm:ss");
+    QString burst;
+    for (int i = 1; i <= 100; ++i)
+        burst += QStringLiteral("%1\\t0\\t0\\t1234567\\tA\\ta\\tAngenommen %2\\r\\n").arg(time).arg(i);
+    ASSERT_TRUE(poc32.command("SEND " + burst));
+    ASSERT_TRUE(svc.waitForLog("RIC Alarm ok:", 60000)) << svc.logLines().join('\n').toStdString();
+    svc.kill();
+    const int sent_before = int(api.requests().size());
+    QStringList accepted_texts;
+    const QRegularExpression accept_line(R"(RIC Alarm ok:\[1234567\|a\]\[(Angenommen \d+)\])");
+    for (const QString& line : svc.logLines())
+        if (const auto m = accept_line.match(line); m.hasMatch())
+            accepted_texts << m.captured(1);
+    ASSERT_FALSE(accepted_texts.isEmpty());
+
+    start(k);
+    ASSERT_TRUE(waitAccepted(api, accepted_texts, 120000)) << svc.logLines().join('\n').toStdString();
+    // Whatever else was accepted reaches every group too, once the journal is worked off.
+    ASSERT_TRUE(
+        waitFor([&] { return spoolRows(svc.programDir() + "bvhttp_spool.db", "journal") == 0; }, 60000));
+    QHash<QString, QSet<QString>> ids;
+    QSet<QString> texts;
+    const auto collect = [&] {
+        ids.clear();
+        texts.clear();
+        for (const QJsonObject& r : api.requests())
+            if (r.value("answer").toString() == "success") {
+                ids[groupAndText(r)].insert(r.value("headers").toObject().value("x-request-id").toString());
+                texts.insert(bodyOf(r).value("text").toString());
+            }
+        return ids.size() == texts.size() * kGroups.size();
+    };
+    EXPECT_TRUE(waitFor(collect, 60000)) << ids.size() << " requests for " << texts.size() << " telegrams";
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.key().toStdString();
+    const int replayed = svc.countLog("!! Journal: angenommenes Telegramm wird erneut verarbeitet");
+    EXPECT_EQ(svc.logLines()
+                  .filter("!! Journal: angenommenes Telegramm wird erneut verarbeitet, Alter ")
+                  .filter(QRegularExpression(R"(POCSAG \[1234567\]\[a\]\[Angenommen \d+\]$)"))
+                  .size(),
+              replayed);
+    std::printf("accept lines before the kill: %d, requests before the kill: %d, telegrams run again: %d, "
+                "telegrams delivered: %d\n",
+                int(accepted_texts.size()), sent_before, replayed, int(texts.size()));
+    EXPECT_EQ(svc.stop(30000), 0);
+}
+
+// Journal rows the last run left: a young one is run through the pipeline once (its own double
+// test does not drop it) and reaches every group; one older than the age limit is dropped with a
+// line naming it; neither stays.
+TEST_F(AlarmApiProcess, StartRunsJournaledTelegramsAgainAndDropsOldOnes) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    {
+        TBVHTTP_Spool spool;
+        QString error;
+        ASSERT_TRUE(spool.open(svc.programDir() + "bvhttp_spool.db", error)) << error.toStdString();
+        const auto row = [&](const QString& text, qint64 accepted_ms) {
+            const TJournalTelegram telegram =
+                TPOCSAG_QueueObject{.Fric = "1234567",
+                                    .Fsub = "a",
+                                    .Ftext = text,
+                                    .Fuhrzeit = QDateTime::fromMSecsSinceEpoch(accepted_ms),
+                                    .Frequestapp = asPOC32};
+            return spool.journal_add(journal_kind(telegram), journal_text(telegram), accepted_ms);
+        };
+        ASSERT_NE(row("zu alt", now - 11 * 60 * 1000), 0);
+        ASSERT_NE(row("nachgeholt", now - 20 * 1000), 0);
+    }
+    start(konfig(api, 2, 1));
+    ASSERT_TRUE(waitAccepted(api, {"nachgeholt"}, 60000)) << svc.logLines().join('\n').toStdString();
+    EXPECT_EQ(svc.logLines()
+                  .filter("!! Journal: angenommenes Telegramm wird erneut verarbeitet, Alter ")
+                  .filter("POCSAG [1234567][a][nachgeholt]")
+                  .size(),
+              1);
+    EXPECT_EQ(svc.logLines()
+                  .filter("!!! Journal: angenommenes Telegramm älter als 10 Minuten verworfen, Alter ")
+                  .filter("POCSAG [1234567][a][zu alt]")
+                  .size(),
+              1);
+    EXPECT_EQ(svc.countLog("RIC Doppelalarm"), 0);
+    EXPECT_EQ(svc.stop(30000), 0);
+    expectDeliveredOnceInOrder(api, {"nachgeholt"});
+    EXPECT_EQ(spoolRows(svc.programDir() + "bvhttp_spool.db", "journal"), 0);
 }
 
 } // namespace

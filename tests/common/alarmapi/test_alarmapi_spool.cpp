@@ -1,5 +1,6 @@
 // The request spool on real SQLite files: what is written comes back whole and in order, also
-// after the process that wrote it is gone; what is removed stays removed.
+// after the process that wrote it is gone; what is removed stays removed. The journal of accepted
+// telegrams beside it: its rows come back open until the commit that spools their requests.
 #include "common/alarmapi/bvhttp_spool.h"
 
 #include <QDir>
@@ -100,7 +101,7 @@ TEST(AlarmApiSpool, RequestsComeBackWholeInOrderAfterReopening) {
     }
     TBVHTTP_QueueObject r;
     r.Fnachricht = "vor dem Absturz";
-    if (!spool->add(r, 1, error)) {
+    if (!spool->add(r, 1, error) || spool->journal_add("POCSAG", "angenommen", 2) == 0) {
         std::fprintf(stderr, "add: %s\n", qPrintable(error));
         std::_Exit(1);
     }
@@ -110,18 +111,86 @@ TEST(AlarmApiSpool, RequestsComeBackWholeInOrderAfterReopening) {
         pause();
 }();
 
-// Each commit syncs the log: a row added is on the disk before its request is handed on, also
-// over a power cut. Checked on the spool's own connection, where the setting lives.
-TEST(AlarmApiSpool, EveryCommitIsSyncedToTheDisk) {
+// Requests written together are synced together: one synced commit per batch, however many
+// requests it holds; a commit that only ends journal rows is not synced (nothing of it must
+// survive a power cut: the telegram's replay finds nothing to send again). The journal rows noted
+// done go with the batch and not before it.
+TEST(AlarmApiSpool, OneSyncPerBatchWithTheJournalRowsDoneInIt) {
     QTemporaryDir dir;
+    const QString file = dir.filePath("bvhttp_spool.db");
     TBVHTTP_Spool spool;
-    EXPECT_EQ(spool.synchronous(), -1);
     QString error;
-    ASSERT_TRUE(spool.open(dir.filePath("bvhttp_spool.db"), error)) << error.toStdString();
-    EXPECT_EQ(spool.synchronous(), 2); // FULL
-    TBVHTTP_QueueObject r;
-    ASSERT_TRUE(spool.add(r, 1, error));
-    EXPECT_EQ(spool.synchronous(), 2);
+    ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
+    const qint64 first = spool.journal_add("POCSAG", R"({"ric":"1"})", 100);
+    const qint64 second = spool.journal_add("ZVEI", R"({"zvei":"2"})", 200);
+    const qint64 third = spool.journal_add("FMS", R"({"status":"3"})", 300);
+    ASSERT_TRUE(first && second && third);
+    spool.journal_done(first);
+    spool.journal_done(second);
+    EXPECT_EQ(spool.journal_count(), 3); // noted, not written yet
+
+    std::vector<TBVHTTP_QueueObject> requests(5);
+    std::vector<TBVHTTP_QueueObject*> batch;
+    for (TBVHTTP_QueueObject& r : requests)
+        batch.push_back(&r);
+    ASSERT_TRUE(spool.commit(batch, 1000, error)) << error.toStdString();
+    EXPECT_EQ(spool.synced_commits(), 1);
+    EXPECT_EQ(spool.count(), 5);
+    for (const TBVHTTP_QueueObject& r : requests) {
+        EXPECT_NE(r.spool_id, 0);
+        EXPECT_EQ(r.created_ms, 1000);
+        EXPECT_FALSE(r.Frequest_id.isEmpty());
+    }
+    // Already spooled: nothing written, nothing synced.
+    ASSERT_TRUE(spool.commit(batch, 2000, error));
+    EXPECT_EQ(spool.synced_commits(), 1);
+    EXPECT_EQ(spool.count(), 5);
+
+    // A request written alone (another thread's) leaves the rows noted done to the commit of the
+    // requests they belong to.
+    spool.journal_done(third);
+    TBVHTTP_QueueObject single;
+    ASSERT_TRUE(spool.add(single, 3000, error));
+    EXPECT_EQ(spool.synced_commits(), 2);
+    EXPECT_EQ(spool.journal_count(), 1);
+    ASSERT_TRUE(spool.commit({}, 4000, error));
+    EXPECT_EQ(spool.synced_commits(), 2);
+    EXPECT_EQ(spool.journal_count(), 0);
+}
+
+// The open journal rows come back oldest first with their kind, text and time, also in the next
+// process; a row deleted at the start stays deleted; a row noted done but never committed (the
+// process ended before the batch) is open again.
+TEST(AlarmApiSpool, JournalRowsStayOpenUntilTheirCommit) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bvhttp_spool.db");
+    qint64 ids[3] = {};
+    {
+        TBVHTTP_Spool spool;
+        QString error;
+        ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
+        ids[0] = spool.journal_add("POCSAG", R"({"text":"Brand äöü"})", 1000);
+        ids[1] = spool.journal_add("SDS", R"({"text":"B2"})", 2000);
+        ids[2] = spool.journal_add("MQTT", R"({"text":"B3"})", 3000);
+        spool.journal_done(ids[1]); // its batch never comes
+    }
+    TBVHTTP_Spool spool;
+    QString error;
+    ASSERT_TRUE(spool.open(file, error));
+    auto entries = spool.journal_entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].id, ids[0]);
+    EXPECT_EQ(entries[0].kind, "POCSAG");
+    EXPECT_EQ(QString::fromUtf8(entries[0].telegram), R"({"text":"Brand äöü"})");
+    EXPECT_EQ(entries[0].accepted_ms, 1000);
+    EXPECT_EQ(entries[1].kind, "SDS");
+    EXPECT_EQ(entries[2].accepted_ms, 3000);
+    spool.journal_remove(ids[0]);
+    spool.journal_done(ids[2]);
+    ASSERT_TRUE(spool.commit({}, 4000, error));
+    entries = spool.journal_entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].id, ids[1]);
 }
 
 // A row written by a process that is killed right afterwards is there for the next one.
@@ -150,6 +219,9 @@ TEST(AlarmApiSpool, RowSurvivesTheKillOfItsWriter) {
     ASSERT_EQ(entries.size(), 1u);
     ASSERT_TRUE(entries[0].request);
     EXPECT_EQ(entries[0].request->Fnachricht, "vor dem Absturz");
+    const auto journal = spool.journal_entries(); // written without a sync of its own
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].telegram, "angenommen");
 }
 
 TEST(AlarmApiSpool, UnreadableRowIsReportedNotGuessed) {

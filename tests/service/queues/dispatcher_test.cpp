@@ -304,6 +304,65 @@ TEST_F(Dispatcher, FailingStepKeepsItsItemThenDropsItAfterThreeAttemptsWhileOthe
     EXPECT_EQ(zvei_attempts, 3);
 }
 
+// A telegram's journal ticket travels with the hand-overs its steps queue and is let go once the
+// last of them has been taken; an item queued by a step with a ticket of its own keeps that one,
+// and nothing outside a step takes a ticket. A step that fails keeps the ticket with its item.
+TEST_F(Dispatcher, JournalTicketTravelsWithTheHandOversAndIsLetGoAfterTheLast) {
+    std::vector<qint64> done;
+    const auto ticket = [&](qint64 id) {
+        return std::make_shared<const TJournalTicket>(id, [&done](qint64 d) { done.push_back(d); });
+    };
+    int search_attempts = 0;
+    dispatcher.set_branch<TPOCSAG_QueueObject>([&](TPOCSAG_QueueObject& item) {
+        if (item.Fric == "fails" && ++search_attempts == 1)
+            return false;
+        for (int row = 1; row <= 2; ++row)
+            queues.POCSAG_API_Queue.push({.Fricid = row, .Fric = item.Fric});
+        queues.POCSAG_API_Queue.push({.Fricid = 3, .Fric = item.Fric, .Fjournal = ticket(99)});
+        return true;
+    });
+    QList<qint64> seen;
+    dispatcher.set_branch<TPOCSAG_API_QueueObject>([&](TPOCSAG_API_QueueObject& item) {
+        seen << (item.Fjournal ? item.Fjournal->id() : 0);
+        EXPECT_TRUE(done.empty() || item.Fricid == 3 || item.Fric == "fails");
+        return true;
+    });
+    queues.POCSAG_Queue.push({.Fric = "1234567", .Fjournal = ticket(7)});
+    queues.POCSAG_API_Queue.push({.Fricid = 5, .Fric = "outside"}); // queued by no step
+    EXPECT_FALSE(queues.POCSAG_API_Queue.peek()->Fjournal);
+
+    while (dispatcher.tick()) {
+    }
+    EXPECT_EQ(seen, QList<qint64>({0, 7, 7, 99}));
+    EXPECT_EQ(done, std::vector<qint64>({7, 99}));
+
+    seen.clear();
+    done.clear();
+    queues.POCSAG_Queue.push({.Fric = "fails", .Fjournal = ticket(8)});
+    dispatcher.tick();
+    EXPECT_TRUE(done.empty());
+    dispatcher.tick(); // the timer's retry
+    while (dispatcher.tick()) {
+    }
+    EXPECT_EQ(seen, QList<qint64>({8, 8, 99}));
+    EXPECT_EQ(done, std::vector<qint64>({8, 99}));
+    // A delayed IO-Warrior alarm holds the ticket of its input until it is taken.
+    done.clear();
+    dispatcher.set_branch<TIOW_In_QueueObject>([&](TIOW_In_QueueObject&) {
+        queues.IOW_In_OnDelay_Queue.push(
+            {.Falarmfromid = 4, .Falarmtime = QDateTime::currentDateTime().addDays(1)});
+        return true;
+    });
+    dispatcher.set_branch<TIOW_In_OnDelay_QueueObject>([](TIOW_In_OnDelay_QueueObject&) { return true; });
+    queues.IOW_In_Queue.push({.Fport = 1, .Fjournal = ticket(9)});
+    dispatcher.tick();
+    EXPECT_TRUE(done.empty());
+    ASSERT_EQ(queues.IOW_In_OnDelay_Queue.count(), 1);
+    queues.IOW_In_OnDelay_Queue.item(0)->Falarmtime = QDateTime::currentDateTime().addDays(-1);
+    dispatcher.tick();
+    EXPECT_EQ(done, std::vector<qint64>({9}));
+}
+
 TEST_F(Dispatcher, StepReturningFailureCountsLikeAThrowAndASuccessResetsTheCount) {
     int attempts = 0;
     dispatcher.set_branch<TMQTT_QueueObject>([&](TMQTT_QueueObject&) { return ++attempts % 3 == 2; });

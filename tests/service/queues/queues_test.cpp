@@ -1,5 +1,7 @@
-// Hand-over queues, the delayed list, the service's containers and the proxy item's short fields.
+// Hand-over queues, the delayed list, the service's containers, the proxy item's short fields and
+// the journal rows of accepted telegrams.
 
+#include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 
 #include "tests/support/qt_print.h"
@@ -16,6 +18,55 @@ namespace {
 struct StandInRequest {
     QString Fnachricht;
 };
+
+// Each kind of accepted telegram comes back from its journal row with every field its search
+// takes; an unknown kind or an unreadable text gives nothing.
+TEST(JournalTelegram, EveryKindComesBackWholeFromItsRow) {
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(1'765'000'000'123);
+    const TJournalTelegram telegrams[] = {
+        TPOCSAG_QueueObject{.Fric = "1234567",
+                            .Fsub = "a",
+                            .Ftext = "Brand \"äöü\"\r\n",
+                            .Fuhrzeit = at,
+                            .Frequestapp = asPOC32},
+        TZVEI_QueueObject{.Fzvei = "12345", .Fsirene = "1", .Frequestapp = asFMS32},
+        TFMS_QueueObject{.Fkennung = "6", .Fissi = "7", .Fstatus = "3", .Ftext = "t", .Frichtung = "1"},
+        TSDS_QueueObject{.Fservice = "12",
+                         .Fprotocol = "1",
+                         .Fcalling_identity = "100",
+                         .Fcalling_identity_type = "0",
+                         .Fcalled_identity = "200",
+                         .Fcalled_identity_type = "1",
+                         .Ftext = "Einsatz",
+                         .Frequestapp = asTETRA},
+        TMQTT_QueueObject{.Ftopic = "fw/alarm", .Ftext = "B3"},
+        TIOW_In_QueueObject{.Fserialnumber = "0000123A", .Fport = 1, .Fdevice = 2, .Fstatus_on = true},
+    };
+    for (const TJournalTelegram& telegram : telegrams) {
+        const QString kind = journal_kind(telegram);
+        SCOPED_TRACE(kind.toStdString());
+        const auto back = journal_telegram(kind, journal_text(telegram));
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->index(), telegram.index());
+        EXPECT_EQ(journal_text(*back), journal_text(telegram));
+        EXPECT_EQ(journal_about(*back), journal_about(telegram));
+    }
+    const auto pocsag =
+        std::get<TPOCSAG_QueueObject>(*journal_telegram("POCSAG", journal_text(telegrams[0])));
+    EXPECT_EQ(pocsag.Ftext, "Brand \"äöü\"\r\n");
+    EXPECT_EQ(pocsag.Fuhrzeit, at);
+    EXPECT_EQ(pocsag.Frequestapp, asPOC32);
+    EXPECT_EQ(journal_about(telegrams[0]), "POCSAG [1234567][a][Brand \"äöü\"\\x0D\\x0A]");
+    EXPECT_EQ(std::get<TSDS_QueueObject>(*journal_telegram("SDS", journal_text(telegrams[3]))).Frequestapp,
+              asTETRA);
+    const auto iow = std::get<TIOW_In_QueueObject>(*journal_telegram("IOW", journal_text(telegrams[5])));
+    EXPECT_EQ(iow.Fport, 1);
+    EXPECT_EQ(iow.Fdevice, 2);
+    EXPECT_TRUE(iow.Fstatus_on);
+    EXPECT_EQ(journal_about(telegrams[5]), "IOW [0000123A][1][2][ON]");
+    EXPECT_FALSE(journal_telegram("TELNET", "{}"));
+    EXPECT_FALSE(journal_telegram("POCSAG", "kein json"));
+}
 
 TEST(LockedQueue, KeepsEachProducersOrderWhenTwoThreadsEnqueueAtOnce) {
     TLockedQueue<TIPC_QueueObject> queue;

@@ -1,0 +1,153 @@
+#include "service/core/queues/journal_telegram.h"
+
+#include "common/text/log_safe.h"
+#include "service/core/pipeline_context.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <utility>
+
+namespace {
+
+template <class T> using TTextField = std::pair<const char*, QString T::*>;
+template <class T> using TNumberField = std::pair<const char*, int T::*>;
+
+// Each kind: its word and its text fields under their row names.
+template <class T> struct TKind;
+template <> struct TKind<TPOCSAG_QueueObject> {
+    static constexpr const char* word = "POCSAG";
+    static constexpr TTextField<TPOCSAG_QueueObject> fields[] = {{"ric", &TPOCSAG_QueueObject::Fric},
+                                                                 {"sub", &TPOCSAG_QueueObject::Fsub},
+                                                                 {"text", &TPOCSAG_QueueObject::Ftext}};
+};
+template <> struct TKind<TZVEI_QueueObject> {
+    static constexpr const char* word = "ZVEI";
+    static constexpr TTextField<TZVEI_QueueObject> fields[] = {{"zvei", &TZVEI_QueueObject::Fzvei},
+                                                               {"sirene", &TZVEI_QueueObject::Fsirene}};
+};
+template <> struct TKind<TFMS_QueueObject> {
+    static constexpr const char* word = "FMS";
+    static constexpr TTextField<TFMS_QueueObject> fields[] = {{"kennung", &TFMS_QueueObject::Fkennung},
+                                                              {"issi", &TFMS_QueueObject::Fissi},
+                                                              {"status", &TFMS_QueueObject::Fstatus},
+                                                              {"text", &TFMS_QueueObject::Ftext},
+                                                              {"richtung", &TFMS_QueueObject::Frichtung}};
+};
+template <> struct TKind<TSDS_QueueObject> {
+    static constexpr const char* word = "SDS";
+    static constexpr TTextField<TSDS_QueueObject> fields[] = {
+        {"service", &TSDS_QueueObject::Fservice},
+        {"protocol", &TSDS_QueueObject::Fprotocol},
+        {"calling_identity", &TSDS_QueueObject::Fcalling_identity},
+        {"calling_identity_type", &TSDS_QueueObject::Fcalling_identity_type},
+        {"called_identity", &TSDS_QueueObject::Fcalled_identity},
+        {"called_identity_type", &TSDS_QueueObject::Fcalled_identity_type},
+        {"text", &TSDS_QueueObject::Ftext}};
+};
+template <> struct TKind<TIOW_In_QueueObject> {
+    static constexpr const char* word = "IOW";
+    static constexpr TTextField<TIOW_In_QueueObject> fields[] = {
+        {"serialnumber", &TIOW_In_QueueObject::Fserialnumber}};
+    static constexpr TNumberField<TIOW_In_QueueObject> numbers[] = {
+        {"port", &TIOW_In_QueueObject::Fport}, {"device", &TIOW_In_QueueObject::Fdevice}};
+};
+template <> struct TKind<TMQTT_QueueObject> {
+    static constexpr const char* word = "MQTT";
+    static constexpr TTextField<TMQTT_QueueObject> fields[] = {{"topic", &TMQTT_QueueObject::Ftopic},
+                                                               {"text", &TMQTT_QueueObject::Ftext}};
+};
+
+template <class T> QByteArray text_of(const T& t) {
+    QJsonObject object;
+    for (const auto& [name, field] : TKind<T>::fields)
+        object.insert(QLatin1String(name), t.*field);
+    if constexpr (requires { TKind<T>::numbers; })
+        for (const auto& [name, field] : TKind<T>::numbers)
+            object.insert(QLatin1String(name), t.*field);
+    if constexpr (requires { t.Fstatus_on; })
+        object.insert(QStringLiteral("status_on"), t.Fstatus_on);
+    if constexpr (requires { t.Frequestapp; })
+        object.insert(QStringLiteral("requestapp"), int(t.Frequestapp));
+    if constexpr (requires { t.Fuhrzeit; })
+        object.insert(QStringLiteral("uhrzeit"), t.Fuhrzeit.toMSecsSinceEpoch());
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+template <class T> T telegram_of(const QJsonObject& object) {
+    T t;
+    for (const auto& [name, field] : TKind<T>::fields)
+        t.*field = object.value(QLatin1String(name)).toString();
+    if constexpr (requires { TKind<T>::numbers; })
+        for (const auto& [name, field] : TKind<T>::numbers)
+            t.*field = object.value(QLatin1String(name)).toInt();
+    if constexpr (requires { t.Fstatus_on; })
+        t.Fstatus_on = object.value(QLatin1String("status_on")).toBool();
+    if constexpr (requires { t.Frequestapp; })
+        t.Frequestapp = TRequestApp(object.value(QLatin1String("requestapp")).toInt());
+    if constexpr (requires { t.Fuhrzeit; })
+        t.Fuhrzeit = QDateTime::fromMSecsSinceEpoch(object.value(QLatin1String("uhrzeit")).toInteger());
+    return t;
+}
+
+template <std::size_t... I>
+std::optional<TJournalTelegram> telegram_by_kind(const QString& kind, const QJsonObject& object,
+                                                 std::index_sequence<I...>) {
+    std::optional<TJournalTelegram> result;
+    (
+        [&] {
+            using T = std::variant_alternative_t<I, TJournalTelegram>;
+            if (!result && kind == QLatin1String(TKind<T>::word))
+                result = telegram_of<T>(object);
+        }(),
+        ...);
+    return result;
+}
+
+} // namespace
+
+QString journal_kind(const TJournalTelegram& telegram) {
+    return std::visit([](const auto& t) { return QLatin1String(TKind<std::decay_t<decltype(t)>>::word); },
+                      telegram);
+}
+
+QByteArray journal_text(const TJournalTelegram& telegram) {
+    return std::visit([](const auto& t) { return text_of(t); }, telegram);
+}
+
+std::optional<TJournalTelegram> journal_telegram(const QString& kind, const QByteArray& text) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return telegram_by_kind(kind, document.object(),
+                            std::make_index_sequence<std::variant_size_v<TJournalTelegram>>{});
+}
+
+QString journal_about(const TJournalTelegram& telegram) {
+    return std::visit(
+        [](const auto& t) {
+            using T = std::decay_t<decltype(t)>;
+            QString about = QLatin1String(TKind<T>::word) + QLatin1Char(' ');
+            for (const auto& [name, field] : TKind<T>::fields)
+                about += QLatin1Char('[') + log_safe(t.*field) + QLatin1Char(']');
+            if constexpr (requires { TKind<T>::numbers; })
+                for (const auto& [name, field] : TKind<T>::numbers)
+                    about += QStringLiteral("[%1]").arg(t.*field);
+            if constexpr (requires { t.Fstatus_on; })
+                about += t.Fstatus_on ? QStringLiteral("[ON]") : QStringLiteral("[OFF]");
+            return about;
+        },
+        telegram);
+}
+
+template <class T> T journaled(TPipelineContext& ctx, T telegram) {
+    telegram.Fjournal = ctx.journal_accept(QLatin1String(TKind<T>::word), text_of(telegram));
+    return telegram;
+}
+
+template TPOCSAG_QueueObject journaled(TPipelineContext&, TPOCSAG_QueueObject);
+template TZVEI_QueueObject journaled(TPipelineContext&, TZVEI_QueueObject);
+template TFMS_QueueObject journaled(TPipelineContext&, TFMS_QueueObject);
+template TSDS_QueueObject journaled(TPipelineContext&, TSDS_QueueObject);
+template TMQTT_QueueObject journaled(TPipelineContext&, TMQTT_QueueObject);
+template TIOW_In_QueueObject journaled(TPipelineContext&, TIOW_In_QueueObject);
