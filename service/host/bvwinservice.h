@@ -101,9 +101,7 @@ public:
     TWebLog& web_log() override { return WebLog; }
     QString file_version() const override { return fileversion; }
     TReceptionLog& reception_log() override { return ReceptionLog; }
-    TJournalRef journal_accept(const QString& kind, const QByteArray& telegram) override {
-        return ApiLink.journal_accept(kind, telegram);
-    }
+    TJournalRef journal_accept(const QString& kind, const QByteArray& telegram) override;
 
     TDM_service DM_service; // service_database.cpp
     // Reception log ([logging] sqlite) and its writer thread (start row 2, last worker stopped).
@@ -133,8 +131,7 @@ public:
     TServiceMaintenance Maintenance{*this, Steps.PocsagKoordinatenList, Steps.TexterkennungDoubleList,
                                     Steps.CheckEvents};
 
-    // The telnet console and the IPC server (service/host/consoles/).
-    TServiceConsoles Consoles{*this};
+    TServiceConsoles Consoles{*this}; // the telnet console and the IPC server (consoles/)
 
 protected:
     // --- start stretches (service_start.cpp) ---

@@ -162,3 +162,7 @@ void TBVWinService::start_timers() {
         ApiLink.tmr_queue_http.enable(100);
     });
 }
+
+TJournalRef TBVWinService::journal_accept(const QString& kind, const QByteArray& telegram) {
+    return ApiLink.journal_accept(kind, telegram);
+}
