@@ -6,11 +6,9 @@ stand-in alarm API (tests/peers/alarm_api.py, run inside this process so that ev
 stamped the moment it arrives), with --rics configured RICs, each linked to one alarm group.
 Two phases, each telegram to another RIC so that none is a double:
 
-  steady: --count telegrams as a Poisson stream of --rate per second. The arrival times fall at
-    random phases of the service's 100 ms timers; a sender that kept to exact multiples of the
-    tick would meet the same phase every time and measure the phase, not the service.
-    Prints the latency from the decoder's send to the alarm API's receipt (median, 95th and 99th
-    percentile, maximum) beside the floor the design sets, and the service's CPU time per alarm.
+  steady: --count telegrams as a Poisson stream of --rate per second. Prints the latency from the
+    decoder's send to the alarm API's receipt (median, 95th and 99th percentile, maximum) and the
+    service's CPU time per alarm.
   burst: --burst telegrams within one second. Prints whether every one reached the alarm API
     exactly once, the time until the last arrived, the largest backlog seen (sent, not yet at
     the alarm API) and the service's peak memory.
@@ -21,18 +19,21 @@ Two phases, each telegram to another RIC so that none is a double:
     prints the time from the first telegram to the last request at the alarm API.
   steady rate: --steady-rate telegrams a second for --steady-minutes minutes (10 by default; a
     shorter run by the option); prints the median and p95 latency of each minute, and how many
-    had not arrived a minute after the last was sent. Last of these phases, as a rate beyond
-    what the alarm-API client sends leaves a backlog behind.
+    had not arrived a minute after the last was sent.
+  latency table (latency_phase.py): Poisson streams at --latency-rates (1, 10 and 50 a second),
+    each for --latency-seconds; the median, p95, p99 and maximum latency at each rate.
 
   https: --https alarms one after the other over HTTPS (a stand-in with a certificate of its
     own, trusted through BVWINS_CA_FILE), first with a new connection for each alarm (the
     stand-in closes every connection), then on a kept connection; prints the service's CPU time
-    per alarm and the median latency of each. The service is started again for it.
+    per alarm (the CPU time of its threads, in nanoseconds), the median and p95 latency of each,
+    and on how many new connections the TLS session was resumed. The service is started again
+    for it.
   spool: the time an insert of the request spool takes on this disk (WAL, one row a
     transaction) with synchronous=NORMAL and with FULL, which the spool uses.
 
-Then the service's CPU use and wake-ups (context switches of each thread) while idle for --idle
-seconds. Last, the outage: the service restarted with the station's default attempts ([traffic]
+Before HTTPS: the service's CPU use and wake-ups (context switches of each thread) while idle
+for --idle seconds (idle_phase.py). Last, the outage: the service restarted with the station's default attempts ([traffic]
 retries 4, retry_seconds 10), the alarm API answering 500 for --outage seconds while
 --outage-alarms alarms are sent; prints how long after the API came back each alarm arrived,
 and how many were given up. Only requests the stand-in answered with success count as arrived.
@@ -295,12 +296,6 @@ def percentile(values, p):
     return ordered[k]
 
 
-# The dispatcher moves a telegram on at its 100 ms tick: a telegram waits for the next one, on
-# average half a tick.
-TICK_MS = 100.0
-FLOOR_MEDIAN_MS = TICK_MS / 2
-
-
 def send_telegram(decoder, sent, n, text, ric=None):
     ric = ric or "%07d" % (1000000 + 1 + n)
     stamp = time.strftime("%d.%m.%Y %H:%M:%S")
@@ -456,8 +451,6 @@ def main():
             print("    latency decoder send -> alarm API receipt: median %.1f ms, p95 %.1f ms, p99 %.1f ms, "
                   "max %.1f ms" % (statistics.median(latencies), percentile(latencies, 95),
                                    percentile(latencies, 99), max(latencies)))
-            print("    design floor: median %.0f ms (half of the %.0f ms dispatcher tick)"
-                  % (FLOOR_MEDIAN_MS, TICK_MS))
         if received:
             print("    service CPU time per alarm: %.2f ms" % ((cpu_after - cpu_before) * 1000.0 / received))
 
