@@ -6,11 +6,9 @@ stand-in alarm API (tests/peers/alarm_api.py, run inside this process so that ev
 stamped the moment it arrives), with --rics configured RICs, each linked to one alarm group.
 Two phases, each telegram to another RIC so that none is a double:
 
-  steady: --count telegrams as a Poisson stream of --rate per second. The arrival times fall at
-    random phases of the service's 100 ms timers; a sender that kept to exact multiples of the
-    tick would meet the same phase every time and measure the phase, not the service.
-    Prints the latency from the decoder's send to the alarm API's receipt (median, 95th and 99th
-    percentile, maximum) beside the floor the design sets, and the service's CPU time per alarm.
+  steady: --count telegrams as a Poisson stream of --rate per second. Prints the latency from the
+    decoder's send to the alarm API's receipt (median, 95th and 99th percentile, maximum) and the
+    service's CPU time per alarm.
   burst: --burst telegrams within one second. Prints whether every one reached the alarm API
     exactly once, the time until the last arrived, the largest backlog seen (sent, not yet at
     the alarm API) and the service's peak memory.
@@ -21,18 +19,21 @@ Two phases, each telegram to another RIC so that none is a double:
     prints the time from the first telegram to the last request at the alarm API.
   steady rate: --steady-rate telegrams a second for --steady-minutes minutes (10 by default; a
     shorter run by the option); prints the median and p95 latency of each minute, and how many
-    had not arrived a minute after the last was sent. Last of these phases, as a rate beyond
-    what the alarm-API client sends leaves a backlog behind.
+    had not arrived a minute after the last was sent.
+  latency table (latency_phase.py): Poisson streams at --latency-rates (1, 10 and 50 a second),
+    each for --latency-seconds; the median, p95, p99 and maximum latency at each rate.
 
   https: --https alarms one after the other over HTTPS (a stand-in with a certificate of its
     own, trusted through BVWINS_CA_FILE), first with a new connection for each alarm (the
     stand-in closes every connection), then on a kept connection; prints the service's CPU time
-    per alarm and the median latency of each. The service is started again for it.
+    per alarm (the CPU time of its threads, in nanoseconds), the median and p95 latency of each,
+    and on how many new connections the TLS session was resumed. The service is started again
+    for it.
   spool: the time an insert of the request spool takes on this disk (WAL, one row a
     transaction) with synchronous=NORMAL and with FULL, which the spool uses.
 
-Then the service's CPU use and wake-ups (context switches of each thread) while idle for --idle
-seconds. Last, the outage: the service restarted with the station's default attempts ([traffic]
+Before HTTPS: the service's CPU use and wake-ups (context switches of each thread) while idle
+for --idle seconds (idle_phase.py). Last, the outage: the service restarted with the station's default attempts ([traffic]
 retries 4, retry_seconds 10), the alarm API answering 500 for --outage seconds while
 --outage-alarms alarms are sent (bench/outage_phase.py); prints how long after the API came
 back each alarm arrived, and how many were given up. Only requests the stand-in answered with success count as arrived.
@@ -62,6 +63,8 @@ PEERS = os.path.join(SOURCE, "tests", "peers")
 sys.path.insert(0, PEERS)
 import alarm_api  # noqa: E402  (the stand-in, used as a module)
 import outage_phase  # noqa: E402  (bench/, beside this file)
+import idle_phase  # noqa: E402
+import latency_phase  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
@@ -72,6 +75,7 @@ class StampedState(alarm_api.State):
     def __init__(self):
         super().__init__("success", json.dumps({"success": True}), "")
         self.received = []  # (monotonic time, body object)
+        self.tls_resumed = {}  # text -> whether its request came on a resumed TLS session
         self.cond = threading.Condition()
 
     def append(self, entry):
@@ -84,6 +88,7 @@ class StampedState(alarm_api.State):
             body = {}
         with self.cond:
             self.received.append((now, body))
+            self.tls_resumed[body.get("text")] = entry.get("tls_resumed", False)
             self.cond.notify_all()
 
 
@@ -125,25 +130,6 @@ def make_certificate(directory):
                     "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
                     "-keyout", key, "-out", cert], check=True, capture_output=True)
     return cert, key
-
-
-def thread_switches(pid):
-    """{(tid, name): voluntary + involuntary context switches} of every thread of the process."""
-    result = {}
-    task = "/proc/%d/task" % pid
-    for tid in os.listdir(task):
-        name, count = "?", 0
-        try:
-            with open(os.path.join(task, tid, "status")) as f:
-                for line in f:
-                    if line.startswith("Name:"):
-                        name = line.split(":", 1)[1].strip()
-                    elif line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
-                        count += int(line.split(":", 1)[1])
-        except OSError:
-            continue
-        result[(tid, name)] = count
-    return result
 
 
 def spool_insert_times(directory, synchronous, count):
@@ -243,6 +229,10 @@ class Service:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime, stime
 
+    def cpu_ns(self):
+        """CPU time of the threads running now, in nanoseconds (finer than cpu_seconds())."""
+        return sum(sample[2] for sample in idle_phase.thread_samples(self.proc.pid).values())
+
     def status(self, key):
         with open("/proc/%d/status" % self.proc.pid) as f:
             for line in f:
@@ -307,12 +297,6 @@ def percentile(values, p):
     return ordered[k]
 
 
-# The dispatcher moves a telegram on at its 100 ms tick: a telegram waits for the next one, on
-# average half a tick.
-TICK_MS = 100.0
-FLOOR_MEDIAN_MS = TICK_MS / 2
-
-
 def send_telegram(decoder, sent, n, text, ric=None):
     ric = ric or "%07d" % (1000000 + 1 + n)
     stamp = time.strftime("%d.%m.%Y %H:%M:%S")
@@ -354,10 +338,11 @@ def https_phase(args, service, program_dir, decoder):
         for keep in (False, True):
             state.keep_alive = keep
             latencies = []
-            cpu = 0.0
+            cpu_ns = 0
+            resumed = 0
             for i in range(args.https + 1):
                 text = "Https %s %d" % ("kept" if keep else "new", i)
-                before = service.cpu_seconds()
+                before = service.cpu_ns()
                 send_telegram(decoder, sent, i % args.rics, text)
                 wait_received(state, {text}, time.monotonic() + 30)
                 # The request is answered once it has arrived; the sender's work ends soon after.
@@ -365,14 +350,16 @@ def https_phase(args, service, program_dir, decoder):
                 arrived = [when for when, body in state.received if body.get("text") == text]
                 if i == 0 or not arrived:
                     continue  # the first opens the connection that the others keep
-                cpu += service.cpu_seconds() - before
+                cpu_ns += service.cpu_ns() - before
+                resumed += bool(state.tls_resumed.get(text))
                 latencies.append((arrived[0] - sent[text]) * 1000.0)
             if latencies:
-                print("  https, %s: %d alarms, service CPU %.1f ms per alarm (incl. 0.3 s idle each), "
-                      "latency median %.1f ms, p95 %.1f ms"
+                print("  https, %s: %d alarms, service CPU %.2f ms per alarm (incl. 0.3 s idle each), "
+                      "latency median %.1f ms, p95 %.1f ms%s"
                       % ("a kept connection" if keep else "a new connection for each alarm", len(latencies),
-                         cpu * 1000.0 / len(latencies), statistics.median(latencies),
-                         percentile(latencies, 95)))
+                         cpu_ns / 1e6 / len(latencies), statistics.median(latencies),
+                         percentile(latencies, 95),
+                         "" if keep else "; TLS session resumed on %d of them" % resumed))
     finally:
         service.stop()
         server.shutdown()
@@ -392,7 +379,8 @@ def main():
     parser.add_argument("--groups", type=int, default=5, help="alarm groups linked to each burst RIC")
     parser.add_argument("--https", type=int, default=30, help="alarms of each HTTPS phase")
     parser.add_argument("--spool", type=int, default=200, help="inserts of the spool measurement")
-    parser.add_argument("--idle", type=float, default=30.0, help="seconds of idle measurement")
+    idle_phase.add_arguments(parser)
+    latency_phase.add_arguments(parser)
     parser.add_argument("--outage", type=float, default=90.0, help="seconds the alarm API answers 500")
     parser.add_argument("--outage-alarms", type=int, default=5, help="alarms sent during the outage")
     parser.add_argument("--seed", type=int, default=None, help="seed of the arrival times")
@@ -464,8 +452,6 @@ def main():
             print("    latency decoder send -> alarm API receipt: median %.1f ms, p95 %.1f ms, p99 %.1f ms, "
                   "max %.1f ms" % (statistics.median(latencies), percentile(latencies, 95),
                                    percentile(latencies, 99), max(latencies)))
-            print("    design floor: median %.0f ms (half of the %.0f ms dispatcher tick)"
-                  % (FLOOR_MEDIAN_MS, TICK_MS))
         if received:
             print("    service CPU time per alarm: %.2f ms" % ((cpu_after - cpu_before) * 1000.0 / received))
 
@@ -567,26 +553,12 @@ def main():
                 print("    minute %2d: median %8.1f ms, p95 %8.1f ms (%d alarms)"
                       % (minute + 1, statistics.median(values), percentile(values, 95), len(values)))
 
+        latency_phase.latency_phase(
+            args, rng, state, lambda n, text: send_telegram(decoder, sent, n % args.rics, text),
+            lambda texts, deadline: wait_received(state, texts, deadline), percentile)
         time.sleep(2.0)
-        switches_before = thread_switches(service.proc.pid)
-        idle_before = service.cpu_seconds()
-        idle_start = time.monotonic()
-        time.sleep(args.idle)
-        idle_cpu = service.cpu_seconds() - idle_before
-        idle_wall = time.monotonic() - idle_start
-        switches_after = thread_switches(service.proc.pid)
-        peak = service.status("VmHWM")
-
-        print("  service peak memory (VmHWM) over the whole run: %s" % peak)
-        print("  service CPU while idle: %.3f %% of a core over %.1f s (%.0f ms CPU); load average %.2f"
-              % (idle_cpu * 100.0 / idle_wall, idle_wall, idle_cpu * 1000.0, os.getloadavg()[0]))
-        wakeups = {key: (switches_after[key] - switches_before.get(key, 0)) / idle_wall
-                   for key in switches_after}
-        print("  wake-ups while idle (context switches a second): %.2f in %d threads"
-              % (sum(wakeups.values()), len(wakeups)))
-        for (tid, name), rate in sorted(wakeups.items(), key=lambda kv: -kv[1]):
-            if rate > 0:
-                print("    %-18s %8.2f /s" % ("%s (%s)" % (name, tid), rate))
+        print("  service peak memory (VmHWM) over the whole run: %s" % service.status("VmHWM"))
+        idle_phase.idle_phase(service.proc.pid, args.idle)
 
         if args.https > 0:
             service.stop()

@@ -33,8 +33,7 @@ public:
         if (shut_down_)
             return false;
         items_.push_back(std::move(item));
-        not_empty_.notify_one();
-        grown_.notify_all();
+        notify_added();
         return true;
     }
 
@@ -44,8 +43,7 @@ public:
         if (shut_down_ || static_cast<int>(items_.size()) >= capacity_)
             return false;
         items_.push_back(std::move(item));
-        not_empty_.notify_one();
-        grown_.notify_all();
+        notify_added();
         return true;
     }
 
@@ -59,11 +57,12 @@ public:
     std::optional<T> try_take() { return take_waiting(0); }
 
     // Waits until the queue is full or shut down, at most `timeout_ms` milliseconds. A worker
-    // that writes in batches uses it to gather items without keeping producers waiting.
+    // that writes in batches uses it to gather items without keeping producers waiting; the items
+    // added meanwhile do not wake it, only the one that fills the queue.
     void wait_full(int timeout_ms) {
         std::unique_lock lock(mutex_);
-        grown_.wait_for(lock, std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms),
-                        [this] { return shut_down_ || static_cast<int>(items_.size()) >= capacity_; });
+        filled_.wait_for(lock, std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms),
+                         [this] { return shut_down_ || static_cast<int>(items_.size()) >= capacity_; });
     }
 
     // Wakes every waiting producer and consumer; later puts are refused.
@@ -72,7 +71,7 @@ public:
         shut_down_ = true;
         not_full_.notify_all();
         not_empty_.notify_all();
-        grown_.notify_all();
+        filled_.notify_all();
     }
 
     bool is_shut_down() const {
@@ -97,6 +96,13 @@ public:
     }
 
 private:
+    // Under the lock, after an item was added.
+    void notify_added() {
+        not_empty_.notify_one();
+        if (static_cast<int>(items_.size()) >= capacity_)
+            filled_.notify_all();
+    }
+
     std::optional<T> take_waiting(int timeout_ms) {
         std::unique_lock lock(mutex_);
         const auto ready = [this] { return shut_down_ || !items_.empty(); };
@@ -116,7 +122,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable not_full_;
     std::condition_variable not_empty_;
-    std::condition_variable grown_; // an item was added (or the queue shut down): for wait_full
+    std::condition_variable filled_; // the queue became full (or was shut down): for wait_full
     std::deque<T> items_;
     bool shut_down_ = false;
 };

@@ -141,6 +141,7 @@ public:
         for (QWebSocket* ws : std::as_const(clients_))
             ws->sendTextMessage(text);
     }
+    bool has_websocket_clients() const { return !clients_.isEmpty(); }
 
     void log(const QString& line) const {
         if (events_.log)
@@ -480,6 +481,11 @@ void THttpServer::broadcast_text(const QString& text) {
     std::lock_guard lock(mutex_);
     if (worker_)
         worker_->broadcast_text(text);
+}
+
+bool THttpServer::has_websocket_clients() const {
+    std::lock_guard lock(mutex_);
+    return worker_ && worker_->has_websocket_clients();
 }
 
 quint16 THttpServer::port() const {

@@ -92,6 +92,9 @@ public:
     void post(std::function<void()> fn);
     // In the server's thread: sends text as one message to every WebSocket client.
     void broadcast_text(const QString& text);
+    // In the server's thread: whether a WebSocket client is connected (a message for none need
+    // not be made).
+    bool has_websocket_clients() const;
 
     // The port listened on (the system's choice when the options say 0); 0 while not listening.
     quint16 port() const;

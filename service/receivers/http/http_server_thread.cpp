@@ -40,6 +40,7 @@ TStatusPage::~TStatusPage() {
 }
 
 void TStatusPage::start() {
+    table_push_pending_.store(false); // a push the last stop dropped
     server_->start();
 }
 
@@ -82,8 +83,14 @@ void TStatusPage::service_gsm_modem_status_change(TServiceStatus status, TGSMQua
     });
 }
 
+// Entries added while a push waits are in the table it makes.
 void TStatusPage::weblog_change() {
-    server_->post([this] { push_table(); });
+    if (table_push_pending_.exchange(true))
+        return;
+    server_->post([this] {
+        table_push_pending_.store(false);
+        push_table();
+    });
 }
 
 std::function<void(TServiceStatus)> TStatusPage::status_handler(TPageEntry entry) {
@@ -94,10 +101,14 @@ std::function<void(TServiceStatus)> TStatusPage::status_handler(TPageEntry entry
 }
 
 void TStatusPage::push_services() {
+    if (!server_->has_websocket_clients())
+        return;
     server_->broadcast_text(QString::fromUtf8(push_message("div_services", services_html(state_))));
 }
 
 void TStatusPage::push_table() {
+    if (!server_->has_websocket_clients())
+        return;
     server_->broadcast_text(QString::fromUtf8(push_message("div_table", table_html(list_.snapshot()))));
 }
 

@@ -3,7 +3,8 @@
 // kept current in open pages over a WebSocket on the same port. The flags and states live in the
 // server's thread: every status change and every web-log notification, from whichever thread,
 // is handed to that thread, which stores it and pushes the fresh receiver list or event table
-// to every WebSocket client.
+// to every WebSocket client. The table is made only while a client is connected, and once for all
+// the entries added before the server's thread gets to it (each push carries the whole table).
 //
 // THTTPServerThread is the receiver the service starts and stops; TStatusPage is the page itself,
 // shared with the receivers' status handlers, which stay safe to call after the stop (they do
@@ -13,6 +14,7 @@
 #include "service/receivers/http/status_page_html.h"
 
 #include <QHostAddress>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -57,7 +59,8 @@ private:
     const TWebLogList& list_;
     const int debuglevel_;
     const LogFn log_;
-    TStatusPageState state_; // the server's thread only
+    TStatusPageState state_;                      // the server's thread only
+    std::atomic<bool> table_push_pending_{false}; // a table push is queued to the server's thread
     std::unique_ptr<THttpServer> server_;
 };
 

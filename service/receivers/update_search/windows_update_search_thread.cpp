@@ -3,6 +3,7 @@
 #include "common/regex/regexpr.h"
 #include "common/text/log_safe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -50,6 +51,9 @@ TServiceStatus TWindowsUpdateSearchThread::status() const {
     return thread_.joinable() ? stONLINE : stOFFLINE;
 }
 
+// A search is due once more than Fdelay whole seconds have passed since the start and more than
+// Fretry_seconds since the last search. Between searches the thread sleeps until then, a minute at
+// the most, so that a change of the clock is noticed in time.
 void TWindowsUpdateSearchThread::Execute() {
     std::unique_lock lock(mutex_);
     while (!terminated_) {
@@ -61,7 +65,11 @@ void TWindowsUpdateSearchThread::Execute() {
             lock.lock();
             continue;
         }
-        wake_.wait_for(lock, std::chrono::milliseconds(150), [this] { return terminated_; });
+        qint64 left_ms = (qint64(Fdelay) + 1) * 1000 - Fstarttime.msecsTo(now);
+        if (Flastchecktime)
+            left_ms = std::max(left_ms, (qint64(Fretry_seconds) + 1) * 1000 - Flastchecktime->msecsTo(now));
+        wake_.wait_for(lock, std::chrono::milliseconds(std::clamp<qint64>(left_ms, 1, 60 * 1000)),
+                       [this] { return terminated_; });
     }
 }
 

@@ -2,7 +2,8 @@
 // The pending-update count for the periodic status report: a first search about 21 s after the
 // start, then one every Fretry_seconds (8 h). Titles matching the ignore expression (intelligence
 // and antivirus definition updates) are logged and not counted. A failed search keeps the last
-// count. Everything runs in the thread of its own, the FileCount event included.
+// count. Everything runs in the thread of its own, the FileCount event included; between searches
+// it sleeps until the next one is due.
 
 #include "service/core/receiver.h"
 #include "service/receivers/update_search/update_source.h"

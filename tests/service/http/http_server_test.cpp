@@ -499,6 +499,28 @@ TEST(StatusPageServer, OnePushPerStateChangeAndPerWebLogEntry) {
     EXPECT_EQ(c.messages.size(), 3);
 }
 
+// Entries added faster than the server's thread pushes: a push may carry several of them, and the
+// last one carries them all; entries added while no client is connected are in the next push.
+TEST(StatusPageServer, WebLogBurstEndsInATableWithEveryEntry) {
+    Page p;
+    QObject::connect(&p.weblog, &TWebLog::weblog_change, [&] { p.page->weblog_change(); });
+    p.weblog.insert_webdata(dsFMS, QStringLiteral("before any client"), false, asFMS32);
+    Client c(p.port());
+    ASSERT_TRUE(c.connected());
+    EXPECT_TRUE(p.log.wait_for(QStringLiteral("Connect:[127.0.0.1]")));
+    for (int i = 0; i < 50; ++i)
+        p.weblog.insert_webdata(dsFMS, QStringLiteral("burst entry %1.").arg(i), false, asFMS32);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !c.messages.isEmpty() && c.messages.last().contains(QStringLiteral("burst entry 49."));
+        },
+        test_deadline(10000)));
+    const QString last = c.messages.last();
+    EXPECT_TRUE(last.contains(QStringLiteral("before any client")));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(last.contains(QStringLiteral("burst entry %1.").arg(i))) << i;
+}
+
 TEST(StatusPageServer, StatusHandlerOutlivesThePage) {
     std::function<void(TServiceStatus)> handler;
     {

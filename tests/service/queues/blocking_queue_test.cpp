@@ -86,6 +86,30 @@ TEST(BlockingQueue, ShutdownWakesWaitingProducerAndConsumer) {
     EXPECT_FALSE(full.put(3));
 }
 
+// A batching worker's wait ends when the item that fills the queue arrives (from put or try_put)
+// or at the shutdown, long before its time-out (an hour: a wait that is never woken hangs the test).
+TEST(BlockingQueue, WaitFullEndsWhenTheQueueFillsOrShutsDown) {
+    for (const bool by_try_put : {false, true}) {
+        SCOPED_TRACE(by_try_put ? "try_put" : "put");
+        TBlockingQueue<int> queue(3);
+        std::atomic<bool> waiting{false};
+        std::thread worker([&] {
+            waiting = true;
+            queue.wait_full(3600 * 1000);
+        });
+        ASSERT_TRUE(eventually([&] { return waiting.load(); }));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(by_try_put ? queue.try_put(i) : queue.put(i));
+        worker.join();
+        EXPECT_EQ(queue.count(), 3);
+    }
+    TBlockingQueue<int> idle;
+    std::thread worker([&] { idle.wait_full(3600 * 1000); });
+    std::this_thread::sleep_for(50ms);
+    idle.shutdown();
+    worker.join();
+}
+
 TEST(BlockingQueue, TakeForGivesUpAfterItsTimeOut) {
     TBlockingQueue<int> queue;
     EXPECT_FALSE(queue.take_for(20).has_value());

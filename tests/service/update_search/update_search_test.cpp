@@ -1,6 +1,6 @@
 // The pending-update count over the package tool's stand-in (tests/peers/apt_get_standin.sh):
-// counted and ignored titles, a failing search that keeps the last count, a search that hangs and
-// is ended by the stop.
+// counted and ignored titles, a failing search that keeps the last count, searches at their due
+// times, a search that hangs and is ended by the stop.
 
 #include "service/receivers/update_search/apt_update_source.h"
 #include "service/receivers/update_search/windows_update_search_thread.h"
@@ -131,6 +131,18 @@ TEST(UpdateSearch, ThreadSearchesAfterItsDelayAndTheStopEndsAHangingSearch) {
     while (rig.counts.load() == 0 && !deadline.hasExpired())
         QThread::msleep(20);
     EXPECT_EQ(rig.last_count.load(), 3);
+
+    // The thread sleeps until the next search is due: the second follows Fretry_seconds later,
+    // and the stop ends the wait for the third.
+    SearchRig again;
+    again.search.Fdelay = 0;
+    again.search.Fretry_seconds = 1;
+    again.search.start();
+    QDeadlineTimer second(test_deadline(20000));
+    while (again.counts.load() < 2 && !second.hasExpired())
+        QThread::msleep(20);
+    EXPECT_GE(again.counts.load(), 2);
+    again.search.stop();
 
     SearchRig hanging;
     qputenv("APT_STANDIN_HANG", "1");
