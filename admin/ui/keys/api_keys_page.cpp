@@ -1,6 +1,7 @@
 #include "admin/ui/keys/api_keys_page.h"
 
 #include "admin/db/dm1.h"
+#include "admin/db/query_columns_model.h"
 #include "admin/db/unit_db_api.h"
 #include "admin/db/unit_db_battery.h"
 #include "admin/db/unit_db_fms.h"
@@ -20,7 +21,6 @@
 #include "admin/ui/base/shared_boxes.h"
 #include "admin/ui/keys/frm_apikey_new.h"
 #include "admin/ui/keys/frm_websocketkey_new.h"
-#include "admin/ui/keys/query_columns.h"
 #include "common/alarmapi/api_key_masking.h"
 
 #include <QAction>
@@ -77,17 +77,17 @@ void TApiKeysPage::build_key_grids() {
     auto* grids = new QHBoxLayout;
     dbgrid_apikeys =
         read_only_grid("dbgrid_apikeys",
-                       new TQueryColumns(dm.qry_api_keys,
-                                         {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")},
-                                          {QStringLiteral("APIKEY"), QStringLiteral("API-Key")}},
-                                         this),
+                       new TQueryColumnsModel(dm.qry_api_keys,
+                                              {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")},
+                                               {QStringLiteral("APIKEY"), QStringLiteral("API-Key")}},
+                                              this),
                        this);
     dbgrid_kuerzel =
         read_only_grid("dbgrid_kuerzel",
-                       new TQueryColumns(dm.qry_api_kuerzel,
-                                         {{QStringLiteral("GRUPPENKUERZEL"), QStringLiteral("Kuerzel")},
-                                          {QStringLiteral("GRUPPENNAME"), QStringLiteral("Name")}},
-                                         this),
+                       new TQueryColumnsModel(dm.qry_api_kuerzel,
+                                              {{QStringLiteral("GRUPPENKUERZEL"), QStringLiteral("Kuerzel")},
+                                               {QStringLiteral("GRUPPENNAME"), QStringLiteral("Name")}},
+                                              this),
                        this);
     grids->addWidget(dbgrid_apikeys, 1);
     grids->addWidget(dbgrid_kuerzel, 1);
@@ -141,13 +141,13 @@ void TApiKeysPage::build_websocket_keys() {
     grpb_websocket_keys = new QGroupBox(QStringLiteral("WebSocket"), this);
     grpb_websocket_keys->setObjectName(QStringLiteral("grpb_websocket_keys"));
     auto* box = new QVBoxLayout(grpb_websocket_keys);
-    dbgrid_api_websocket =
-        read_only_grid("dbgrid_api_websocket",
-                       new TQueryColumns(context_.dm().qry_api_websocket,
-                                         {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")},
-                                          {QStringLiteral("APIKEY"), QStringLiteral("Websocket-APIKey")}},
-                                         this),
-                       grpb_websocket_keys);
+    dbgrid_api_websocket = read_only_grid(
+        "dbgrid_api_websocket",
+        new TQueryColumnsModel(context_.dm().qry_api_websocket,
+                               {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")},
+                                {QStringLiteral("APIKEY"), QStringLiteral("Websocket-APIKey")}},
+                               this),
+        grpb_websocket_keys);
     box->addWidget(dbgrid_api_websocket);
     layout()->addWidget(grpb_websocket_keys);
 
