@@ -3,9 +3,9 @@
 #include "admin/db/dm1.h"
 #include "admin/db/query_columns_model.h"
 #include "admin/db/source_kinds.h"
-#include "admin/ui/base/combo_values.h"
 #include "admin/ui/base/layout_tab_order.h"
 #include "admin/ui/base/message_box.h"
+#include "admin/ui/base/value_list.h"
 #include "admin/ui/links/frm_filter.h"
 #include "common/schema/database_error.h"
 
@@ -142,7 +142,7 @@ void Tfrm_zuordnung::FormShow() {
     lbl_delay->setVisible(data.show_delay);
     cmb_delay->setVisible(data.show_delay);
     if (data.show_delay)
-        select_combo_value(*cmb_delay, data.delay);
+        select_value(*cmb_delay, data.delay);
     const bool textverarbeitung = data.show_textverarbeitung && kind.text_processing;
     lbl_textverarbeitung->setVisible(textverarbeitung);
     cmb_textverarbeitung->setVisible(textverarbeitung);
@@ -192,7 +192,7 @@ void Tfrm_zuordnung::btn_okClick() {
             .toString();
     data.nachricht = edt_nachricht->text();
     if (data.show_delay)
-        data.delay = combo_value(*cmb_delay, data.delay);
+        data.delay = value_or(*cmb_delay, data.delay);
     const bool textverarbeitung = data.show_textverarbeitung && source_kind(data.source).text_processing;
-    data.textverarbeitungid = textverarbeitung ? combo_value(*cmb_textverarbeitung, 0) : 0;
+    data.textverarbeitungid = textverarbeitung ? value_or(*cmb_textverarbeitung, 0) : 0;
 }
