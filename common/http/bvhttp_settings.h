@@ -2,7 +2,7 @@
 // What the alarm-API client needs of the station's settings ([traffic], [proxy], [debug]),
 // handed to it as plain values.
 
-#include "common/alarmapi/bvhttp_variant.h"
+#include "common/http/bvhttp_variant.h"
 
 #include <QString>
 #include <array>
