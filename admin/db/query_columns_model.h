@@ -1,4 +1,8 @@
 #pragma once
+// Some columns of a data-module query as a read-only grid shows them: by column name, in the
+// order given, each under its title. The rows are the query's rows, so a row of the grid is the
+// row of the query. It follows the query's runs (reset, rows read in batches, rows dropped); the
+// query stays the data module's, and several grids may show it.
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -9,10 +13,6 @@
 
 class TDMQuery;
 
-// Some columns of a data-module query as a read-only grid shows them: by column name, in the
-// order given, each under its title. The rows are the query's rows, so a row of the grid is the
-// row of the query. It follows the query's runs (reset, rows read in batches, rows dropped); the
-// query stays the data module's, and several grids may show it.
 class TQueryColumnsModel : public QAbstractTableModel {
     Q_OBJECT
 public:

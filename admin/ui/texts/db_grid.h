@@ -1,4 +1,7 @@
 #pragma once
+// A read-only grid of the page "Texte" on a query of the data module: whole rows selected, one at
+// a time; the selected row is the grid's current record. When the query runs again the grid
+// stays on the record with the same ID, else it goes to the first row, as a dataset does.
 
 #include "admin/db/query_columns_model.h"
 
@@ -10,9 +13,6 @@ class TDMQuery;
 // cell is white.
 enum class TInactivePaint { FirstColumn, WholeRow };
 
-// A read-only grid of the page "Texte" on a query of the data module: whole rows selected, one at
-// a time; the selected row is the grid's current record. When the query runs again the grid
-// stays on the record with the same ID, else it goes to the first row, as a dataset does.
 class TDbGrid : public QTableView {
     Q_OBJECT
 public:
