@@ -2,7 +2,7 @@
 // then the main window until it is closed.
 #include "admin/ui/shell/frm_admin.h"
 #include "admin/ui/shell/splash_form.h"
-#include "common/alarmapi/curl_global.h"
+#include "common/http/curl_global.h"
 
 #include <QApplication>
 #include <QStyleFactory>

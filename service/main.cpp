@@ -2,7 +2,7 @@
 // the program with 0. A start whose configuration database cannot serve runs the stop at once and
 // ends the program with 1, before readiness, so that systemd's restart policy applies.
 #include "common/adminlog/writelogdir.h"
-#include "common/alarmapi/curl_global.h"
+#include "common/http/curl_global.h"
 #include "common/platform/command_line.h"
 #include "common/platform/signal_watcher.h"
 #include "common/platform/thread_end.h"

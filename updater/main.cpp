@@ -1,6 +1,6 @@
 // BVUpgrade: the updater. Runs in the foreground; SIGTERM or SIGINT runs the stop and ends the
 // program with 0. "/install" and "/uninstall" write or remove its systemd unit.
-#include "common/alarmapi/curl_global.h"
+#include "common/http/curl_global.h"
 #include "common/platform/command_line.h"
 #include "common/platform/signal_watcher.h"
 #include "common/systemd/systemd_notifier.h"

@@ -1,13 +1,13 @@
 #include "updater/upgrade_cycle.h"
 
-#include "common/alarmapi/curl_post.h"
 #include "common/archive/zip_extract.h"
+#include "common/http/curl_post.h"
 #include "common/servicecontrol/unit_service.h"
 #include "common/text/log_safe.h"
+#include "common/update/file_download.h"
 #include "common/update/local_files.h"
 #include "common/update/update_reply.h"
 #include "common/update/update_request.h"
-#include "common/update/file_download.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Reading the alarm API's JSON reply and raising what it reports.
 
 #include "common/alarmapi/bvhttp_events.h"
-#include "common/alarmapi/bvhttp_variant.h"
+#include "common/http/bvhttp_variant.h"
 #include "common/update/update_file.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "common/alarmapi/bvhttp_request_object.h"
 
 #include "common/alarmapi/bvhttp_sender.h"
-#include "common/alarmapi/curl_post.h"
+#include "common/http/curl_post.h"
 #include "common/platform/thread_end.h"
 
 #include <QThread>

@@ -4,7 +4,7 @@
 #include "common/alarmapi/bvhttp_reply.h"
 #include "common/alarmapi/bvhttp_request_about.h"
 #include "common/alarmapi/bvhttp_variant_lines.h"
-#include "common/alarmapi/curl_post.h"
+#include "common/http/curl_post.h"
 #include "common/text/log_safe.h"
 
 #include <exception>

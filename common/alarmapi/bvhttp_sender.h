@@ -9,7 +9,7 @@
 #include "common/alarmapi/bvhttp_events.h"
 #include "common/alarmapi/bvhttp_queue_object.h"
 #include "common/alarmapi/bvhttp_request_json.h"
-#include "common/alarmapi/bvhttp_settings.h"
+#include "common/http/bvhttp_settings.h"
 
 class TCurlSession;
 

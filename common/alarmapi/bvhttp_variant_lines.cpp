@@ -1,6 +1,6 @@
 #include "common/alarmapi/bvhttp_variant_lines.h"
 
-#include "common/alarmapi/curl_post.h"
+#include "common/http/curl_post.h"
 
 void log_transfer_lines(TBVHTTP_Variant variant, int debug_level, const TCurlPostResult& result,
                         const std::function<void(const QString&)>& log) {

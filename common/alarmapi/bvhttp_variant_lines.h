@@ -1,7 +1,7 @@
 #pragma once
 // The lines in which the two programs' alarm-API clients differ.
 
-#include "common/alarmapi/bvhttp_variant.h"
+#include "common/http/bvhttp_variant.h"
 
 #include <QString>
 

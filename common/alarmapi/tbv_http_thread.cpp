@@ -5,7 +5,7 @@
 #include "common/alarmapi/bvhttp_sender.h"
 #include "common/alarmapi/bvhttp_spool.h"
 #include "common/alarmapi/bvhttp_variant_lines.h"
-#include "common/alarmapi/curl_post.h"
+#include "common/http/curl_post.h"
 #include "common/platform/thread_end.h"
 #include "common/platform/tsan_annotations.h"
 

@@ -17,7 +17,7 @@
 #include "common/alarmapi/bvhttp_events.h"
 #include "common/alarmapi/bvhttp_file_lists.h"
 #include "common/alarmapi/bvhttp_queue_object.h"
-#include "common/alarmapi/bvhttp_settings.h"
+#include "common/http/bvhttp_settings.h"
 #include "common/update/update_file.h"
 
 #include <QList>

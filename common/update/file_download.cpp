@@ -1,6 +1,6 @@
 #include "common/update/file_download.h"
 
-#include "common/alarmapi/curl_post.h"
+#include "common/http/curl_post.h"
 
 #include <QSaveFile>
 

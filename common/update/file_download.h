@@ -2,9 +2,9 @@
 // One file fetched by HTTP(S) GET into a file, over libcurl. The target is written through a
 // temporary file beside it and renamed over it only when the whole body arrived with a status
 // below 400, so a failed download leaves nothing behind.
-// The request is built by the shared libcurl request builder (common/alarmapi/curl_post.h).
+// The request is built by the shared libcurl request builder (common/http/curl_post.h).
 
-#include "common/alarmapi/bvhttp_settings.h"
+#include "common/http/bvhttp_settings.h"
 
 #include <QString>
 #include <atomic>

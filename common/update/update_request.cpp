@@ -1,6 +1,6 @@
 #include "common/update/update_request.h"
 
-#include "common/alarmapi/bvhttp_settings.h"
+#include "common/http/bvhttp_settings.h"
 
 #include "common/text/json_text.h"
 

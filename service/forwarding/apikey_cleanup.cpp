@@ -5,7 +5,7 @@
 #include <QMutexLocker>
 #include <exception>
 
-int delete_db_table_apikey(TDM_service& db, const TApiKeyTable& table, const QString& apikey,
+int delete_db_table_apikey(TDM_service& db, const TApiKeyLinkTable& table, const QString& apikey,
                            const TLogCallback& log) {
     const QString routine = QString::fromUtf8(table.routine);
     log(QStringLiteral("%1:[%2]").arg(routine, customer_number(apikey)));
@@ -27,7 +27,7 @@ int delete_db_table_apikey(TDM_service& db, const TApiKeyTable& table, const QSt
 }
 
 void delete_db_all_apikey(TDM_service& db, const QString& apikey, const TLogCallback& log) {
-    for (const TApiKeyTable& table : apikey_cleanup_tables) {
+    for (const TApiKeyLinkTable& table : apikey_link_tables) {
         log(QString::fromUtf8(table.log_text));
         log(QStringLiteral("Anzahl: [%1]").arg(delete_db_table_apikey(db, table, apikey, log)));
     }

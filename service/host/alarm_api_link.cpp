@@ -2,9 +2,9 @@
 
 #include "common/alarmapi/api_key_masking.h"
 #include "common/alarmapi/bvhttp_request_about.h"
-#include "common/alarmapi/bvhttp_settings.h"
 #include "common/alarmapi/bvhttp_spool.h"
 #include "common/alarmapi/tbv_http_thread.h"
+#include "common/http/bvhttp_settings.h"
 #include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/host/bvwinservice.h"

@@ -6,7 +6,10 @@ service/forwarding/ stand side by side on core; service/host/ is on top. The adm
 program's database layer admin/db/ stands on common/, its windows admin/ui/ on admin/db/; inside
 admin/ui/, base/ is the ground, every page folder and every editor family under editors/ stands on
 base/ alone, and only shell/ includes pages and editors. The updater stands on common/ only. A
-file may include project headers only from its own layer and the layers below it.
+file may include project headers only from its own layer and the layers below it. Inside common/,
+the shared HTTP transport common/http/ includes neither the alarm-API client common/alarmapi/
+nor the update units common/update/, and common/update/ does not include the alarm-API client,
+which includes both: no include circle between them.
 
 Besides, no two headers of the tree define a class or struct of the same (namespace-qualified)
 name: such twins linked into one program break the one-definition rule without a word from the
@@ -34,6 +37,12 @@ ALLOWED = {
     "admin/main.cpp": ["common/", "admin/"],
     # The updater is a program of its own beside the service: it stands on common/ only.
     "updater/": ["common/", "updater/"],
+}
+
+# Folder -> the folders whose headers it must not include although its row above allows them.
+FORBIDDEN = {
+    "common/http/": ["common/alarmapi/", "common/update/"],
+    "common/update/": ["common/alarmapi/"],
 }
 
 UI = "admin/ui/"
@@ -81,6 +90,13 @@ def allowed_for(path):
     return None if layer is None else ALLOWED[layer]
 
 
+def forbidden_for(path):
+    for prefix, folders in FORBIDDEN.items():
+        if path.startswith(prefix):
+            return folders
+    return []
+
+
 def check(root):
     """Every include below root that breaks the layering, as "<file> includes <header>"."""
     broken = []
@@ -93,12 +109,14 @@ def check(root):
                 allowed = allowed_for(path)
                 if allowed is None:
                     continue
+                forbidden = forbidden_for(path)
                 with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
                     text = f.read()
                 for target in INCLUDE.findall(text):
                     if not target.startswith(("common/", "service/", "admin/", "updater/")):
                         continue
-                    if not any(target.startswith(ok) for ok in allowed):
+                    if (not any(target.startswith(ok) for ok in allowed)
+                            or any(target.startswith(no) for no in forbidden)):
                         broken.append("%s includes %s" % (path, target))
     return sorted(broken)
 

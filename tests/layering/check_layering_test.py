@@ -20,6 +20,14 @@ CASES = [
     ("common/text/a.cpp", "common/ini/ini_file.h", True),
     ("common/text/a.cpp", "service/core/x.h", False),
     ("common/text/a.cpp", "admin/ui/base/admin_context.h", False),
+    # The HTTP transport, the update units and the alarm-API client include each other in one
+    # direction only.
+    ("common/alarmapi/a.cpp", "common/http/curl_post.h", True),
+    ("common/alarmapi/a.cpp", "common/update/update_file.h", True),
+    ("common/update/u.cpp", "common/http/curl_post.h", True),
+    ("common/update/u.cpp", "common/alarmapi/bvhttp_sender.h", False),
+    ("common/http/c.cpp", "common/update/update_file.h", False),
+    ("common/http/c.cpp", "common/alarmapi/bvhttp_sender.h", False),
     ("service/receivers/r.cpp", "service/core/x.h", True),
     ("service/receivers/r.cpp", "service/intake/x.h", False),
     ("service/host/h.cpp", "updater/upgrade_cycle.h", False),

@@ -1,7 +1,7 @@
 // Linked into every test program that can reach the alarm-API client: libcurl's process-wide
 // state is set up before the first test and released after the last, as main() does in the
 // service, so that LeakSanitizer finds nothing of it at exit.
-#include "common/alarmapi/curl_global.h"
+#include "common/http/curl_global.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,14 @@
 #include "admin/ui/base/source_editing.h"
 
+#include "admin/db/dm1.h"
 #include "admin/ui/base/admin_context.h"
 #include "admin/ui/base/message_box.h"
 #include "admin/ui/base/overview_tree.h"
 #include "admin/ui/base/shared_boxes.h"
 
 #include <QDialog>
+#include <QScopeGuard>
+#include <QSqlDatabase>
 
 #include <memory>
 
@@ -58,13 +61,33 @@ bool run_source_edit(TAdminContext& context, QDialog& dialog, TTreeDataClass& no
     return true;
 }
 
+namespace {
+
+// Runs delete_rows in one transaction on the data module's connection: a source's links and its
+// row go together or not at all. True when it ran and was committed; a failure (or an exception,
+// which goes on to the caller) rolls everything back.
+bool delete_in_one_transaction(TDM1& dm, const std::function<bool()>& delete_rows) {
+    QSqlDatabase db = QSqlDatabase::database(dm.connection_name(), false);
+    if (!db.transaction())
+        return false;
+    bool committed = false;
+    const auto rollback = qScopeGuard([&] {
+        if (!committed)
+            db.rollback();
+    });
+    committed = delete_rows() && db.commit();
+    return committed;
+}
+
+} // namespace
+
 bool run_source_delete(TAdminContext& context, TTreeDataClass& node, const TDeleteQuestion& question,
                        const QString& key, const std::function<int()>& count,
                        const std::function<bool()>& delete_rows) {
     const QString text = delete_question_text(question, key, count());
     if (!ask_question(context.dialog_parent(), TBoxKind::Warning, text))
         return false;
-    if (!delete_rows()) {
+    if (!delete_in_one_transaction(context.dm(), delete_rows)) {
         show_nothing_saved_info(context.dialog_parent());
         return false;
     }

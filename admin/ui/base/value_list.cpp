@@ -2,14 +2,34 @@
 
 #include <QComboBox>
 
+namespace {
+
+template <class Matches> bool select_first(QComboBox& list, Matches matches) {
+    for (int i = 0; i < list.count(); ++i) {
+        if (matches(list.itemData(i))) {
+            list.setCurrentIndex(i);
+            return true;
+        }
+    }
+    list.setCurrentIndex(-1);
+    return false;
+}
+
+} // namespace
+
 void add_value_item(QComboBox& list, const QString& text, int value) {
     list.addItem(text, value);
 }
 
 bool select_value(QComboBox& list, int value) {
-    const int index = list.findData(value);
-    list.setCurrentIndex(index);
-    return index >= 0;
+    return select_first(list, [value](const QVariant& item) {
+        bool number = false;
+        return item.toInt(&number) == value && number;
+    });
+}
+
+bool select_text_value(QComboBox& list, const QString& value) {
+    return select_first(list, [&value](const QVariant& item) { return item.toString() == value; });
 }
 
 int value_or(const QComboBox& list, int fallback) {

@@ -1,27 +1,17 @@
 #include "admin/ui/keys/api_keys_page.h"
 
 #include "admin/db/dm1.h"
+#include "admin/db/query_columns_model.h"
+#include "admin/db/table_access.h"
 #include "admin/db/unit_db_api.h"
-#include "admin/db/unit_db_battery.h"
-#include "admin/db/unit_db_fms.h"
-#include "admin/db/unit_db_httptrigger.h"
-#include "admin/db/unit_db_iow.h"
-#include "admin/db/unit_db_melder.h"
-#include "admin/db/unit_db_mqtt.h"
-#include "admin/db/unit_db_pocsag.h"
-#include "admin/db/unit_db_qualify.h"
-#include "admin/db/unit_db_sds.h"
-#include "admin/db/unit_db_telnet.h"
-#include "admin/db/unit_db_texterkennung.h"
 #include "admin/db/unit_db_websocket.h"
-#include "admin/db/unit_db_zvei.h"
 #include "admin/ui/base/admin_context.h"
 #include "admin/ui/base/message_box.h"
 #include "admin/ui/base/shared_boxes.h"
 #include "admin/ui/keys/frm_apikey_new.h"
 #include "admin/ui/keys/frm_websocketkey_new.h"
-#include "admin/ui/keys/query_columns.h"
 #include "common/alarmapi/api_key_masking.h"
+#include "common/schema/link_tables.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -30,6 +20,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -77,17 +68,17 @@ void TApiKeysPage::build_key_grids() {
     auto* grids = new QHBoxLayout;
     dbgrid_apikeys =
         read_only_grid("dbgrid_apikeys",
-                       new TQueryColumns(dm.qry_api_keys,
-                                         {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")},
-                                          {QStringLiteral("APIKEY"), QStringLiteral("API-Key")}},
-                                         this),
+                       new TQueryColumnsModel(dm.qry_api_keys,
+                                              {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")},
+                                               {QStringLiteral("APIKEY"), QStringLiteral("API-Key")}},
+                                              this),
                        this);
     dbgrid_kuerzel =
         read_only_grid("dbgrid_kuerzel",
-                       new TQueryColumns(dm.qry_api_kuerzel,
-                                         {{QStringLiteral("GRUPPENKUERZEL"), QStringLiteral("Kuerzel")},
-                                          {QStringLiteral("GRUPPENNAME"), QStringLiteral("Name")}},
-                                         this),
+                       new TQueryColumnsModel(dm.qry_api_kuerzel,
+                                              {{QStringLiteral("GRUPPENKUERZEL"), QStringLiteral("Kuerzel")},
+                                               {QStringLiteral("GRUPPENNAME"), QStringLiteral("Name")}},
+                                              this),
                        this);
     grids->addWidget(dbgrid_apikeys, 1);
     grids->addWidget(dbgrid_kuerzel, 1);
@@ -141,13 +132,13 @@ void TApiKeysPage::build_websocket_keys() {
     grpb_websocket_keys = new QGroupBox(QStringLiteral("WebSocket"), this);
     grpb_websocket_keys->setObjectName(QStringLiteral("grpb_websocket_keys"));
     auto* box = new QVBoxLayout(grpb_websocket_keys);
-    dbgrid_api_websocket =
-        read_only_grid("dbgrid_api_websocket",
-                       new TQueryColumns(context_.dm().qry_api_websocket,
-                                         {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")},
-                                          {QStringLiteral("APIKEY"), QStringLiteral("Websocket-APIKey")}},
-                                         this),
-                       grpb_websocket_keys);
+    dbgrid_api_websocket = read_only_grid(
+        "dbgrid_api_websocket",
+        new TQueryColumnsModel(context_.dm().qry_api_websocket,
+                               {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")},
+                                {QStringLiteral("APIKEY"), QStringLiteral("Websocket-APIKey")}},
+                               this),
+        grpb_websocket_keys);
     box->addWidget(dbgrid_api_websocket);
     layout()->addWidget(grpb_websocket_keys);
 
@@ -198,25 +189,19 @@ void TApiKeysPage::btn_apikey_importClick() {
 void TApiKeysPage::delete_all_db_with_apikey(const QString& apikey) {
     TDM1& dm = context_.dm();
     context_.admin_log(QStringLiteral("delete_all_db_with_apikey: [%1]").arg(mask_apikey(apikey)));
+    // The key's rows go from every table that holds them, then the key itself. A table of an
+    // optional group that this station never created holds none.
+    const QStringList present = QSqlDatabase::database(dm.connection_name()).tables();
+    for (const TApiKeyLinkTable& table : apikey_link_tables) {
+        const QString name = QString::fromUtf8(table.table);
+        if (present.contains(name, Qt::CaseInsensitive))
+            TDbTable(name).delete_with_apikey(dm, apikey);
+    }
     delete_db_api_keys(dm, apikey);
-    delete_db_fms_api_with_apikey(dm, apikey);
-    delete_db_fms_remote_with_apikey(dm, apikey);
-    delete_db_iow_in_api_with_apikey(dm, apikey);
-    delete_db_pocsag_api_with_apikey(dm, apikey);
-    delete_db_qualify_api_with_apikey(dm, apikey);
-    delete_db_sds_api_with_apikey(dm, apikey);
-    delete_db_texterkennung_api_with_apikey(dm, apikey);
-    delete_db_telnet_api_with_apikey(dm, apikey);
-    delete_db_api_websocket_with_apikey(dm, apikey);
-    delete_db_zvei_api_with_apikey(dm, apikey);
-    // The alarm service alarms these links too: a deleted key leaves none of them behind.
-    delete_db_melder_api_with_apikey(dm, apikey);
-    delete_db_battery_api_with_apikey(dm, apikey);
-    delete_db_httptrigger_api_with_apikey(dm, apikey);
-    delete_db_mqtt_api_with_apikey(dm, apikey);
     // The key's details (vehicles, vehicle links) follow the deletes above.
     try {
         dm.qry_api_keys.requery();
+        dm.qry_api_websocket.requery();
     } catch (const std::exception& e) {
         context_.admin_log(QStringLiteral("!!! Error: [%1]").arg(QString::fromUtf8(e.what())));
     }

@@ -2,7 +2,7 @@
 
 #include "admin/ui/base/admin_context.h"
 #include "common/alarmapi/api_key_masking.h"
-#include "common/alarmapi/bvhttp_settings.h"
+#include "common/http/bvhttp_settings.h"
 #include "common/settings/settings_records.h"
 #include "common/text/delphi_text.h"
 #include "common/text/log_safe.h"

@@ -1,7 +1,7 @@
 #include "admin/ui/links/frm_fms_zuordnung.h"
 
 #include "admin/db/dm1.h"
-#include "admin/ui/links/query_grid_model.h"
+#include "admin/db/query_columns_model.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -86,20 +86,20 @@ Tfrm_fms_zuordnung::Tfrm_fms_zuordnung(TDM1& dm, QWidget* parent)
 
 void Tfrm_fms_zuordnung::FormCreate() {
     qry_api_keys.open();
-    dbgrid_apikeys->setModel(
-        new TQueryGridModel(qry_api_keys, {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")}}, this));
+    dbgrid_apikeys->setModel(new TQueryColumnsModel(
+        qry_api_keys, {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")}}, this));
     dbgrid_api_kuerzel->setModel(
-        new TQueryGridModel(qry_api_kuerzel,
-                            {{QStringLiteral("GRUPPENKUERZEL"), QStringLiteral("Kuerzel")},
-                             {QStringLiteral("GRUPPENNAME"), QStringLiteral("Name")}},
-                            this));
+        new TQueryColumnsModel(qry_api_kuerzel,
+                               {{QStringLiteral("GRUPPENKUERZEL"), QStringLiteral("Kuerzel")},
+                                {QStringLiteral("GRUPPENNAME"), QStringLiteral("Name")}},
+                               this));
     dbgrid_fms_remote->setModel(
-        new TQueryGridModel(qry_remote_fms,
-                            {{QStringLiteral("KENNUNG"), QStringLiteral("Kennung")},
-                             {QStringLiteral("OPTA"), QStringLiteral("OPTA")},
-                             {QStringLiteral("ISSI"), QStringLiteral("ISSI")},
-                             {QStringLiteral("BEZEICHNUNG"), QStringLiteral("Bezeichnung")}},
-                            this));
+        new TQueryColumnsModel(qry_remote_fms,
+                               {{QStringLiteral("KENNUNG"), QStringLiteral("Kennung")},
+                                {QStringLiteral("OPTA"), QStringLiteral("OPTA")},
+                                {QStringLiteral("ISSI"), QStringLiteral("ISSI")},
+                                {QStringLiteral("BEZEICHNUNG"), QStringLiteral("Bezeichnung")}},
+                               this));
     connect(dbgrid_apikeys->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())

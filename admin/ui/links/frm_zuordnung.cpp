@@ -1,12 +1,12 @@
 #include "admin/ui/links/frm_zuordnung.h"
 
 #include "admin/db/dm1.h"
+#include "admin/db/query_columns_model.h"
 #include "admin/db/source_kinds.h"
-#include "admin/ui/base/combo_values.h"
 #include "admin/ui/base/layout_tab_order.h"
 #include "admin/ui/base/message_box.h"
+#include "admin/ui/base/value_list.h"
 #include "admin/ui/links/frm_filter.h"
-#include "admin/ui/links/grid_columns.h"
 #include "common/schema/database_error.h"
 
 #include <QComboBox>
@@ -21,12 +21,11 @@
 
 namespace {
 
-QTableView* create_grid(QWidget* parent, const char* name, TDMQuery& query, TGridColumns::TColumns columns) {
+QTableView* create_grid(QWidget* parent, const char* name, TDMQuery& query,
+                        TQueryColumnsModel::TColumns columns) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(QString::fromLatin1(name));
-    auto* shown = new TGridColumns(std::move(columns), grid);
-    shown->setSourceModel(&query);
-    grid->setModel(shown);
+    grid->setModel(new TQueryColumnsModel(query, std::move(columns), grid));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -143,7 +142,7 @@ void Tfrm_zuordnung::FormShow() {
     lbl_delay->setVisible(data.show_delay);
     cmb_delay->setVisible(data.show_delay);
     if (data.show_delay)
-        select_combo_value(*cmb_delay, data.delay);
+        select_value(*cmb_delay, data.delay);
     const bool textverarbeitung = data.show_textverarbeitung && kind.text_processing;
     lbl_textverarbeitung->setVisible(textverarbeitung);
     cmb_textverarbeitung->setVisible(textverarbeitung);
@@ -174,11 +173,9 @@ void Tfrm_zuordnung::ds_api_keysDataChange(int row) {
 }
 
 int Tfrm_zuordnung::current_row(const QTableView* grid) {
+    // A row of the grid is the row of its query.
     const QModelIndex current = grid->currentIndex();
-    if (!current.isValid())
-        return -1;
-    const auto* shown = static_cast<const QSortFilterProxyModel*>(grid->model());
-    return shown->mapToSource(current).row();
+    return current.isValid() ? current.row() : -1;
 }
 
 void Tfrm_zuordnung::btn_filterClick() {
@@ -195,7 +192,7 @@ void Tfrm_zuordnung::btn_okClick() {
             .toString();
     data.nachricht = edt_nachricht->text();
     if (data.show_delay)
-        data.delay = combo_value(*cmb_delay, data.delay);
+        data.delay = value_or(*cmb_delay, data.delay);
     const bool textverarbeitung = data.show_textverarbeitung && source_kind(data.source).text_processing;
-    data.textverarbeitungid = textverarbeitung ? combo_value(*cmb_textverarbeitung, 0) : 0;
+    data.textverarbeitungid = textverarbeitung ? value_or(*cmb_textverarbeitung, 0) : 0;
 }

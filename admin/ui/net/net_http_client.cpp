@@ -1,6 +1,6 @@
 #include "admin/ui/net/net_http_client.h"
 
-#include "common/alarmapi/curl_post.h"
+#include "common/http/curl_post.h"
 #include "common/settings/settings_records.h"
 
 #include <atomic>

@@ -1,7 +1,9 @@
 #include "admin/ui/texts/db_grid.h"
 
 #include "admin/db/dm_query.h"
+#include "common/schema/db_values.h"
 
+#include <QBrush>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
@@ -11,11 +13,15 @@ const QString kId = QStringLiteral("ID");
 
 } // namespace
 
-TDbGrid::TDbGrid(TDMQuery& query, QList<TGridColumn> columns, TInactivePaint paint, const char* name,
-                 QWidget* parent)
-    : QTableView(parent), model_(new TGridModel(std::move(columns), paint, this)) {
+TDbGrid::TDbGrid(TDMQuery& query, TQueryColumnsModel::TColumns columns, TInactivePaint paint,
+                 const char* name, QWidget* parent)
+    : QTableView(parent), model_(new TQueryColumnsModel(query, std::move(columns), this)) {
     setObjectName(QLatin1String(name));
-    model_->setSourceModel(&query);
+    model_->set_background([this, paint](int row, int column) {
+        const bool painted = paint == TInactivePaint::WholeRow || column == 0;
+        const bool inactive = !db_bool(model_->value(row, QStringLiteral("AKTIV")));
+        return QVariant(QBrush(painted && inactive ? Qt::yellow : Qt::white));
+    });
     setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,18 +1,22 @@
 #pragma once
+// A read-only grid of the page "Texte" on a query of the data module: whole rows selected, one at
+// a time; the selected row is the grid's current record. When the query runs again the grid
+// stays on the record with the same ID, else it goes to the first row, as a dataset does.
 
-#include "admin/ui/texts/grid_model.h"
+#include "admin/db/query_columns_model.h"
 
 #include <QTableView>
 
 class TDMQuery;
 
-// A read-only grid of the page "Texte" on a query of the data module: whole rows selected, one at
-// a time; the selected row is the grid's current record. When the query runs again the grid
-// stays on the record with the same ID, else it goes to the first row, as a dataset does.
+// Where a grid of the page "Texte" paints an inactive record (AKTIV false) yellow; every other
+// cell is white.
+enum class TInactivePaint { FirstColumn, WholeRow };
+
 class TDbGrid : public QTableView {
     Q_OBJECT
 public:
-    TDbGrid(TDMQuery& query, QList<TGridColumn> columns, TInactivePaint paint, const char* name,
+    TDbGrid(TDMQuery& query, TQueryColumnsModel::TColumns columns, TInactivePaint paint, const char* name,
             QWidget* parent);
 
     // The current row, -1 when there is none.
@@ -31,6 +35,6 @@ signals:
 private:
     void restore_current();
 
-    TGridModel* model_ = nullptr;
+    TQueryColumnsModel* model_ = nullptr;
     int kept_id_ = 0;
 };

@@ -1,7 +1,7 @@
 #include "admin/ui/texts/frm_textverarbeitung.h"
 
 #include "admin/ui/base/editor_dialog.h"
-#include "admin/ui/base/list_values.h"
+#include "admin/ui/base/value_list.h"
 #include "admin/ui/texts/field_codes.h"
 #include "common/constants/typ_texterkennung.h"
 
@@ -165,7 +165,7 @@ void Tfrm_textverarbeitung::FormShow() {
     chb_textverarbeitung_aktiv->setChecked(data_record.aktiv);
     chb_coordinates_aktiv->setChecked(data_record.use_coordinates);
     for (const TListField& entry : lists_)
-        select_list_text(*entry.list, data_record.*entry.field);
+        select_text_value(*entry.list, data_record.*entry.field);
 }
 
 void Tfrm_textverarbeitung::btn_okClick() {
@@ -173,5 +173,5 @@ void Tfrm_textverarbeitung::btn_okClick() {
     data_record.aktiv = chb_textverarbeitung_aktiv->isChecked();
     data_record.use_coordinates = chb_coordinates_aktiv->isChecked();
     for (const TListField& entry : lists_)
-        data_record.*entry.field = selected_list_text(*entry.list, data_record.*entry.field);
+        data_record.*entry.field = text_value_or(*entry.list, data_record.*entry.field);
 }

@@ -2,7 +2,7 @@
 
 #include "admin/db/dm1.h"
 #include "admin/ui/base/editor_dialog.h"
-#include "admin/ui/base/list_values.h"
+#include "admin/ui/base/value_list.h"
 #include "admin/ui/texts/field_codes.h"
 #include "common/constants/typ_texterkennung.h"
 #include "common/schema/database_error.h"
@@ -78,9 +78,9 @@ void Tfrm_textverarbeitung_zeile::FormShow() {
     edt_keyword->setText(d.keyword);
     edt_startkeyword->setText(d.startkeyword);
     edt_stopkeyword->setText(d.stopkeyword);
-    select_list_int(*cmb_zeile, d.line);
-    select_list_text(*cmb_zuordnung, d.zuordnung);
-    select_list_int(*cmb_typ, d.typid);
+    select_value(*cmb_zeile, d.line);
+    select_text_value(*cmb_zuordnung, d.zuordnung);
+    select_value(*cmb_typ, d.typid);
     fill_suchen_ersetzen();
     show_type_controls();
 }
@@ -109,7 +109,7 @@ void Tfrm_textverarbeitung_zeile::fill_suchen_ersetzen() {
     cmb_suchen_ersetzen->addItem(QStringLiteral("deaktiviert"), 0);
     for (const auto& [name, id] : items)
         cmb_suchen_ersetzen->addItem(name, id);
-    select_list_int(*cmb_suchen_ersetzen, data_record.suchen_ersetzen_id);
+    select_value(*cmb_suchen_ersetzen, data_record.suchen_ersetzen_id);
 }
 
 void Tfrm_textverarbeitung_zeile::show_type_controls() {
@@ -130,7 +130,7 @@ void Tfrm_textverarbeitung_zeile::show_type_controls() {
 void Tfrm_textverarbeitung_zeile::btn_okClick() {
     TTextverarbeitungZeileData& d = data_record;
     d.bezeichnung = edt_beschreibung->text();
-    d.typid = selected_list_int(*cmb_typ, d.typid);
+    d.typid = value_or(*cmb_typ, d.typid);
     // Hidden edits are read too: a rule changed from text search to an expression keeps its start
     // and stop texts.
     d.keyword = edt_keyword->text();
@@ -138,9 +138,9 @@ void Tfrm_textverarbeitung_zeile::btn_okClick() {
     d.stopkeyword = edt_stopkeyword->text();
     const int typ = cmb_typ->currentIndex();
     if (typ == kLineBased)
-        d.line = selected_list_int(*cmb_zeile, d.line);
+        d.line = value_or(*cmb_zeile, d.line);
     else if (typ > kLineBased)
         d.line = 0;
-    d.zuordnung = selected_list_text(*cmb_zuordnung, d.zuordnung);
-    d.suchen_ersetzen_id = selected_list_int(*cmb_suchen_ersetzen, d.suchen_ersetzen_id);
+    d.zuordnung = text_value_or(*cmb_zuordnung, d.zuordnung);
+    d.suchen_ersetzen_id = value_or(*cmb_suchen_ersetzen, d.suchen_ersetzen_id);
 }

@@ -2,7 +2,7 @@
 
 #include "admin/ui/base/editor_dialog.h"
 #include "admin/ui/base/exclusive_edits.h"
-#include "admin/ui/base/list_values.h"
+#include "admin/ui/base/value_list.h"
 #include "common/constants/typ_texterkennung.h"
 
 #include <QCheckBox>
@@ -80,8 +80,8 @@ void Tfrm_typ_texterkennung::FormShow() {
     chb_multiline->setChecked(d.multiLine);
     // After the search text: a row with both shows only its expression.
     edt_regex->setText(d.regex);
-    select_list_int(*cmb_zeile, d.line);
-    select_list_int(*cmb_linebreak, d.linebreaktyp);
+    select_value(*cmb_zeile, d.line);
+    select_value(*cmb_linebreak, d.linebreaktyp);
     show_type_controls();
 }
 
@@ -98,12 +98,12 @@ void Tfrm_typ_texterkennung::btn_okClick() {
     TTypTexterkennungData& d = data_record;
     d.aktiv = chb_texterkennung_aktiv->isChecked();
     d.bezeichnung = edt_bezeichnung->text();
-    d.typ = selected_list_int(*cmb_typ, d.typ);
+    d.typ = value_or(*cmb_typ, d.typ);
     d.searchtext = edt_searchtext->text();
     d.stoptext = edt_stoptext->text();
     d.deletesearchtext = chb_searchtext_delete->isChecked();
     d.multiLine = chb_multiline->isChecked();
     d.regex = edt_regex->text();
-    d.line = selected_list_int(*cmb_zeile, d.line);
-    d.linebreaktyp = selected_list_int(*cmb_linebreak, d.linebreaktyp);
+    d.line = value_or(*cmb_zeile, d.line);
+    d.linebreaktyp = value_or(*cmb_linebreak, d.linebreaktyp);
 }

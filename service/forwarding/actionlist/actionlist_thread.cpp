@@ -1,7 +1,7 @@
 #include "service/forwarding/actionlist/actionlist_thread.h"
-#include "common/alarmapi/curl_post.h"
 #include "common/audio/audio_file.h"
 #include "common/audio/audio_player.h"
+#include "common/http/curl_post.h"
 #include "common/platform/thread_end.h"
 #include "common/platform/tsan_annotations.h"
 #include "service/forwarding/actionlist/action_parameters.h"

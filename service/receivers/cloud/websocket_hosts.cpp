@@ -1,6 +1,6 @@
 #include "service/receivers/cloud/websocket_hosts.h"
 
-#include "common/alarmapi/bvhttp_settings.h"
+#include "common/http/bvhttp_settings.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "admin/ui/keys/frm_apikey_new.h"
 #include "admin/ui/keys/frm_websocketkey_new.h"
 #include "admin/ui/shell/frm_admin.h"
-#include "common/alarmapi/bvhttp_settings.h"
+#include "common/http/bvhttp_settings.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "alarm_api_standin.h"
 
-#include "common/alarmapi/curl_post.h"
+#include "common/http/curl_post.h"
 #include "tests/support/deadline.h"
 
 #include <QFile>

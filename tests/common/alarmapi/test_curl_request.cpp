@@ -2,7 +2,7 @@
 // certificate check as each request asks, nothing carried from one request to the next, no
 // proxy from the environment.
 #include "alarm_api_standin.h"
-#include "common/alarmapi/curl_post.h"
+#include "common/http/curl_post.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "admin/db/db_routine.h"
 #include "admin/ui/base/editor_dialog.h"
 #include "admin/ui/base/exclusive_edits.h"
-#include "admin/ui/base/list_values.h"
+#include "admin/ui/base/value_list.h"
 #include "common/schema/database_error.h"
 
 #include <QCheckBox>
@@ -68,8 +68,7 @@ void Tfrm_texterkennung::FormShow() {
     edt_regex->setText(d.regex);
     // A new recognition (no type yet) takes the first type. A stored type that is no longer listed
     // selects nothing and is kept by "übernehmen".
-    if (!select_list_int(*cmb_texterkennung_typ, d.typid) && d.typid <= 0 &&
-        cmb_texterkennung_typ->count() > 0)
+    if (!select_value(*cmb_texterkennung_typ, d.typid) && d.typid <= 0 && cmb_texterkennung_typ->count() > 0)
         cmb_texterkennung_typ->setCurrentIndex(0);
     btn_ok->setEnabled(cmb_texterkennung_typ->count() > 0);
 }
@@ -81,5 +80,5 @@ void Tfrm_texterkennung::btn_okClick() {
     d.bezeichnung = edt_bezeichnung->text();
     d.searchtext = edt_searchtext->text();
     d.regex = edt_regex->text();
-    d.typid = selected_list_int(*cmb_texterkennung_typ, d.typid);
+    d.typid = value_or(*cmb_texterkennung_typ, d.typid);
 }

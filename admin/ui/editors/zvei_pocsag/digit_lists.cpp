@@ -1,6 +1,6 @@
 #include "admin/ui/editors/zvei_pocsag/digit_lists.h"
 
-#include "admin/ui/base/combo_values.h"
+#include "admin/ui/base/value_list.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -20,8 +20,8 @@ QHBoxLayout* create_digit_lists(QWidget* parent, const QString& name_prefix, std
 
 void show_digit_code(std::span<QComboBox* const> lists, const QString& code) {
     for (std::size_t i = 0; i < lists.size(); ++i)
-        select_combo_value(*lists[i],
-                           i < std::size_t(code.size()) ? QString(code.at(qsizetype(i))) : QString());
+        select_text_value(*lists[i],
+                          i < std::size_t(code.size()) ? QString(code.at(qsizetype(i))) : QString());
 }
 
 QString digit_code(std::span<QComboBox* const> lists) {

@@ -1,6 +1,5 @@
 #include "admin/ui/editors/zvei_pocsag/frm_pocsag.h"
 
-#include "admin/ui/base/combo_values.h"
 #include "admin/ui/base/value_list.h"
 #include "admin/ui/editors/zvei_pocsag/digit_lists.h"
 
@@ -83,11 +82,11 @@ void Tfrm_pocsag::FormShow() {
     edt_bezeichnung->setText(bezeichnung);
     edt_regex->setText(regex);
     show_digit_code(cmb_pocsag, ric);
-    select_combo_value(*cmb_pocsag_sub, sub);
-    select_combo_value(*cmb_pocsag_expressalarm, expressalarm);
-    select_combo_value(*cmb_pocsag_sonderfall, sonderfall);
-    select_combo_value(*cmb_pocsag_check_intervall, check_interval);
-    select_combo_value(*cmb_pocsag_check_doppelalarm, check_retrywait);
+    select_text_value(*cmb_pocsag_sub, sub);
+    select_value(*cmb_pocsag_expressalarm, expressalarm);
+    select_value(*cmb_pocsag_sonderfall, sonderfall);
+    select_value(*cmb_pocsag_check_intervall, check_interval);
+    select_value(*cmb_pocsag_check_doppelalarm, check_retrywait);
 }
 
 void Tfrm_pocsag::btn_okClick() {
@@ -95,9 +94,9 @@ void Tfrm_pocsag::btn_okClick() {
     bezeichnung = edt_bezeichnung->text();
     regex = edt_regex->text();
     ric = digit_code(cmb_pocsag).left(7);
-    sub = combo_text_value(*cmb_pocsag_sub, sub);
-    expressalarm = combo_value(*cmb_pocsag_expressalarm, expressalarm);
-    sonderfall = combo_value(*cmb_pocsag_sonderfall, sonderfall);
-    check_interval = combo_value(*cmb_pocsag_check_intervall, check_interval);
-    check_retrywait = combo_value(*cmb_pocsag_check_doppelalarm, check_retrywait);
+    sub = text_value_or(*cmb_pocsag_sub, sub);
+    expressalarm = value_or(*cmb_pocsag_expressalarm, expressalarm);
+    sonderfall = value_or(*cmb_pocsag_sonderfall, sonderfall);
+    check_interval = value_or(*cmb_pocsag_check_intervall, check_interval);
+    check_retrywait = value_or(*cmb_pocsag_check_doppelalarm, check_retrywait);
 }

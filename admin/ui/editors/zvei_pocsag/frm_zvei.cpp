@@ -1,6 +1,6 @@
 #include "admin/ui/editors/zvei_pocsag/frm_zvei.h"
 
-#include "admin/ui/base/combo_values.h"
+#include "admin/ui/base/value_list.h"
 #include "admin/ui/editors/zvei_pocsag/digit_lists.h"
 
 #include <QCheckBox>
@@ -42,7 +42,7 @@ void Tfrm_zvei::FormShow() {
     chb_zvei_aktiv->setChecked(aktiv);
     edt_bezeichnung->setText(bezeichnung);
     show_digit_code(cmb_zvei, zvei);
-    select_combo_value(*cmb_zvei_sirene, zvei_sirene);
+    select_text_value(*cmb_zvei_sirene, zvei_sirene);
 }
 
 void Tfrm_zvei::btn_okClick() {
@@ -50,5 +50,5 @@ void Tfrm_zvei::btn_okClick() {
     bezeichnung = edt_bezeichnung->text();
     zvei = digit_code(cmb_zvei).left(5);
     // A stored tone that no entry carries stays as it was.
-    zvei_sirene = combo_text_value(*cmb_zvei_sirene, zvei_sirene).left(1);
+    zvei_sirene = text_value_or(*cmb_zvei_sirene, zvei_sirene).left(1);
 }

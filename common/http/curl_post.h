@@ -1,9 +1,9 @@
 #pragma once
 // The one place that builds libcurl requests: the alarm-API client's JSON POST, the HTTP calls
 // of action items and the updater's file download. The program holds a TCurlGlobal
-// (common/alarmapi/curl_global.h) while it sends.
+// (common/http/curl_global.h) while it sends.
 
-#include "common/alarmapi/bvhttp_settings.h"
+#include "common/http/bvhttp_settings.h"
 
 #include <QByteArray>
 #include <QList>

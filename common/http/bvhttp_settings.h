@@ -1,8 +1,8 @@
 #pragma once
-// What the alarm-API client needs of the station's settings ([traffic], [proxy], [debug]),
-// handed to it as plain values.
+// What the alarm-API client and the file download over the HTTP transport need of the station's
+// settings ([traffic], [proxy], [debug]), handed to them as plain values.
 
-#include "common/alarmapi/bvhttp_variant.h"
+#include "common/http/bvhttp_variant.h"
 
 #include <QString>
 #include <array>

@@ -1,6 +1,6 @@
-#include "common/alarmapi/curl_post.h"
+#include "common/http/curl_post.h"
 
-#include "common/alarmapi/curl_tls_share.h"
+#include "common/http/curl_tls_share.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "common/alarmapi/curl_tls_share.h"
+#include "common/http/curl_tls_share.h"
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>

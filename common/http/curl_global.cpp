@@ -1,6 +1,6 @@
-#include "common/alarmapi/curl_global.h"
+#include "common/http/curl_global.h"
 
-#include "common/alarmapi/curl_tls_share.h"
+#include "common/http/curl_tls_share.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "common/alarmapi/bvhttp_settings.h"
+#include "common/http/bvhttp_settings.h"
 
 #ifndef BVWINS_API_HOST_0
 #define BVWINS_API_HOST_0 "api0.alarm-api.invalid"
