@@ -43,8 +43,8 @@ protected:
         place_row(caption, control, name);
         return control;
     }
-    // The same for a row that shows or hides with its caption: returns the caption's label,
-    // named label_name when given.
+    // The same for a row that shows or hides with its caption (not empty): returns the
+    // caption's label, named label_name when given.
     QLabel* add_caption_row(const QString& caption, QWidget* control, const char* name,
                             const char* label_name);
     // Adds a row of a caption (none when empty) and a control below the last row of a grid of
