@@ -19,6 +19,8 @@ struct TActionlistLinkData {
     QString alarmfrom{}; // the source word
     int alarmfromid = 0; // the source row's ID
     bool aktiv = false;
+
+    friend bool operator==(const TActionlistLinkData&, const TActionlistLinkData&) = default;
 };
 
 // The new link's ID; 0 on failure.

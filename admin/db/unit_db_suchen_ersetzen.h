@@ -12,6 +12,8 @@ struct TSuchenErsetzenData {
     int id = 0;
     QString bezeichnung;
     bool aktiv = false; // never stored: a category keeps AKTIV 1
+
+    friend bool operator==(const TSuchenErsetzenData&, const TSuchenErsetzenData&) = default;
 };
 
 // One rule of a category (suchen_ersetzen_detail).
@@ -23,6 +25,8 @@ struct TSuchenErsetzenDetailData {
     QString regex;
     bool ersetzen = false;
     bool aktiv = false;
+
+    friend bool operator==(const TSuchenErsetzenDetailData&, const TSuchenErsetzenDetailData&) = default;
 };
 
 // The data of one node of the catalogue tree: a category (Fisfolder) or a rule.

@@ -30,6 +30,8 @@ struct TTextverarbeitungData {
         zuordnung_feld6, zuordnung_feld7, zuordnung_feld8, zuordnung_feld9, zuordnung_feld10;
     bool use_coordinates = false;
     bool aktiv = false;
+
+    friend bool operator==(const TTextverarbeitungData&, const TTextverarbeitungData&) = default;
 };
 
 // Text-processing configurations (textverarbeitung). Writes log a failure's message and give their

@@ -25,6 +25,8 @@ struct TTextverarbeitungZeileData {
     int linebreaktyp = 0;          // carried, not stored
     bool multiLine = false;        // carried, not stored
     int suchen_ersetzen_id = 0;
+
+    friend bool operator==(const TTextverarbeitungZeileData&, const TTextverarbeitungZeileData&) = default;
 };
 
 // Line rules of text-processing configurations. Writes log a failure's message and give their

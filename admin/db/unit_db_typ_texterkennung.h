@@ -19,6 +19,8 @@ struct TTypTexterkennungData {
     bool multiLine = false;
     int line = 0;
     bool aktiv = false;
+
+    friend bool operator==(const TTypTexterkennungData&, const TTypTexterkennungData&) = default;
 };
 
 // Text-recognition types (typ_texterkennung). Writes and the count log a failure's message and give

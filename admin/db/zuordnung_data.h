@@ -26,4 +26,6 @@ struct TZuordnungData {
     int delay = 0;
     bool show_textverarbeitung = false;
     int textverarbeitungid = 0;
+
+    friend bool operator==(const TZuordnungData&, const TZuordnungData&) = default;
 };

@@ -224,11 +224,10 @@ void TActionPage::popup_actionitemPopup() {
 
 void TActionPage::mi_actionlist_newClick() {
     Tfrm_actionlist dialog(this);
-    dialog.bezeichnung = QString();
     if (dialog.exec() != QDialog::Accepted)
         return;
     guarded([&] {
-        dm_action_.insert_db_actionlist(dialog.bezeichnung);
+        dm_action_.insert_db_actionlist(dialog.data.bezeichnung);
         dm_action_.qry_actionlist.close();
         dm_action_.qry_actionlist.open();
     });
@@ -240,12 +239,13 @@ void TActionPage::mi_actionlist_editClick() {
     if (row < 0)
         return;
     Tfrm_actionlist dialog(this);
-    dialog.bezeichnung = lists.value(row, kBezeichnung).toString();
+    dialog.data.bezeichnung = lists.value(row, kBezeichnung).toString();
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The tree's link nodes keep the old name until the tree is next read.
     guarded([&] {
-        dm_action_.update_db_actionlist(lists.value(row, QStringLiteral("ID")).toInt(), dialog.bezeichnung);
+        dm_action_.update_db_actionlist(lists.value(row, QStringLiteral("ID")).toInt(),
+                                        dialog.data.bezeichnung);
         lists.close();
         lists.open();
     });
@@ -278,10 +278,9 @@ void TActionPage::mi_actionlist2item_newClick() {
     const int list = dm_action_.qry_actionlist.value(list_row, QStringLiteral("ID")).toInt();
     guarded([&] {
         Tfrm_actionlist2item dialog(dm_action_, this);
-        dialog.actionitemid = 0;
         if (dialog.exec() == QDialog::Accepted) {
             const int position = dm_action_.get_db_actionlist2item_max_reihenfolge(list) + 1;
-            dm_action_.insert_db_actionlist2item(list, dialog.actionitemid, position);
+            dm_action_.insert_db_actionlist2item(list, dialog.data.actionitemid, position);
         }
     });
     guarded([&] { rebuild_positions(); });
@@ -296,10 +295,10 @@ void TActionPage::mi_actionlist2item_editClick() {
     const int position = positions.value(row, QStringLiteral("REIHENFOLGE")).toInt();
     guarded([&] {
         Tfrm_actionlist2item dialog(dm_action_, this);
-        dialog.actionitemid = positions.value(row, QStringLiteral("ACTIONITEMID")).toInt();
+        dialog.data.actionitemid = positions.value(row, QStringLiteral("ACTIONITEMID")).toInt();
         // Another item at the same position: the position keeps its number.
         if (dialog.exec() == QDialog::Accepted)
-            dm_action_.update_db_actionlist2item(list, dialog.actionitemid, position);
+            dm_action_.update_db_actionlist2item(list, dialog.data.actionitemid, position);
     });
     guarded([&] { rebuild_positions(); });
 }
@@ -322,13 +321,10 @@ void TActionPage::mi_actionlist2item_deleteClick() {
 
 void TActionPage::mi_actionitem_newClick() {
     Tfrm_actionitem dialog(iow_list_, this);
-    dialog.bezeichnung = QString();
-    dialog.typ = 0;
-    dialog.parameter = QString();
     if (dialog.exec() != QDialog::Accepted)
         return;
     guarded([&] {
-        dm_action_.insert_db_actionitem(dialog.bezeichnung, dialog.typ, dialog.parameter);
+        dm_action_.insert_db_actionitem(dialog.data.bezeichnung, dialog.data.typ, dialog.data.parameter);
         dm_action_.qry_actionitem.close();
         dm_action_.qry_actionitem.open();
     });
@@ -340,15 +336,15 @@ void TActionPage::mi_actionitem_editClick() {
     if (row < 0)
         return;
     Tfrm_actionitem dialog(iow_list_, this);
-    dialog.bezeichnung = items.value(row, kBezeichnung).toString();
-    dialog.typ = items.value(row, QStringLiteral("TYP")).toInt();
-    dialog.parameter = items.value(row, QStringLiteral("PARAMETER")).toString();
+    dialog.data.bezeichnung = items.value(row, kBezeichnung).toString();
+    dialog.data.typ = items.value(row, QStringLiteral("TYP")).toInt();
+    dialog.data.parameter = items.value(row, QStringLiteral("PARAMETER")).toString();
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The type of a stored item never changes.
     guarded([&] {
-        dm_action_.update_db_actionitem(items.value(row, QStringLiteral("ID")).toInt(), dialog.bezeichnung,
-                                        dialog.parameter);
+        dm_action_.update_db_actionitem(items.value(row, QStringLiteral("ID")).toInt(),
+                                        dialog.data.bezeichnung, dialog.data.parameter);
         items.close();
         items.open();
     });

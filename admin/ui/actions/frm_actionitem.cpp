@@ -1,7 +1,6 @@
 #include "admin/ui/actions/frm_actionitem.h"
 
 #include "admin/ui/base/admin_helpers.h"
-#include "admin/ui/base/ok_cancel_buttons.h"
 #include "common/constants/action_item_typ.h"
 #include "common/text/parameter_list.h"
 
@@ -11,8 +10,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,17 +96,14 @@ QWidget* add_tab(QTabWidget* pages, const char* name, const QString& caption) {
     return page;
 }
 
-void add_row(QWidget* page, const QString& label, QWidget* field) {
+void add_page_row(QWidget* page, const QString& label, QWidget* field) {
     static_cast<QFormLayout*>(page->layout())->addRow(label, field);
 }
 
 } // namespace
 
 Tfrm_actionitem::Tfrm_actionitem(const QStringList& iow_list, QWidget* parent)
-    : QDialog(parent), iow_list_(iow_list) {
-    setObjectName(QStringLiteral("frm_actionitem"));
-    setWindowTitle(QStringLiteral("Aktion"));
-    setModal(true);
+    : TRecordDialog(parent, "frm_actionitem", QStringLiteral("Aktion")), iow_list_(iow_list) {
     build_pages();
     FormCreate();
 }
@@ -117,16 +111,11 @@ Tfrm_actionitem::Tfrm_actionitem(const QStringList& iow_list, QWidget* parent)
 Tfrm_actionitem::~Tfrm_actionitem() = default;
 
 void Tfrm_actionitem::build_pages() {
-    auto* layout = new QVBoxLayout(this);
-    auto* head = new QFormLayout;
-    edt_bezeichnung = named(new QLineEdit(this), "edt_bezeichnung");
-    cmb_typ = new_list(this, "cmb_typ");
-    head->addRow(QStringLiteral("Bezeichnung:"), edt_bezeichnung);
-    head->addRow(QStringLiteral("Typ:"), cmb_typ);
-    layout->addLayout(head);
+    edt_bezeichnung = add_row(QStringLiteral("Bezeichnung:"), new QLineEdit, "edt_bezeichnung");
+    cmb_typ = add_row(QStringLiteral("Typ:"), new QComboBox, "cmb_typ");
 
     pagecontrol = named(new QTabWidget(this), "pagecontrol");
-    layout->addWidget(pagecontrol);
+    body().addWidget(pagecontrol);
     tab_audio = add_tab(pagecontrol, "tab_audio", QStringLiteral("Audio"));
     tab_tts = add_tab(pagecontrol, "tab_tts", QStringLiteral("TTS"));
     tab_http = add_tab(pagecontrol, "tab_http", QStringLiteral("HTTP"));
@@ -143,53 +132,50 @@ void Tfrm_actionitem::build_pages() {
     sbtn_audio_file->setText(QStringLiteral("..."));
     file_row->addWidget(edt_audio_file);
     file_row->addWidget(sbtn_audio_file);
-    add_row(tab_audio, QStringLiteral("Datei:"), file);
+    add_page_row(tab_audio, QStringLiteral("Datei:"), file);
     cb_audio_repeats = new_list(tab_audio, "cb_audio_repeats");
-    add_row(tab_audio, QStringLiteral("Wiederholungen:"), cb_audio_repeats);
+    add_page_row(tab_audio, QStringLiteral("Wiederholungen:"), cb_audio_repeats);
     cb_audio_wait = new_list(tab_audio, "cb_audio_wait");
-    add_row(tab_audio, QStringLiteral("Pause in Sek:"), cb_audio_wait);
+    add_page_row(tab_audio, QStringLiteral("Pause in Sek:"), cb_audio_wait);
 
     cb_tts_repeats = new_list(tab_tts, "cb_tts_repeats");
-    add_row(tab_tts, QStringLiteral("Wiederholungen:"), cb_tts_repeats);
+    add_page_row(tab_tts, QStringLiteral("Wiederholungen:"), cb_tts_repeats);
 
     memo_http = named(new QPlainTextEdit(tab_http), "memo_http");
-    add_row(tab_http, QStringLiteral("URL:"), memo_http);
+    add_page_row(tab_http, QStringLiteral("URL:"), memo_http);
     cmb_http_type = new_list(tab_http, "cmb_http_type");
-    add_row(tab_http, QStringLiteral("Type"), cmb_http_type);
+    add_page_row(tab_http, QStringLiteral("Type"), cmb_http_type);
 
     cmb_iow_sn = new_list(tab_iow, "cmb_iow_sn");
-    add_row(tab_iow, QStringLiteral("Seriennummer"), cmb_iow_sn);
+    add_page_row(tab_iow, QStringLiteral("Seriennummer"), cmb_iow_sn);
     cmb_iow_port = new_list(tab_iow, "cmb_iow_port");
-    add_row(tab_iow, QStringLiteral("Port"), cmb_iow_port);
+    add_page_row(tab_iow, QStringLiteral("Port"), cmb_iow_port);
     cmb_iow_dauer = new_list(tab_iow, "cmb_iow_dauer");
-    add_row(tab_iow, QStringLiteral("Dauer in Sek."), cmb_iow_dauer);
+    add_page_row(tab_iow, QStringLiteral("Dauer in Sek."), cmb_iow_dauer);
 
     cb_wait_msec = new_list(tab_wait, "cb_wait_msec");
-    add_row(tab_wait, QStringLiteral("Pause in MilliSek:"), cb_wait_msec);
+    add_page_row(tab_wait, QStringLiteral("Pause in MilliSek:"), cb_wait_msec);
 
     edt_mqtt_host = named(new QLineEdit(tab_mqtt), "edt_mqtt_host");
-    add_row(tab_mqtt, QStringLiteral("Host:"), edt_mqtt_host);
+    add_page_row(tab_mqtt, QStringLiteral("Host:"), edt_mqtt_host);
     edt_mqtt_port = named(new QLineEdit(tab_mqtt), "edt_mqtt_port");
-    add_row(tab_mqtt, QStringLiteral("Port:"), edt_mqtt_port);
+    add_page_row(tab_mqtt, QStringLiteral("Port:"), edt_mqtt_port);
     edt_mqtt_topic = named(new QLineEdit(tab_mqtt), "edt_mqtt_topic");
-    add_row(tab_mqtt, QStringLiteral("Topic:"), edt_mqtt_topic);
+    add_page_row(tab_mqtt, QStringLiteral("Topic:"), edt_mqtt_topic);
     edt_mqtt_value = named(new QLineEdit(tab_mqtt), "edt_mqtt_value");
-    add_row(tab_mqtt, QStringLiteral("Wert:"), edt_mqtt_value);
+    add_page_row(tab_mqtt, QStringLiteral("Wert:"), edt_mqtt_value);
     cb_mqtt_qos_level = new_list(tab_mqtt, "cb_mqtt_qos_level");
-    add_row(tab_mqtt, QStringLiteral("QoS:"), cb_mqtt_qos_level);
+    add_page_row(tab_mqtt, QStringLiteral("QoS:"), cb_mqtt_qos_level);
     cb_mqtt_qos_timeout = new_list(tab_mqtt, "cb_mqtt_qos_timeout");
-    add_row(tab_mqtt, QStringLiteral("Timeout:"), cb_mqtt_qos_timeout);
+    add_page_row(tab_mqtt, QStringLiteral("Timeout:"), cb_mqtt_qos_timeout);
     cb_mqtt_qos_interval = new_list(tab_mqtt, "cb_mqtt_qos_interval");
-    add_row(tab_mqtt, QStringLiteral("Interval:"), cb_mqtt_qos_interval);
+    add_page_row(tab_mqtt, QStringLiteral("Interval:"), cb_mqtt_qos_interval);
 
-    const TOkCancelButtons buttons = add_ok_cancel_buttons(*this, *layout);
-    btn_ok = buttons.ok;
-    btn_cancel = buttons.cancel;
+    add_buttons();
 
     // activated: the operator's choice only, never a selection made by the show.
     connect(cmb_typ, &QComboBox::activated, this, &Tfrm_actionitem::cmb_typChange);
     connect(sbtn_audio_file, &QToolButton::clicked, this, &Tfrm_actionitem::sbtn_audio_fileClick);
-    connect(btn_ok, &QPushButton::clicked, this, &Tfrm_actionitem::btn_okClick);
 }
 
 void Tfrm_actionitem::FormCreate() {
@@ -227,38 +213,33 @@ void Tfrm_actionitem::FormCreate() {
     serialnumber_list.clear();
 }
 
-void Tfrm_actionitem::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void Tfrm_actionitem::FormShow() {
-    edt_bezeichnung->setText(bezeichnung);
-    const int stored = cmb_typ->findData(typ);
+    edt_bezeichnung->setText(data.bezeichnung);
+    typ_ = data.typ;
+    const int stored = cmb_typ->findData(typ_);
     if (stored >= 0) {
         cmb_typ->setCurrentIndex(stored);
         cmb_typ->setEnabled(false);
     }
-    if (typ == 0)
+    if (typ_ == 0)
         cmb_typChange();
     show_type_page();
     read_parameter();
 }
 
 void Tfrm_actionitem::cmb_typChange() {
-    typ = cmb_typ->currentData().toInt();
+    typ_ = cmb_typ->currentData().toInt();
     show_type_page();
 }
 
 void Tfrm_actionitem::show_type_page() {
     for (int i = 0; i < pagecontrol->count(); ++i)
-        pagecontrol->setTabVisible(i, i == typ - 1);
-    if (typ >= aiAUDIO && typ <= aiMQTT)
-        pagecontrol->setCurrentIndex(typ - 1);
-    if (typ == aiHTTP && cmb_http_type->currentIndex() < 0)
+        pagecontrol->setTabVisible(i, i == typ_ - 1);
+    if (typ_ >= aiAUDIO && typ_ <= aiMQTT)
+        pagecontrol->setCurrentIndex(typ_ - 1);
+    if (typ_ == aiHTTP && cmb_http_type->currentIndex() < 0)
         cmb_http_type->setCurrentIndex(0);
-    if (typ == aiIOW && !iow_lists_filled_) {
+    if (typ_ == aiIOW && !iow_lists_filled_) {
         iow_lists_filled_ = true;
         for (int n = 0; n < kIowPorts; ++n)
             cmb_iow_port->addItem(iow_port_to_string(n));
@@ -270,7 +251,7 @@ void Tfrm_actionitem::show_type_page() {
 }
 
 void Tfrm_actionitem::read_parameter() {
-    const QStringList entries = read_parameter_list(parameter);
+    const QStringList entries = read_parameter_list(data.parameter);
     const auto apply = [&entries](const char* key, const auto& set) {
         const QString name = QLatin1String(key);
         if (parameter_has(entries, name))
@@ -301,13 +282,14 @@ void Tfrm_actionitem::sbtn_audio_fileClick() {
         edt_audio_file->setText(file);
 }
 
-void Tfrm_actionitem::btn_okClick() {
-    bezeichnung = edt_bezeichnung->text();
+void Tfrm_actionitem::copy_back() {
+    data.bezeichnung = edt_bezeichnung->text();
+    data.typ = typ_;
     QList<TParameterEntry> entries;
     const auto set = [&entries](const char* key, const QString& value) {
         entries.append({QLatin1String(key), value});
     };
-    switch (typ) {
+    switch (typ_) {
     case aiAUDIO:
         set("audio_file", edt_audio_file->text());
         set("audio_repeats", selected_number(cb_audio_repeats));
@@ -341,6 +323,5 @@ void Tfrm_actionitem::btn_okClick() {
         break;
     }
     // An empty value leaves its key out.
-    parameter = write_parameter_list(entries);
-    accept();
+    data.parameter = write_parameter_list(entries);
 }

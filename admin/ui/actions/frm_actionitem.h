@@ -1,31 +1,34 @@
 #pragma once
 
-#include <QDialog>
+#include "admin/ui/base/record_dialog.h"
+
 #include <QString>
 #include <QStringList>
 
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
-class QShowEvent;
 class QTabWidget;
 class QToolButton;
 
-// The dialog "Aktion": one action item's name, type and the settings of its type, stored as a
-// parameter list (common/text/parameter_list.h). The caller sets bezeichnung, typ (0 for a new
-// item) and parameter, runs the dialog and reads them back after "übernehmen". Every show fills
-// the controls from the fields; the type of a stored item cannot be changed.
-class Tfrm_actionitem : public QDialog {
+// An action item as its dialog edits it.
+struct TActionItemData {
+    QString bezeichnung;
+    int typ = 0;       // TActionItemTyp; 0 for a new item
+    QString parameter; // the settings of its type as a parameter list (common/text/parameter_list.h)
+
+    friend bool operator==(const TActionItemData&, const TActionItemData&) = default;
+};
+
+// The dialog "Aktion": one action item's name, type and the settings of its type. The type of a
+// stored item cannot be changed.
+class Tfrm_actionitem : public TRecordDialog<TActionItemData> {
     Q_OBJECT
 public:
     // iow_list: the serial numbers of the IO-Warrior devices the program knows.
     explicit Tfrm_actionitem(const QStringList& iow_list, QWidget* parent = nullptr);
     ~Tfrm_actionitem() override;
 
-    QString bezeichnung;
-    int typ = 0;
-    QString parameter;
     // The device serial numbers the IO-Warrior page offers (filled when that page first shows).
     QStringList serialnumber_list;
 
@@ -56,28 +59,27 @@ public:
     QComboBox* cb_mqtt_qos_level = nullptr;
     QComboBox* cb_mqtt_qos_timeout = nullptr;
     QComboBox* cb_mqtt_qos_interval = nullptr;
-    QPushButton* btn_ok = nullptr;
-    QPushButton* btn_cancel = nullptr;
 
 public slots:
-    // The operator chose a type: typ takes its number and its page shows.
+    // The operator chose a type: its page shows.
     void cmb_typChange();
-    // Shows the page of typ alone (none outside 1..6) and fills what that page needs first.
+    // Shows the page of the type chosen alone (none outside 1..6) and fills what that page needs
+    // first.
     void show_type_page();
     void sbtn_audio_fileClick();
-    // Writes the fields from the controls and closes the dialog with "übernehmen".
-    void btn_okClick();
+
+    void FormShow() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void copy_back() override;
 
 private:
     void build_pages();
     void FormCreate();
-    void FormShow();
     // Sets the controls of the keys found in the parameter list.
     void read_parameter();
 
     QStringList iow_list_;
     bool iow_lists_filled_ = false;
+    int typ_ = 0; // the type chosen
 };

@@ -1,28 +1,28 @@
 #pragma once
 
-#include <QDialog>
+#include "admin/ui/base/record_dialog.h"
+
 #include <QString>
 
 class QLineEdit;
-class QPushButton;
-class QShowEvent;
 
-// The dialog "Aktionsliste bearbeiten": the name of an action list. The caller sets bezeichnung,
-// runs the dialog and reads it back after "übernehmen".
-class Tfrm_actionlist : public QDialog {
+// An action list as its dialog edits it: the list's name.
+struct TActionlistData {
+    QString bezeichnung;
+
+    friend bool operator==(const TActionlistData&, const TActionlistData&) = default;
+};
+
+// The dialog "Aktionsliste bearbeiten": the name of an action list.
+class Tfrm_actionlist : public TRecordDialog<TActionlistData> {
     Q_OBJECT
 public:
     explicit Tfrm_actionlist(QWidget* parent = nullptr);
 
-    QString bezeichnung;
+    void FormShow() override;
 
     QLineEdit* edt_bezeichnung = nullptr;
-    QPushButton* btn_ok = nullptr;
-    QPushButton* btn_cancel = nullptr;
-
-public slots:
-    void btn_okClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void copy_back() override;
 };

@@ -12,6 +12,7 @@
 #include <QString>
 
 class QGridLayout;
+class QLabel;
 class QPushButton;
 class QShowEvent;
 class QVBoxLayout;
@@ -42,6 +43,13 @@ protected:
         place_row(caption, control, name);
         return control;
     }
+    // The same for a row that shows or hides with its caption (not empty): returns the
+    // caption's label, named label_name when given.
+    QLabel* add_caption_row(const QString& caption, QWidget* control, const char* name,
+                            const char* label_name);
+    // Adds a row of a caption (none when empty) and a control below the last row of a grid of
+    // its own (on a page of the dialog); returns the caption's label (null without caption).
+    static QLabel* add_grid_row(QGridLayout& grid, const QString& caption, QWidget* control);
     // The caption rows' grid, and the layout that holds it, for what a dialog places beside or
     // below the rows.
     QGridLayout& rows() const { return *rows_; }
@@ -52,7 +60,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void place_row(const QString& caption, QWidget* control, const char* name);
+    QLabel* place_row(const QString& caption, QWidget* control, const char* name);
 
     QVBoxLayout* body_ = nullptr;
     QGridLayout* rows_ = nullptr;

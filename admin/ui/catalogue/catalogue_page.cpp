@@ -115,10 +115,10 @@ void TCataloguePage::show_not_saved() {
 
 void TCataloguePage::btn_vst_se_new_masterClick() {
     Tfrm_suchen_ersetzen dialog(context_.dialog_parent());
-    dialog.data_record = {.id = 0, .bezeichnung = QString(), .aktiv = true};
+    dialog.data = {.id = 0, .bezeichnung = QString(), .aktiv = true};
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (insert_db_suchen_ersetzen(context_.dm(), dialog.data_record) <= 0)
+    if (insert_db_suchen_ersetzen(context_.dm(), dialog.data) <= 0)
         show_not_saved();
     else
         rebuild();
@@ -153,10 +153,10 @@ void TCataloguePage::mi_vst_suchen_ersetzen_editClick() {
     if (!node)
         return;
     Tfrm_suchen_ersetzen dialog(context_.dialog_parent());
-    dialog.data_record = {.id = node->Fid, .bezeichnung = node->Fbezeichnung, .aktiv = node->Faktiv};
+    dialog.data = {.id = node->Fid, .bezeichnung = node->Fbezeichnung, .aktiv = node->Faktiv};
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (update_db_suchen_ersetzen(context_.dm(), dialog.data_record) == 1)
+    if (update_db_suchen_ersetzen(context_.dm(), dialog.data) == 1)
         rebuild();
     else
         show_not_saved();
@@ -181,16 +181,16 @@ void TCataloguePage::mi_vst_suchen_ersetzen_detail_newClick() {
     if (!node)
         return;
     Tfrm_suchen_ersetzen_detail dialog(context_.dialog_parent());
-    dialog.data_record = {.id = 0,
-                          .typid = node->Fid,
-                          .bezeichnung = QString(),
-                          .searchtext = QString(),
-                          .regex = QString(),
-                          .ersetzen = true,
-                          .aktiv = true};
+    dialog.data = {.id = 0,
+                   .typid = node->Fid,
+                   .bezeichnung = QString(),
+                   .searchtext = QString(),
+                   .regex = QString(),
+                   .ersetzen = true,
+                   .aktiv = true};
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (insert_db_suchen_ersetzen_detail(context_.dm(), dialog.data_record) <= 0)
+    if (insert_db_suchen_ersetzen_detail(context_.dm(), dialog.data) <= 0)
         show_not_saved();
     else
         rebuild();
@@ -201,16 +201,16 @@ void TCataloguePage::mi_vst_suchen_ersetzen_detail_editClick() {
     if (!node)
         return;
     Tfrm_suchen_ersetzen_detail dialog(context_.dialog_parent());
-    dialog.data_record = {.id = node->Fid,
-                          .typid = 0,
-                          .bezeichnung = node->Fbezeichnung,
-                          .searchtext = node->Fsearchtext,
-                          .regex = node->Fregex,
-                          .ersetzen = node->Fersetzen,
-                          .aktiv = node->Faktiv};
+    dialog.data = {.id = node->Fid,
+                   .typid = 0,
+                   .bezeichnung = node->Fbezeichnung,
+                   .searchtext = node->Fsearchtext,
+                   .regex = node->Fregex,
+                   .ersetzen = node->Fersetzen,
+                   .aktiv = node->Faktiv};
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (update_db_suchen_ersetzen_detail(context_.dm(), dialog.data_record) == 1)
+    if (update_db_suchen_ersetzen_detail(context_.dm(), dialog.data) == 1)
         rebuild();
     else
         show_not_saved();

@@ -60,27 +60,24 @@ void TActionListLinkEditor::new_actionlist_link() {
     const std::unique_ptr<Tfrm_actionlist_zuordnung> dialog = new_dialog(context_);
     if (!dialog)
         return;
-    dialog->aktiv = true;
+    const int input_id = kind.source_id(*input);
+    dialog->data = TActionlistLinkData{
+        .alarmfrom = QString::fromLatin1(kind.actionlist_link_word), .alarmfromid = input_id, .aktiv = true};
     if (dialog->exec() != QDialog::Accepted)
         return;
-    const int input_id = kind.source_id(*input);
-    const int apiid = insert_db_actionlist_api(
-        context_.dm(), TActionlistLinkData{.actionlistid = dialog->actionlistid,
-                                           .alarmfrom = QString::fromLatin1(kind.actionlist_link_word),
-                                           .alarmfromid = input_id,
-                                           .aktiv = dialog->aktiv});
+    const int apiid = insert_db_actionlist_api(context_.dm(), dialog->data);
     // A link that was not stored would have no ID to edit, switch or delete it by.
     if (apiid < 1) {
         show_not_saved_error(context_.dialog_parent());
         return;
     }
     auto link = std::make_unique<TTreeDataClass>();
-    link->Fbezeichnung = link_text(dialog->bezeichnung);
-    link->Fis_aktiv = dialog->aktiv;
+    link->Fbezeichnung = link_text(dialog->bezeichnung());
+    link->Fis_aktiv = dialog->data.aktiv;
     kind.set_source_id(*link, input_id);
     link->Fsource = TInternDataSource::dsACTIONLIST;
     link->Fapiid = apiid;
-    link->Factionlistid = dialog->actionlistid;
+    link->Factionlistid = dialog->data.actionlistid;
     link->Fis_kuerzel = true;
     tree.add_child(input, std::move(link));
     tree.node_changed(input);
@@ -94,18 +91,15 @@ void TActionListLinkEditor::edit_actionlist_link() {
     const std::unique_ptr<Tfrm_actionlist_zuordnung> dialog = new_dialog(context_);
     if (!dialog)
         return;
-    dialog->actionlistid = link->Factionlistid;
-    dialog->aktiv = link->Fis_aktiv;
+    dialog->data = TActionlistLinkData{.actionlistid = link->Factionlistid, .aktiv = link->Fis_aktiv};
     if (dialog->exec() != QDialog::Accepted)
         return;
-    if (!update_db_actionlist_api(
-            context_.dm(), TActionlistLinkData{.actionlistid = dialog->actionlistid, .aktiv = dialog->aktiv},
-            link->Fapiid)) {
+    if (!update_db_actionlist_api(context_.dm(), dialog->data, link->Fapiid)) {
         show_edit_error(context_.dialog_parent());
         return;
     }
-    link->Fis_aktiv = dialog->aktiv;
-    link->Fbezeichnung = link_text(dialog->bezeichnung);
-    link->Factionlistid = dialog->actionlistid;
+    link->Fis_aktiv = dialog->data.aktiv;
+    link->Fbezeichnung = link_text(dialog->bezeichnung());
+    link->Factionlistid = dialog->data.actionlistid;
     tree.node_changed(link);
 }

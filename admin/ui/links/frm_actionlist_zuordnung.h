@@ -1,36 +1,32 @@
 #pragma once
 
-#include <QDialog>
+#include "admin/db/unit_db_action.h"
+#include "admin/ui/base/record_dialog.h"
+
 #include <QString>
 
 class QCheckBox;
 class QComboBox;
-class QPushButton;
-class QShowEvent;
 class TDM1;
 
-// The dialog that chooses the action list of a link and whether the link is active. Its list holds
-// every action list by name, filled when the dialog is created, the first one selected. The caller
-// sets actionlistid and aktiv, runs the dialog and reads actionlistid, bezeichnung (the list's
-// name) and aktiv after "übernehmen", which stays disabled while there is no list to choose.
-class Tfrm_actionlist_zuordnung : public QDialog {
+// The dialog that chooses the action list of a link (data.actionlistid) and whether the link is
+// active (data.aktiv); the link's source (data.alarmfrom, data.alarmfromid) comes back unchanged.
+// Its list holds every action list by name, filled when the dialog is created, the first one
+// selected. "übernehmen" stays disabled while there is no list to choose.
+class Tfrm_actionlist_zuordnung : public TRecordDialog<TActionlistLinkData> {
     Q_OBJECT
 public:
     // Reads the action lists; raises TDatabaseError when that fails.
     explicit Tfrm_actionlist_zuordnung(TDM1& dm, QWidget* parent = nullptr);
 
-    int actionlistid = 0;
-    QString bezeichnung;
-    bool aktiv = false;
+    void FormShow() override;
+    // The name of the list chosen.
+    QString bezeichnung() const;
 
     QComboBox* cmb_bezeichnung = nullptr;
     QCheckBox* chb_actionlist_aktiv = nullptr;
-    QPushButton* btn_ok = nullptr;
-    QPushButton* btn_cancel = nullptr;
-
-public slots:
-    void btn_okClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool accept_typed() override;
+    void copy_back() override;
 };

@@ -1,28 +1,29 @@
 #pragma once
 
-#include <QDialog>
+#include "admin/ui/base/record_dialog.h"
+
 #include <QString>
 
 class QPlainTextEdit;
-class QPushButton;
-class QShowEvent;
 
-// The dialog "Filter": the filter statement of a ZVEI link. FormShow puts `sql` into the memo;
-// "übernehmen" takes the memo's lines joined with CR LF, trimmed of leading and trailing blanks and
-// control characters, and closes with OK.
-class Tfrm_filter : public QDialog {
+// The filter statement of a ZVEI link.
+struct TFilterData {
+    QString sql;
+
+    friend bool operator==(const TFilterData&, const TFilterData&) = default;
+};
+
+// The dialog "Filter": data.sql in the memo; "übernehmen" takes the memo's lines joined with
+// CR LF, trimmed of leading and trailing blanks and control characters.
+class Tfrm_filter : public TRecordDialog<TFilterData> {
     Q_OBJECT
 public:
     explicit Tfrm_filter(QWidget* parent);
 
-    void FormShow();
-    void btn_okClick();
-
-    QString sql;
+    void FormShow() override;
 
     QPlainTextEdit* memo_filter = nullptr;
-    QPushButton* btn_ok = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void copy_back() override;
 };

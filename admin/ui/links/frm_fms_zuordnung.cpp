@@ -7,7 +7,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -54,11 +53,9 @@ QString text_at(const TDMQuery& query, int row, const char* column) {
 } // namespace
 
 Tfrm_fms_zuordnung::Tfrm_fms_zuordnung(TDM1& dm, QWidget* parent)
-    : TFormDialog(parent), qry_api_keys(dm.qry_api_keys), qry_api_kuerzel(dm.qry_api_kuerzel),
-      qry_remote_fms(dm.qry_remote_fms), dm_(dm) {
-    setObjectName(QStringLiteral("frm_fms_zuordnung"));
-    setWindowTitle(QStringLiteral("FMS-Zuordnung"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    : TRecordDialog(parent, "frm_fms_zuordnung", QStringLiteral("FMS-Zuordnung")),
+      qry_api_keys(dm.qry_api_keys), qry_api_kuerzel(dm.qry_api_kuerzel), qry_remote_fms(dm.qry_remote_fms),
+      dm_(dm) {
     dbgrid_apikeys = new_grid(this, "dbgrid_apikeys");
     dbgrid_api_kuerzel = new_grid(this, "dbgrid_api_kuerzel");
     dbgrid_fms_remote = new_grid(this, "dbgrid_fms_remote");
@@ -67,20 +64,17 @@ Tfrm_fms_zuordnung::Tfrm_fms_zuordnung(TDM1& dm, QWidget* parent)
     StaticText_nachricht->setObjectName(QStringLiteral("StaticText_nachricht"));
     edt_nachricht = new QLineEdit(this);
     edt_nachricht->setObjectName(QStringLiteral("edt_nachricht"));
-    btn_ok = new QPushButton(QStringLiteral("übernehmen"), this);
-    btn_ok->setObjectName(QStringLiteral("btn_ok"));
-    btn_ok->setDefault(true);
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = &body();
     layout->addWidget(dbgrid_apikeys, 1);
     layout->addWidget(dbgrid_api_kuerzel, 2);
     layout->addWidget(dbgrid_fms_remote, 2);
     layout->addWidget(StaticText_nachricht);
     layout->addWidget(edt_nachricht);
-    layout->addWidget(btn_ok, 0, Qt::AlignRight);
+    add_buttons();
+    layout->setSizeConstraint(QLayout::SetDefaultConstraint);
     setFixedSize(470, 520);
 
-    connect(btn_ok, &QPushButton::clicked, this, &Tfrm_fms_zuordnung::btn_okClick);
     FormCreate();
 }
 
@@ -138,7 +132,7 @@ void Tfrm_fms_zuordnung::FormShow() {
     edt_nachricht->setVisible(!data.is_status);
 }
 
-void Tfrm_fms_zuordnung::btn_okClick() {
+void Tfrm_fms_zuordnung::copy_back() {
     // Without a row (an empty list) a value is empty.
     data.apikey = text_at(qry_api_keys, dbgrid_apikeys->currentIndex().row(), "APIKEY");
     const int vehicle = dbgrid_fms_remote->currentIndex().row();
@@ -149,5 +143,4 @@ void Tfrm_fms_zuordnung::btn_okClick() {
         data.gruppenkuerzel =
             text_at(qry_api_kuerzel, dbgrid_api_kuerzel->currentIndex().row(), "GRUPPENKUERZEL");
     data.nachricht = edt_nachricht->text();
-    accept();
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "admin/db/zuordnung_data.h"
-#include "admin/ui/base/form_dialog.h"
+#include "admin/ui/base/record_dialog.h"
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTableView;
 class TDM1;
 class TDMQuery;
@@ -14,19 +13,16 @@ class TDMQuery;
 // (data.is_status), one of the key's cloud vehicles; otherwise to one of the key's groups with a
 // message. The grids show the data module's key list and, for the key selected, its groups and
 // vehicles.
-class Tfrm_fms_zuordnung : public TFormDialog {
+class Tfrm_fms_zuordnung : public TRecordDialog<TZuordnungData> {
     Q_OBJECT
 public:
     Tfrm_fms_zuordnung(TDM1& dm, QWidget* parent);
-
-    TZuordnungData data;
 
     QTableView* dbgrid_apikeys = nullptr;
     QTableView* dbgrid_api_kuerzel = nullptr;
     QTableView* dbgrid_fms_remote = nullptr;
     QLabel* StaticText_nachricht = nullptr;
     QLineEdit* edt_nachricht = nullptr;
-    QPushButton* btn_ok = nullptr;
 
     // The key list and, for its selected row, the groups and vehicles of that key.
     TDMQuery& qry_api_keys;
@@ -35,9 +31,11 @@ public:
 
     void FormCreate();
     void FormShow() override;
-    void btn_okClick();
     // The key of row `row` became the selected one: its groups and vehicles are loaded.
     void ds_api_keysDataChange(int row);
+
+protected:
+    void copy_back() override;
 
 private:
     TDM1& dm_;

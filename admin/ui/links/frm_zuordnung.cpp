@@ -3,7 +3,6 @@
 #include "admin/db/dm1.h"
 #include "admin/db/query_columns_model.h"
 #include "admin/db/source_kinds.h"
-#include "admin/ui/base/layout_tab_order.h"
 #include "admin/ui/base/message_box.h"
 #include "admin/ui/base/value_list.h"
 #include "admin/ui/links/frm_filter.h"
@@ -52,13 +51,8 @@ void walk_to(QTableView* grid, const TDMQuery& query, const QString& column, con
 
 } // namespace
 
-Tfrm_zuordnung::Tfrm_zuordnung(TDM1& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
-    setObjectName(QStringLiteral("frm_zuordnung"));
-    setWindowTitle(QStringLiteral("Zuordnung"));
-    follow_layout_tab_order(*this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(341, 551);
+Tfrm_zuordnung::Tfrm_zuordnung(TDM1& dm, QWidget* parent)
+    : TRecordDialog(parent, "frm_zuordnung", QStringLiteral("Zuordnung")), dm_(dm) {
 
     dbgrid_apikeys = create_grid(this, "dbgrid_apikeys", dm_.qry_api_keys,
                                  {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")}});
@@ -80,14 +74,11 @@ Tfrm_zuordnung::Tfrm_zuordnung(TDM1& dm, QWidget* parent) : QDialog(parent), dm_
     lbl_textverarbeitung->setObjectName(QStringLiteral("lbl_textverarbeitung"));
     cmb_textverarbeitung = new QComboBox(this);
     cmb_textverarbeitung->setObjectName(QStringLiteral("cmb_textverarbeitung"));
-    btn_ok = new QPushButton(QStringLiteral("übernehmen"), this);
-    btn_ok->setObjectName(QStringLiteral("btn_ok"));
-    btn_ok->setDefault(true);
     for (QWidget* optional : std::initializer_list<QWidget*>{lbl_delay, cmb_delay, btn_filter,
                                                              lbl_textverarbeitung, cmb_textverarbeitung})
         optional->hide();
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = &body();
     layout->addWidget(dbgrid_apikeys, 1);
     layout->addWidget(dbgrid_api_kuerzel, 2);
     layout->addWidget(StaticText_nachricht);
@@ -97,7 +88,9 @@ Tfrm_zuordnung::Tfrm_zuordnung(TDM1& dm, QWidget* parent) : QDialog(parent), dm_
     layout->addWidget(btn_filter, 0, Qt::AlignLeft);
     layout->addWidget(lbl_textverarbeitung);
     layout->addWidget(cmb_textverarbeitung);
-    layout->addWidget(btn_ok);
+    add_buttons();
+    layout->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setFixedSize(341, 551);
 
     connect(dbgrid_apikeys->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -105,10 +98,6 @@ Tfrm_zuordnung::Tfrm_zuordnung(TDM1& dm, QWidget* parent) : QDialog(parent), dm_
                     ds_api_keysDataChange(current.row());
             });
     connect(btn_filter, &QPushButton::clicked, this, &Tfrm_zuordnung::btn_filterClick);
-    connect(btn_ok, &QPushButton::clicked, this, [this] {
-        btn_okClick();
-        accept();
-    });
     FormCreate();
 }
 
@@ -117,11 +106,6 @@ void Tfrm_zuordnung::FormCreate() {
     cmb_delay->addItem(QStringLiteral("Deaktiviert"), 0);
     for (int n = 1; n <= 120; ++n)
         cmb_delay->addItem(QStringLiteral("%1 Sekunden").arg(n), n);
-}
-
-void Tfrm_zuordnung::showEvent(QShowEvent* event) {
-    FormShow();
-    QDialog::showEvent(event);
 }
 
 void Tfrm_zuordnung::FormShow() {
@@ -180,12 +164,12 @@ int Tfrm_zuordnung::current_row(const QTableView* grid) {
 
 void Tfrm_zuordnung::btn_filterClick() {
     Tfrm_filter filter(this);
-    filter.sql = data.filter;
+    filter.data.sql = data.filter;
     if (filter.exec() == QDialog::Accepted)
-        data.filter = filter.sql;
+        data.filter = filter.data.sql;
 }
 
-void Tfrm_zuordnung::btn_okClick() {
+void Tfrm_zuordnung::copy_back() {
     data.apikey = dm_.qry_api_keys.value(current_row(dbgrid_apikeys), QStringLiteral("APIKEY")).toString();
     data.gruppenkuerzel =
         dm_.qry_api_kuerzel.value(current_row(dbgrid_api_kuerzel), QStringLiteral("GRUPPENKUERZEL"))

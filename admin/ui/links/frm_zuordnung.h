@@ -1,14 +1,12 @@
 #pragma once
 
 #include "admin/db/zuordnung_data.h"
-
-#include <QDialog>
+#include "admin/ui/base/record_dialog.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QShowEvent;
 class QTableView;
 class TDM1;
 
@@ -18,19 +16,16 @@ class TDM1;
 // key reloads them through ds_api_keysDataChange); FormShow selects the link's key and group (a
 // key or group not in its list selects the list's last row), fills the message edit, and shows
 // the delay list, the filter button and the text-processing list as `data` says.
-class Tfrm_zuordnung : public QDialog {
+class Tfrm_zuordnung : public TRecordDialog<TZuordnungData> {
     Q_OBJECT
 public:
     Tfrm_zuordnung(TDM1& dm, QWidget* parent);
 
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void btn_filterClick();
-    void btn_okClick();
     // The key grid moved to `row`: its groups are loaded.
     void ds_api_keysDataChange(int row);
-
-    TZuordnungData data;
 
     QTableView* dbgrid_apikeys = nullptr;
     QTableView* dbgrid_api_kuerzel = nullptr;
@@ -41,10 +36,9 @@ public:
     QPushButton* btn_filter = nullptr;
     QLabel* lbl_textverarbeitung = nullptr;
     QComboBox* cmb_textverarbeitung = nullptr;
-    QPushButton* btn_ok = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void copy_back() override;
 
 private:
     // The query row of the grid's current row; -1 when it has none.

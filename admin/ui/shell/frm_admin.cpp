@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -254,6 +255,10 @@ void Tfrm_admin::splash(int position, const QString& text) {
 
 void Tfrm_admin::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // Restoring a minimised window shows it again: what was typed and not yet saved stays.
+    if (event->spontaneous() || shown_)
+        return;
+    shown_ = true;
     FormShow();
 }
 

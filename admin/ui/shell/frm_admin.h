@@ -166,4 +166,5 @@ private:
     TOptionsPage* options_page_ = nullptr;
     TActionPage* action_page_ = nullptr;
     bool closed_ = false;
+    bool shown_ = false; // FormShow has run (on the first show the program made)
 };

@@ -1,6 +1,5 @@
 #include "admin/ui/texts/frm_textverarbeitung.h"
 
-#include "admin/ui/base/editor_dialog.h"
 #include "admin/ui/base/value_list.h"
 #include "admin/ui/texts/field_codes.h"
 #include "common/constants/typ_texterkennung.h"
@@ -10,8 +9,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -79,34 +76,33 @@ void fill_separators(QComboBox& list, int count) {
 
 } // namespace
 
-Tfrm_textverarbeitung::Tfrm_textverarbeitung(QWidget* parent) : QDialog(parent) {
-    set_editor_dialog_frame(*this, "frm_textverarbeitung", QStringLiteral("Textverarbeitung"));
-    auto* frame = new QVBoxLayout(this);
-    frame->setSizeConstraint(QLayout::SetFixedSize);
+Tfrm_textverarbeitung::Tfrm_textverarbeitung(QWidget* parent)
+    : TRecordDialog(parent, "frm_textverarbeitung", QStringLiteral("Textverarbeitung")) {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    frame->addWidget(PageControl1);
+    body().addWidget(PageControl1);
     tab_allgemein = add_tab(PageControl1, "tab_allgemein", QStringLiteral("Allgemein"));
     tab_zuordnung = add_tab(PageControl1, "tab_zuordnung", QStringLiteral("Zuordnung"));
     tab_nachricht = add_tab(PageControl1, "tab_nachricht", QStringLiteral("Nachricht"));
 
     auto* general = new QGridLayout(tab_allgemein);
-    edt_beschreibung = make_named<QLineEdit>(tab_allgemein, "edt_beschreibung");
-    cmb_delimiter = make_named<QComboBox>(tab_allgemein, "cmb_delimiter");
-    chb_coordinates_aktiv = make_named<QCheckBox>(tab_allgemein, "chb_coordinates_aktiv");
-    chb_textverarbeitung_aktiv = make_named<QCheckBox>(tab_allgemein, "chb_textverarbeitung_aktiv");
-    add_editor_row(*general, QStringLiteral("Beschreibung"), edt_beschreibung);
-    add_editor_row(*general, QStringLiteral("Trennzeichen"), cmb_delimiter);
-    add_editor_row(*general, QStringLiteral("Koordinaten"), chb_coordinates_aktiv);
-    add_editor_row(*general, QStringLiteral("aktiv"), chb_textverarbeitung_aktiv);
+    edt_beschreibung = new QLineEdit(tab_allgemein);
+    edt_beschreibung->setObjectName(QStringLiteral("edt_beschreibung"));
+    cmb_delimiter = make_list(tab_allgemein, QStringLiteral("cmb_delimiter"));
+    chb_coordinates_aktiv = new QCheckBox(tab_allgemein);
+    chb_coordinates_aktiv->setObjectName(QStringLiteral("chb_coordinates_aktiv"));
+    chb_textverarbeitung_aktiv = new QCheckBox(tab_allgemein);
+    chb_textverarbeitung_aktiv->setObjectName(QStringLiteral("chb_textverarbeitung_aktiv"));
+    add_grid_row(*general, QStringLiteral("Beschreibung"), edt_beschreibung);
+    add_grid_row(*general, QStringLiteral("Trennzeichen"), cmb_delimiter);
+    add_grid_row(*general, QStringLiteral("Koordinaten"), chb_coordinates_aktiv);
+    add_grid_row(*general, QStringLiteral("aktiv"), chb_textverarbeitung_aktiv);
     general->setRowStretch(general->rowCount(), 1);
-    const TEditorButtons buttons = add_editor_buttons(*this, *general, [this] { btn_okClick(); });
-    btn_cancel = buttons.btn_cancel;
-    btn_ok = buttons.btn_ok;
     lists_.push_back({cmb_delimiter, &D::delimiter});
 
     build_zuordnung();
     build_nachricht();
+    add_buttons();
     FormCreate();
 }
 
@@ -115,7 +111,7 @@ void Tfrm_textverarbeitung::build_zuordnung() {
     for (std::size_t i = 0; i < kAssignmentLists.size(); ++i) {
         const TAssignmentList& a = kAssignmentLists[i];
         QComboBox* list = make_list(tab_zuordnung, QLatin1String(a.name));
-        QLabel* label = add_editor_row(*grid, QString::fromUtf8(a.caption), list);
+        QLabel* label = add_grid_row(*grid, QString::fromUtf8(a.caption), list);
         if (int(i) >= kVisibleAssignments) {
             label->hide();
             list->hide();
@@ -154,24 +150,18 @@ void Tfrm_textverarbeitung::FormCreate() {
     }
 }
 
-void Tfrm_textverarbeitung::showEvent(QShowEvent* event) {
-    if (!event->spontaneous())
-        FormShow();
-    QDialog::showEvent(event);
-}
-
 void Tfrm_textverarbeitung::FormShow() {
-    edt_beschreibung->setText(data_record.bezeichnung);
-    chb_textverarbeitung_aktiv->setChecked(data_record.aktiv);
-    chb_coordinates_aktiv->setChecked(data_record.use_coordinates);
+    edt_beschreibung->setText(data.bezeichnung);
+    chb_textverarbeitung_aktiv->setChecked(data.aktiv);
+    chb_coordinates_aktiv->setChecked(data.use_coordinates);
     for (const TListField& entry : lists_)
-        select_text_value(*entry.list, data_record.*entry.field);
+        select_text_value(*entry.list, data.*entry.field);
 }
 
-void Tfrm_textverarbeitung::btn_okClick() {
-    data_record.bezeichnung = edt_beschreibung->text();
-    data_record.aktiv = chb_textverarbeitung_aktiv->isChecked();
-    data_record.use_coordinates = chb_coordinates_aktiv->isChecked();
+void Tfrm_textverarbeitung::copy_back() {
+    data.bezeichnung = edt_beschreibung->text();
+    data.aktiv = chb_textverarbeitung_aktiv->isChecked();
+    data.use_coordinates = chb_coordinates_aktiv->isChecked();
     for (const TListField& entry : lists_)
-        data_record.*entry.field = text_value_or(*entry.list, data_record.*entry.field);
+        data.*entry.field = text_value_or(*entry.list, data.*entry.field);
 }

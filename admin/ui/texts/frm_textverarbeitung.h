@@ -1,8 +1,7 @@
 #pragma once
 
 #include "admin/db/unit_db_textverarbeitung.h"
-
-#include <QDialog>
+#include "admin/ui/base/record_dialog.h"
 
 #include <array>
 #include <vector>
@@ -10,7 +9,6 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class QTabWidget;
 class QWidget;
 
@@ -20,7 +18,7 @@ class QWidget;
 // with a separator after each of the first 15). Every list carries the stored codes as its
 // entries' values. Fields without a control, and a stored value that no entry of its list carries,
 // come back through "übernehmen" unchanged.
-class Tfrm_textverarbeitung : public QDialog {
+class Tfrm_textverarbeitung : public TRecordDialog<TTextverarbeitungData> {
     Q_OBJECT
 public:
     static constexpr int kParts = 16;
@@ -28,10 +26,7 @@ public:
 
     explicit Tfrm_textverarbeitung(QWidget* parent = nullptr);
 
-    // Copies data_record into the controls (also when the dialog is shown).
-    void FormShow();
-    // Copies the controls into data_record ("übernehmen", before the dialog accepts).
-    void btn_okClick();
+    void FormShow() override;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* tab_allgemein = nullptr;
@@ -41,18 +36,13 @@ public:
     QComboBox* cmb_delimiter = nullptr;
     QCheckBox* chb_coordinates_aktiv = nullptr;
     QCheckBox* chb_textverarbeitung_aktiv = nullptr;
-    QPushButton* btn_cancel = nullptr;
-    QPushButton* btn_ok = nullptr;
     // cmb_nachricht_part1 .. cmb_nachricht_part16 and cmb_trenner_part1 .. cmb_trenner_part15; the
     // assignment lists cmb_zuordnung_<field> are found by their names.
     std::array<QComboBox*, kParts> cmb_nachricht_part{};
     std::array<QComboBox*, kSeparators> cmb_trenner_part{};
 
-    bool is_editmode = false;
-    TTextverarbeitungData data_record;
-
 protected:
-    void showEvent(QShowEvent* event) override;
+    void copy_back() override;
 
 private:
     struct TListField {

@@ -1,18 +1,14 @@
 #include "admin/ui/texts/frm_textverarbeitung_zeile.h"
 
 #include "admin/db/dm1.h"
-#include "admin/ui/base/editor_dialog.h"
 #include "admin/ui/base/value_list.h"
 #include "admin/ui/texts/field_codes.h"
 #include "common/constants/typ_texterkennung.h"
 #include "common/schema/database_error.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QShowEvent>
 
 #include <vector>
 
@@ -26,34 +22,27 @@ constexpr int kTextSearch = 1;
 } // namespace
 
 Tfrm_textverarbeitung_zeile::Tfrm_textverarbeitung_zeile(TDM1& dm, QWidget* parent)
-    : QDialog(parent), dm_(dm),
+    : TRecordDialog(parent, "frm_textverarbeitung_zeile", QStringLiteral("Textverarbeitung Zeile")), dm_(dm),
       qry_suchen_ersetzen_(QStringLiteral("SELECT * FROM suchen_ersetzen ORDER BY BEZEICHNUNG")) {
-    set_editor_dialog_frame(*this, "frm_textverarbeitung_zeile", QStringLiteral("Textverarbeitung Zeile"));
-    auto* grid = new QGridLayout(this);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
-    edt_beschreibung = make_named<QLineEdit>(this, "edt_beschreibung");
-    cmb_typ = make_named<QComboBox>(this, "cmb_typ");
-    cmb_zeile = make_named<QComboBox>(this, "cmb_zeile");
-    edt_keyword = make_named<QLineEdit>(this, "edt_keyword");
-    edt_startkeyword = make_named<QLineEdit>(this, "edt_startkeyword");
-    edt_stopkeyword = make_named<QLineEdit>(this, "edt_stopkeyword");
-    cmb_zuordnung = make_named<QComboBox>(this, "cmb_zuordnung");
-    cmb_suchen_ersetzen = make_named<QComboBox>(this, "cmb_suchen_ersetzen");
-    add_editor_row(*grid, QStringLiteral("Beschreibung"), edt_beschreibung);
-    add_editor_row(*grid, QStringLiteral("Typ"), cmb_typ);
-    lbl_zeile = add_editor_row(*grid, QStringLiteral("Zeile"), cmb_zeile, "lbl_zeile");
-    lbl_keyword = add_editor_row(*grid, QStringLiteral("Suchtext"), edt_keyword, "lbl_keyword");
-    lbl_startkeyword =
-        add_editor_row(*grid, QStringLiteral("Starttext"), edt_startkeyword, "lbl_startkeyword");
-    lbl_stopkeyword = add_editor_row(*grid, QStringLiteral("Stoptext"), edt_stopkeyword, "lbl_stopkeyword");
-    add_editor_row(*grid, QStringLiteral("interne Zuordnung"), cmb_zuordnung);
-    lbl_suchen_ersetzen = add_editor_row(*grid, QStringLiteral("Suchen / Ersetzen"), cmb_suchen_ersetzen,
-                                         "lbl_suchen_ersetzen");
+    edt_beschreibung = add_row(QStringLiteral("Beschreibung"), new QLineEdit, "edt_beschreibung");
+    cmb_typ = add_row(QStringLiteral("Typ"), new QComboBox, "cmb_typ");
+    cmb_zeile = new QComboBox;
+    lbl_zeile = add_caption_row(QStringLiteral("Zeile"), cmb_zeile, "cmb_zeile", "lbl_zeile");
+    edt_keyword = new QLineEdit;
+    lbl_keyword = add_caption_row(QStringLiteral("Suchtext"), edt_keyword, "edt_keyword", "lbl_keyword");
+    edt_startkeyword = new QLineEdit;
+    lbl_startkeyword = add_caption_row(QStringLiteral("Starttext"), edt_startkeyword, "edt_startkeyword",
+                                       "lbl_startkeyword");
+    edt_stopkeyword = new QLineEdit;
+    lbl_stopkeyword =
+        add_caption_row(QStringLiteral("Stoptext"), edt_stopkeyword, "edt_stopkeyword", "lbl_stopkeyword");
+    cmb_zuordnung = add_row(QStringLiteral("interne Zuordnung"), new QComboBox, "cmb_zuordnung");
+    cmb_suchen_ersetzen = new QComboBox;
+    lbl_suchen_ersetzen = add_caption_row(QStringLiteral("Suchen / Ersetzen"), cmb_suchen_ersetzen,
+                                          "cmb_suchen_ersetzen", "lbl_suchen_ersetzen");
     lbl_suchen_ersetzen->hide();
     cmb_suchen_ersetzen->hide();
-    const TEditorButtons buttons = add_editor_buttons(*this, *grid, [this] { btn_okClick(); });
-    btn_cancel = buttons.btn_cancel;
-    btn_ok = buttons.btn_ok;
+    add_buttons();
     FormCreate();
     connect(cmb_typ, &QComboBox::currentIndexChanged, this, [this] { show_type_controls(); });
 }
@@ -66,14 +55,8 @@ void Tfrm_textverarbeitung_zeile::FormCreate() {
         cmb_typ->addItem(QString::fromUtf8(typ.name), typ.id);
 }
 
-void Tfrm_textverarbeitung_zeile::showEvent(QShowEvent* event) {
-    if (!event->spontaneous())
-        FormShow();
-    QDialog::showEvent(event);
-}
-
 void Tfrm_textverarbeitung_zeile::FormShow() {
-    const TTextverarbeitungZeileData& d = data_record;
+    const TTextverarbeitungZeileData& d = data;
     edt_beschreibung->setText(d.bezeichnung);
     edt_keyword->setText(d.keyword);
     edt_startkeyword->setText(d.startkeyword);
@@ -109,7 +92,7 @@ void Tfrm_textverarbeitung_zeile::fill_suchen_ersetzen() {
     cmb_suchen_ersetzen->addItem(QStringLiteral("deaktiviert"), 0);
     for (const auto& [name, id] : items)
         cmb_suchen_ersetzen->addItem(name, id);
-    select_value(*cmb_suchen_ersetzen, data_record.suchen_ersetzen_id);
+    select_value(*cmb_suchen_ersetzen, data.suchen_ersetzen_id);
 }
 
 void Tfrm_textverarbeitung_zeile::show_type_controls() {
@@ -127,8 +110,8 @@ void Tfrm_textverarbeitung_zeile::show_type_controls() {
         widget->setVisible(search);
 }
 
-void Tfrm_textverarbeitung_zeile::btn_okClick() {
-    TTextverarbeitungZeileData& d = data_record;
+void Tfrm_textverarbeitung_zeile::copy_back() {
+    TTextverarbeitungZeileData& d = data;
     d.bezeichnung = edt_beschreibung->text();
     d.typid = value_or(*cmb_typ, d.typid);
     // Hidden edits are read too: a rule changed from text search to an expression keeps its start

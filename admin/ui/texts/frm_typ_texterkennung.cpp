@@ -1,17 +1,13 @@
 #include "admin/ui/texts/frm_typ_texterkennung.h"
 
-#include "admin/ui/base/editor_dialog.h"
 #include "admin/ui/base/exclusive_edits.h"
 #include "admin/ui/base/value_list.h"
 #include "common/constants/typ_texterkennung.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QShowEvent>
 
 namespace {
 
@@ -19,35 +15,24 @@ constexpr int kLines = 20;
 
 } // namespace
 
-Tfrm_typ_texterkennung::Tfrm_typ_texterkennung(QWidget* parent) : QDialog(parent) {
-    set_editor_dialog_frame(*this, "frm_typ_texterkennung", QStringLiteral("Texterkennung Typ"));
-    auto* grid = new QGridLayout(this);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
-    edt_bezeichnung = make_named<QLineEdit>(this, "edt_bezeichnung");
-    cmb_typ = make_named<QComboBox>(this, "cmb_typ");
-    edt_searchtext = make_named<QLineEdit>(this, "edt_searchtext");
-    chb_searchtext_delete = make_named<QCheckBox>(this, "chb_searchtext_delete");
-    edt_stoptext = make_named<QLineEdit>(this, "edt_stoptext");
-    edt_regex = make_named<QLineEdit>(this, "edt_regex");
-    cmb_linebreak = make_named<QComboBox>(this, "cmb_linebreak");
-    chb_multiline = make_named<QCheckBox>(this, "chb_multiline");
-    cmb_zeile = make_named<QComboBox>(this, "cmb_zeile");
-    chb_texterkennung_aktiv = make_named<QCheckBox>(this, "chb_texterkennung_aktiv");
-    add_editor_row(*grid, QStringLiteral("Bezeichnung"), edt_bezeichnung);
-    add_editor_row(*grid, QStringLiteral("Typ"), cmb_typ);
-    add_editor_row(*grid, QStringLiteral("Suchtext"), edt_searchtext);
-    add_editor_row(*grid, QStringLiteral("entfernen"), chb_searchtext_delete);
-    add_editor_row(*grid, QStringLiteral("Stoptext"), edt_stoptext);
-    add_editor_row(*grid, QStringLiteral("RegEx"), edt_regex);
-    add_editor_row(*grid, QStringLiteral("Trenner"), cmb_linebreak);
-    add_editor_row(*grid, QStringLiteral("MultiLine"), chb_multiline);
-    lbl_zeile = add_editor_row(*grid, QStringLiteral("Zeile"), cmb_zeile, "lbl_zeile");
+Tfrm_typ_texterkennung::Tfrm_typ_texterkennung(QWidget* parent)
+    : TRecordDialog(parent, "frm_typ_texterkennung", QStringLiteral("Texterkennung Typ")) {
+    edt_bezeichnung = add_row(QStringLiteral("Bezeichnung"), new QLineEdit, "edt_bezeichnung");
+    cmb_typ = add_row(QStringLiteral("Typ"), new QComboBox, "cmb_typ");
+    edt_searchtext = add_row(QStringLiteral("Suchtext"), new QLineEdit, "edt_searchtext");
+    chb_searchtext_delete = add_row(QStringLiteral("entfernen"), new QCheckBox, "chb_searchtext_delete");
+    edt_stoptext = add_row(QStringLiteral("Stoptext"), new QLineEdit, "edt_stoptext");
+    edt_regex = add_row(QStringLiteral("RegEx"), new QLineEdit, "edt_regex");
+    cmb_linebreak = add_row(QStringLiteral("Trenner"), new QComboBox, "cmb_linebreak");
+    chb_multiline = add_row(QStringLiteral("MultiLine"), new QCheckBox, "chb_multiline");
+    cmb_zeile = new QComboBox;
+    lbl_zeile = add_caption_row(QStringLiteral("Zeile"), cmb_zeile, "cmb_zeile", "lbl_zeile");
     // No control of this dialog switches a type off: "aktiv" stays hidden with its label.
-    add_editor_row(*grid, QStringLiteral("aktiv"), chb_texterkennung_aktiv)->hide();
+    chb_texterkennung_aktiv = new QCheckBox;
+    add_caption_row(QStringLiteral("aktiv"), chb_texterkennung_aktiv, "chb_texterkennung_aktiv", nullptr)
+        ->hide();
     chb_texterkennung_aktiv->hide();
-    const TEditorButtons buttons = add_editor_buttons(*this, *grid, [this] { btn_okClick(); });
-    btn_cancel = buttons.btn_cancel;
-    btn_ok = buttons.btn_ok;
+    add_buttons();
     FormCreate();
     clear_each_other(*edt_searchtext, *edt_regex);
     connect(cmb_typ, &QComboBox::currentIndexChanged, this, [this] { show_type_controls(); });
@@ -62,14 +47,8 @@ void Tfrm_typ_texterkennung::FormCreate() {
         cmb_zeile->addItem(QString::number(line), line);
 }
 
-void Tfrm_typ_texterkennung::showEvent(QShowEvent* event) {
-    if (!event->spontaneous())
-        FormShow();
-    QDialog::showEvent(event);
-}
-
 void Tfrm_typ_texterkennung::FormShow() {
-    const TTypTexterkennungData& d = data_record;
+    const TTypTexterkennungData& d = data;
     chb_texterkennung_aktiv->setChecked(d.aktiv);
     edt_bezeichnung->setText(d.bezeichnung);
     // The id serves as index; a type outside the list selects nothing.
@@ -94,8 +73,8 @@ void Tfrm_typ_texterkennung::show_type_controls() {
     cmb_zeile->setVisible(line_based);
 }
 
-void Tfrm_typ_texterkennung::btn_okClick() {
-    TTypTexterkennungData& d = data_record;
+void Tfrm_typ_texterkennung::copy_back() {
+    TTypTexterkennungData& d = data;
     d.aktiv = chb_texterkennung_aktiv->isChecked();
     d.bezeichnung = edt_bezeichnung->text();
     d.typ = value_or(*cmb_typ, d.typ);

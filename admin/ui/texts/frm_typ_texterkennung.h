@@ -1,29 +1,23 @@
 #pragma once
 
 #include "admin/db/unit_db_typ_texterkennung.h"
-
-#include <QDialog>
+#include "admin/ui/base/record_dialog.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
-// "Texterkennung Typ": one text-recognition type. The caller fills data_record, shows the dialog
-// modally and reads data_record back after "übernehmen". The record's delimiter has no control and
-// comes back unchanged; a stored type, line or line break that no entry carries is kept.
-class Tfrm_typ_texterkennung : public QDialog {
+// "Texterkennung Typ": one text-recognition type. The record's delimiter has no control and comes
+// back unchanged; a stored type, line or line break that no entry carries is kept.
+class Tfrm_typ_texterkennung : public TRecordDialog<TTypTexterkennungData> {
     Q_OBJECT
 public:
     explicit Tfrm_typ_texterkennung(QWidget* parent = nullptr);
 
-    // Copies data_record into the controls (also when the dialog is shown).
-    void FormShow();
+    void FormShow() override;
     // "Zeile" only for line-based types; no type selected: nothing changes.
     void show_type_controls();
-    // Copies the controls into data_record ("übernehmen", before the dialog accepts).
-    void btn_okClick();
 
     QLineEdit* edt_bezeichnung = nullptr;
     QComboBox* cmb_typ = nullptr;
@@ -36,15 +30,9 @@ public:
     QLabel* lbl_zeile = nullptr;
     QComboBox* cmb_zeile = nullptr;
     QCheckBox* chb_texterkennung_aktiv = nullptr;
-    QPushButton* btn_cancel = nullptr;
-    QPushButton* btn_ok = nullptr;
-
-    int texterkennungid = 0;
-    bool is_editmode = false;
-    TTypTexterkennungData data_record;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void copy_back() override;
 
 private:
     void FormCreate();

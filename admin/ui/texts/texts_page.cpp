@@ -168,11 +168,10 @@ void TTextsPage::popup_typ_texterkennungPopup() {
 void TTextsPage::mi_typ_texterkennung_newClick() {
     TDM1& dm = context_.dm();
     Tfrm_typ_texterkennung dialog(context_.dialog_parent());
-    dialog.data_record.aktiv = true;
-    dialog.data_record.deletesearchtext = true;
+    dialog.data.aktiv = true;
+    dialog.data.deletesearchtext = true;
     save_dialog(
-        dialog, [&] { return insert_db_typ_texterkennung(dm, dialog.data_record) > 0; },
-        dm.qry_typ_texterkennung);
+        dialog, [&] { return insert_db_typ_texterkennung(dm, dialog.data) > 0; }, dm.qry_typ_texterkennung);
 }
 
 void TTextsPage::mi_typ_texterkennung_editClick() {
@@ -182,8 +181,7 @@ void TTextsPage::mi_typ_texterkennung_editClick() {
     TDM1& dm = context_.dm();
     const QSqlRecord r = dm.qry_typ_texterkennung.record(row);
     Tfrm_typ_texterkennung dialog(context_.dialog_parent());
-    dialog.is_editmode = true;
-    TTypTexterkennungData& d = dialog.data_record;
+    TTypTexterkennungData& d = dialog.data;
     d.id = r.value(kId).toInt();
     d.typ = r.value(QStringLiteral("TYP")).toInt();
     d.line = r.value(QStringLiteral("LINE")).toInt();
@@ -226,10 +224,9 @@ void TTextsPage::popup_textverarbeitungPopup() {
 void TTextsPage::mi_textverabeitung_NewClick() {
     TDM1& dm = context_.dm();
     Tfrm_textverarbeitung dialog(context_.dialog_parent());
-    dialog.data_record.aktiv = true;
+    dialog.data.aktiv = true;
     save_dialog(
-        dialog, [&] { return insert_db_textverarbeitung(dm, dialog.data_record) > 0; },
-        dm.qry_textverarbeitung);
+        dialog, [&] { return insert_db_textverarbeitung(dm, dialog.data) > 0; }, dm.qry_textverarbeitung);
 }
 
 void TTextsPage::mi_textverabeitung_EditClick() {
@@ -238,10 +235,9 @@ void TTextsPage::mi_textverabeitung_EditClick() {
         return;
     TDM1& dm = context_.dm();
     Tfrm_textverarbeitung dialog(context_.dialog_parent());
-    dialog.data_record = read_textverarbeitung_row(dm.qry_textverarbeitung.record(row));
+    dialog.data = read_textverarbeitung_row(dm.qry_textverarbeitung.record(row));
     save_dialog(
-        dialog, [&] { return update_db_textverarbeitung(dm, dialog.data_record) == 1; },
-        dm.qry_textverarbeitung);
+        dialog, [&] { return update_db_textverarbeitung(dm, dialog.data) == 1; }, dm.qry_textverarbeitung);
 }
 
 void TTextsPage::mi_textverabeitung_DeleteClick() {
@@ -277,10 +273,10 @@ void TTextsPage::mi_textverarbeitung_zeile_newClick() {
         return;
     TDM1& dm = context_.dm();
     Tfrm_textverarbeitung_zeile dialog(dm, context_.dialog_parent());
-    dialog.data_record.aktiv = true;
-    dialog.data_record.configid = configid;
+    dialog.data.aktiv = true;
+    dialog.data.configid = configid;
     save_dialog(
-        dialog, [&] { return insert_db_textverarbeitung_zeile(dm, dialog.data_record) > 0; },
+        dialog, [&] { return insert_db_textverarbeitung_zeile(dm, dialog.data) > 0; },
         dm.qry_textverarbeitung_zeile);
 }
 
@@ -291,7 +287,7 @@ void TTextsPage::mi_textverarbeitung_zeile_editClick() {
     TDM1& dm = context_.dm();
     const QSqlRecord r = dm.qry_textverarbeitung_zeile.record(row);
     Tfrm_textverarbeitung_zeile dialog(dm, context_.dialog_parent());
-    TTextverarbeitungZeileData& d = dialog.data_record;
+    TTextverarbeitungZeileData& d = dialog.data;
     d.id = r.value(kId).toInt();
     d.line = r.value(QStringLiteral("LINE")).toInt();
     d.zuordnung = r.value(QStringLiteral("ZUORDNUNG")).toString();

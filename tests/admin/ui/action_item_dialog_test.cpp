@@ -123,14 +123,14 @@ TEST(ActionItemDialog, EachTypeStoresItsKeysInOrderAndReadsThemBack) {
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
         Tfrm_actionitem dialog(kDevices);
-        dialog.bezeichnung = QStringLiteral("Gong");
-        dialog.typ = c.stored_typ;
-        dialog.parameter = QString::fromUtf8(c.stored);
+        dialog.data.bezeichnung = QStringLiteral("Gong");
+        dialog.data.typ = c.stored_typ;
+        dialog.data.parameter = QString::fromUtf8(c.stored);
         dialog.show();
         EXPECT_EQ(dialog.edt_bezeichnung->text(), "Gong");
         if (c.stored_typ == 0) {
             EXPECT_TRUE(dialog.cmb_typ->isEnabled());
-            EXPECT_EQ(dialog.typ, 1); // a new item starts as the first type
+            EXPECT_EQ(dialog.cmb_typ->currentData().toInt(), 1); // a new item starts as the first type
             if (c.chosen_typ)
                 choose_type(dialog, c.chosen_typ);
         } else {
@@ -142,10 +142,12 @@ TEST(ActionItemDialog, EachTypeStoresItsKeysInOrderAndReadsThemBack) {
         dialog.edt_bezeichnung->setText(QStringLiteral("Gong 2"));
         dialog.btn_ok->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(dialog.parameter, QString::fromUtf8(c.expected));
-        EXPECT_EQ(dialog.bezeichnung, "Gong 2");
+        EXPECT_EQ(dialog.data.parameter, QString::fromUtf8(c.expected));
+        EXPECT_EQ(dialog.data.bezeichnung, "Gong 2");
         if (c.stored_typ) {
-            EXPECT_EQ(dialog.typ, c.stored_typ);
+            EXPECT_EQ(dialog.data.typ, c.stored_typ);
+        } else {
+            EXPECT_EQ(dialog.data.typ, c.chosen_typ ? c.chosen_typ : 1);
         }
     }
 }
@@ -222,10 +224,10 @@ TEST(ActionItemDialog, ControlsAsCreatedAndPagesByType) {
     // Cancel leaves the fields as they were.
     dialog.btn_cancel->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(dialog.parameter, "");
+    EXPECT_EQ(dialog.data.parameter, "");
 
     Tfrm_actionitem outside(kDevices);
-    outside.typ = 9;
+    outside.data.typ = 9;
     outside.show();
     EXPECT_TRUE(visible_tabs(outside).isEmpty());
     EXPECT_TRUE(outside.cmb_typ->isEnabled());
@@ -299,19 +301,19 @@ TEST(ActionItemDialog, WhatTheDialogWritesTheReaderGivesBackAsTheControlsHeldIt)
             break;
         }
         dialog.btn_ok->click();
-        const QStringList entries = read_parameter_list(dialog.parameter);
+        const QStringList entries = read_parameter_list(dialog.data.parameter);
         for (const auto& [key, text] : held) {
             EXPECT_EQ(parameter_value_last(entries, key), text)
-                << key.toStdString() << " in " << dialog.parameter.toStdString();
+                << key.toStdString() << " in " << dialog.data.parameter.toStdString();
             EXPECT_EQ(parameter_has(entries, key), !text.isEmpty()) << key.toStdString();
         }
 
         Tfrm_actionitem again(kDevices);
-        again.typ = typ;
-        again.parameter = dialog.parameter;
+        again.data.typ = typ;
+        again.data.parameter = dialog.data.parameter;
         again.show();
         again.btn_ok->click();
-        EXPECT_EQ(again.parameter, dialog.parameter);
+        EXPECT_EQ(again.data.parameter, dialog.data.parameter);
     }
 }
 

@@ -224,7 +224,8 @@ TEST_F(ActionPageTest, ListsFollowTheGridAndRenamingShowsAtOnce) {
     // Editing an item keeps its type, whatever the dialog holds.
     answer_next_modal<Tfrm_actionitem>([](Tfrm_actionitem& d) {
         EXPECT_FALSE(d.cmb_typ->isEnabled());
-        d.typ = 6;
+        d.cmb_typ->setCurrentIndex(d.cmb_typ->findData(6));
+        d.cmb_typChange();
         d.edt_bezeichnung->setText("Glocke");
         d.btn_ok->click();
     });

@@ -1,7 +1,13 @@
+#include "admin/ui/settings/options_page.h"
+#include "admin/ui/settings/settings_page.h"
 #include "admin/ui/shell/frm_admin.h"
+#include "tests/admin/ui/record_dialog_check.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -91,4 +97,66 @@ TEST(MainWindow, RemoteMaintenanceShowsOnlyWhenTheStationsProgramIsThereAndRuns)
     EXPECT_FALSE(shown()); // not executable
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     EXPECT_TRUE(shown());
+}
+
+namespace {
+
+// What a control shows, as one text.
+QString shown_value(const QWidget* control) {
+    if (const auto* box = qobject_cast<const QCheckBox*>(control))
+        return box->isChecked() ? QStringLiteral("ja") : QStringLiteral("nein");
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* list = qobject_cast<const QComboBox*>(control))
+        return QStringLiteral("%1:%2").arg(list->currentIndex()).arg(list->currentText());
+    return QStringLiteral("?");
+}
+
+// Changes a control as a user would.
+void type_into(QWidget* control) {
+    if (auto* box = qobject_cast<QCheckBox*>(control))
+        box->setChecked(!box->isChecked());
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(edit->text() + QStringLiteral("7"));
+    else if (auto* list = qobject_cast<QComboBox*>(control)) {
+        if (list->isEditable())
+            list->setEditText(list->currentText() + QStringLiteral("7"));
+        else if (list->count() > 1)
+            list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+    }
+}
+
+} // namespace
+
+// Restoring the minimised window shows it again: what was typed on the settings pages and not yet
+// saved stays.
+TEST(MainWindow, ARestoredWindowKeepsWhatWasTypedOnEverySettingsPage) {
+    QTemporaryDir dir;
+    qputenv("BVWINS_PROGRAM_DIR", dir.path().toUtf8());
+    Tfrm_admin window;
+    qunsetenv("BVWINS_PROGRAM_DIR");
+    window.show();
+
+    const QList<TSettingsPage*> pages = window.findChildren<TSettingsPage*>();
+    ASSERT_EQ(pages.size(), 12);
+    std::vector<std::pair<QWidget*, QString>> typed;
+    for (TSettingsPage* page : pages) {
+        SCOPED_TRACE(page->metaObject()->className());
+        QStringList controls;
+        for (const TSettingsBinding& binding : page->bindings())
+            controls << binding.control;
+        if (qobject_cast<TOptionsPage*>(page))
+            controls << QStringLiteral("cmb_update_channel");
+        ASSERT_FALSE(controls.isEmpty());
+        for (const QString& name : controls) {
+            QWidget* control = page->findChild<QWidget*>(name);
+            ASSERT_NE(control, nullptr) << name.toStdString();
+            type_into(control);
+            typed.emplace_back(control, shown_value(control));
+        }
+    }
+
+    send_spontaneous_show(window);
+    for (const auto& [control, value] : typed)
+        EXPECT_EQ(shown_value(control), value) << control->objectName().toStdString();
 }

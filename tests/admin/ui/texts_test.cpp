@@ -255,12 +255,12 @@ TEST_F(TextsPageTest, TypeDialogShowsTheLineOnlyForLineBasedTypesAndKeepsWhatNoE
     EXPECT_EQ(dialog.cmb_zeile->count(), 20);
     EXPECT_TRUE(dialog.chb_texterkennung_aktiv->isHidden());
 
-    dialog.data_record.typ = 1;
-    dialog.data_record.line = 0;
-    dialog.data_record.linebreaktyp = 4;
-    dialog.data_record.searchtext = "S";
-    dialog.data_record.regex = "R";
-    dialog.data_record.delimiter = "#";
+    dialog.data.typ = 1;
+    dialog.data.line = 0;
+    dialog.data.linebreaktyp = 4;
+    dialog.data.searchtext = "S";
+    dialog.data.regex = "R";
+    dialog.data.delimiter = "#";
     dialog.FormShow();
     EXPECT_FALSE(dialog.cmb_zeile->isHidden());
     EXPECT_FALSE(dialog.lbl_zeile->isHidden());
@@ -274,20 +274,20 @@ TEST_F(TextsPageTest, TypeDialogShowsTheLineOnlyForLineBasedTypesAndKeepsWhatNoE
     dialog.cmb_typ->setCurrentIndex(1);
     // A line-based type without a line keeps line 0; the delimiter has no control.
     dialog.btn_okClick();
-    EXPECT_EQ(dialog.data_record.line, 0);
-    EXPECT_EQ(dialog.data_record.linebreaktyp, 4);
-    EXPECT_EQ(dialog.data_record.delimiter, "#");
+    EXPECT_EQ(dialog.data.line, 0);
+    EXPECT_EQ(dialog.data.linebreaktyp, 4);
+    EXPECT_EQ(dialog.data.delimiter, "#");
 
     // Values that no entry carries survive.
-    dialog.data_record.typ = 7;
-    dialog.data_record.linebreaktyp = 9;
-    dialog.data_record.line = 30;
+    dialog.data.typ = 7;
+    dialog.data.linebreaktyp = 9;
+    dialog.data.line = 30;
     dialog.FormShow();
     EXPECT_EQ(dialog.cmb_typ->currentIndex(), -1);
     dialog.btn_okClick();
-    EXPECT_EQ(dialog.data_record.typ, 7);
-    EXPECT_EQ(dialog.data_record.linebreaktyp, 9);
-    EXPECT_EQ(dialog.data_record.line, 30);
+    EXPECT_EQ(dialog.data.typ, 7);
+    EXPECT_EQ(dialog.data.linebreaktyp, 9);
+    EXPECT_EQ(dialog.data.line, 30);
 }
 
 TEST_F(TextsPageTest, TypeNewEditAndDelete) {
@@ -315,7 +315,7 @@ TEST_F(TextsPageTest, TypeNewEditAndDelete) {
     p.dbgrid_texterkennung->set_current_row(0);
     {
         const auto answer = answer_modal<Tfrm_typ_texterkennung>([](Tfrm_typ_texterkennung& d) {
-            EXPECT_TRUE(d.is_editmode);
+            EXPECT_GT(d.data.id, 0);
             EXPECT_EQ(d.edt_stoptext->text(), "ORT:");
             choose(d.cmb_typ, "Zeilenbasiert");
             choose(d.cmb_zeile, "4");
