@@ -16,11 +16,12 @@ QString joined(const QString& code, const QString& name) {
 } // namespace
 
 QString zvei_node_text(const TTreeDataClass& node) {
-    return joined(node.Fzvei, node.Fbezeichnung);
+    return joined(node.record<TZveiData>().zvei, node.Fbezeichnung);
 }
 
 QString pocsag_node_text(const TTreeDataClass& node) {
-    return node.Fric + QStringLiteral(" [") + node.Fsub + QStringLiteral("] ") + node.Fbezeichnung;
+    const TPocsagData& pocsag = node.record<TPocsagData>();
+    return pocsag.ric + QStringLiteral(" [") + pocsag.sub + QStringLiteral("] ") + node.Fbezeichnung;
 }
 
 QString fms_node_text(const TTreeDataClass& node) {

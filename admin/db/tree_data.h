@@ -72,15 +72,7 @@ public:
     qint32 Fapiid = 0;
     QString Fapikey;         // short
     QString Fgruppenkuerzel; // short
-    QString Fzvei;           // short
-    QString Fzvei_sirene;    // short
-    qint32 Fzveiid = 0;
-    QString Fric; // short
-    QString Fsub; // short
-    qint32 Fricid = 0;
-    qint32 Fexpressalarm = 0;
-    qint32 Fsonderfall = 0;
-    QString Fregex; // short
+    QString Fregex;          // short
     qint32 Ffms_id = 0;
     QString Ffms_kennung; // short
     QString Ffms_issi;    // short

@@ -4,6 +4,7 @@
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
 #include "admin/db/zuordnung_data.h"
+#include "common/schema/db_values.h"
 
 #include <QSqlRecord>
 
@@ -26,12 +27,25 @@ TDbColumns pocsag_columns(const TPocsagData& data) {
 
 } // namespace
 
+TPocsagData read_pocsag(const QSqlRecord& row) {
+    return {.id = row.value(QStringLiteral("ID")).toInt(),
+            .ric = row.value(QStringLiteral("RIC")).toString(),
+            .sub = row.value(QStringLiteral("SUB")).toString(),
+            .bezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString(),
+            .expressalarm = row.value(QStringLiteral("EXPRESSALARM")).toInt(),
+            .sonderfall = row.value(QStringLiteral("SONDERFALL")).toInt(),
+            .regex = row.value(QStringLiteral("REGEX")).toString(),
+            .aktiv = db_bool(row.value(QStringLiteral("AKTIV"))),
+            .check_interval = row.value(QStringLiteral("CHECKINTERVAL")).toInt(),
+            .check_retrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt()};
+}
+
 int insert_db_pocsag(TDM1& dm, const TPocsagData& data) {
     return kPocsagTable.insert(dm, pocsag_columns(data));
 }
 
 bool update_db_pocsag(TDM1& dm, const TPocsagData& data) {
-    return kPocsagTable.update(dm, data.ricid, pocsag_columns(data)).has_value();
+    return kPocsagTable.update(dm, data.id, pocsag_columns(data)).has_value();
 }
 
 bool delete_db_pocsag(TDM1& dm, int id) {
@@ -50,8 +64,8 @@ bool update_db_pocsag_api(TDM1& dm, const TZuordnungData& data, int id) {
     return kPocsagLinkTable.update_group_link(dm, data, id, true);
 }
 
-bool delete_db_pocsag_api_with_pocsagid(TDM1& dm, int ricid) {
-    return kPocsagLinkTable.delete_with_parent(dm, ricid);
+bool delete_db_pocsag_api_with_pocsagid(TDM1& dm, int pocsagid) {
+    return kPocsagLinkTable.delete_with_parent(dm, pocsagid);
 }
 
 bool delete_db_pocsag_api(TDM1& dm, int id) {
@@ -84,16 +98,7 @@ QString get_db_pocsag_api_gruppenkuerzel(TDM1& dm, int id) {
 
 void load_db_pocsag_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsPOCSAG);
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Fricid = row.value(QStringLiteral("ID")).toInt();
-        data.Fric = tree_short_string(row.value(QStringLiteral("RIC")));
-        data.Fsub = tree_short_string(row.value(QStringLiteral("SUB")));
-        data.Fexpressalarm = row.value(QStringLiteral("EXPRESSALARM")).toInt();
-        data.Fsonderfall = row.value(QStringLiteral("SONDERFALL")).toInt();
-        data.Fregex = tree_short_string(row.value(QStringLiteral("REGEX")));
-        data.Fcheckinterval = row.value(QStringLiteral("CHECKINTERVAL")).toInt();
-        data.Fcheckretrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt();
-    };
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_pocsag(row); };
     load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 struct TZuordnungData;
@@ -18,7 +19,7 @@ extern const TDbTable kPocsagLinkTable; // api_pocsag, POCSAGID
 // and every text empty (each field has an initializer, so that a designated initializer may leave
 // it out).
 struct TPocsagData {
-    int ricid = 0; // ID (update only)
+    int id = 0; // ID (update only)
     QString ric{};
     QString sub{};
     QString bezeichnung{};
@@ -32,8 +33,11 @@ struct TPocsagData {
     friend bool operator==(const TPocsagData&, const TPocsagData&) = default;
 };
 
+// The record of a pocsag row (every column of the record, whole).
+TPocsagData read_pocsag(const QSqlRecord& row);
+
 int insert_db_pocsag(TDM1& dm, const TPocsagData& data);
-// Writes the row data.ricid.
+// Writes the row data.id.
 bool update_db_pocsag(TDM1& dm, const TPocsagData& data);
 bool delete_db_pocsag(TDM1& dm, int id);
 bool update_db_pocsag_aktiv(TDM1& dm, int id, bool aktiv);
@@ -41,7 +45,7 @@ bool update_db_pocsag_aktiv(TDM1& dm, int id, bool aktiv);
 // Insert and update write the record's key, group, message and DELAY.
 int insert_db_pocsag_api(TDM1& dm, const TZuordnungData& data, int pocsagid);
 bool update_db_pocsag_api(TDM1& dm, const TZuordnungData& data, int id);
-bool delete_db_pocsag_api_with_pocsagid(TDM1& dm, int ricid);
+bool delete_db_pocsag_api_with_pocsagid(TDM1& dm, int pocsagid);
 bool delete_db_pocsag_api(TDM1& dm, int id);
 bool delete_db_pocsag_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_pocsag_api_with_pocsagid(TDM1& dm, int pocsagid);

@@ -4,6 +4,7 @@
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
 #include "admin/db/zuordnung_data.h"
+#include "common/schema/db_values.h"
 
 #include <QSqlRecord>
 
@@ -12,24 +13,29 @@ const TDbTable kZveiLinkTable{QStringLiteral("api_zvei"), QStringLiteral("ZVEIID
 
 namespace {
 
-TDbColumns zvei_columns(const QString& zvei, const QString& zvei_sirene, const QString& bezeichnung,
-                        bool aktiv) {
-    return {{QStringLiteral("BEZEICHNUNG"), bezeichnung},
-            {QStringLiteral("ZVEI"), zvei},
-            {QStringLiteral("ZVEI_SIRENE"), zvei_sirene},
-            {QStringLiteral("AKTIV"), aktiv}};
+TDbColumns zvei_columns(const TZveiData& data) {
+    return {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung},
+            {QStringLiteral("ZVEI"), data.zvei},
+            {QStringLiteral("ZVEI_SIRENE"), data.zvei_sirene},
+            {QStringLiteral("AKTIV"), data.aktiv}};
 }
 
 } // namespace
 
-int insert_db_zvei(TDM1& dm, const QString& zvei, const QString& zvei_sirene, const QString& bezeichnung,
-                   bool aktiv) {
-    return kZveiTable.insert(dm, zvei_columns(zvei, zvei_sirene, bezeichnung, aktiv));
+TZveiData read_zvei(const QSqlRecord& row) {
+    return {.id = row.value(QStringLiteral("ID")).toInt(),
+            .zvei = row.value(QStringLiteral("ZVEI")).toString(),
+            .zvei_sirene = row.value(QStringLiteral("ZVEI_SIRENE")).toString(),
+            .bezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString(),
+            .aktiv = db_bool(row.value(QStringLiteral("AKTIV")))};
 }
 
-bool update_db_zvei(TDM1& dm, int id, const QString& zvei, const QString& zvei_sirene,
-                    const QString& bezeichnung, bool aktiv) {
-    return kZveiTable.update(dm, id, zvei_columns(zvei, zvei_sirene, bezeichnung, aktiv)).has_value();
+int insert_db_zvei(TDM1& dm, const TZveiData& data) {
+    return kZveiTable.insert(dm, zvei_columns(data));
+}
+
+bool update_db_zvei(TDM1& dm, const TZveiData& data) {
+    return kZveiTable.update(dm, data.id, zvei_columns(data)).has_value();
 }
 
 bool delete_db_zvei(TDM1& dm, int id) {
@@ -90,11 +96,7 @@ QString get_db_zvei_api_gruppenkuerzel(TDM1& dm, int id) {
 
 void load_db_zvei_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsZVEI);
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Fzveiid = row.value(QStringLiteral("ID")).toInt();
-        data.Fzvei = tree_short_string(row.value(QStringLiteral("ZVEI")));
-        data.Fzvei_sirene = tree_short_string(row.value(QStringLiteral("ZVEI_SIRENE")));
-    };
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_zvei(row); };
     load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 

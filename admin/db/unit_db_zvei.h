@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class QSqlRecord;
 class TDM1;
 class TOverviewTreeModel;
 struct TDbTable;
@@ -27,10 +28,12 @@ struct TZveiData {
     friend bool operator==(const TZveiData&, const TZveiData&) = default;
 };
 
-int insert_db_zvei(TDM1& dm, const QString& zvei, const QString& zvei_sirene, const QString& bezeichnung,
-                   bool aktiv);
-bool update_db_zvei(TDM1& dm, int id, const QString& zvei, const QString& zvei_sirene,
-                    const QString& bezeichnung, bool aktiv);
+// The record of a zvei row (every column of the record, whole).
+TZveiData read_zvei(const QSqlRecord& row);
+
+int insert_db_zvei(TDM1& dm, const TZveiData& data);
+// Writes the row data.id.
+bool update_db_zvei(TDM1& dm, const TZveiData& data);
 bool delete_db_zvei(TDM1& dm, int id);
 bool update_db_zvei_aktiv(TDM1& dm, int id, bool aktiv);
 

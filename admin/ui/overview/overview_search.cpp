@@ -13,7 +13,8 @@ namespace {
 
 // What the search looks in: the node's name and its codes.
 QString haystack(const TTreeDataClass& node) {
-    return ascii_lower(QStringList{node.Fbezeichnung, node.Fric, node.Fzvei, node.Ffms_issi, node.Fsds_issi,
+    return ascii_lower(QStringList{node.Fbezeichnung, node.record<TPocsagData>().ric,
+                                   node.record<TZveiData>().zvei, node.Ffms_issi, node.Fsds_issi,
                                    node.Fsds_called_identity, node.Fsds_calling_identity}
                            .join(QLatin1Char(' ')));
 }

@@ -66,7 +66,10 @@ TEST_F(AdminProcessTest, RowsWrittenByTheRoutinesAreMatchedAndForwardedByTheServ
         const int off = insert_db_pocsag_api(dm, group_link(kKey, "LZ2", "nicht senden"), ric);
         ASSERT_GT(off, 0);
         update_db_pocsag_api_aktiv(dm, off, false);
-        ASSERT_GT(insert_db_zvei(dm, "12345", "*", "Sirene", true), 0);
+        ASSERT_GT(
+            insert_db_zvei(
+                dm, TZveiData{.zvei = "12345", .zvei_sirene = "*", .bezeichnung = "Sirene", .aktiv = true}),
+            0);
         ASSERT_GT(
             insert_db_fms(
                 dm, TFmsData{.kennung = "40001111", .bezeichnung = "HLF", .status = "*", .aktiv = true}),

@@ -93,7 +93,8 @@ constexpr auto kKey = "ABCD123456XYZ"; // customer number 123456
 TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     exec(db, "INSERT INTO actionlist (ID, BEZEICHNUNG) VALUES (1, 'Gong')");
 
-    const int z = insert_db_zvei(dm, "12345", "*", "Wache", true);
+    const int z = insert_db_zvei(
+        dm, TZveiData{.zvei = "12345", .zvei_sirene = "*", .bezeichnung = "Wache", .aktiv = true});
     insert_db_zvei_api(dm, group_link(kKey, "FW", "Feuer", 30, "SELECT 1"), z);
     outputs_and_actions("ZVEI", z);
     insert_db_actionlist_api(dm, TActionlistLinkData{.actionlistid = 99,
@@ -292,11 +293,11 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     EXPECT_EQ(zvei_link.Ffilter, "SELECT 1");
     EXPECT_EQ(zvei_link.Fnachricht, "Feuer");
     EXPECT_EQ(zvei_link.Fgruppenkuerzel, "FW");
-    EXPECT_EQ(node(0, 0).Fzvei_sirene, "*");
-    const TTreeDataClass pocsag = node(1, 0);
-    EXPECT_EQ(pocsag.Fric + pocsag.Fsub + pocsag.Fregex, "1234567a^B");
+    EXPECT_EQ(node(0, 0).record<TZveiData>().zvei_sirene, "*");
+    const TPocsagData pocsag = node(1, 0).record<TPocsagData>();
+    EXPECT_EQ(pocsag.ric + pocsag.sub + pocsag.regex, "1234567a^B");
     EXPECT_EQ(
-        QList<int>({pocsag.Fexpressalarm, pocsag.Fsonderfall, pocsag.Fcheckinterval, pocsag.Fcheckretrywait}),
+        QList<int>({pocsag.expressalarm, pocsag.sonderfall, pocsag.check_interval, pocsag.check_retrywait}),
         QList<int>({1, 1, 60, 30}));
     const TTreeDataClass fms = node(2, 0);
     EXPECT_EQ(fms.Ffms_kennung + "|" + fms.Ffms_issi + "|" + fms.Ffms_status, "40001111|77|*");

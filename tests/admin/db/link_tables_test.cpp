@@ -61,7 +61,10 @@ struct TLinkFamily {
 std::vector<TLinkFamily> link_families() {
     return {
         {"api_zvei", "ZVEIID", true, true,
-         [](TDM1& dm) { return insert_db_zvei(dm, "12345", "*", "Z", true); },
+         [](TDM1& dm) {
+             return insert_db_zvei(
+                 dm, TZveiData{.zvei = "12345", .zvei_sirene = "*", .bezeichnung = "Z", .aktiv = true});
+         },
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
              return insert_db_zvei_api(dm, group_link(k, g, n), p);
          },

@@ -51,7 +51,7 @@ TEST(OverviewTree, NodesKeepTheirInsertionOrderAndEachRemovedNodeFreesItsObject)
     const TTreeDataClass fresh;
     EXPECT_EQ(fresh.Fsource, TInternDataSource::dsZVEI);
     EXPECT_FALSE(fresh.Fisfolder || fresh.Fis_kuerzel || fresh.Fis_aktiv || fresh.Fiow_inverted);
-    EXPECT_EQ(fresh.Fapiid + fresh.Fricid + fresh.Fdelay + fresh.Fqualifyid, 0);
+    EXPECT_EQ(fresh.Fapiid + fresh.Fdelay + fresh.Fqualifyid, 0);
     EXPECT_TRUE(fresh.Fbezeichnung.isEmpty() && fresh.Fapikey.isEmpty());
 
     QSignalSpy freed(&tree, &TOverviewTreeModel::node_freed);
@@ -114,10 +114,7 @@ void load_zvei_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fold
     TSourceNodes shape;
     shape.query = &TDM1::qry_zvei;
     shape.kind = TInternDataSource::dsZVEI;
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Fzveiid = row.value("ID").toInt();
-        data.Fzvei = tree_short_string(row.value("ZVEI"));
-    };
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_zvei(row); };
     shape.group_links = &load_zvei_links;
     load_source_nodes(dm, tree, folder, iow_show, shape);
 }
@@ -157,8 +154,8 @@ TEST_F(TreeLoaderTest, SourceNodesWithTheirGroupOutputAndActionListLinks) {
     const QModelIndex wache = tree.index(1, 0, folder);
     const TTreeDataClass& source = *tree.node_data(wache);
     EXPECT_TRUE(source.Fisfolder && source.Fis_aktiv);
-    EXPECT_EQ(source.Fzveiid, 1);
-    EXPECT_EQ(source.Fzvei, "12345");
+    EXPECT_EQ(source.record<TZveiData>().id, 1);
+    EXPECT_EQ(source.record<TZveiData>().zvei, "12345");
     EXPECT_EQ(texts(tree, wache), (QStringList{" [" + longName + "]", "123456 [FW]", "IOW [0.1][5]",
                                                "IOW [00001A2B][1.0][3]", "Aktionsliste [Gong]"}));
 
@@ -169,7 +166,7 @@ TEST_F(TreeLoaderTest, SourceNodesWithTheirGroupOutputAndActionListLinks) {
     EXPECT_TRUE(link.Fis_kuerzel && link.Fis_aktiv);
     EXPECT_FALSE(link.Fisfolder);
     EXPECT_EQ(link.Fapiid, 10);
-    EXPECT_EQ(link.Fzveiid, 1);
+    EXPECT_EQ(link.record<TZveiData>().id, 1);
     EXPECT_EQ(link.Fapikey, "ABCD123456XYZ");
     EXPECT_EQ(link.Fnachricht, "Alarm");
     EXPECT_EQ(link.Ffilter, "SELECT 1");

@@ -23,6 +23,8 @@
 #include "admin_db_fixture.h"
 #include "common/schema/database_error.h"
 
+#include <QSqlRecord>
+
 using namespace schema_test;
 
 namespace {
@@ -41,15 +43,20 @@ protected:
 };
 
 TEST_F(SourceTableTest, ZveiAndPocsagRowsAreUniquePerCodeAndSubAddress) {
-    const int z = insert_db_zvei(dm, "12345", "*", "Wache", true);
+    const int z = insert_db_zvei(
+        dm, TZveiData{.zvei = "12345", .zvei_sirene = "*", .bezeichnung = "Wache", .aktiv = true});
     EXPECT_GT(z, 0);
-    EXPECT_EQ(insert_db_zvei(dm, "12345", "*", "doppelt", true), 0);
+    EXPECT_EQ(
+        insert_db_zvei(
+            dm, TZveiData{.zvei = "12345", .zvei_sirene = "*", .bezeichnung = "doppelt", .aktiv = true}),
+        0);
     EXPECT_EQ(new_log_lines(), 1);
-    const int z1 = insert_db_zvei(dm, "12345", "1", "", false);
+    const int z1 = insert_db_zvei(dm, TZveiData{.zvei = "12345", .zvei_sirene = "1"});
     EXPECT_GT(z1, z);
     EXPECT_EQ(row("zvei", z1, "ZVEI, ZVEI_SIRENE, quote(BEZEICHNUNG), AKTIV, CHECKINTERVAL"),
               "12345|1|''|0|0");
-    update_db_zvei(dm, z1, "54321", "2", "Sirene", true);
+    update_db_zvei(
+        dm, TZveiData{.id = z1, .zvei = "54321", .zvei_sirene = "2", .bezeichnung = "Sirene", .aktiv = true});
     EXPECT_EQ(row("zvei", z1, "ZVEI, ZVEI_SIRENE, BEZEICHNUNG, AKTIV"), "54321|2|Sirene|1");
     update_db_zvei_aktiv(dm, z1, false);
     EXPECT_EQ(row("zvei", z1, "AKTIV"), "0");
@@ -87,7 +94,7 @@ TEST_F(SourceTableTest, ZveiAndPocsagRowsAreUniquePerCodeAndSubAddress) {
     EXPECT_GT(insert_db_pocsag(dm, TPocsagData{.ric = "1234567", .sub = "0", .aktiv = true}), p);
     EXPECT_EQ(insert_db_pocsag(dm, TPocsagData{.ric = "1234567", .sub = "*", .aktiv = true}), 0);
     EXPECT_EQ(new_log_lines(), 1);
-    update_db_pocsag(dm, TPocsagData{.ricid = p, .ric = "7654321", .sub = "a", .bezeichnung = "neu"});
+    update_db_pocsag(dm, TPocsagData{.id = p, .ric = "7654321", .sub = "a", .bezeichnung = "neu"});
     EXPECT_EQ(row("pocsag", p, "BEZEICHNUNG, RIC, SUB, quote(REGEX), AKTIV"), "neu|7654321|a|''|0");
     EXPECT_EQ(count_db_pocsag_api_with_pocsagid(dm, p), 0);
     const int pl = insert_db_pocsag_api(dm, group_link("KEYA000001", "FW", "[TEXT]", 10), p);
@@ -97,6 +104,45 @@ TEST_F(SourceTableTest, ZveiAndPocsagRowsAreUniquePerCodeAndSubAddress) {
     EXPECT_EQ(row("pocsag", p, "ID"), "");
     EXPECT_EQ(count_db_pocsag_api_with_pocsagid(dm, p), 1); // links go through their own delete
     EXPECT_EQ(new_log_lines(), 0);
+}
+
+// The row readers give back what the column writers stored, whole: no text is cut for the tree.
+TEST_F(SourceTableTest, ZveiAndPocsagRowsReadBackAsTheRecordsWritten) {
+    const QString long_text(300, QLatin1Char('x'));
+    TZveiData zvei{.zvei = "12345", .zvei_sirene = "3", .bezeichnung = long_text, .aktiv = true};
+    zvei.id = insert_db_zvei(dm, zvei);
+    ASSERT_GT(zvei.id, 0);
+    TPocsagData pocsag{.ric = "1234567",
+                       .sub = "2",
+                       .bezeichnung = "Halle",
+                       .expressalarm = 2,
+                       .sonderfall = 1,
+                       .regex = long_text,
+                       .aktiv = false,
+                       .check_interval = 300,
+                       .check_retrywait = 10800};
+    pocsag.id = insert_db_pocsag(dm, pocsag);
+    ASSERT_GT(pocsag.id, 0);
+
+    dm.qry_zvei.open();
+    dm.qry_pocsag.open();
+    ASSERT_EQ(dm.qry_zvei.rowCount(), 1);
+    ASSERT_EQ(dm.qry_pocsag.rowCount(), 1);
+    EXPECT_TRUE(read_zvei(dm.qry_zvei.record(0)) == zvei);
+    EXPECT_TRUE(read_pocsag(dm.qry_pocsag.record(0)) == pocsag);
+
+    zvei.aktiv = false;
+    zvei.zvei_sirene = "*";
+    pocsag.aktiv = true;
+    pocsag.sub = "*";
+    ASSERT_TRUE(update_db_zvei(dm, zvei));
+    ASSERT_TRUE(update_db_pocsag(dm, pocsag));
+    dm.qry_zvei.requery();
+    dm.qry_pocsag.requery();
+    EXPECT_TRUE(read_zvei(dm.qry_zvei.record(0)) == zvei);
+    EXPECT_TRUE(read_pocsag(dm.qry_pocsag.record(0)) == pocsag);
+    dm.qry_zvei.close();
+    dm.qry_pocsag.close();
 }
 
 TEST_F(SourceTableTest, SdsFiltersTextAndStatusLinksAndTheTextProcessingReset) {

@@ -122,7 +122,7 @@ TEST_F(ActionListLinkEditorTest, ANewLinkStoresSourceWordInputListAndFlagAndAdds
 TEST_F(ActionListLinkEditorTest, AFailedInsertAddsNoNodeAndSaysSo) {
     TTreeDataClass input;
     input.Fsource = K::dsPOCSAG;
-    input.Fricid = 7;
+    input.record<TPocsagData>().id = 7;
     ctx.tree().select(&input);
     schema_test::exec(ctx.database(), "ALTER TABLE api_actionlist RENAME TO api_actionlist_weg");
     answer("Tor", true);
@@ -183,7 +183,7 @@ TEST_F(ActionListLinkEditorTest, WithoutActionListsTheLinkDialogKeepsUebernehmen
     schema_test::exec(ctx.database(), "DELETE FROM actionlist");
     TTreeDataClass input;
     input.Fsource = K::dsZVEI;
-    input.Fzveiid = 3;
+    input.record<TZveiData>().id = 3;
     ctx.tree().select(&input);
     answer_next_modal<Tfrm_actionlist_zuordnung>([](Tfrm_actionlist_zuordnung& d) {
         EXPECT_EQ(d.cmb_bezeichnung->count(), 0);

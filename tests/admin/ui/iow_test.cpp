@@ -243,12 +243,14 @@ TEST_F(IowTest, DeletingAnInputWithTwoLinksAsksInThePluralAndKeepsItsOutputLinks
 // Pin 1.2 of a device found at start, 30 s, under a ZVEI row: stored active and not inverted,
 // shown with serial number, pin and time; edited and deleted at once, without a rebuild.
 TEST_F(IowTest, OutputLinkUnderAZveiRowIsStoredShownEditedAndDeletedAtOnce) {
-    const int zveiid = insert_db_zvei(context_.dm(), QStringLiteral("12345"), QStringLiteral("*"),
-                                      QStringLiteral("Wache"), true);
+    const int zveiid = insert_db_zvei(context_.dm(), TZveiData{.zvei = QStringLiteral("12345"),
+                                                               .zvei_sirene = QStringLiteral("*"),
+                                                               .bezeichnung = QStringLiteral("Wache"),
+                                                               .aktiv = true});
     ASSERT_GT(zveiid, 0);
     TTreeDataClass zvei;
     zvei.Fsource = TInternDataSource::dsZVEI;
-    zvei.Fzveiid = zveiid;
+    zvei.record<TZveiData>().id = zveiid;
     zvei.Fnachricht = QStringLiteral("zvei");
     context_.tree().select(&zvei);
     answer_iow([](Tfrm_iow& d) {
@@ -275,7 +277,7 @@ TEST_F(IowTest, OutputLinkUnderAZveiRowIsStoredShownEditedAndDeletedAtOnce) {
     EXPECT_EQ(link->Fsource, TInternDataSource::dsIOW_OUTPUT);
     EXPECT_TRUE(link->Fis_kuerzel);
     EXPECT_TRUE(link->Fis_aktiv);
-    EXPECT_EQ(link->Fzveiid, zveiid);
+    EXPECT_EQ(link->record<TZveiData>().id, zveiid);
 
     link->Fnachricht = QStringLiteral("link");
     context_.tree().select(link);
@@ -305,7 +307,7 @@ TEST_F(IowTest, OutputLinkUnderAZveiRowIsStoredShownEditedAndDeletedAtOnce) {
 TEST_F(IowTest, OutputLinkWithoutSerialNumberAFailedEditAndAnSdsRow) {
     TTreeDataClass pocsag;
     pocsag.Fsource = TInternDataSource::dsPOCSAG;
-    pocsag.Fricid = 7;
+    pocsag.record<TPocsagData>().id = 7;
     context_.tree().select(&pocsag);
     answer_iow([](Tfrm_iow&) { return true; });
     commands_.commands(TInternDataSource::dsPOCSAG)->new_iow_link();

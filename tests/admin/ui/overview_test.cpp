@@ -284,7 +284,8 @@ TEST_F(OverviewTest, SourceNodeTextsAndImagesByKind) {
 TEST_F(OverviewTest, LinkTextsFilterPrefixAndLinkOrder) {
     settings.iow.show = true;
     settings.texterkennung.aktiv = true;
-    const int zvei = insert_db_zvei(admin.dm(), "12345", "*", "Wehr", true);
+    const int zvei = insert_db_zvei(
+        admin.dm(), TZveiData{.zvei = "12345", .zvei_sirene = "*", .bezeichnung = "Wehr", .aktiv = true});
     TZuordnungData filtered = group("ABCD123456XYZ", "FW");
     filtered.filter = QStringLiteral("SELECT 1");
     ASSERT_GT(insert_db_zvei_api(admin.dm(), filtered, zvei), 0);
@@ -358,7 +359,7 @@ TEST_F(OverviewTest, SortOrderByKindCaseInsensitiveAndStable) {
     auto added = std::make_unique<TTreeDataClass>();
     added->Fsource = K::dsZVEI;
     added->Fisfolder = true;
-    added->Fzvei = QStringLiteral("00001");
+    added->record<TZveiData>().zvei = QStringLiteral("00001");
     added->Fbezeichnung = QStringLiteral("Neu");
     page.add_child(nullptr, std::move(added));
     EXPECT_EQ(folder_lines(dump(page), "ZVEI"),
@@ -529,7 +530,8 @@ TEST_F(OverviewTest, MenuEnablingByKindLevelAndIowShow) {
 
 TEST_F(OverviewTest, CommandsReachTheActionsOfTheNodesKind) {
     settings.iow.show = true;
-    const int zvei = insert_db_zvei(admin.dm(), "12345", "*", "Wehr", true);
+    const int zvei = insert_db_zvei(
+        admin.dm(), TZveiData{.zvei = "12345", .zvei_sirene = "*", .bezeichnung = "Wehr", .aktiv = true});
     ASSERT_GT(insert_db_zvei_api(admin.dm(), group("ABCD123456XYZ", "FW"), zvei), 0);
     ASSERT_GT(insert_db_iow_out_api(admin.dm(), TIowData{.port = "0.3", .dauer = 10}, "ZVEI", zvei), 0);
     page.nodes_einlesen();
@@ -594,7 +596,8 @@ TEST_F(OverviewTest, RightClickSelectsTheNodeUnderTheMouseAndOpensTheMenu) {
 // --- Activation toggle -------------------------------------------------------------------------
 
 TEST_F(OverviewTest, ToggleWritesTheRowAndTheImage) {
-    const int zvei = insert_db_zvei(admin.dm(), "12345", "*", "Wehr", true);
+    const int zvei = insert_db_zvei(
+        admin.dm(), TZveiData{.zvei = "12345", .zvei_sirene = "*", .bezeichnung = "Wehr", .aktiv = true});
     const int link = insert_db_zvei_api(admin.dm(), group("ABCD123456XYZ", "FW"), zvei);
     ASSERT_GT(link, 0);
     insert(K::dsMQTT, {{"TOPIC", "t"}, {"BEZEICHNUNG", "Sensor"}, {"AKTIV", true}});
@@ -622,7 +625,8 @@ TEST_F(OverviewTest, ToggleWritesTheRowAndTheImage) {
 }
 
 TEST_F(OverviewTest, FailedToggleShowsTheBoxAndKeepsTheNode) {
-    const int zvei = insert_db_zvei(admin.dm(), "12345", "*", "Wehr", true);
+    const int zvei = insert_db_zvei(
+        admin.dm(), TZveiData{.zvei = "12345", .zvei_sirene = "*", .bezeichnung = "Wehr", .aktiv = true});
     ASSERT_GT(insert_db_zvei_api(admin.dm(), group("ABCD123456XYZ", "FW"), zvei), 0);
     page.nodes_einlesen();
     ASSERT_TRUE(exec("DROP TABLE api_zvei"));

@@ -1,4 +1,5 @@
 #include "tests/admin/ui/editor_test_support.h"
+#include "tests/admin/ui/record_dialog_check.h"
 
 #include "admin/db/unit_db_iow.h"
 #include "admin/db/unit_db_pocsag.h"
@@ -34,35 +35,24 @@ protected:
 
     // A source node of a stored row, as the loader makes it.
     TTreeDataClass zvei_node(const QString& zvei, const QString& name) {
-        TTreeDataClass node;
-        node.Fisfolder = true;
-        node.Fsource = TInternDataSource::dsZVEI;
-        node.Fnachricht = QStringLiteral("source");
-        node.Fzvei = zvei;
-        node.Fzvei_sirene = QStringLiteral("*");
-        node.Fbezeichnung = name;
-        node.Fis_aktiv = true;
-        node.Fzveiid = insert_db_zvei(context.dm(), zvei, QStringLiteral("*"), name, true);
-        EXPECT_GT(node.Fzveiid, 0);
-        return node;
+        TZveiData row{.zvei = zvei, .zvei_sirene = QStringLiteral("*"), .bezeichnung = name, .aktiv = true};
+        row.id = insert_db_zvei(context.dm(), row);
+        EXPECT_GT(row.id, 0);
+        return source_node(TInternDataSource::dsZVEI, row);
     }
 
-    TTreeDataClass pocsag_node(const TPocsagData& row) {
+    TTreeDataClass pocsag_node(TPocsagData row) {
+        row.id = insert_db_pocsag(context.dm(), row);
+        EXPECT_GT(row.id, 0);
+        return source_node(TInternDataSource::dsPOCSAG, row);
+    }
+
+    template <class R> static TTreeDataClass source_node(TInternDataSource kind, const R& row) {
         TTreeDataClass node;
         node.Fisfolder = true;
-        node.Fsource = TInternDataSource::dsPOCSAG;
+        node.Fsource = kind;
         node.Fnachricht = QStringLiteral("source");
-        node.Fric = row.ric;
-        node.Fsub = row.sub;
-        node.Fbezeichnung = row.bezeichnung;
-        node.Fexpressalarm = row.expressalarm;
-        node.Fsonderfall = row.sonderfall;
-        node.Fregex = row.regex;
-        node.Fis_aktiv = row.aktiv;
-        node.Fcheckinterval = row.check_interval;
-        node.Fcheckretrywait = row.check_retrywait;
-        node.Fricid = insert_db_pocsag(context.dm(), row);
-        EXPECT_GT(node.Fricid, 0);
+        store_record(node, row);
         return node;
     }
 
@@ -74,6 +64,55 @@ protected:
 
 template <class T> void press_ok(T& dialog) {
     dialog.btn_ok->click();
+}
+
+// Both dialogs give back the record they showed, store what was typed, and keep it when the window
+// system shows them again on its own. The POCSAG sub-address is chosen as a letter and stored as
+// its digit.
+TEST(ZveiPocsagDialogs, ShowTheRecordAndGiveBackWhatWasTyped) {
+    check_record_dialog<Tfrm_zvei, TZveiData>(
+        [] { return std::make_unique<Tfrm_zvei>(nullptr); },
+        {.id = 7, .zvei = "12345", .zvei_sirene = "3", .bezeichnung = "Wache", .aktiv = true},
+        [](Tfrm_zvei& dialog) {
+            dialog.cmb_zvei[4]->setCurrentText("9");
+            dialog.cmb_zvei_sirene->setCurrentText("*");
+            dialog.edt_bezeichnung->setText("Neu");
+            dialog.chb_zvei_aktiv->setChecked(false);
+        },
+        {.id = 7, .zvei = "12349", .zvei_sirene = "*", .bezeichnung = "Neu", .aktiv = false});
+    check_record_dialog<Tfrm_pocsag, TPocsagData>(
+        [] { return std::make_unique<Tfrm_pocsag>(nullptr); },
+        {.id = 4,
+         .ric = "1234567",
+         .sub = "2",
+         .bezeichnung = "Halle",
+         .expressalarm = 1,
+         .sonderfall = 1,
+         .regex = "^B",
+         .aktiv = true,
+         .check_interval = 300,
+         .check_retrywait = 10800},
+        [](Tfrm_pocsag& dialog) {
+            dialog.cmb_pocsag[6]->setCurrentText("9");
+            dialog.cmb_pocsag_sub->setCurrentText("a");
+            dialog.cmb_pocsag_expressalarm->setCurrentText("Text-RIC");
+            dialog.cmb_pocsag_sonderfall->setCurrentText("NEIN");
+            dialog.edt_regex->setText("x");
+            dialog.cmb_pocsag_check_intervall->setCurrentText("Deaktiviert");
+            dialog.cmb_pocsag_check_doppelalarm->setCurrentText("120 Min");
+            dialog.edt_bezeichnung->setText("Neu");
+            dialog.chb_pocsag_aktiv->setChecked(false);
+        },
+        {.id = 4,
+         .ric = "1234569",
+         .sub = "0",
+         .bezeichnung = "Neu",
+         .expressalarm = 2,
+         .sonderfall = 0,
+         .regex = "x",
+         .aktiv = false,
+         .check_interval = 0,
+         .check_retrywait = 7200});
 }
 
 TEST_F(ZveiPocsagEditor, NewZveiStoresTheDefaultsAndASecondOneShowsTheNotSavedBox) {
@@ -96,11 +135,12 @@ TEST_F(ZveiPocsagEditor, NewZveiStoresTheDefaultsAndASecondOneShowsTheNotSavedBo
         "00000|*|1|");
     ASSERT_EQ(context.tree().added().size(), 1u);
     const TTreeDataClass& node = *context.tree().added().front();
-    EXPECT_EQ(node.Fzveiid, db_value(context, "SELECT ID FROM zvei").toInt());
+    const TZveiData& zvei = node.record<TZveiData>();
+    EXPECT_EQ(zvei.id, db_value(context, "SELECT ID FROM zvei").toInt());
     EXPECT_EQ(node.Fsource, TInternDataSource::dsZVEI);
     EXPECT_TRUE(node.Fisfolder);
-    EXPECT_EQ(node.Fzvei, "00000");
-    EXPECT_EQ(node.Fzvei_sirene, "*");
+    EXPECT_EQ(zvei.zvei, "00000");
+    EXPECT_EQ(zvei.zvei_sirene, "*");
     EXPECT_TRUE(node.Fis_aktiv);
     EXPECT_EQ(context.tree().calls(), QStringList{"add_child folder"});
     EXPECT_TRUE(boxes.boxes.empty());
@@ -134,10 +174,11 @@ TEST_F(ZveiPocsagEditor, NewPocsagStoresTheDefaultsAndASecondOneShowsTheNotSaved
               "0000000|*|0|0|1|0|0|");
     ASSERT_EQ(context.tree().added().size(), 1u);
     const TTreeDataClass& node = *context.tree().added().front();
-    EXPECT_EQ(node.Fricid, db_value(context, "SELECT ID FROM pocsag").toInt());
+    const TPocsagData& pocsag = node.record<TPocsagData>();
+    EXPECT_EQ(pocsag.id, db_value(context, "SELECT ID FROM pocsag").toInt());
     EXPECT_EQ(node.Fsource, TInternDataSource::dsPOCSAG);
-    EXPECT_EQ(node.Fric, "0000000");
-    EXPECT_EQ(node.Fsub, "*");
+    EXPECT_EQ(pocsag.ric, "0000000");
+    EXPECT_EQ(pocsag.sub, "*");
 
     answer_modal<Tfrm_pocsag>(press_ok<Tfrm_pocsag>);
     editor.pocsag_new();
@@ -167,9 +208,9 @@ TEST_F(ZveiPocsagEditor, PocsagListValuesAreStoredAndShownAgain) {
               "0040000|2|2|1|300|10800|^Alarm");
     ASSERT_EQ(context.tree().added().size(), 1u);
     TTreeDataClass* node = context.tree().added().front();
-    EXPECT_EQ(node->Fsub, "2");
-    EXPECT_EQ(node->Fcheckinterval, 300);
-    EXPECT_EQ(node->Fcheckretrywait, 10800);
+    EXPECT_EQ(node->record<TPocsagData>().sub, "2");
+    EXPECT_EQ(node->record<TPocsagData>().check_interval, 300);
+    EXPECT_EQ(node->record<TPocsagData>().check_retrywait, 10800);
 
     // Edited at once, without a rebuild: the dialog shows what was chosen.
     context.tree().select(node);
@@ -193,8 +234,8 @@ TEST_F(ZveiPocsagEditor, PocsagListValuesAreStoredAndShownAgain) {
     EXPECT_EQ(db_value(context, "SELECT SUB || '|' || CHECKINTERVAL || '|' || CHECKRETRYWAIT FROM pocsag")
                   .toString(),
               "0|0|7200");
-    EXPECT_EQ(node->Fsub, "0");
-    EXPECT_EQ(node->Fcheckretrywait, 7200);
+    EXPECT_EQ(node->record<TPocsagData>().sub, "0");
+    EXPECT_EQ(node->record<TPocsagData>().check_retrywait, 7200);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -222,7 +263,7 @@ TEST_F(ZveiPocsagEditor, AStoredValueNoEntryCarriesShowsNoSelectionAndIsKept) {
                   .toString(),
               "7|5|90|600|Neu");
     EXPECT_EQ(node.Fbezeichnung, "Neu");
-    EXPECT_EQ(node.Fcheckinterval, 90);
+    EXPECT_EQ(node.record<TPocsagData>().check_interval, 90);
 }
 
 TEST_F(ZveiPocsagEditor, EditWritesTheRowAndTheNode) {
@@ -242,8 +283,8 @@ TEST_F(ZveiPocsagEditor, EditWritesTheRowAndTheNode) {
         db_value(context, "SELECT ZVEI || '|' || ZVEI_SIRENE || '|' || AKTIV || '|' || BEZEICHNUNG FROM zvei")
             .toString(),
         "12349|3|0|Neu");
-    EXPECT_EQ(node.Fzvei, "12349");
-    EXPECT_EQ(node.Fzvei_sirene, "3");
+    EXPECT_EQ(node.record<TZveiData>().zvei, "12349");
+    EXPECT_EQ(node.record<TZveiData>().zvei_sirene, "3");
     EXPECT_FALSE(node.Fis_aktiv);
     EXPECT_EQ(node.Fbezeichnung, "Neu");
     EXPECT_EQ(context.tree().calls(), QStringList{"node_changed source"});
@@ -313,9 +354,9 @@ TEST_F(ZveiPocsagEditor, AFailedUpdateShowsTheEditErrorAndLeavesTheNode) {
         EXPECT_EQ(box.text, kEditError);
     }
     EXPECT_EQ(zvei.Fbezeichnung, "Alt");
-    EXPECT_EQ(zvei.Fzvei, "12345");
+    EXPECT_EQ(zvei.record<TZveiData>().zvei, "12345");
     EXPECT_EQ(pocsag.Fbezeichnung, "Alt");
-    EXPECT_EQ(pocsag.Fsub, "*");
+    EXPECT_EQ(pocsag.record<TPocsagData>().sub, "*");
     EXPECT_TRUE(context.tree().calls().isEmpty());
     EXPECT_EQ(db_value(context, "SELECT BEZEICHNUNG FROM zvei").toString(), "Alt");
 }
@@ -352,7 +393,7 @@ TEST_F(ZveiPocsagEditor, DeleteAsksByTheNumberOfLinks) {
         TTreeDataClass node =
             c.zvei ? zvei_node(QStringLiteral("12345"), QStringLiteral("Z"))
                    : pocsag_node({.ric = QStringLiteral("1234567"), .sub = QStringLiteral("*")});
-        const int id = c.zvei ? node.Fzveiid : node.Fricid;
+        const int id = c.zvei ? node.record<TZveiData>().id : node.record<TPocsagData>().id;
         for (int i = 0; i < c.links; ++i) {
             TZuordnungData link;
             link.apikey = QStringLiteral("KEY%1").arg(i);

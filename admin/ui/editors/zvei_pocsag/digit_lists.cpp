@@ -3,9 +3,12 @@
 #include "admin/ui/base/value_list.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 
-QHBoxLayout* create_digit_lists(QWidget* parent, const QString& name_prefix, std::span<QComboBox*> lists) {
+void add_digit_row(QGridLayout& rows, QWidget* parent, const QString& caption, const QString& name_prefix,
+                   std::span<QComboBox*> lists) {
     auto* row = new QHBoxLayout;
     for (std::size_t i = 0; i < lists.size(); ++i) {
         auto* list = new QComboBox(parent);
@@ -15,7 +18,9 @@ QHBoxLayout* create_digit_lists(QWidget* parent, const QString& name_prefix, std
         row->addWidget(list);
         lists[i] = list;
     }
-    return row;
+    const int at = rows.rowCount();
+    rows.addWidget(new QLabel(caption, parent), at, 0);
+    rows.addLayout(row, at, 1);
 }
 
 void show_digit_code(std::span<QComboBox* const> lists, const QString& code) {

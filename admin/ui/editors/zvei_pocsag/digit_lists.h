@@ -7,12 +7,14 @@
 #include <span>
 
 class QComboBox;
-class QHBoxLayout;
+class QGridLayout;
 class QWidget;
 
 // Creates `lists.size()` drop-down lists "0" to "9" (each entry's value its digit) named
-// <name_prefix>1, <name_prefix>2, ... and lays them out in one row.
-QHBoxLayout* create_digit_lists(QWidget* parent, const QString& name_prefix, std::span<QComboBox*> lists);
+// <name_prefix>1, <name_prefix>2, ... and adds them side by side as a new row below the grid's
+// last, with the caption before them.
+void add_digit_row(QGridLayout& rows, QWidget* parent, const QString& caption, const QString& name_prefix,
+                   std::span<QComboBox*> lists);
 // Selects in each list the entry of the code's character at its place (no selection when the code
 // has none there or no entry carries it).
 void show_digit_code(std::span<QComboBox* const> lists, const QString& code);

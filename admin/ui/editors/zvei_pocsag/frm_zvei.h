@@ -1,32 +1,29 @@
 #pragma once
 
-#include "admin/ui/editors/zvei_pocsag/source_dialog.h"
-
-#include <QString>
+#include "admin/db/unit_db_zvei.h"
+#include "admin/ui/base/record_dialog.h"
 
 #include <array>
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 
-// The dialog "ZVEI": one zvei row. The handler sets the public fields before showing it and reads
-// them after "übernehmen"; FormShow copies the fields into the controls, btn_okClick copies them
-// back (nothing is validated).
-class Tfrm_zvei : public TSourceDialog {
+// The dialog "ZVEI": one zvei row. The first show puts `data` into the controls, "übernehmen"
+// copies them back (nothing is validated): the code from the five digit lists, the siren tone from
+// its list (a stored tone that no entry carries stays as it was).
+class Tfrm_zvei : public TRecordDialog<TZveiData> {
     Q_OBJECT
 public:
     explicit Tfrm_zvei(QWidget* parent);
 
     void FormShow() override;
-    void btn_okClick() override;
 
-    int zveiid = 0;
-    QString zvei;        // at most 5 characters
-    QString zvei_sirene; // 1 character
-    QString bezeichnung;
-    bool aktiv = false;
-
+    QLineEdit* edt_bezeichnung = nullptr;
     std::array<QComboBox*, 5> cmb_zvei{}; // cmb_zvei_1 to cmb_zvei_5
     QComboBox* cmb_zvei_sirene = nullptr;
     QCheckBox* chb_zvei_aktiv = nullptr;
+
+protected:
+    void copy_back() override;
 };

@@ -25,38 +25,6 @@ const TDeleteQuestion kPocsagQuestion{
     .closing = QStringLiteral("Wollen Sie diese RIC wirklich löschen?"),
 };
 
-void zvei_to_node(const Tfrm_zvei& dialog, TTreeDataClass& node) {
-    node.Fzvei = tree_short_string(dialog.zvei);
-    node.Fzvei_sirene = tree_short_string(dialog.zvei_sirene);
-    node.Fbezeichnung = dialog.bezeichnung;
-    node.Fis_aktiv = dialog.aktiv;
-}
-
-TPocsagData pocsag_row(const Tfrm_pocsag& dialog) {
-    return {.ricid = dialog.ricid,
-            .ric = dialog.ric,
-            .sub = dialog.sub,
-            .bezeichnung = dialog.bezeichnung,
-            .expressalarm = dialog.expressalarm,
-            .sonderfall = dialog.sonderfall,
-            .regex = dialog.regex,
-            .aktiv = dialog.aktiv,
-            .check_interval = dialog.check_interval,
-            .check_retrywait = dialog.check_retrywait};
-}
-
-void pocsag_to_node(const Tfrm_pocsag& dialog, TTreeDataClass& node) {
-    node.Fric = tree_short_string(dialog.ric);
-    node.Fsub = tree_short_string(dialog.sub);
-    node.Fbezeichnung = dialog.bezeichnung;
-    node.Fexpressalarm = dialog.expressalarm;
-    node.Fsonderfall = dialog.sonderfall;
-    node.Fregex = tree_short_string(dialog.regex);
-    node.Fis_aktiv = dialog.aktiv;
-    node.Fcheckinterval = dialog.check_interval;
-    node.Fcheckretrywait = dialog.check_retrywait;
-}
-
 } // namespace
 
 TZveiPocsagEditor::TZveiPocsagEditor(TAdminContext& context) : context_(context) {}
@@ -76,19 +44,9 @@ void TZveiPocsagEditor::register_kinds(TKindCommands& commands) {
 
 void TZveiPocsagEditor::zvei_new() {
     Tfrm_zvei dialog(context_.dialog_parent());
-    dialog.zvei = QStringLiteral("00000");
-    dialog.zvei_sirene = QStringLiteral("*");
-    dialog.aktiv = true;
-    run_source_new(
-        context_, dialog, TInternDataSource::dsZVEI,
-        [&] {
-            return insert_db_zvei(context_.dm(), dialog.zvei, dialog.zvei_sirene, dialog.bezeichnung,
-                                  dialog.aktiv);
-        },
-        [&](TTreeDataClass& node, int id) {
-            node.Fzveiid = id;
-            zvei_to_node(dialog, node);
-        });
+    dialog.data = {.zvei = QStringLiteral("00000"), .zvei_sirene = QStringLiteral("*"), .aktiv = true};
+    run_record_new<TZveiData>(context_, dialog, TInternDataSource::dsZVEI,
+                              [&](const TZveiData& data) { return insert_db_zvei(context_.dm(), data); });
 }
 
 void TZveiPocsagEditor::zvei_edit() {
@@ -96,27 +54,18 @@ void TZveiPocsagEditor::zvei_edit() {
     if (!node)
         return;
     Tfrm_zvei dialog(context_.dialog_parent());
-    dialog.zveiid = node->Fzveiid;
-    dialog.zvei = node->Fzvei;
-    dialog.zvei_sirene = node->Fzvei_sirene;
-    dialog.aktiv = node->Fis_aktiv;
-    dialog.bezeichnung = node->Fbezeichnung;
-    run_source_edit(
-        context_, dialog, *node,
-        [&] {
-            return update_db_zvei(context_.dm(), dialog.zveiid, dialog.zvei, dialog.zvei_sirene,
-                                  dialog.bezeichnung, dialog.aktiv);
-        },
-        [&](TTreeDataClass& edited) { zvei_to_node(dialog, edited); });
+    run_record_edit<TZveiData>(context_, dialog, *node,
+                               [&](const TZveiData& data) { return update_db_zvei(context_.dm(), data); });
 }
 
 void TZveiPocsagEditor::zvei_delete() {
     TTreeDataClass* node = context_.overview_tree().selected_node();
     if (!node)
         return;
-    const int id = node->Fzveiid;
+    const TZveiData zvei = node_record<TZveiData>(*node);
+    const int id = zvei.id;
     run_source_delete(
-        context_, *node, kZveiQuestion, node->Fzvei,
+        context_, *node, kZveiQuestion, zvei.zvei,
         [&] { return count_db_zvei_api_with_zveiid(context_.dm(), id); },
         [&] {
             return delete_db_zvei_api_with_zveiid(context_.dm(), id) && delete_db_zvei(context_.dm(), id);
@@ -125,16 +74,10 @@ void TZveiPocsagEditor::zvei_delete() {
 
 void TZveiPocsagEditor::pocsag_new() {
     Tfrm_pocsag dialog(context_.dialog_parent());
-    dialog.ric = QStringLiteral("0000000");
-    dialog.sub = QStringLiteral("*");
-    dialog.aktiv = true;
-    run_source_new(
-        context_, dialog, TInternDataSource::dsPOCSAG,
-        [&] { return insert_db_pocsag(context_.dm(), pocsag_row(dialog)); },
-        [&](TTreeDataClass& node, int id) {
-            node.Fricid = id;
-            pocsag_to_node(dialog, node);
-        });
+    dialog.data = {.ric = QStringLiteral("0000000"), .sub = QStringLiteral("*"), .aktiv = true};
+    run_record_new<TPocsagData>(context_, dialog, TInternDataSource::dsPOCSAG, [&](const TPocsagData& data) {
+        return insert_db_pocsag(context_.dm(), data);
+    });
 }
 
 void TZveiPocsagEditor::pocsag_edit() {
@@ -142,28 +85,19 @@ void TZveiPocsagEditor::pocsag_edit() {
     if (!node)
         return;
     Tfrm_pocsag dialog(context_.dialog_parent());
-    dialog.ricid = node->Fricid;
-    dialog.ric = node->Fric;
-    dialog.sub = node->Fsub;
-    dialog.aktiv = node->Fis_aktiv;
-    dialog.bezeichnung = node->Fbezeichnung;
-    dialog.expressalarm = node->Fexpressalarm;
-    dialog.sonderfall = node->Fsonderfall;
-    dialog.regex = node->Fregex;
-    dialog.check_interval = node->Fcheckinterval;
-    dialog.check_retrywait = node->Fcheckretrywait;
-    run_source_edit(
-        context_, dialog, *node, [&] { return update_db_pocsag(context_.dm(), pocsag_row(dialog)); },
-        [&](TTreeDataClass& edited) { pocsag_to_node(dialog, edited); });
+    run_record_edit<TPocsagData>(context_, dialog, *node, [&](const TPocsagData& data) {
+        return update_db_pocsag(context_.dm(), data);
+    });
 }
 
 void TZveiPocsagEditor::pocsag_delete() {
     TTreeDataClass* node = context_.overview_tree().selected_node();
     if (!node)
         return;
-    const int id = node->Fricid;
+    const TPocsagData pocsag = node_record<TPocsagData>(*node);
+    const int id = pocsag.id;
     run_source_delete(
-        context_, *node, kPocsagQuestion, node->Fric,
+        context_, *node, kPocsagQuestion, pocsag.ric,
         [&] { return count_db_pocsag_api_with_pocsagid(context_.dm(), id); },
         [&] {
             return delete_db_pocsag_api_with_pocsagid(context_.dm(), id) &&
