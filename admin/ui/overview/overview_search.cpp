@@ -11,10 +11,11 @@
 
 namespace {
 
-// What the search looks in: the node's name and its codes.
+// What the search looks in: the node's name and its codes (a status link's ISSI is in its name).
 QString haystack(const TTreeDataClass& node) {
-    return ascii_lower(QStringList{node.Fbezeichnung, node.Fric, node.Fzvei, node.Ffms_issi, node.Fsds_issi,
-                                   node.Fsds_called_identity, node.Fsds_calling_identity}
+    const TSDSData& sds = node.record<TSDSData>();
+    return ascii_lower(QStringList{node.Fbezeichnung, node.Fric, node.Fzvei, node.record<TFmsData>().issi,
+                                   sds.called_identity, sds.calling_identity}
                            .join(QLatin1Char(' ')));
 }
 
