@@ -18,9 +18,9 @@
 // What differs between the vehicle links of FMS rows and the status links of SDS rows.
 struct TVehicleLinks {
     TInternDataSource kind;
-    const TDbTable& rows;                       // the source rows (fms, sds)
+    const TDbTable& rows;                      // the source rows (fms, sds)
     int (*row_typ)(const TTreeDataClass& row); // the row's type, from a row node's record
-    int status_typ;                             // the type of the rows whose links name a vehicle
+    int status_typ;                            // the type of the rows whose links name a vehicle
     int (*insert)(TDM1& dm, const TZuordnungData& data, int row_id);
     bool (*update)(TDM1& dm, const TZuordnungData& data, int id);
     QString (*apikey)(TDM1& dm, int id);
