@@ -42,6 +42,11 @@ int insert_fms_link(TDM1& dm, const TZuordnungData& data, int fmsid) {
     return insert_db_fms_api(dm, link);
 }
 
+// A new FMS link stores its source row's code.
+QString fms_link_kennung(const TTreeDataClass& source) {
+    return source.record<TFmsData>().kennung;
+}
+
 // By TInternDataSource value; a field left out keeps its default (empty, none, false).
 constexpr TSourceKind kKinds[] = {
     {.kind = K::dsZVEI,
@@ -114,8 +119,8 @@ constexpr TSourceKind kKinds[] = {
      .query = &TDM1::qry_fms,
      .load_nodes = load_db_fms_nodes,
      .load_links = load_db_fms_api_nodes,
-     .source_id = field_source_id<&D::Ffms_id>,
-     .set_source_id = set_field_source_id<&D::Ffms_id>,
+     .source_id = record_source_id<TFmsData>,
+     .set_source_id = set_record_source_id<TFmsData>,
      .set_aktiv = update_db_fms_aktiv,
      .set_link_aktiv = update_db_fms_api_aktiv,
      .delete_link = delete_db_fms_api,
@@ -129,7 +134,7 @@ constexpr TSourceKind kKinds[] = {
      .sort_key = fms_sort_key,
      .insert_link = insert_fms_link,
      .update_link = update_db_fms_api,
-     .new_link_kennung = &D::Ffms_kennung,
+     .new_link_kennung = fms_link_kennung,
      .link_kennung = get_db_fms_api_kennung,
      .link_opta = get_db_fms_api_opta,
      .link_issi = get_db_fms_api_issi,
@@ -146,8 +151,8 @@ constexpr TSourceKind kKinds[] = {
      .query = &TDM1::qry_sds,
      .load_nodes = load_db_sds_nodes,
      .load_links = load_db_sds_api_nodes,
-     .source_id = field_source_id<&D::Fsdsid>,
-     .set_source_id = set_field_source_id<&D::Fsdsid>,
+     .source_id = record_source_id<TSDSData>,
+     .set_source_id = set_record_source_id<TSDSData>,
      .set_aktiv = update_db_sds_aktiv,
      .set_link_aktiv = update_db_sds_api_aktiv,
      .delete_link = delete_db_sds_api,

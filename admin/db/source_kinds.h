@@ -99,8 +99,8 @@ struct TSourceKind {
     bool (*update_link)(TDM1& dm, const TZuordnungData& data, int id) = nullptr;
     // A new link stores the DELAY chosen (otherwise it keeps 0 until an edit writes it).
     bool new_link_delay = false;
-    // The source node's field a new link stores as its KENNUNG (FMS: the row's code).
-    QString TTreeDataClass::*new_link_kennung = nullptr;
+    // What a new link stores as its KENNUNG, read from the source node (FMS: the row's code).
+    QString (*new_link_kennung)(const TTreeDataClass& source) = nullptr;
     // The vehicle columns of a link (KENNUNG, OPTA, ISSI) by the link's ID, which an edit of a
     // group link writes back as they are; none: the table has no such columns.
     QString (*link_kennung)(TDM1& dm, int id) = nullptr;

@@ -25,18 +25,20 @@ QString pocsag_node_text(const TTreeDataClass& node) {
 }
 
 QString fms_node_text(const TTreeDataClass& node) {
-    if (node.Ffms_typ != 0)
-        return joined(node.Ffms_kennung, node.Fbezeichnung);
-    const QString& code = node.Ffms_issi.isEmpty() ? node.Ffms_kennung : node.Ffms_issi;
-    return joined(code, node.Fbezeichnung) + status_tail(node.Ffms_status);
+    const TFmsData& fms = node.record<TFmsData>();
+    if (fms.typ != 0)
+        return joined(fms.kennung, node.Fbezeichnung);
+    const QString& code = fms.issi.isEmpty() ? fms.kennung : fms.issi;
+    return joined(code, node.Fbezeichnung) + status_tail(fms.status);
 }
 
 QString sds_node_text(const TTreeDataClass& node) {
-    if (node.Fsds_typ == 1)
-        return node.Fbezeichnung + status_tail(node.Fsds_status) + QStringLiteral(" [") +
-               node.Fsds_calling_identity + QLatin1Char(']');
-    return node.Fbezeichnung + QStringLiteral(" [") + node.Fsds_calling_identity + QStringLiteral("]=>[") +
-           node.Fsds_called_identity + QLatin1Char(']');
+    const TSDSData& sds = node.record<TSDSData>();
+    if (sds.typ == 1)
+        return node.Fbezeichnung + status_tail(sds.status) + QStringLiteral(" [") + sds.calling_identity +
+               QLatin1Char(']');
+    return node.Fbezeichnung + QStringLiteral(" [") + sds.calling_identity + QStringLiteral("]=>[") +
+           sds.called_identity + QLatin1Char(']');
 }
 
 QString name_node_text(const TTreeDataClass& node) {
@@ -77,12 +79,13 @@ QString pocsag_sort_key(const TTreeDataClass&, const TTreeDataClass& node) {
 }
 
 QString fms_sort_key(const TTreeDataClass& first, const TTreeDataClass& node) {
-    const QString key = joined(node.Ffms_kennung, node.Fbezeichnung);
-    return first.Ffms_typ == 0 ? key + status_tail(node.Ffms_status) : key;
+    const TFmsData& fms = node.record<TFmsData>();
+    const QString key = joined(fms.kennung, node.Fbezeichnung);
+    return first.record<TFmsData>().typ == 0 ? key + status_tail(fms.status) : key;
 }
 
 QString sds_sort_key(const TTreeDataClass&, const TTreeDataClass& node) {
-    return joined(node.Fbezeichnung, node.Fsds_calling_identity);
+    return joined(node.Fbezeichnung, node.record<TSDSData>().calling_identity);
 }
 
 QString name_sort_key(const TTreeDataClass&, const TTreeDataClass& node) {

@@ -73,27 +73,6 @@ public:
     QString Fapikey;         // short
     QString Fgruppenkuerzel; // short
     QString Fregex;          // short
-    qint32 Ffms_id = 0;
-    QString Ffms_kennung; // short
-    QString Ffms_issi;    // short
-    qint32 Ffms_typ = 0;
-    QString Ffms_status;                // short
-    QString Fsds_called_identity;       // short
-    QString Fsds_called_identity_type;  // short
-    QString Fsds_calling_identity;      // short
-    QString Fsds_calling_identity_type; // short
-    QString Fsds_service;               // short
-    QString Fsds_protocol;              // short
-    qint32 Fsdsid = 0;
-    qint32 Fsds_typ = 0;
-    QString Fsds_status;  // short
-    QString Fsds_kennung; // short
-    QString Fsds_opta;    // short
-    QString Fsds_issi;    // short
-    qint32 Fsds_se_id_reject = 0;
-    qint32 Fsds_se_id_require = 0;
-    qint32 Fsds_se_id_replace = 0;
-    QString Fsds_parameter;
     // The qualify source's ID and its links' parent ID; also the IO-Warrior input's ID, the IOWID
     // of its links and the ID of an output link.
     qint32 Fqualifyid = 0;

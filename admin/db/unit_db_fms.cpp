@@ -4,6 +4,7 @@
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
 #include "admin/db/zuordnung_data.h"
+#include "common/schema/db_values.h"
 
 #include <QSqlRecord>
 
@@ -27,12 +28,27 @@ TDbColumns fms_columns(const TFmsData& data) {
 
 } // namespace
 
+TFmsData read_fms(const QSqlRecord& row) {
+    const auto text = [&](const char* column) { return row.value(QLatin1String(column)).toString(); };
+    const auto number = [&](const char* column) { return row.value(QLatin1String(column)).toInt(); };
+    return {.id = number("ID"),
+            .kennung = text("KENNUNG"),
+            .issi = text("ISSI"),
+            .bezeichnung = text("BEZEICHNUNG"),
+            .regex = text("REGEX"),
+            .typ = number("TYP"),
+            .status = text("STATUS"),
+            .aktiv = db_bool(row.value(QStringLiteral("AKTIV"))),
+            .check_interval = number("CHECKINTERVAL"),
+            .check_retrywait = number("CHECKRETRYWAIT")};
+}
+
 int insert_db_fms(TDM1& dm, const TFmsData& data) {
     return kFmsTable.insert(dm, fms_columns(data));
 }
 
 bool update_db_fms(TDM1& dm, const TFmsData& data) {
-    return kFmsTable.update(dm, data.fmsid, fms_columns(data)).has_value();
+    return kFmsTable.update(dm, data.id, fms_columns(data)).has_value();
 }
 
 bool delete_db_fms(TDM1& dm, int id) {
@@ -109,28 +125,18 @@ QString get_db_fms_api_issi(TDM1& dm, int id) {
 
 void load_db_fms_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsFMS);
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Ffms_id = row.value(QStringLiteral("ID")).toInt();
-        data.Ffms_kennung = tree_short_string(row.value(QStringLiteral("KENNUNG")));
-        data.Ffms_issi = tree_short_string(row.value(QStringLiteral("ISSI")));
-        data.Ffms_typ = row.value(QStringLiteral("TYP")).toInt();
-        data.Ffms_status = tree_short_string(row.value(QStringLiteral("STATUS")));
-        data.Fregex = tree_short_string(row.value(QStringLiteral("REGEX")));
-        data.Fcheckinterval = row.value(QStringLiteral("CHECKINTERVAL")).toInt();
-        data.Fcheckretrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt();
-    };
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_fms(row); };
     load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
 void load_db_fms_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int fmsid) {
     TGroupLinks shape = group_links(TInternDataSource::dsFMS, QStringLiteral("ORDER BY APIKEY, KENNUNG"));
     shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        const QString kennung = row.value(QStringLiteral("KENNUNG")).toString();
-        data.Ffms_kennung = tree_short_string(kennung);
         if (data.Fgruppenkuerzel.isEmpty())
             data.Fbezeichnung = QStringLiteral("%1 [%2] [%3]")
                                     .arg(get_kdnr_from_apikey(row.value(QStringLiteral("APIKEY")).toString()),
-                                         kennung, row.value(QStringLiteral("OPTA")).toString());
+                                         row.value(QStringLiteral("KENNUNG")).toString(),
+                                         row.value(QStringLiteral("OPTA")).toString());
     };
     load_group_link_nodes(dm, tree, node, fmsid, shape);
 }

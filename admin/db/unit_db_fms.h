@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 class TOverviewTreeModel;
@@ -20,7 +21,7 @@ extern const TDbTable kRemoteFmsTable; // remote_fms
 // every text empty (each field has an initializer, so that a designated initializer may leave it
 // out).
 struct TFmsData {
-    int fmsid = 0; // ID (update only)
+    int id = 0; // the row's ID (update only)
     QString kennung{};
     QString issi{};
     QString bezeichnung{};
@@ -34,8 +35,11 @@ struct TFmsData {
     friend bool operator==(const TFmsData&, const TFmsData&) = default;
 };
 
+// One fms row as its record, every value whole.
+TFmsData read_fms(const QSqlRecord& row);
+
 int insert_db_fms(TDM1& dm, const TFmsData& data);
-// Writes the row data.fmsid.
+// Writes the row data.id.
 bool update_db_fms(TDM1& dm, const TFmsData& data);
 bool delete_db_fms(TDM1& dm, int id);
 bool update_db_fms_aktiv(TDM1& dm, int id, bool aktiv);
@@ -59,5 +63,6 @@ QString get_db_fms_api_opta(TDM1& dm, int id);
 QString get_db_fms_api_issi(TDM1& dm, int id);
 
 void load_db_fms_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);
-// A vehicle link (empty group) shows "<customer number> [<KENNUNG>] [<OPTA>]".
+// A link node holds the row's record with only its ID. A vehicle link (empty group) shows "<customer number>
+// [<KENNUNG>] [<OPTA>]".
 void load_db_fms_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int fmsid);

@@ -4,6 +4,7 @@
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
 #include "admin/db/zuordnung_data.h"
+#include "common/schema/db_values.h"
 
 #include <QSqlRecord>
 
@@ -33,14 +34,38 @@ QString text(const QSqlRecord& row, const char* column) {
     return row.value(QLatin1String(column)).toString();
 }
 
+int number(const QSqlRecord& row, const char* column) {
+    return row.value(QLatin1String(column)).toInt();
+}
+
 } // namespace
+
+TSDSData read_sds(const QSqlRecord& row) {
+    TSDSData data;
+    data.id = number(row, "ID");
+    data.bezeichnung = text(row, "BEZEICHNUNG");
+    data.service = text(row, "SERVICE");
+    data.protocol = text(row, "PROTOCOL");
+    data.calling_identity_type = text(row, "CALLING_IDENTITY_TYPE");
+    data.calling_identity = text(row, "CALLING_IDENTITY");
+    data.called_identity_type = text(row, "CALLED_IDENTITY_TYPE");
+    data.called_identity = text(row, "CALLED_IDENTITY");
+    data.typ = number(row, "TYP");
+    data.status = text(row, "STATUS");
+    data.se_id_reject = number(row, "SE_ID_REJECT");
+    data.se_id_require = number(row, "SE_ID_REQUIRE");
+    data.se_id_replace = number(row, "SE_ID_REPLACE");
+    data.parameter = text(row, "PARAMETER");
+    data.aktiv = db_bool(row.value(QStringLiteral("AKTIV")));
+    return data;
+}
 
 int insert_db_sds(TDM1& dm, const TSDSData& data) {
     return kSdsTable.insert(dm, sds_columns(data));
 }
 
 int update_db_sds(TDM1& dm, const TSDSData& data) {
-    return kSdsTable.update(dm, data.sdsid, sds_columns(data)).value_or(0);
+    return kSdsTable.update(dm, data.id, sds_columns(data)).value_or(0);
 }
 
 bool delete_db_sds(TDM1& dm, int id) {
@@ -122,21 +147,7 @@ QString get_db_sds_api_issi(TDM1& dm, int id) {
 
 void load_db_sds_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsSDS);
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Fsds_service = tree_short_string(text(row, "SERVICE"));
-        data.Fsds_protocol = tree_short_string(text(row, "PROTOCOL"));
-        data.Fsds_calling_identity = tree_short_string(text(row, "CALLING_IDENTITY"));
-        data.Fsds_calling_identity_type = tree_short_string(text(row, "CALLING_IDENTITY_TYPE"));
-        data.Fsds_called_identity = tree_short_string(text(row, "CALLED_IDENTITY"));
-        data.Fsds_called_identity_type = tree_short_string(text(row, "CALLED_IDENTITY_TYPE"));
-        data.Fsdsid = row.value(QStringLiteral("ID")).toInt();
-        data.Fsds_typ = row.value(QStringLiteral("TYP")).toInt();
-        data.Fsds_status = tree_short_string(text(row, "STATUS"));
-        data.Fsds_se_id_reject = row.value(QStringLiteral("SE_ID_REJECT")).toInt();
-        data.Fsds_se_id_require = row.value(QStringLiteral("SE_ID_REQUIRE")).toInt();
-        data.Fsds_se_id_replace = row.value(QStringLiteral("SE_ID_REPLACE")).toInt();
-        data.Fsds_parameter = text(row, "PARAMETER");
-    };
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_sds(row); };
     load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 
@@ -144,15 +155,11 @@ void load_db_sds_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex
     TGroupLinks shape =
         group_links(TInternDataSource::dsSDS, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
     shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        const QString kennung = text(row, "KENNUNG");
-        const QString opta = text(row, "OPTA");
-        data.Fsds_kennung = tree_short_string(kennung);
-        data.Fsds_opta = tree_short_string(opta);
         data.Ftv_id = row.value(QStringLiteral("TEXTVERARBEITUNGID")).toInt();
         if (data.Fgruppenkuerzel.isEmpty())
-            data.Fbezeichnung =
-                QStringLiteral("%1 [%2] [%3] [%4]")
-                    .arg(get_kdnr_from_apikey(text(row, "APIKEY")), kennung, opta, text(row, "ISSI"));
+            data.Fbezeichnung = QStringLiteral("%1 [%2] [%3] [%4]")
+                                    .arg(get_kdnr_from_apikey(text(row, "APIKEY")), text(row, "KENNUNG"),
+                                         text(row, "OPTA"), text(row, "ISSI"));
     };
     load_group_link_nodes(dm, tree, node, sdsid, shape);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 class TOverviewTreeModel;
@@ -11,7 +12,7 @@ struct TZuordnungData;
 // One sds row as the SDS dialog edits it. A new record has every number 0, every flag false and
 // every text empty.
 struct TSDSData {
-    int sdsid = 0; // ID (update only)
+    int id = 0; // the row's ID (update only)
     QString bezeichnung;
     QString service;
     QString protocol;
@@ -38,8 +39,11 @@ struct TSDSData {
 extern const TDbTable kSdsTable;     // sds
 extern const TDbTable kSdsLinkTable; // api_sds, SDSID
 
+// One sds row as its record, every value whole.
+TSDSData read_sds(const QSqlRecord& row);
+
 int insert_db_sds(TDM1& dm, const TSDSData& data);
-// The number of rows changed (0 also when no row has data.sdsid); 0 on failure.
+// The number of rows changed (0 also when no row has data.id); 0 on failure.
 int update_db_sds(TDM1& dm, const TSDSData& data);
 bool delete_db_sds(TDM1& dm, int id);
 bool update_db_sds_aktiv(TDM1& dm, int id, bool aktiv);
@@ -63,5 +67,6 @@ QString get_db_sds_api_opta(TDM1& dm, int id);
 QString get_db_sds_api_issi(TDM1& dm, int id);
 
 void load_db_sds_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);
-// A status link (empty group) shows "<customer number> [<KENNUNG>] [<OPTA>] [<ISSI>]".
+// A link node holds the row's record with only its ID. A status link (empty group) shows "<customer number>
+// [<KENNUNG>] [<OPTA>] [<ISSI>]".
 void load_db_sds_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int sdsid);

@@ -102,7 +102,7 @@ void TLinkEditor::link_new() {
         if (!source || !kind.insert_link)
             return;
         if (kind.new_link_kennung)
-            data.kennung = source->*kind.new_link_kennung;
+            data.kennung = kind.new_link_kennung(*source);
         const int parent_id = kind.source_id(*source);
         const int id = kind.insert_link(dm, data, parent_id);
         if (id < 1) {
@@ -117,8 +117,6 @@ void TLinkEditor::link_new() {
         kind.set_source_id(*link, parent_id);
         if (kind.new_link_delay)
             link->Fdelay = data.delay;
-        if (kind.new_link_kennung)
-            link.get()->*kind.new_link_kennung = tree_short_string(data.kennung);
         link_to_node(kind, data, *link);
         context_.overview_tree().add_child(source, std::move(link));
     } catch (const TDatabaseError& error) {

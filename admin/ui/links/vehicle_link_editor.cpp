@@ -1,5 +1,6 @@
 #include "admin/ui/links/vehicle_link_editor.h"
 
+#include "admin/db/source_kinds.h"
 #include "admin/db/table_access.h"
 #include "admin/db/unit_db_fms.h"
 #include "admin/db/unit_db_sds.h"
@@ -17,10 +18,9 @@
 // What differs between the vehicle links of FMS rows and the status links of SDS rows.
 struct TVehicleLinks {
     TInternDataSource kind;
-    const TDbTable& rows;            // the source rows (fms, sds)
-    qint32 TTreeDataClass::*row_id;  // the row's ID on a row node and on its link nodes
-    qint32 TTreeDataClass::*row_typ; // the row's type on a row node
-    int status_typ;                  // the type of the rows whose links name a vehicle
+    const TDbTable& rows;                      // the source rows (fms, sds)
+    int (*row_typ)(const TTreeDataClass& row); // the row's type, from a row node's record
+    int status_typ;                            // the type of the rows whose links name a vehicle
     int (*insert)(TDM1& dm, const TZuordnungData& data, int row_id);
     bool (*update)(TDM1& dm, const TZuordnungData& data, int id);
     QString (*apikey)(TDM1& dm, int id);
@@ -30,8 +30,6 @@ struct TVehicleLinks {
     // The node text of a new link and of an edited one.
     QString (*new_text)(const TZuordnungData& data);
     QString (*edited_text)(const TZuordnungData& data);
-    // The vehicle's fields on the link node.
-    void (*vehicle_to_node)(const TZuordnungData& data, TTreeDataClass& node);
 };
 
 namespace {
@@ -50,8 +48,7 @@ QString code_opta_issi_text(const TZuordnungData& data) {
 const TVehicleLinks kFmsVehicleLinks{
     .kind = TInternDataSource::dsFMS,
     .rows = kFmsTable,
-    .row_id = &TTreeDataClass::Ffms_id,
-    .row_typ = &TTreeDataClass::Ffms_typ,
+    .row_typ = [](const TTreeDataClass& row) { return row.record<TFmsData>().typ; },
     .status_typ = 0,
     .insert =
         [](TDM1& dm, const TZuordnungData& data, int row_id) {
@@ -67,15 +64,12 @@ const TVehicleLinks kFmsVehicleLinks{
     // The tree's loader shows code and OPTA; an edit adds the ISSI until the next rebuild.
     .new_text = code_opta_text,
     .edited_text = code_opta_issi_text,
-    .vehicle_to_node = [](const TZuordnungData& data,
-                          TTreeDataClass& node) { node.Ffms_kennung = data.kennung; },
 };
 
 const TVehicleLinks kSdsStatusLinks{
     .kind = TInternDataSource::dsSDS,
     .rows = kSdsTable,
-    .row_id = &TTreeDataClass::Fsdsid,
-    .row_typ = &TTreeDataClass::Fsds_typ,
+    .row_typ = [](const TTreeDataClass& row) { return row.record<TSDSData>().typ; },
     .status_typ = 1,
     .insert = insert_db_sds_api,
     .update = update_db_sds_api,
@@ -85,12 +79,6 @@ const TVehicleLinks kSdsStatusLinks{
     .issi = get_db_sds_api_issi,
     .new_text = code_opta_issi_text,
     .edited_text = code_opta_issi_text,
-    .vehicle_to_node =
-        [](const TZuordnungData& data, TTreeDataClass& node) {
-            node.Fsds_kennung = data.kennung;
-            node.Fsds_opta = data.opta;
-            node.Fsds_issi = data.issi;
-        },
 };
 
 // A record in vehicle mode: no group, no delay, no text processing.
@@ -103,14 +91,13 @@ TZuordnungData vehicle_record(TInternDataSource kind) {
     return data;
 }
 
-// The link's fields that the record gives the node (its text, message, key, no group, vehicle).
-void link_to_node(const TVehicleLinks& links, const TZuordnungData& data, const QString& text,
-                  TTreeDataClass& node) {
+// The link's fields that the record gives the node (its text, message, key, no group); the
+// vehicle is shown in the text.
+void link_to_node(const TZuordnungData& data, const QString& text, TTreeDataClass& node) {
     node.Fbezeichnung = text;
     node.Fnachricht = data.nachricht;
     node.Fgruppenkuerzel.clear();
     node.Fapikey = data.apikey;
-    links.vehicle_to_node(data, node);
 }
 
 } // namespace
@@ -126,7 +113,7 @@ void TVehicleLinkEditor::refine(TKindCommands& commands, const TVehicleLinks& li
     TKindCommands::TCommands& entry = commands.entry(links.kind);
     entry.new_link = [this, &links, kept = entry.new_link] {
         const TTreeDataClass* node = context_.overview_tree().selected_node();
-        if (node && node->*links.row_typ == links.status_typ)
+        if (node && links.row_typ(*node) == links.status_typ)
             vehicle_link_new(links);
         else if (kept)
             kept();
@@ -151,7 +138,7 @@ bool TVehicleLinkEditor::is_vehicle_link(const TVehicleLinks& links) {
     if (!node)
         return false;
     // A link node carries its row's ID but not the row's type: the row tells it.
-    const int row_id = node->*links.row_id;
+    const int row_id = source_kind(links.kind).source_id(*node);
     return links.rows.text_by_id(context_.dm(), QStringLiteral("TYP"), row_id).toInt() == links.status_typ;
 }
 
@@ -182,7 +169,8 @@ void TVehicleLinkEditor::vehicle_link_new(const TVehicleLinks& links) {
     if (dialog.exec() != QDialog::Accepted)
         return;
     const TZuordnungData data = dialog.data;
-    const int row_id = row->*links.row_id;
+    const TSourceKind& kind = source_kind(links.kind);
+    const int row_id = kind.source_id(*row);
     const int id = links.insert(context_.dm(), data, row_id);
     if (id < 1) {
         show_duplicate_choice_error(context_.dialog_parent());
@@ -190,11 +178,11 @@ void TVehicleLinkEditor::vehicle_link_new(const TVehicleLinks& links) {
     }
     auto node = std::make_unique<TTreeDataClass>();
     node->Fapiid = id;
-    (*node).*links.row_id = row_id;
+    kind.set_source_id(*node, row_id);
     node->Fsource = links.kind;
     node->Fis_aktiv = true;
     node->Fis_kuerzel = true;
-    link_to_node(links, data, links.new_text(data), *node);
+    link_to_node(data, links.new_text(data), *node);
     tree.add_child(row, std::move(node));
 }
 
@@ -219,6 +207,6 @@ void TVehicleLinkEditor::vehicle_link_edit(const TVehicleLinks& links) {
         show_duplicate_choice_error(context_.dialog_parent());
         return;
     }
-    link_to_node(links, data, links.edited_text(data), *node);
+    link_to_node(data, links.edited_text(data), *node);
     tree.node_changed(node);
 }

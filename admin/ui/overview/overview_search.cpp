@@ -11,11 +11,12 @@
 
 namespace {
 
-// What the search looks in: the node's name and its codes.
+// What the search looks in: the node's name and its codes (a status link's ISSI is in its name).
 QString haystack(const TTreeDataClass& node) {
+    const TSDSData& sds = node.record<TSDSData>();
     return ascii_lower(QStringList{node.Fbezeichnung, node.record<TPocsagData>().ric,
-                                   node.record<TZveiData>().zvei, node.Ffms_issi, node.Fsds_issi,
-                                   node.Fsds_called_identity, node.Fsds_calling_identity}
+                                   node.record<TZveiData>().zvei, node.record<TFmsData>().issi,
+                                   sds.called_identity, sds.calling_identity}
                            .join(QLatin1Char(' ')));
 }
 

@@ -299,15 +299,26 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     EXPECT_EQ(
         QList<int>({pocsag.expressalarm, pocsag.sonderfall, pocsag.check_interval, pocsag.check_retrywait}),
         QList<int>({1, 1, 60, 30}));
-    const TTreeDataClass fms = node(2, 0);
-    EXPECT_EQ(fms.Ffms_kennung + "|" + fms.Ffms_issi + "|" + fms.Ffms_status, "40001111|77|*");
-    EXPECT_EQ(QList<int>({fms.Ffms_typ, fms.Fcheckinterval, fms.Fcheckretrywait}), QList<int>({0, 10, 5}));
-    EXPECT_EQ(node(2, 0, 1).Ffms_kennung, "40002222");
-    const TTreeDataClass sds_status = node(3, 0, 0);
-    EXPECT_EQ(sds_status.Fsds_kennung + "|" + sds_status.Fsds_opta, "40003333|ELW");
-    EXPECT_TRUE(sds_status.Fsds_issi.isEmpty()); // shown, not kept
+    // A source node holds its row's record; its links hold the row's ID only (their vehicle is in
+    // their text).
+    EXPECT_TRUE(node(2, 0).record<TFmsData>() == (TFmsData{.id = f,
+                                                           .kennung = "40001111",
+                                                           .issi = "77",
+                                                           .bezeichnung = "HLF",
+                                                           .status = "*",
+                                                           .aktiv = true,
+                                                           .check_interval = 10,
+                                                           .check_retrywait = 5}));
+    for (int link : {0, 1})
+        EXPECT_TRUE(node(2, 0, link).record<TFmsData>() == TFmsData{.id = f}) << link;
+    sds.id = s;
+    EXPECT_TRUE(node(3, 0).record<TSDSData>() == sds);
+    for (int link : {0, 1}) {
+        TSDSData only_id;
+        only_id.id = s;
+        EXPECT_TRUE(node(3, 0, link).record<TSDSData>() == only_id) << link;
+    }
     EXPECT_EQ(node(3, 0, 1).Ftv_id, 4);
-    EXPECT_EQ(node(3, 0).Fsds_service, "*");
     const TTreeDataClass input = node(5, 0);
     EXPECT_EQ(input.Fiow_port, "0.1");
     EXPECT_EQ(QList<int>({input.Fiow_holdtime, input.Fiow_on_delay}), QList<int>({5, 2}));

@@ -170,11 +170,11 @@ TEST_F(SourceTableTest, SdsFiltersTextAndStatusLinksAndTheTextProcessingReset) {
     d.bezeichnung = "nur der Name anders";
     EXPECT_EQ(insert_db_sds(dm, d), 0);
     EXPECT_EQ(new_log_lines(), 1);
-    d.sdsid = s;
+    d.id = s;
     d.status = "5";
     EXPECT_EQ(update_db_sds(dm, d), 1);
     EXPECT_EQ(row("sds", s, "BEZEICHNUNG, STATUS"), "nur der Name anders|5");
-    d.sdsid = 9999;
+    d.id = 9999;
     EXPECT_EQ(update_db_sds(dm, d), 0);
 
     // A text link and a status link of one key under one row.
@@ -244,7 +244,7 @@ TEST_F(SourceTableTest, FmsRowsPerKindAndStatusAndVehicleLinksWithoutDelayUntilE
                                          .aktiv = true}),
               0);
     EXPECT_EQ(new_log_lines(), 1);
-    update_db_fms(dm, TFmsData{.fmsid = alarm,
+    update_db_fms(dm, TFmsData{.id = alarm,
                                .kennung = "40001111",
                                .issi = "9999",
                                .bezeichnung = "Fzg Alarm",

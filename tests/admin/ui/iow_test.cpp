@@ -334,7 +334,7 @@ TEST_F(IowTest, OutputLinkWithoutSerialNumberAFailedEditAndAnSdsRow) {
     // SDS rows are offered the command, but nothing is stored for them; cancel stores nothing either.
     TTreeDataClass sds;
     sds.Fsource = TInternDataSource::dsSDS;
-    sds.Fsdsid = 3;
+    sds.record<TSDSData>().id = 3;
     context_.tree().select(&sds);
     answer_iow([](Tfrm_iow&) { return true; });
     commands_.commands(TInternDataSource::dsSDS)->new_iow_link();

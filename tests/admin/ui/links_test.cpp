@@ -3,6 +3,7 @@
 #include "admin/db/source_kinds.h"
 #include "admin/db/unit_db_action.h"
 #include "admin/db/unit_db_api.h"
+#include "admin/db/unit_db_fms.h"
 #include "admin/db/unit_db_iow.h"
 #include "admin/db/unit_db_telnet.h"
 #include "admin/db/unit_db_textverarbeitung.h"
@@ -70,9 +71,10 @@ protected:
         node.Fisfolder = true;
         node.Fsource = kind;
         node.Fnachricht = QStringLiteral("source");
-        node.Ffms_kennung = QStringLiteral("4711");
         if (source_kind(kind).set_source_id)
             source_kind(kind).set_source_id(node, kParentId);
+        if (kind == K::dsFMS)
+            node.record<TFmsData>().kennung = QStringLiteral("4711");
         return node;
     }
 
@@ -284,7 +286,7 @@ TEST_F(LinkEditor, VehicleColumnsAreKeptAndANewFmsLinkStoresNoDelay) {
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(db_value(context, "SELECT KENNUNG || '|' || DELAY || '|' || AKTIV FROM api_fms").toString(),
               "4711|0|1");
-    EXPECT_EQ(link->Ffms_kennung, "4711");
+    EXPECT_TRUE(link->record<TFmsData>() == TFmsData{.id = kParentId}); // the row's ID only
     EXPECT_EQ(link->Fdelay, 0);
 
     db_exec(context, "UPDATE api_fms SET OPTA = 'Florian 1', ISSI = '1234'");

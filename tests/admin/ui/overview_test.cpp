@@ -415,6 +415,38 @@ TEST_F(OverviewTest, SearchShowsMatchesParentsAndDirectChildren) {
     EXPECT_EQ(dump(page, true), everything);
 }
 
+// The search looks in the codes of FMS and SDS rows too: an FMS row's ISSI, an SDS row's calling
+// and called identity.
+TEST_F(OverviewTest, SearchFindsFmsAndSdsRowsByTheirCodes) {
+    insert(
+        K::dsFMS,
+        {{"KENNUNG", "40001111"}, {"ISSI", "5551234"}, {"TYP", 0}, {"STATUS", "3"}, {"BEZEICHNUNG", "HLF"}});
+    insert(K::dsSDS, {{"BEZEICHNUNG", "Leitstelle"},
+                      {"SERVICE", "*"},
+                      {"PROTOCOL", "*"},
+                      {"CALLING_IDENTITY_TYPE", "*"},
+                      {"CALLING_IDENTITY", "7771"},
+                      {"CALLED_IDENTITY_TYPE", "*"},
+                      {"CALLED_IDENTITY", "8882"},
+                      {"TYP", 0},
+                      {"STATUS", "*"}});
+    page.nodes_einlesen();
+    const auto shown_rows = [&](const QString& term) {
+        page.filter_nodes(term);
+        QStringList rows;
+        for (const QString& line : dump(page, true))
+            if (line.startsWith(QLatin1String("1 ")))
+                rows << line;
+        return rows;
+    };
+    const QString fms = QStringLiteral("1 5551234 HLF  [ Status 3 ] (0)");
+    const QString sds = QStringLiteral("1 Leitstelle [7771]=>[8882] (0)");
+    EXPECT_EQ(shown_rows(QStringLiteral("5551234")), QStringList{fms});
+    EXPECT_EQ(shown_rows(QStringLiteral("7771")), QStringList{sds});
+    EXPECT_EQ(shown_rows(QStringLiteral("8882")), QStringList{sds});
+    EXPECT_EQ(shown_rows(QStringLiteral("leit")), QStringList{sds});
+}
+
 TEST_F(OverviewTest, SearchEditTurnsYellowWithItsPicture) {
     page.resize(400, 300);
     page.show();

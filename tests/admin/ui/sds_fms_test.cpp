@@ -8,6 +8,7 @@
 #include "admin/ui/editors/sds_fms/sds_fms_editor.h"
 #include "common/adminlog/writelogdir.h"
 #include "tests/admin/ui/modal_answer.h"
+#include "tests/admin/ui/record_dialog_check.h"
 #include "tests/admin/ui/recorded_boxes.h"
 
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -64,21 +66,13 @@ protected:
 };
 
 // An FMS row node as the tree's loader makes it.
-TTreeDataClass fms_node(int id, const TFmsData& data) {
+TTreeDataClass fms_node(int id, TFmsData data) {
     TTreeDataClass node;
     node.Fisfolder = true;
     node.Fsource = TInternDataSource::dsFMS;
     node.Fnachricht = QStringLiteral("row");
-    node.Ffms_id = id;
-    node.Ffms_kennung = data.kennung;
-    node.Ffms_issi = data.issi;
-    node.Ffms_typ = data.typ;
-    node.Ffms_status = data.status;
-    node.Fbezeichnung = data.bezeichnung;
-    node.Fregex = data.regex;
-    node.Fis_aktiv = data.aktiv;
-    node.Fcheckinterval = data.check_interval;
-    node.Fcheckretrywait = data.check_retrywait;
+    data.id = id;
+    store_record(node, data);
     return node;
 }
 
@@ -146,11 +140,9 @@ TEST_F(SdsFmsEditorTest, NewSdsRowAtFirstEntriesStoresWildcardsAndTwiceGivesTheS
 
     const std::vector<TTreeDataClass*> added = context.tree().added();
     ASSERT_EQ(added.size(), 1u);
-    EXPECT_EQ(added[0]->Fsdsid, row.value("ID").toInt());
+    EXPECT_TRUE(added[0]->record<TSDSData>() == read_sds(row)); // the row as stored, with its ID
     EXPECT_EQ(added[0]->Fsource, TInternDataSource::dsSDS);
     EXPECT_TRUE(added[0]->Fisfolder);
-    EXPECT_EQ(added[0]->Fsds_service, QStringLiteral("*"));
-    EXPECT_EQ(added[0]->Fsds_status, QStringLiteral("*"));
     EXPECT_TRUE(added[0]->Fis_aktiv);
     EXPECT_EQ(boxes.boxes, QStringList{QStringLiteral("Der Eintrag konnte nicht gespeichert werden!") +
                                        kLineBreak + QStringLiteral("Prüfen Sie auf doppelte Einträge.")});
@@ -203,23 +195,12 @@ TEST_F(SdsFmsEditorTest, SdsEditLocksTheTypeAndKeepsAValueNoEntryCarries) {
     data.calling_identity = QStringLiteral("1");
     data.status = QStringLiteral("3");
     data.se_id_reject = 999;
-    data.sdsid = insert_db_sds(context.dm(), data);
-    ASSERT_GT(data.sdsid, 0);
+    data.id = insert_db_sds(context.dm(), data);
+    ASSERT_GT(data.id, 0);
     TTreeDataClass node;
     node.Fsource = TInternDataSource::dsSDS;
     node.Fnachricht = QStringLiteral("row");
-    node.Fsdsid = data.sdsid;
-    node.Fsds_service = data.service;
-    node.Fsds_protocol = data.protocol;
-    node.Fsds_calling_identity_type = data.calling_identity_type;
-    node.Fsds_calling_identity = data.calling_identity;
-    node.Fsds_called_identity_type = data.called_identity_type;
-    node.Fsds_called_identity = data.called_identity;
-    node.Fsds_typ = 1;
-    node.Fsds_status = data.status;
-    node.Fsds_se_id_reject = 999;
-    node.Fis_aktiv = true;
-    node.Fbezeichnung = data.bezeichnung;
+    store_record(node, data);
     context.tree().select(&node);
 
     auto answer = answer_modal<Tfrm_sds>([](Tfrm_sds& dialog) {
@@ -236,7 +217,7 @@ TEST_F(SdsFmsEditorTest, SdsEditLocksTheTypeAndKeepsAValueNoEntryCarries) {
     EXPECT_EQ(row.value("SE_ID_REJECT").toInt(), 999);
     EXPECT_EQ(row.value("STATUS").toString(), QStringLiteral("3"));
     EXPECT_EQ(node.Fbezeichnung, QStringLiteral("neu"));
-    EXPECT_EQ(node.Fsds_se_id_reject, 999);
+    EXPECT_TRUE(node.record<TSDSData>() == read_sds(row));
     EXPECT_EQ(context.tree().calls(), QStringList{QStringLiteral("node_changed row")});
 }
 
@@ -313,9 +294,7 @@ TEST(SdsFmsDialogs, FmsValuesAsStored) {
             EXPECT_EQ(rows[0].value(QLatin1String(column)).toString(), value.toString()) << column;
         const std::vector<TTreeDataClass*> added = context.tree().added();
         ASSERT_EQ(added.size(), 1u);
-        EXPECT_EQ(added[0]->Ffms_id, rows[0].value("ID").toInt());
-        EXPECT_EQ(added[0]->Ffms_kennung, rows[0].value("KENNUNG").toString());
-        EXPECT_EQ(added[0]->Fcheckretrywait, rows[0].value("CHECKRETRYWAIT").toInt());
+        EXPECT_TRUE(added[0]->record<TFmsData>() == read_fms(rows[0])); // the row as stored, with its ID
     }
 }
 
@@ -329,7 +308,7 @@ TEST_F(SdsFmsEditorTest, FmsEditLocksTheTypeAndKeepsAnIntervalNoEntryCarries) {
                         .check_interval = 90,
                         .check_retrywait = 10800};
     TTreeDataClass node = fms_node(insert_db_fms(context.dm(), data), data);
-    ASSERT_GT(node.Ffms_id, 0);
+    ASSERT_GT(node.record<TFmsData>().id, 0);
     context.tree().select(&node);
     auto answer = answer_modal<Tfrm_fms>([](Tfrm_fms& dialog) {
         EXPECT_FALSE(dialog.cmb_fms_typ->isEnabled());
@@ -369,11 +348,11 @@ TEST_F(SdsFmsEditorTest, FmsEditToTheCodeOfAnotherRowShowsTheEditErrorAndKeepsRo
     EXPECT_EQ(boxes.boxes, QStringList{QStringLiteral("Die Änderung konnte nicht vorgenommen werden!") +
                                        kLineBreak + QStringLiteral("Prüfen Sie auf doppelte Einträge.")});
     const QList<QSqlRecord> rows =
-        file_rows(context, QStringLiteral("SELECT * FROM fms WHERE ID = %1").arg(node.Ffms_id));
+        file_rows(context, QStringLiteral("SELECT * FROM fms WHERE ID = %1").arg(node.record<TFmsData>().id));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value("KENNUNG").toString(), QStringLiteral("22222222"));
     EXPECT_EQ(rows[0].value("BEZEICHNUNG").toString(), QStringLiteral("B"));
-    EXPECT_EQ(node.Ffms_kennung, QStringLiteral("22222222"));
+    EXPECT_EQ(node.record<TFmsData>().kennung, QStringLiteral("22222222"));
     EXPECT_EQ(node.Fbezeichnung, QStringLiteral("B"));
     EXPECT_TRUE(context.tree().calls().isEmpty());
     EXPECT_TRUE(log.text().contains(QStringLiteral("UNIQUE")))
@@ -436,12 +415,11 @@ TEST(SdsFmsDelete, QuestionByLinkCountAndAnswer) {
         int id = 0;
         if (sds) {
             id = insert_db_sds(dm, sds_record(0, QStringLiteral("4711")));
-            node.Fsdsid = id;
-            node.Fsds_called_identity = QStringLiteral("4711");
+            node.record<TSDSData>().id = id;
+            node.record<TSDSData>().called_identity = QStringLiteral("4711");
         } else {
             id = insert_db_fms(dm, {.kennung = "12345678", .status = "*", .aktiv = true});
-            node.Ffms_id = id;
-            node.Ffms_kennung = QStringLiteral("12345678");
+            node.record<TFmsData>() = {.id = id, .kennung = QStringLiteral("12345678")};
         }
         ASSERT_GT(id, 0);
         for (int link = 0; link < c.links; ++link) {
@@ -470,4 +448,90 @@ TEST(SdsFmsDelete, QuestionByLinkCountAndAnswer) {
         EXPECT_EQ(context.tree().calls(),
                   c.yes ? QStringList{QStringLiteral("remove_node row")} : QStringList{});
     }
+}
+
+TEST(SdsFmsDialogs, FmsDialogEditsItsRecord) {
+    const TFmsData sample{.id = 42,
+                          .kennung = "1234ABCD",
+                          .issi = "4711",
+                          .bezeichnung = "RTW",
+                          .regex = "Alarm.*",
+                          .typ = 1,
+                          .status = "*",
+                          .aktiv = true,
+                          .check_interval = 300,
+                          .check_retrywait = 10800};
+    TFmsData typed = sample;
+    typed.kennung = QStringLiteral("F234ABCD");
+    typed.issi = QStringLiteral("99");
+    typed.bezeichnung = QStringLiteral("NEF");
+    typed.regex.clear(); // a status type has no expression
+    typed.typ = 2;
+    typed.status = QStringLiteral("C");
+    typed.aktiv = false;
+    typed.check_interval = 7200;
+    typed.check_retrywait = 172800;
+    check_record_dialog<Tfrm_fms, TFmsData>(
+        [] { return std::make_unique<Tfrm_fms>(nullptr); }, sample,
+        [](Tfrm_fms& d) {
+            d.edt_bezeichnung->setText(QStringLiteral("NEF"));
+            choose_text(d.cmb_kennung[0], QStringLiteral("F"));
+            d.edt_issi->setText(QStringLiteral(" 99 "));
+            choose_text(d.cmb_fms_typ, QStringLiteral("Status Alarm-Auslösung"));
+            choose_text(d.cmb_fms_status, QStringLiteral("C"));
+            d.chb_pocsag_aktiv->setChecked(false);
+            choose_text(d.cmb_fms_check_intervall, QStringLiteral("120 Min"));
+            choose_text(d.cmb_fms_check_doppelalarm, QStringLiteral("48 Stunden"));
+        },
+        typed);
+}
+
+TEST(SdsFmsDialogs, SdsDialogEditsItsRecord) {
+    FakeAdminContext context;
+    ASSERT_TRUE(context.valid());
+    const int alpha =
+        insert_db_suchen_ersetzen(context.dm(), {.id = 0, .bezeichnung = "Alpha", .aktiv = true});
+    ASSERT_GT(alpha, 0);
+    TSDSData sample;
+    sample.id = 7;
+    sample.bezeichnung = QStringLiteral("Leitstelle");
+    sample.service = QStringLiteral("13");
+    sample.protocol = QStringLiteral("8A");
+    sample.calling_identity_type = QStringLiteral("0");
+    sample.calling_identity = QStringLiteral("1001");
+    sample.called_identity_type = QStringLiteral("1");
+    sample.called_identity = QStringLiteral("2002");
+    sample.typ = 1;
+    sample.status = QStringLiteral("5");
+    sample.se_id_reject = sample.se_id_require = sample.se_id_replace = alpha;
+    sample.parameter = QStringLiteral("kept"); // not shown: kept as it came
+    sample.aktiv = true;
+    TSDSData typed = sample;
+    typed.bezeichnung = QStringLiteral("Wache");
+    typed.service = QStringLiteral("*");
+    typed.protocol = QStringLiteral("0A");
+    typed.calling_identity_type = QStringLiteral("1");
+    typed.calling_identity = QStringLiteral("3003");
+    typed.called_identity_type = QStringLiteral("*");
+    typed.called_identity = QStringLiteral("4004");
+    typed.typ = 0;
+    typed.status = QStringLiteral("*"); // a text row's status list stands on its first entry
+    typed.se_id_reject = 0;
+    typed.aktiv = false;
+    check_record_dialog<Tfrm_sds, TSDSData>(
+        [&] { return std::make_unique<Tfrm_sds>(context.dm(), nullptr); }, sample,
+        [](Tfrm_sds& d) {
+            d.edt_bezeichnung->setText(QStringLiteral("Wache"));
+            choose_text(d.cmb_service, QStringLiteral("-alle-"));
+            choose_text(d.cmb_protocol, QStringLiteral("(10 / x0A) LIP"));
+            choose_text(d.cmb_calling_identity_type, QStringLiteral("TSI"));
+            d.edt_calling_identity->setText(QStringLiteral("3003"));
+            choose_text(d.cmb_called_identity_type, QStringLiteral("-alle-"));
+            d.edt_called_identity->setText(QStringLiteral("4004"));
+            choose_text(d.cmb_sds_typ, QStringLiteral("Textübertragung"));
+            EXPECT_TRUE(d.cmb_sds_status->isHidden());
+            choose_text(d.cmb_se_reject, QStringLiteral("Deaktiviert"));
+            d.chb_sds_aktiv->setChecked(false);
+        },
+        typed);
 }

@@ -52,11 +52,10 @@ protected:
         node.Fisfolder = true;
         node.Fsource = TInternDataSource::dsFMS;
         node.Fnachricht = QStringLiteral("row");
-        node.Ffms_typ = typ;
-        node.Ffms_kennung = QStringLiteral("12345678");
-        node.Ffms_id =
-            insert_db_fms(context.dm(), {.kennung = "12345678", .typ = typ, .status = "*", .aktiv = true});
-        EXPECT_GT(node.Ffms_id, 0);
+        TFmsData data{.kennung = "12345678", .typ = typ, .status = "*", .aktiv = true};
+        data.id = insert_db_fms(context.dm(), data);
+        EXPECT_GT(data.id, 0);
+        node.Frecord = data;
         return node;
     }
 
@@ -65,9 +64,10 @@ protected:
         node.Fisfolder = true;
         node.Fsource = TInternDataSource::dsSDS;
         node.Fnachricht = QStringLiteral("row");
-        node.Fsds_typ = typ;
-        node.Fsdsid = insert_db_sds(context.dm(), sds_record(typ));
-        EXPECT_GT(node.Fsdsid, 0);
+        TSDSData data = sds_record(typ);
+        data.id = insert_db_sds(context.dm(), data);
+        EXPECT_GT(data.id, 0);
+        node.Frecord = data;
         return node;
     }
 
@@ -81,6 +81,21 @@ protected:
     QStringList kept;
     TRecordedBoxes boxes;
 };
+
+int fms_id(const TTreeDataClass& node) {
+    return node.record<TFmsData>().id;
+}
+
+int sds_id(const TTreeDataClass& node) {
+    return node.record<TSDSData>().id;
+}
+
+// What a link node of an SDS row holds: the row's ID.
+TSDSData row_id_only(const TTreeDataClass& row) {
+    TSDSData data;
+    data.id = sds_id(row);
+    return data;
+}
 
 // Picks vehicle `row` of the key the dialog shows in vehicle mode and takes the dialog's values.
 std::unique_ptr<QTimer> pick_vehicle(int row, int* shown_row = nullptr) {
@@ -116,14 +131,14 @@ TEST_F(VehicleLinkTest, NewFmsVehicleLinkStoresTheVehicleAndASecondIsADuplicate)
     EXPECT_EQ(rows[0].value("KENNUNG").toString(), QStringLiteral("11111111"));
     EXPECT_EQ(rows[0].value("OPTA").toString(), QStringLiteral("OPTA-1"));
     EXPECT_EQ(rows[0].value("ISSI").toString(), QStringLiteral("1001"));
-    EXPECT_EQ(rows[0].value("FMSID").toInt(), row.Ffms_id);
+    EXPECT_EQ(rows[0].value("FMSID").toInt(), fms_id(row));
     EXPECT_EQ(rows[0].value("AKTIV").toInt(), 1);
 
     std::vector<TTreeDataClass*> added = context.tree().added();
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0]->Fbezeichnung, QStringLiteral("123456 [11111111] [OPTA-1]"));
     EXPECT_EQ(added[0]->Fapiid, rows[0].value("ID").toInt());
-    EXPECT_EQ(added[0]->Ffms_id, row.Ffms_id);
+    EXPECT_TRUE(added[0]->record<TFmsData>() == TFmsData{.id = fms_id(row)}); // the row's ID only
     EXPECT_EQ(added[0]->Fsource, TInternDataSource::dsFMS);
     EXPECT_TRUE(added[0]->Fis_aktiv);
     EXPECT_TRUE(added[0]->Fis_kuerzel);
@@ -145,10 +160,10 @@ TEST_F(VehicleLinkTest, OtherRowsAndTheirLinksKeepTheEarlierCommands) {
     TTreeDataClass group_row = sds_row(0);
     TTreeDataClass fms_link;
     fms_link.Fsource = TInternDataSource::dsFMS;
-    fms_link.Ffms_id = text_row.Ffms_id; // a link node carries its row's ID, not its type
+    fms_link.record<TFmsData>().id = fms_id(text_row); // a link node carries its row's ID, not its type
     TTreeDataClass sds_link;
     sds_link.Fsource = TInternDataSource::dsSDS;
-    sds_link.Fsdsid = group_row.Fsdsid;
+    sds_link.record<TSDSData>().id = sds_id(group_row);
 
     context.tree().select(&text_row);
     fms().new_link();
@@ -172,7 +187,7 @@ TEST_F(VehicleLinkTest, EditPositionsByIssiPastTheEmptyCodeAndResetsTheDelay) {
     data.kennung = QStringLiteral("00000000");
     data.issi = QStringLiteral("1003");
     data.nachricht = QStringLiteral("alt");
-    data.fmsid = row.Ffms_id;
+    data.fmsid = fms_id(row);
     data.aktiv = true;
     const int id = insert_db_fms_api(context.dm(), data);
     ASSERT_GT(id, 0);
@@ -181,7 +196,7 @@ TEST_F(VehicleLinkTest, EditPositionsByIssiPastTheEmptyCodeAndResetsTheDelay) {
     link.Fsource = TInternDataSource::dsFMS;
     link.Fnachricht = QStringLiteral("alt");
     link.Fapiid = id;
-    link.Ffms_id = row.Ffms_id;
+    link.record<TFmsData>().id = fms_id(row);
     context.tree().select(&link);
 
     int shown = -2;
@@ -200,7 +215,7 @@ TEST_F(VehicleLinkTest, EditPositionsByIssiPastTheEmptyCodeAndResetsTheDelay) {
     EXPECT_EQ(rows[0].value("ISSI").toString(), QStringLiteral("1003"));
     EXPECT_EQ(rows[0].value("NACHRICHT").toString(), QStringLiteral("alt"));
     EXPECT_EQ(link.Fbezeichnung, QStringLiteral("123456 [00000000] [] [1003]"));
-    EXPECT_EQ(link.Ffms_kennung, QStringLiteral("00000000"));
+    EXPECT_TRUE(link.record<TFmsData>() == TFmsData{.id = fms_id(row)}); // the vehicle is in the text
     EXPECT_EQ(context.tree().calls(), QStringList{QStringLiteral("node_changed alt")});
 
     // By OPTA: the link now names Fzg 2.
@@ -228,13 +243,12 @@ TEST_F(VehicleLinkTest, NewSdsStatusLinkCanBeEditedAtOnce) {
     EXPECT_EQ(rows[0].value("GRUPPENKUERZEL").toString(), QString());
     EXPECT_EQ(rows[0].value("DELAY").toInt(), 0);
     EXPECT_EQ(rows[0].value("TEXTVERARBEITUNGID").toInt(), 0);
-    EXPECT_EQ(rows[0].value("SDSID").toInt(), row.Fsdsid);
+    EXPECT_EQ(rows[0].value("SDSID").toInt(), sds_id(row));
     std::vector<TTreeDataClass*> added = context.tree().added();
     ASSERT_EQ(added.size(), 1u);
     TTreeDataClass& link = *added[0];
     EXPECT_EQ(link.Fbezeichnung, QStringLiteral("123456 [00000000] [OPTA-2] [1002]"));
-    EXPECT_EQ(link.Fsds_opta, QStringLiteral("OPTA-2"));
-    EXPECT_EQ(link.Fsdsid, row.Fsdsid);
+    EXPECT_TRUE(link.record<TSDSData>() == row_id_only(row)); // the vehicle is in the text
 
     link.Fnachricht = QStringLiteral("link");
     context.tree().select(&link);
@@ -249,7 +263,7 @@ TEST_F(VehicleLinkTest, NewSdsStatusLinkCanBeEditedAtOnce) {
     EXPECT_EQ(rows[0].value("KENNUNG").toString(), QStringLiteral("11111111"));
     EXPECT_EQ(rows[0].value("OPTA").toString(), QStringLiteral("OPTA-1"));
     EXPECT_EQ(link.Fbezeichnung, QStringLiteral("123456 [11111111] [OPTA-1] [1001]"));
-    EXPECT_EQ(link.Fsds_issi, QStringLiteral("1001"));
+    EXPECT_TRUE(link.record<TSDSData>() == row_id_only(row));
     EXPECT_TRUE(kept.isEmpty());
 }
 
@@ -306,7 +320,7 @@ TEST_F(VehicleLinkTest, AFailingReadEndsTheEditWithItsMessage) {
     TTreeDataClass link;
     link.Fsource = TInternDataSource::dsFMS;
     link.Fapiid = 1;
-    link.Ffms_id = row.Ffms_id;
+    link.record<TFmsData>().id = fms_id(row);
     context.tree().select(&link);
     exec_sql(context, QStringLiteral("DROP TABLE api_fms"));
     fms().edit_link();

@@ -2,20 +2,27 @@
 
 #include "admin/ui/base/value_list.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 
-QLabel* add_row(QGridLayout& grid, const QString& caption, QWidget* control, const char* label_name) {
-    const int row = grid.rowCount();
-    auto* label = new QLabel(caption, control->parentWidget());
-    if (label_name)
-        label->setObjectName(QLatin1String(label_name));
-    label->setBuddy(control);
-    grid.addWidget(label, row, 0);
-    grid.addWidget(control, row, 1);
+QLabel* named_caption(const QGridLayout& grid, QWidget* control, const char* name) {
+    int row = 0;
+    int column = 0;
+    int row_span = 0;
+    int column_span = 0;
+    grid.getItemPosition(grid.indexOf(control), &row, &column, &row_span, &column_span);
+    auto* label = qobject_cast<QLabel*>(grid.itemAtPosition(row, 0)->widget());
+    label->setObjectName(QLatin1String(name));
     return label;
+}
+
+void keep_size(QDialog& dialog, QBoxLayout& body, QSize size) {
+    body.addStretch(1);
+    body.setSizeConstraint(QLayout::SetDefaultConstraint);
+    dialog.setFixedSize(size.expandedTo(dialog.minimumSizeHint()));
 }
 
 QComboBox* new_list(QWidget* parent, const char* name) {
@@ -23,12 +30,6 @@ QComboBox* new_list(QWidget* parent, const char* name) {
     list->setObjectName(QLatin1String(name));
     list->setEditable(false);
     return list;
-}
-
-QLineEdit* new_edit(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
 }
 
 QStringList hex_digit_texts() {

@@ -1,23 +1,28 @@
 #pragma once
-// The drop-down lists of the SDS and FMS dialogs: entries carry their stored value as item data;
-// a dialog selects the entry whose value equals the stored one and, on "übernehmen", takes the
-// selected entry's value, or keeps the stored value when no entry carried it.
+// The layout helpers and drop-down lists of the SDS and FMS dialogs. A list's entries carry their
+// stored value as item data; a dialog selects the entry whose value equals the stored one and, on
+// "übernehmen", takes the selected entry's value, or keeps the stored value when no entry carried
+// it.
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+class QBoxLayout;
 class QComboBox;
+class QDialog;
 class QGridLayout;
 class QLabel;
-class QLineEdit;
 class QWidget;
 
-// Adds a row "caption" + control to the grid (the label is returned so that a row can be hidden).
-QLabel* add_row(QGridLayout& grid, const QString& caption, QWidget* control,
-                const char* label_name = nullptr);
+// The caption of the grid row that holds control, given this objectName, so that the row can be
+// hidden with it.
+QLabel* named_caption(const QGridLayout& grid, QWidget* control, const char* name);
+// Fixes the dialog at this size, or at what its layout needs where that is more; room to spare
+// stays below the last row of body.
+void keep_size(QDialog& dialog, QBoxLayout& body, QSize size);
 QComboBox* new_list(QWidget* parent, const char* name);
-QLineEdit* new_edit(QWidget* parent, const char* name);
 
 // The hexadecimal digits "0" to "9", "A" to "F".
 QStringList hex_digit_texts();

@@ -1,15 +1,12 @@
 #include "admin/ui/editors/sds_fms/frm_fms.h"
 
-#include "admin/ui/base/dialog_buttons.h"
 #include "admin/ui/editors/sds_fms/dialog_lists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -20,12 +17,8 @@ constexpr int kCodeLength = 8;
 
 } // namespace
 
-Tfrm_fms::Tfrm_fms(QWidget* parent) : TFormDialog(parent) {
-    setObjectName(QStringLiteral("frm_fms"));
-    setWindowTitle(QStringLiteral("FMS"));
-    auto* grid = new QGridLayout(this);
-    edt_bezeichnung = new_edit(this, "edt_bezeichnung");
-    add_row(*grid, QStringLiteral("Bezeichnung"), edt_bezeichnung);
+Tfrm_fms::Tfrm_fms(QWidget* parent) : TRecordDialog<TFmsData>(parent, "frm_fms", QStringLiteral("FMS")) {
+    edt_bezeichnung = add_row(QStringLiteral("Bezeichnung"), new QLineEdit, "edt_bezeichnung");
 
     // The code: 1 BOS, 2 country, 3 and 4 place, 5 to 8 vehicle, side by side under their captions.
     const std::pair<const char*, int> parts[] = {
@@ -41,32 +34,23 @@ Tfrm_fms::Tfrm_fms(QWidget* parent) : TFormDialog(parent) {
         code->addWidget(new QLabel(QString::fromUtf8(caption), this), 0, column, 1, width);
         column += width;
     }
-    grid->addLayout(code, grid->rowCount(), 0, 1, 2);
+    rows().addLayout(code, rows().rowCount(), 0, 1, 2);
 
-    edt_issi = new_edit(this, "edt_issi");
+    edt_issi = add_row(QStringLiteral("ISSI"), new QLineEdit, "edt_issi");
     edt_issi->setMaxLength(kCodeLength);
-    add_row(*grid, QStringLiteral("ISSI"), edt_issi);
-    cmb_fms_typ = new_list(this, "cmb_fms_typ");
-    add_row(*grid, QStringLiteral("Typ"), cmb_fms_typ);
-    edt_regex = new_edit(this, "edt_regex");
-    lbl_regex = add_row(*grid, QStringLiteral("Regular Expr."), edt_regex, "lbl_regex");
-    cmb_fms_status = new_list(this, "cmb_fms_status");
-    lbl_status = add_row(*grid, QStringLiteral("Status"), cmb_fms_status, "lbl_status");
-    chb_pocsag_aktiv = new QCheckBox(this);
-    chb_pocsag_aktiv->setObjectName(QStringLiteral("chb_pocsag_aktiv"));
-    add_row(*grid, QStringLiteral("aktiv"), chb_pocsag_aktiv);
-    cmb_fms_check_intervall = new_list(this, "cmb_fms_check_intervall");
-    add_row(*grid, QStringLiteral("Prüfintervall"), cmb_fms_check_intervall);
-    cmb_fms_check_doppelalarm = new_list(this, "cmb_fms_check_doppelalarm");
-    add_row(*grid, QStringLiteral("Prüfdoppelalarm"), cmb_fms_check_doppelalarm);
+    cmb_fms_typ = add_row(QStringLiteral("Typ"), new QComboBox, "cmb_fms_typ");
+    edt_regex = add_row(QStringLiteral("Regular Expr."), new QLineEdit, "edt_regex");
+    lbl_regex = named_caption(rows(), edt_regex, "lbl_regex");
+    cmb_fms_status = add_row(QStringLiteral("Status"), new QComboBox, "cmb_fms_status");
+    lbl_status = named_caption(rows(), cmb_fms_status, "lbl_status");
+    chb_pocsag_aktiv = add_row(QStringLiteral("aktiv"), new QCheckBox, "chb_pocsag_aktiv");
+    cmb_fms_check_intervall =
+        add_row(QStringLiteral("Prüfintervall"), new QComboBox, "cmb_fms_check_intervall");
+    cmb_fms_check_doppelalarm =
+        add_row(QStringLiteral("Prüfdoppelalarm"), new QComboBox, "cmb_fms_check_doppelalarm");
+    add_buttons();
+    keep_size(*this, body(), QSize(396, 393));
 
-    QHBoxLayout* buttons = new_dialog_buttons(*this, btn_cancel, btn_ok);
-    grid->addLayout(buttons, grid->rowCount(), 0, 1, 2);
-    grid->setRowStretch(grid->rowCount(), 1);
-    // Its size, but never below what the captions over the code lists need.
-    setFixedSize(QSize(396, 393).expandedTo(minimumSizeHint()));
-
-    connect(btn_ok, &QPushButton::clicked, this, &Tfrm_fms::btn_okClick);
     connect(cmb_fms_typ, &QComboBox::currentIndexChanged, this, &Tfrm_fms::update_typ_controls);
     FormCreate();
 }
@@ -86,22 +70,22 @@ void Tfrm_fms::FormCreate() {
 }
 
 void Tfrm_fms::FormShow() {
-    shown_kennung_ = kennung;
-    shown_status_ = status;
-    shown_typ_ = typ;
+    shown_kennung_ = data.kennung;
+    shown_status_ = data.status;
+    shown_typ_ = data.typ;
     // Selecting the stored entries is no change of the user's: the type's rule runs once, below.
     const QSignalBlocker blocker(cmb_fms_typ);
-    chb_pocsag_aktiv->setChecked(aktiv);
-    edt_bezeichnung->setText(bezeichnung);
-    edt_issi->setText(issi);
-    edt_regex->setText(regex);
+    chb_pocsag_aktiv->setChecked(data.aktiv);
+    edt_bezeichnung->setText(data.bezeichnung);
+    edt_issi->setText(data.issi);
+    edt_regex->setText(data.regex);
     for (int i = 0; i < kCodeLength; ++i)
-        select_value(*cmb_kennung[size_t(i)], kennung.mid(i, 1));
-    select_value(*cmb_fms_typ, typ);
-    select_value(*cmb_fms_status, status);
+        select_value(*cmb_kennung[size_t(i)], data.kennung.mid(i, 1));
+    select_value(*cmb_fms_typ, data.typ);
+    select_value(*cmb_fms_status, data.status);
     update_typ_controls();
-    select_value(*cmb_fms_check_intervall, check_interval);
-    select_value(*cmb_fms_check_doppelalarm, check_retrywait);
+    select_value(*cmb_fms_check_intervall, data.check_interval);
+    select_value(*cmb_fms_check_doppelalarm, data.check_retrywait);
     cmb_fms_typ->setEnabled(!is_editmode);
 }
 
@@ -112,11 +96,11 @@ int Tfrm_fms::selected_typ() const {
 void Tfrm_fms::update_typ_controls() {
     const bool text = selected_typ() == 1;
     if (text) {
-        status = QStringLiteral("0");
+        data.status = QStringLiteral("0");
         cmb_fms_status->setCurrentIndex(0);
     } else {
-        status = QStringLiteral("*");
-        regex.clear();
+        data.status = QStringLiteral("*");
+        data.regex.clear();
         edt_regex->clear();
     }
     lbl_status->setVisible(!text);
@@ -125,18 +109,17 @@ void Tfrm_fms::update_typ_controls() {
     edt_regex->setVisible(text);
 }
 
-void Tfrm_fms::btn_okClick() {
-    aktiv = chb_pocsag_aktiv->isChecked();
-    bezeichnung = edt_bezeichnung->text();
+void Tfrm_fms::copy_back() {
+    data.aktiv = chb_pocsag_aktiv->isChecked();
+    data.bezeichnung = edt_bezeichnung->text();
     QString code;
     for (int i = 0; i < kCodeLength; ++i)
         code += selected_text_value(*cmb_kennung[size_t(i)], shown_kennung_.mid(i, 1));
-    kennung = code.left(kCodeLength);
-    issi = edt_issi->text().trimmed().left(kCodeLength);
-    typ = selected_typ();
-    status = selected_text_value(*cmb_fms_status, shown_status_);
-    regex = edt_regex->text();
-    check_interval = selected_int_value(*cmb_fms_check_intervall, check_interval);
-    check_retrywait = selected_int_value(*cmb_fms_check_doppelalarm, check_retrywait);
-    accept();
+    data.kennung = code.left(kCodeLength);
+    data.issi = edt_issi->text().trimmed().left(kCodeLength);
+    data.typ = selected_typ();
+    data.status = selected_text_value(*cmb_fms_status, shown_status_);
+    data.regex = edt_regex->text();
+    data.check_interval = selected_int_value(*cmb_fms_check_intervall, data.check_interval);
+    data.check_retrywait = selected_int_value(*cmb_fms_check_doppelalarm, data.check_retrywait);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "admin/ui/base/form_dialog.h"
+#include "admin/db/unit_db_fms.h"
+#include "admin/ui/base/record_dialog.h"
 
 #include <QString>
 
@@ -10,26 +11,14 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
-// The dialog "FMS": one fms row (a vehicle code with its kind) in the public fields, copied into
-// the controls when shown and back on "übernehmen". The eight code lists form the code.
-class Tfrm_fms : public TFormDialog {
+// The dialog "FMS": one fms row (a vehicle code with its kind). The eight code lists form the code.
+class Tfrm_fms : public TRecordDialog<TFmsData> {
     Q_OBJECT
 public:
     explicit Tfrm_fms(QWidget* parent);
 
-    int fmsid = 0;
-    QString kennung; // at most 8 characters
-    QString issi;    // at most 8 characters
-    QString bezeichnung;
-    QString regex;
-    int typ = 0;
-    QString status;
-    bool aktiv = false;
-    bool is_editmode = false;
-    int check_interval = 0;  // seconds
-    int check_retrywait = 0; // seconds
+    bool is_editmode = false; // the type stays as stored
 
     QLineEdit* edt_bezeichnung = nullptr;
     // cmb_kennung_1 to cmb_kennung_8.
@@ -43,12 +32,12 @@ public:
     QCheckBox* chb_pocsag_aktiv = nullptr;
     QComboBox* cmb_fms_check_intervall = nullptr;
     QComboBox* cmb_fms_check_doppelalarm = nullptr;
-    QPushButton* btn_cancel = nullptr;
-    QPushButton* btn_ok = nullptr;
 
     void FormCreate();
     void FormShow() override;
-    void btn_okClick();
+
+protected:
+    void copy_back() override;
 
 private:
     void update_typ_controls();

@@ -1,16 +1,13 @@
 #include "admin/ui/editors/sds_fms/frm_sds.h"
 
 #include "admin/db/dm1.h"
-#include "admin/ui/base/dialog_buttons.h"
 #include "admin/ui/editors/sds_fms/dialog_lists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -32,47 +29,32 @@ void fill_pairs(QComboBox& list, std::initializer_list<std::pair<const char*, co
 
 } // namespace
 
-Tfrm_sds::Tfrm_sds(TDM1& dm, QWidget* parent) : TFormDialog(parent), dm_(dm) {
-    setObjectName(QStringLiteral("frm_sds"));
-    setWindowTitle(QStringLiteral("SDS"));
-    auto* grid = new QGridLayout(this);
-    edt_bezeichnung = new_edit(this, "edt_bezeichnung");
-    add_row(*grid, QStringLiteral("Bezeichnung"), edt_bezeichnung);
-    cmb_service = new_list(this, "cmb_service");
-    add_row(*grid, QStringLiteral("Service"), cmb_service);
-    cmb_protocol = new_list(this, "cmb_protocol");
-    add_row(*grid, QStringLiteral("Protocol Identifier"), cmb_protocol);
-    edt_calling_identity = new_edit(this, "edt_calling_identity");
-    add_row(*grid, QStringLiteral("calling Identity"), edt_calling_identity);
-    grid->addWidget(new QLabel(QStringLiteral("Absender ISSI oder *"), this), grid->rowCount() - 1, 2);
-    cmb_calling_identity_type = new_list(this, "cmb_calling_identity_type");
-    add_row(*grid, QStringLiteral("calling Ident. type"), cmb_calling_identity_type);
-    edt_called_identity = new_edit(this, "edt_called_identity");
-    add_row(*grid, QStringLiteral("called Identity"), edt_called_identity);
-    grid->addWidget(new QLabel(QStringLiteral("Empfänger ISSI oder *"), this), grid->rowCount() - 1, 2);
-    cmb_called_identity_type = new_list(this, "cmb_called_identity_type");
-    add_row(*grid, QStringLiteral("called Ident. type"), cmb_called_identity_type);
-    cmb_sds_typ = new_list(this, "cmb_sds_typ");
-    add_row(*grid, QStringLiteral("Typ"), cmb_sds_typ);
-    cmb_sds_status = new_list(this, "cmb_sds_status");
-    lbl_status = add_row(*grid, QStringLiteral("Status"), cmb_sds_status, "lbl_status");
-    chb_sds_aktiv = new QCheckBox(this);
-    chb_sds_aktiv->setObjectName(QStringLiteral("chb_sds_aktiv"));
-    add_row(*grid, QStringLiteral("aktiv"), chb_sds_aktiv);
-    cmb_se_reject = new_list(this, "cmb_se_reject");
-    lbl_reject = add_row(*grid, QStringLiteral("NICHT ausführen"), cmb_se_reject, "lbl_reject");
-    cmb_se_require = new_list(this, "cmb_se_require");
-    lbl_require = add_row(*grid, QStringLiteral("NUR ausführen"), cmb_se_require, "lbl_require");
-    cmb_se_replace = new_list(this, "cmb_se_replace");
-    lbl_replace = add_row(*grid, QStringLiteral("Suchen / Ersetzen"), cmb_se_replace, "lbl_replace");
+Tfrm_sds::Tfrm_sds(TDM1& dm, QWidget* parent)
+    : TRecordDialog<TSDSData>(parent, "frm_sds", QStringLiteral("SDS")), dm_(dm) {
+    edt_bezeichnung = add_row(QStringLiteral("Bezeichnung"), new QLineEdit, "edt_bezeichnung");
+    cmb_service = add_row(QStringLiteral("Service"), new QComboBox, "cmb_service");
+    cmb_protocol = add_row(QStringLiteral("Protocol Identifier"), new QComboBox, "cmb_protocol");
+    edt_calling_identity = add_row(QStringLiteral("calling Identity"), new QLineEdit, "edt_calling_identity");
+    rows().addWidget(new QLabel(QStringLiteral("Absender ISSI oder *"), this), rows().rowCount() - 1, 2);
+    cmb_calling_identity_type =
+        add_row(QStringLiteral("calling Ident. type"), new QComboBox, "cmb_calling_identity_type");
+    edt_called_identity = add_row(QStringLiteral("called Identity"), new QLineEdit, "edt_called_identity");
+    rows().addWidget(new QLabel(QStringLiteral("Empfänger ISSI oder *"), this), rows().rowCount() - 1, 2);
+    cmb_called_identity_type =
+        add_row(QStringLiteral("called Ident. type"), new QComboBox, "cmb_called_identity_type");
+    cmb_sds_typ = add_row(QStringLiteral("Typ"), new QComboBox, "cmb_sds_typ");
+    cmb_sds_status = add_row(QStringLiteral("Status"), new QComboBox, "cmb_sds_status");
+    lbl_status = named_caption(rows(), cmb_sds_status, "lbl_status");
+    chb_sds_aktiv = add_row(QStringLiteral("aktiv"), new QCheckBox, "chb_sds_aktiv");
+    cmb_se_reject = add_row(QStringLiteral("NICHT ausführen"), new QComboBox, "cmb_se_reject");
+    lbl_reject = named_caption(rows(), cmb_se_reject, "lbl_reject");
+    cmb_se_require = add_row(QStringLiteral("NUR ausführen"), new QComboBox, "cmb_se_require");
+    lbl_require = named_caption(rows(), cmb_se_require, "lbl_require");
+    cmb_se_replace = add_row(QStringLiteral("Suchen / Ersetzen"), new QComboBox, "cmb_se_replace");
+    lbl_replace = named_caption(rows(), cmb_se_replace, "lbl_replace");
+    add_buttons();
+    keep_size(*this, body(), QSize(391, 490));
 
-    QHBoxLayout* buttons = new_dialog_buttons(*this, btn_cancel, btn_ok);
-    grid->addLayout(buttons, grid->rowCount(), 0, 1, 3);
-    grid->setRowStretch(grid->rowCount(), 1);
-    // Its size, but never below what its captions need.
-    setFixedSize(QSize(391, 490).expandedTo(minimumSizeHint()));
-
-    connect(btn_ok, &QPushButton::clicked, this, &Tfrm_sds::btn_okClick);
     for (QComboBox* list : {cmb_sds_typ, cmb_se_reject, cmb_se_require, cmb_se_replace})
         connect(list, &QComboBox::currentIndexChanged, this, &Tfrm_sds::update_typ_controls);
     FormCreate();
@@ -125,25 +107,25 @@ void Tfrm_sds::FormCreate() {
 }
 
 void Tfrm_sds::FormShow() {
-    shown_record_ = data_record;
+    shown_record_ = data;
     // Selecting the stored entries is no change of the user's: the type's rule runs once, last.
     const QSignalBlocker typ(cmb_sds_typ);
     const QSignalBlocker reject(cmb_se_reject);
     const QSignalBlocker require(cmb_se_require);
     const QSignalBlocker replace(cmb_se_replace);
-    select_value(*cmb_service, data_record.service);
-    select_value(*cmb_protocol, data_record.protocol);
-    select_value(*cmb_calling_identity_type, data_record.calling_identity_type);
-    select_value(*cmb_called_identity_type, data_record.called_identity_type);
-    edt_bezeichnung->setText(data_record.bezeichnung);
-    edt_calling_identity->setText(data_record.calling_identity);
-    edt_called_identity->setText(data_record.called_identity);
-    select_value(*cmb_sds_typ, data_record.typ);
-    select_value(*cmb_sds_status, data_record.status);
-    select_value(*cmb_se_reject, data_record.se_id_reject);
-    select_value(*cmb_se_require, data_record.se_id_require);
-    select_value(*cmb_se_replace, data_record.se_id_replace);
-    chb_sds_aktiv->setChecked(data_record.aktiv);
+    select_value(*cmb_service, data.service);
+    select_value(*cmb_protocol, data.protocol);
+    select_value(*cmb_calling_identity_type, data.calling_identity_type);
+    select_value(*cmb_called_identity_type, data.called_identity_type);
+    edt_bezeichnung->setText(data.bezeichnung);
+    edt_calling_identity->setText(data.calling_identity);
+    edt_called_identity->setText(data.called_identity);
+    select_value(*cmb_sds_typ, data.typ);
+    select_value(*cmb_sds_status, data.status);
+    select_value(*cmb_se_reject, data.se_id_reject);
+    select_value(*cmb_se_require, data.se_id_require);
+    select_value(*cmb_se_replace, data.se_id_replace);
+    chb_sds_aktiv->setChecked(data.aktiv);
     cmb_sds_typ->setEnabled(!is_editmode);
     update_typ_controls();
 }
@@ -155,33 +137,32 @@ int Tfrm_sds::selected_typ() const {
 void Tfrm_sds::update_typ_controls() {
     const bool text = selected_typ() == 0;
     if (text) {
-        data_record.status.clear();
+        data.status.clear();
         cmb_sds_status->setCurrentIndex(0);
     } else {
-        data_record.status = kAll;
-        data_record.regex.clear();
+        data.status = kAll;
+        data.regex.clear();
     }
     lbl_status->setVisible(!text);
     cmb_sds_status->setVisible(!text);
 }
 
-void Tfrm_sds::btn_okClick() {
-    data_record.bezeichnung = edt_bezeichnung->text();
-    data_record.service = selected_text_value(*cmb_service, shown_record_.service);
-    data_record.protocol = selected_text_value(*cmb_protocol, shown_record_.protocol);
-    data_record.calling_identity_type =
+void Tfrm_sds::copy_back() {
+    data.bezeichnung = edt_bezeichnung->text();
+    data.service = selected_text_value(*cmb_service, shown_record_.service);
+    data.protocol = selected_text_value(*cmb_protocol, shown_record_.protocol);
+    data.calling_identity_type =
         selected_text_value(*cmb_calling_identity_type, shown_record_.calling_identity_type);
-    data_record.called_identity_type =
+    data.called_identity_type =
         selected_text_value(*cmb_called_identity_type, shown_record_.called_identity_type);
-    data_record.calling_identity = edt_calling_identity->text();
-    data_record.called_identity = edt_called_identity->text();
-    data_record.aktiv = chb_sds_aktiv->isChecked();
-    data_record.typ = selected_typ();
-    data_record.status = selected_text_value(*cmb_sds_status, shown_record_.status);
+    data.calling_identity = edt_calling_identity->text();
+    data.called_identity = edt_called_identity->text();
+    data.aktiv = chb_sds_aktiv->isChecked();
+    data.typ = selected_typ();
+    data.status = selected_text_value(*cmb_sds_status, shown_record_.status);
     if (!cmb_se_reject->isHidden()) {
-        data_record.se_id_reject = selected_int_value(*cmb_se_reject, shown_record_.se_id_reject);
-        data_record.se_id_require = selected_int_value(*cmb_se_require, shown_record_.se_id_require);
-        data_record.se_id_replace = selected_int_value(*cmb_se_replace, shown_record_.se_id_replace);
+        data.se_id_reject = selected_int_value(*cmb_se_reject, shown_record_.se_id_reject);
+        data.se_id_require = selected_int_value(*cmb_se_require, shown_record_.se_id_require);
+        data.se_id_replace = selected_int_value(*cmb_se_replace, shown_record_.se_id_replace);
     }
-    accept();
 }

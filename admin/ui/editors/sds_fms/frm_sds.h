@@ -1,25 +1,22 @@
 #pragma once
 
 #include "admin/db/unit_db_sds.h"
-#include "admin/ui/base/form_dialog.h"
+#include "admin/ui/base/record_dialog.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class TDM1;
 
-// The dialog "SDS": one sds row (a filter on TETRA short data or status messages) in data_record,
-// copied into the controls when shown and back on "übernehmen". The three search-and-replace
-// category lists are shown only when categories exist.
-class Tfrm_sds : public TFormDialog {
+// The dialog "SDS": one sds row (a filter on TETRA short data or status messages). The three
+// search-and-replace category lists are shown only when categories exist.
+class Tfrm_sds : public TRecordDialog<TSDSData> {
     Q_OBJECT
 public:
     Tfrm_sds(TDM1& dm, QWidget* parent);
 
-    bool is_editmode = false;
-    TSDSData data_record;
+    bool is_editmode = false; // the type stays as stored
 
     QLineEdit* edt_bezeichnung = nullptr;
     QComboBox* cmb_service = nullptr;
@@ -38,12 +35,12 @@ public:
     QComboBox* cmb_se_require = nullptr;
     QLabel* lbl_replace = nullptr;
     QComboBox* cmb_se_replace = nullptr;
-    QPushButton* btn_cancel = nullptr;
-    QPushButton* btn_ok = nullptr;
 
     void FormCreate();
     void FormShow() override;
-    void btn_okClick();
+
+protected:
+    void copy_back() override;
 
 private:
     void update_typ_controls();
