@@ -130,12 +130,8 @@ void load_db_iow_out_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelI
                                          ? QStringLiteral("IOW [%1][%2]").arg(port, holdtime)
                                          : QStringLiteral("IOW [%1][%2][%3]").arg(serial, port, holdtime);
                  data.Fis_aktiv = aktiv(row);
-                 data.Fqualifyid = row.value(QStringLiteral("ID")).toInt();
-                 data.Fapiid = data.Fqualifyid;
-                 data.Fiow_port = tree_short_string(port);
-                 data.Fiow_holdtime = row.value(QStringLiteral("HOLDTIME")).toInt();
-                 data.Fiow_serialnumber = tree_short_string(serial);
-                 data.Fiow_inverted = db_bool(row.value(QStringLiteral("INVERTIERT")));
+                 const TIowData& link = data.record<TIowData>() = read_iow_out_api(row);
+                 data.Fapiid = link.id;
                  data.Fsource = TInternDataSource::dsIOW_OUTPUT;
                  data.Fis_kuerzel = true;
              });
