@@ -51,6 +51,12 @@ TIowData read_iow_out_api(const QSqlRecord& row) {
             .aktiv = db_bool(row.value(QStringLiteral("AKTIV")))};
 }
 
+QString iow_output_link_text(const TIowData& link) {
+    return link.serialnumber.isEmpty()
+               ? QStringLiteral("IOW [%1][%2]").arg(link.port).arg(link.dauer)
+               : QStringLiteral("IOW [%1][%2][%3]").arg(link.serialnumber, link.port).arg(link.dauer);
+}
+
 int insert_db_iow(TDM1& dm, const TIowData& data) {
     return kIowTable.insert(dm, iow_columns(data));
 }

@@ -38,6 +38,10 @@ struct TIowData {
 TIowData read_iow(const QSqlRecord& row);
 TIowData read_iow_out_api(const QSqlRecord& row);
 
+// The tree's text of an output link: "IOW [serial][pin][hold]", or "IOW [pin][hold]" without a
+// serial number.
+QString iow_output_link_text(const TIowData& link);
+
 int insert_db_iow(TDM1& dm, const TIowData& data);
 // Writes the row data.id.
 bool update_db_iow(TDM1& dm, const TIowData& data);

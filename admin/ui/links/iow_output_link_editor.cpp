@@ -13,7 +13,7 @@ namespace {
 
 // The link's row into its node, with the text built from it.
 void store_output_link(TTreeDataClass& node, const TIowData& data) {
-    node.Fbezeichnung = TIowOutputLinkEditor::output_link_text(data.serialnumber, data.port, data.dauer);
+    node.Fbezeichnung = iow_output_link_text(data);
     store_record(node, data);
 }
 
@@ -29,12 +29,6 @@ void TIowOutputLinkEditor::register_kinds(TKindCommands& commands) {
     TKindCommands::TCommands& links = commands.entry(TInternDataSource::dsIOW_OUTPUT);
     links.edit_link = [this] { iow_output_link_edit(); };
     links.link_double_click = [this] { iow_output_link_edit(); };
-}
-
-QString TIowOutputLinkEditor::output_link_text(const QString& serialnumber, const QString& port,
-                                               int holdtime) {
-    return serialnumber.isEmpty() ? QStringLiteral("IOW [%1][%2]").arg(port).arg(holdtime)
-                                  : QStringLiteral("IOW [%1][%2][%3]").arg(serialnumber, port).arg(holdtime);
 }
 
 void TIowOutputLinkEditor::iow_output_link_new() {

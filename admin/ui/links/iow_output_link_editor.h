@@ -29,9 +29,6 @@ public:
     // edit error and leaves the node as it was.
     void iow_output_link_edit();
 
-    // "IOW [serial][pin][hold]", or "IOW [pin][hold]" without a serial number.
-    static QString output_link_text(const QString& serialnumber, const QString& port, int holdtime);
-
 private:
     TAdminContext& context_;
     TIowLinkDialog dialog_;
