@@ -334,7 +334,7 @@ TEST_F(SourceTableTest, QualifyIowMelderTelnetTimerAndWebsocketRows) {
 // texts whole (no cut at 255 characters).
 TEST_F(SourceTableTest, QualifyIowTelnetTimerAndWebsocketRowsReadBackAsTheRecordsWritten) {
     const auto stored = [&](const QString& table, int id) {
-        QSqlQuery query(QSqlDatabase::database(db));
+        QSqlQuery query(QSqlDatabase::database(dm.connection_name()));
         EXPECT_TRUE(query.exec(QStringLiteral("SELECT * FROM %1 WHERE ID = %2").arg(table).arg(id)));
         EXPECT_TRUE(query.next()) << table.toStdString();
         return query.record();
