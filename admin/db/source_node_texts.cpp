@@ -2,6 +2,8 @@
 
 #include "admin/db/tree_data.h"
 
+#include <variant>
+
 namespace {
 
 // "  [ Status <status> ]", with its two leading blanks.
@@ -11,6 +13,18 @@ QString status_tail(const QString& status) {
 
 QString joined(const QString& code, const QString& name) {
     return code + QLatin1Char(' ') + name;
+}
+
+// The keyword of a telnet, timer or WebSocket row; empty for a node whose record has none.
+QString record_identifier(const TTreeDataClass& node) {
+    return std::visit(
+        [](const auto& record) {
+            if constexpr (requires { record.identifier; })
+                return record.identifier;
+            else
+                return QString();
+        },
+        node.Frecord);
 }
 
 } // namespace
@@ -46,14 +60,15 @@ QString name_node_text(const TTreeDataClass& node) {
 }
 
 QString iow_input_node_text(const TTreeDataClass& node) {
-    const QString port = QLatin1Char('[') + node.Fiow_port + QLatin1Char(']');
-    if (node.Fiow_serialnumber.isEmpty())
+    const TIowData& input = node.record<TIowData>();
+    const QString port = QLatin1Char('[') + input.port + QLatin1Char(']');
+    if (input.serialnumber.isEmpty())
         return port;
-    return QLatin1Char('[') + node.Fiow_serialnumber + QLatin1Char(']') + port;
+    return QLatin1Char('[') + input.serialnumber + QLatin1Char(']') + port;
 }
 
 QString identifier_node_text(const TTreeDataClass& node) {
-    return joined(node.Fidentifier, node.Fbezeichnung);
+    return joined(record_identifier(node), node.Fbezeichnung);
 }
 
 QString melder_node_text(const TTreeDataClass& node) {
@@ -93,7 +108,8 @@ QString name_sort_key(const TTreeDataClass&, const TTreeDataClass& node) {
 }
 
 QString iow_input_sort_key(const TTreeDataClass&, const TTreeDataClass& node) {
-    return node.Fiow_serialnumber + QStringLiteral(" [") + node.Fiow_port + QLatin1Char(']');
+    const TIowData& input = node.record<TIowData>();
+    return input.serialnumber + QStringLiteral(" [") + input.port + QLatin1Char(']');
 }
 
 QString identifier_sort_key(const TTreeDataClass&, const TTreeDataClass& node) {

@@ -72,23 +72,8 @@ public:
     qint32 Fapiid = 0;
     QString Fapikey;         // short
     QString Fgruppenkuerzel; // short
-    QString Fregex;          // short
-    // The qualify source's ID and its links' parent ID; also the IO-Warrior input's ID, the IOWID
-    // of its links and the ID of an output link.
-    qint32 Fqualifyid = 0;
-    qint32 Fiowid = 0;
-    QString Fiow_port; // short
-    qint32 Fiow_holdtime = 0;
-    qint32 Fiow_output = 0;
-    QString Fiow_serialnumber; // short
-    bool Fiow_inverted = false;
-    qint32 Fiow_on_delay = 0;
-    qint32 Ftelnetid = 0;
-    qint32 Ftimerid = 0;
-    qint32 Ftimerinterval = 0;
-    qint32 Fwebsocketid = 0;
+    QString Fregex; // short
     qint32 Factionlistid = 0;
-    QString Fidentifier;       // short
     QString Fmelder;           // short
     QString Fmelder_kennung;   // short
     QString Fmelder_delimiter; // short

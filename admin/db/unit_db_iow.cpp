@@ -23,14 +23,46 @@ TDbColumns iow_columns(const TIowData& data) {
             {QStringLiteral("ONDELAY"), data.ondelay}};
 }
 
+// The pin columns of an output link; insert and update add their own.
+TDbColumns iow_out_columns(const TIowData& data) {
+    return {{QStringLiteral("SERIALNUMBER"), data.serialnumber},
+            {QStringLiteral("PORT"), data.port},
+            {QStringLiteral("HOLDTIME"), data.dauer}};
+}
+
 } // namespace
+
+TIowData read_iow(const QSqlRecord& row) {
+    return {.id = row.value(QStringLiteral("ID")).toInt(),
+            .serialnumber = row.value(QStringLiteral("SERIALNUMBER")).toString(),
+            .port = row.value(QStringLiteral("PORT")).toString(),
+            .dauer = row.value(QStringLiteral("TIMEOUT")).toInt(),
+            .ondelay = row.value(QStringLiteral("ONDELAY")).toInt(),
+            .invertiert = db_bool(row.value(QStringLiteral("INVERTIERT"))),
+            .aktiv = db_bool(row.value(QStringLiteral("AKTIV")))};
+}
+
+TIowData read_iow_out_api(const QSqlRecord& row) {
+    return {.id = row.value(QStringLiteral("ID")).toInt(),
+            .serialnumber = row.value(QStringLiteral("SERIALNUMBER")).toString(),
+            .port = row.value(QStringLiteral("PORT")).toString(),
+            .dauer = row.value(QStringLiteral("HOLDTIME")).toInt(),
+            .invertiert = db_bool(row.value(QStringLiteral("INVERTIERT"))),
+            .aktiv = db_bool(row.value(QStringLiteral("AKTIV")))};
+}
+
+QString iow_output_link_text(const TIowData& link) {
+    return link.serialnumber.isEmpty()
+               ? QStringLiteral("IOW [%1][%2]").arg(link.port).arg(link.dauer)
+               : QStringLiteral("IOW [%1][%2][%3]").arg(link.serialnumber, link.port).arg(link.dauer);
+}
 
 int insert_db_iow(TDM1& dm, const TIowData& data) {
     return kIowTable.insert(dm, iow_columns(data));
 }
 
 bool update_db_iow(TDM1& dm, const TIowData& data) {
-    return kIowTable.update(dm, data.iowid, iow_columns(data)).has_value();
+    return kIowTable.update(dm, data.id, iow_columns(data)).has_value();
 }
 
 bool delete_db_iow(TDM1& dm, int id) {
@@ -78,21 +110,16 @@ QString get_db_iow_in_api_gruppenkuerzel(TDM1& dm, int id) {
 }
 
 int insert_db_iow_out_api(TDM1& dm, const TIowData& data, const QString& alarmfrom, int alarmfromid) {
-    return kIowOutputLinkTable.insert(dm, {{QStringLiteral("SERIALNUMBER"), data.serialnumber},
-                                           {QStringLiteral("PORT"), data.port},
-                                           {QStringLiteral("HOLDTIME"), data.dauer},
-                                           {QStringLiteral("ALARMFROM"), alarmfrom},
-                                           {QStringLiteral("ALARMFROMID"), alarmfromid}});
+    TDbColumns columns = iow_out_columns(data);
+    columns.emplace_back(QStringLiteral("ALARMFROM"), alarmfrom);
+    columns.emplace_back(QStringLiteral("ALARMFROMID"), alarmfromid);
+    return kIowOutputLinkTable.insert(dm, columns);
 }
 
 bool update_db_iow_out_api(TDM1& dm, const TIowData& data, int id) {
-    return kIowOutputLinkTable
-        .update(dm, id,
-                {{QStringLiteral("SERIALNUMBER"), data.serialnumber},
-                 {QStringLiteral("PORT"), data.port},
-                 {QStringLiteral("HOLDTIME"), data.dauer},
-                 {QStringLiteral("INVERTIERT"), data.invertiert}})
-        .has_value();
+    TDbColumns columns = iow_out_columns(data);
+    columns.emplace_back(QStringLiteral("INVERTIERT"), data.invertiert);
+    return kIowOutputLinkTable.update(dm, id, columns).has_value();
 }
 
 bool delete_db_iow_out_api(TDM1& dm, int id) {
@@ -105,14 +132,7 @@ bool update_db_iow_out_api_aktiv(TDM1& dm, int id, bool aktiv) {
 
 void load_db_iow_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsIOW_INPUT);
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Fqualifyid = row.value(QStringLiteral("ID")).toInt();
-        data.Fiow_serialnumber = tree_short_string(row.value(QStringLiteral("SERIALNUMBER")));
-        data.Fiow_port = tree_short_string(row.value(QStringLiteral("PORT")));
-        data.Fiow_holdtime = row.value(QStringLiteral("TIMEOUT")).toInt();
-        data.Fiow_inverted = db_bool(row.value(QStringLiteral("INVERTIERT")));
-        data.Fiow_on_delay = row.value(QStringLiteral("ONDELAY")).toInt();
-    };
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_iow(row); };
     load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 

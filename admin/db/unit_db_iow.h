@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 struct TZuordnungData;
@@ -21,7 +22,7 @@ extern const TDbTable kIowOutputLinkTable; // api_iow_out
 // every flag false and every text empty (each field has an initializer, so that a designated
 // initializer may leave it out).
 struct TIowData {
-    int iowid = 0;          // the input's ID (update_db_iow only)
+    int id = 0;             // the row's ID: of the input (update_db_iow only) or of the output link
     QString serialnumber{}; // empty: any device
     QString port{};         // the pin name, "0.0" to "3.7"
     int dauer = 0;          // seconds: TIMEOUT of an input, HOLDTIME of an output
@@ -32,8 +33,17 @@ struct TIowData {
     friend bool operator==(const TIowData&, const TIowData&) = default;
 };
 
+// An input row as the table iow holds it, and an output link as api_iow_out holds it (its HOLDTIME
+// in dauer; no ONDELAY).
+TIowData read_iow(const QSqlRecord& row);
+TIowData read_iow_out_api(const QSqlRecord& row);
+
+// The tree's text of an output link: "IOW [serial][pin][hold]", or "IOW [pin][hold]" without a
+// serial number.
+QString iow_output_link_text(const TIowData& link);
+
 int insert_db_iow(TDM1& dm, const TIowData& data);
-// Writes the row data.iowid.
+// Writes the row data.id.
 bool update_db_iow(TDM1& dm, const TIowData& data);
 bool delete_db_iow(TDM1& dm, int id);
 bool update_db_iow_aktiv(TDM1& dm, int id, bool aktiv);
@@ -59,5 +69,5 @@ bool update_db_iow_out_api_aktiv(TDM1& dm, int id, bool aktiv);
 
 // Input rows always get their output links (the folder exists only with [iow] show).
 void load_db_iow_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);
-// The input's ID goes to Fqualifyid; Fapikey stays empty.
+// A link node holds the input's record with its ID; Fapikey stays empty.
 void load_db_iow_in_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int iowid);

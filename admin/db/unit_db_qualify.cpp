@@ -4,6 +4,7 @@
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
 #include "admin/db/zuordnung_data.h"
+#include "common/schema/db_values.h"
 
 #include <QSqlRecord>
 
@@ -12,18 +13,24 @@ const TDbTable kQualifyLinkTable{QStringLiteral("api_qualify"), QStringLiteral("
 
 namespace {
 
-TDbColumns qualify_columns(const QString& bezeichnung, bool aktiv) {
-    return {{QStringLiteral("BEZEICHNUNG"), bezeichnung}, {QStringLiteral("AKTIV"), aktiv}};
+TDbColumns qualify_columns(const TQualifyData& data) {
+    return {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung}, {QStringLiteral("AKTIV"), data.aktiv}};
 }
 
 } // namespace
 
-int insert_db_qualify(TDM1& dm, const QString& bezeichnung, bool aktiv) {
-    return kQualifyTable.insert(dm, qualify_columns(bezeichnung, aktiv));
+TQualifyData read_qualify(const QSqlRecord& row) {
+    return {.id = row.value(QStringLiteral("ID")).toInt(),
+            .bezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString(),
+            .aktiv = db_bool(row.value(QStringLiteral("AKTIV")))};
 }
 
-bool update_db_qualify(TDM1& dm, int id, const QString& bezeichnung, bool aktiv) {
-    return kQualifyTable.update(dm, id, qualify_columns(bezeichnung, aktiv)).has_value();
+int insert_db_qualify(TDM1& dm, const TQualifyData& data) {
+    return kQualifyTable.insert(dm, qualify_columns(data));
+}
+
+bool update_db_qualify(TDM1& dm, const TQualifyData& data) {
+    return kQualifyTable.update(dm, data.id, qualify_columns(data)).has_value();
 }
 
 bool delete_db_qualify(TDM1& dm, int id) {
@@ -72,9 +79,7 @@ QString get_db_qualify_api_gruppenkuerzel(TDM1& dm, int id) {
 
 void load_db_qualify_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsQUALIFY);
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Fqualifyid = row.value(QStringLiteral("ID")).toInt();
-    };
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_qualify(row); };
     load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 struct TZuordnungData;
@@ -24,8 +25,12 @@ struct TQualifyData {
     friend bool operator==(const TQualifyData&, const TQualifyData&) = default;
 };
 
-int insert_db_qualify(TDM1& dm, const QString& bezeichnung, bool aktiv);
-bool update_db_qualify(TDM1& dm, int id, const QString& bezeichnung, bool aktiv);
+// A qualify row as the table holds it.
+TQualifyData read_qualify(const QSqlRecord& row);
+
+int insert_db_qualify(TDM1& dm, const TQualifyData& data);
+// Writes the row data.id.
+bool update_db_qualify(TDM1& dm, const TQualifyData& data);
 bool delete_db_qualify(TDM1& dm, int id);
 bool update_db_qualify_aktiv(TDM1& dm, int id, bool aktiv);
 

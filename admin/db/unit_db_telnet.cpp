@@ -4,6 +4,7 @@
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
 #include "admin/db/zuordnung_data.h"
+#include "common/schema/db_values.h"
 
 #include <QSqlRecord>
 
@@ -12,24 +13,29 @@ const TDbTable kTelnetLinkTable{QStringLiteral("api_telnet"), QStringLiteral("TE
 
 namespace {
 
-TDbColumns telnet_columns(const QString& identifier, const QString& bezeichnung, const QString& regex,
-                          bool aktiv) {
-    return {{QStringLiteral("BEZEICHNUNG"), bezeichnung},
-            {QStringLiteral("IDENTIFIER"), identifier},
-            {QStringLiteral("REGEX"), regex},
-            {QStringLiteral("AKTIV"), aktiv}};
+TDbColumns telnet_columns(const TTelnetData& data) {
+    return {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung},
+            {QStringLiteral("IDENTIFIER"), data.identifier},
+            {QStringLiteral("REGEX"), data.regex},
+            {QStringLiteral("AKTIV"), data.aktiv}};
 }
 
 } // namespace
 
-int insert_db_telnet(TDM1& dm, const QString& identifier, const QString& bezeichnung, const QString& regex,
-                     bool aktiv) {
-    return kTelnetTable.insert(dm, telnet_columns(identifier, bezeichnung, regex, aktiv));
+TTelnetData read_telnet(const QSqlRecord& row) {
+    return {.id = row.value(QStringLiteral("ID")).toInt(),
+            .identifier = row.value(QStringLiteral("IDENTIFIER")).toString(),
+            .bezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString(),
+            .regex = row.value(QStringLiteral("REGEX")).toString(),
+            .aktiv = db_bool(row.value(QStringLiteral("AKTIV")))};
 }
 
-bool update_db_telnet(TDM1& dm, int id, const QString& identifier, const QString& bezeichnung, bool aktiv,
-                      const QString& regex) {
-    return kTelnetTable.update(dm, id, telnet_columns(identifier, bezeichnung, regex, aktiv)).has_value();
+int insert_db_telnet(TDM1& dm, const TTelnetData& data) {
+    return kTelnetTable.insert(dm, telnet_columns(data));
+}
+
+bool update_db_telnet(TDM1& dm, const TTelnetData& data) {
+    return kTelnetTable.update(dm, data.id, telnet_columns(data)).has_value();
 }
 
 bool delete_db_telnet(TDM1& dm, int id) {
@@ -78,11 +84,7 @@ QString get_db_telnet_api_gruppenkuerzel(TDM1& dm, int id) {
 
 void load_db_telnet_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsTELNET);
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Ftelnetid = row.value(QStringLiteral("ID")).toInt();
-        data.Fidentifier = tree_short_string(row.value(QStringLiteral("IDENTIFIER")));
-        data.Fregex = tree_short_string(row.value(QStringLiteral("REGEX")));
-    };
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_telnet(row); };
     load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 struct TZuordnungData;
@@ -26,10 +27,12 @@ struct TTelnetData {
     friend bool operator==(const TTelnetData&, const TTelnetData&) = default;
 };
 
-int insert_db_telnet(TDM1& dm, const QString& identifier, const QString& bezeichnung, const QString& regex,
-                     bool aktiv);
-bool update_db_telnet(TDM1& dm, int id, const QString& identifier, const QString& bezeichnung, bool aktiv,
-                      const QString& regex);
+// A telnet row as the table holds it.
+TTelnetData read_telnet(const QSqlRecord& row);
+
+int insert_db_telnet(TDM1& dm, const TTelnetData& data);
+// Writes the row data.id.
+bool update_db_telnet(TDM1& dm, const TTelnetData& data);
 bool delete_db_telnet(TDM1& dm, int id);
 bool update_db_telnet_aktiv(TDM1& dm, int id, bool aktiv);
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 class TOverviewTreeModel;
@@ -16,7 +17,7 @@ extern const TDbTable kTimerTable; // timer
 // every text empty (each field has an initializer, so that a designated initializer may leave it
 // out).
 struct TTimerData {
-    int timerid = 0; // ID (update only)
+    int id = 0; // ID (update only)
     QString identifier{};
     QString bezeichnung{};
     int timerinterval = 0; // seconds
@@ -25,8 +26,11 @@ struct TTimerData {
     friend bool operator==(const TTimerData&, const TTimerData&) = default;
 };
 
+// A timer row as the table holds it.
+TTimerData read_timer(const QSqlRecord& row);
+
 int insert_db_timer(TDM1& dm, const TTimerData& data);
-// Writes the row data.timerid.
+// Writes the row data.id.
 bool update_db_timer(TDM1& dm, const TTimerData& data);
 bool update_db_timer_aktiv(TDM1& dm, int id, bool aktiv);
 

@@ -3,6 +3,7 @@
 #include "admin/db/dm1.h"
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
+#include "common/schema/db_values.h"
 
 #include <QSqlRecord>
 
@@ -12,10 +13,10 @@ namespace {
 
 const QString kKeys = QStringLiteral("api_websocket");
 
-TDbColumns websocket_columns(const QString& identifier, const QString& name, bool aktiv) {
-    return {{QStringLiteral("BEZEICHNUNG"), name},
-            {QStringLiteral("IDENTIFIER"), identifier},
-            {QStringLiteral("AKTIV"), aktiv}};
+TDbColumns websocket_columns(const TWebsocketData& data) {
+    return {{QStringLiteral("BEZEICHNUNG"), data.bezeichnung},
+            {QStringLiteral("IDENTIFIER"), data.identifier},
+            {QStringLiteral("AKTIV"), data.aktiv}};
 }
 
 // The key list shows the change; a closed list stays closed.
@@ -26,12 +27,19 @@ void requery_keys(TDM1& dm) {
 
 } // namespace
 
-int insert_db_websocket(TDM1& dm, const QString& identifier, const QString& name, bool aktiv) {
-    return kWebsocketTable.insert(dm, websocket_columns(identifier, name, aktiv));
+TWebsocketData read_websocket(const QSqlRecord& row) {
+    return {.id = row.value(QStringLiteral("ID")).toInt(),
+            .identifier = row.value(QStringLiteral("IDENTIFIER")).toString(),
+            .bezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString(),
+            .aktiv = db_bool(row.value(QStringLiteral("AKTIV")))};
 }
 
-bool update_db_websocket(TDM1& dm, int id, const QString& identifier, const QString& name, bool aktiv) {
-    return kWebsocketTable.update(dm, id, websocket_columns(identifier, name, aktiv)).has_value();
+int insert_db_websocket(TDM1& dm, const TWebsocketData& data) {
+    return kWebsocketTable.insert(dm, websocket_columns(data));
+}
+
+bool update_db_websocket(TDM1& dm, const TWebsocketData& data) {
+    return kWebsocketTable.update(dm, data.id, websocket_columns(data)).has_value();
 }
 
 bool delete_db_websocket(TDM1& dm, int id) {
@@ -63,9 +71,6 @@ bool exists_db_api_websocket_with_kdnr(TDM1& dm, const QString& kdnr) {
 
 void load_db_websocket_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsWEBSOCKET);
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Fwebsocketid = row.value(QStringLiteral("ID")).toInt();
-        data.Fidentifier = tree_short_string(row.value(QStringLiteral("IDENTIFIER")));
-    };
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_websocket(row); };
     load_source_nodes(dm, tree, folder, iow_show, shape);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 class TOverviewTreeModel;
@@ -24,8 +25,12 @@ struct TWebsocketData {
     friend bool operator==(const TWebsocketData&, const TWebsocketData&) = default;
 };
 
-int insert_db_websocket(TDM1& dm, const QString& identifier, const QString& name, bool aktiv);
-bool update_db_websocket(TDM1& dm, int id, const QString& identifier, const QString& name, bool aktiv);
+// A websocket row as the table holds it.
+TWebsocketData read_websocket(const QSqlRecord& row);
+
+int insert_db_websocket(TDM1& dm, const TWebsocketData& data);
+// Writes the row data.id.
+bool update_db_websocket(TDM1& dm, const TWebsocketData& data);
 bool delete_db_websocket(TDM1& dm, int id);
 bool update_db_websocket_aktiv(TDM1& dm, int id, bool aktiv);
 

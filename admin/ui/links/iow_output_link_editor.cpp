@@ -11,11 +11,10 @@
 
 namespace {
 
-void output_link_fields(TTreeDataClass& node, const TIowData& data) {
-    node.Fbezeichnung = TIowOutputLinkEditor::output_link_text(data.serialnumber, data.port, data.dauer);
-    node.Fiow_port = data.port;
-    node.Fiow_holdtime = data.dauer;
-    node.Fiow_serialnumber = data.serialnumber;
+// The link's row into its node, with the text built from it.
+void store_output_link(TTreeDataClass& node, const TIowData& data) {
+    node.Fbezeichnung = iow_output_link_text(data);
+    store_record(node, data);
 }
 
 } // namespace
@@ -30,12 +29,6 @@ void TIowOutputLinkEditor::register_kinds(TKindCommands& commands) {
     TKindCommands::TCommands& links = commands.entry(TInternDataSource::dsIOW_OUTPUT);
     links.edit_link = [this] { iow_output_link_edit(); };
     links.link_double_click = [this] { iow_output_link_edit(); };
-}
-
-QString TIowOutputLinkEditor::output_link_text(const QString& serialnumber, const QString& port,
-                                               int holdtime) {
-    return serialnumber.isEmpty() ? QStringLiteral("IOW [%1][%2]").arg(port).arg(holdtime)
-                                  : QStringLiteral("IOW [%1][%2][%3]").arg(serialnumber, port).arg(holdtime);
 }
 
 void TIowOutputLinkEditor::iow_output_link_new() {
@@ -57,13 +50,13 @@ void TIowOutputLinkEditor::iow_output_link_new() {
         show_not_saved_error(context_.dialog_parent());
         return;
     }
+    // The link as stored: active and not inverted, whatever the dialog's switches said.
+    data.id = id;
+    data.invertiert = false;
+    data.aktiv = true;
     auto node = std::make_unique<TTreeDataClass>();
-    // The source row's ID as its group links carry it, then the link's own ID as the loader gives it.
-    kind.set_source_id(*node, kind.source_id(*source));
-    node->Fqualifyid = id;
     node->Fapiid = id;
-    output_link_fields(*node, data);
-    node->Fis_aktiv = true;
+    store_output_link(*node, data);
     node->Fsource = TInternDataSource::dsIOW_OUTPUT;
     node->Fis_kuerzel = true;
     tree.add_child(source, std::move(node));
@@ -73,19 +66,15 @@ void TIowOutputLinkEditor::iow_output_link_edit() {
     TTreeDataClass* node = context_.overview_tree().selected_node();
     if (!node)
         return;
-    TIowData data{.serialnumber = node->Fiow_serialnumber,
-                  .port = node->Fiow_port,
-                  .dauer = node->Fiow_holdtime,
-                  .ondelay = node->Fiow_on_delay,
-                  .invertiert = node->Fiow_inverted,
-                  .aktiv = node->Fis_aktiv};
+    TIowData data = node_record<TIowData>(*node);
     if (!dialog_(context_, data))
         return;
     if (!update_db_iow_out_api(context_.dm(), data, node->Fapiid)) {
         show_edit_error(context_.dialog_parent());
         return;
     }
-    output_link_fields(*node, data);
-    node->Fiow_inverted = data.invertiert;
+    // The dialog's switch is not written: links are switched by the tree's activation toggle.
+    data.aktiv = node->Fis_aktiv;
+    store_output_link(*node, data);
     context_.overview_tree().node_changed(node);
 }

@@ -33,7 +33,7 @@ qint32 kind_id(const TTreeDataClass& d) {
     if (const auto source_id = source_kind(d.Fsource).source_id)
         return source_id(d);
     if (d.Fsource == TInternDataSource::dsIOW_OUTPUT)
-        return d.Fqualifyid;
+        return d.record<TIowData>().id;
     return d.Fsource == TInternDataSource::dsACTIONLIST ? d.Factionlistid : -1;
 }
 
@@ -156,7 +156,7 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     insert_db_sds_api(dm, text, s);
     outputs_and_actions("SDS", s);
 
-    const int q = insert_db_qualify(dm, "Bericht", true);
+    const int q = insert_db_qualify(dm, {.bezeichnung = "Bericht", .aktiv = true});
     insert_db_qualify_api(dm, group_link(kKey, "Q", ""), q);
 
     const int in = insert_db_iow(
@@ -164,7 +164,7 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     insert_db_iow_in_api(dm, group_link(kKey, "IO", "", 7), in);
     outputs_and_actions("IOW", in);
 
-    const int t = insert_db_telnet(dm, "ALARM1", "Konsole", "", true);
+    const int t = insert_db_telnet(dm, {.identifier = "ALARM1", .bezeichnung = "Konsole", .aktiv = true});
     insert_db_telnet_api(dm, group_link(kKey, "T", "", 4), t);
     outputs_and_actions("TELNET", t);
 
@@ -172,7 +172,7 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
         dm, TTimerData{.identifier = "T1", .bezeichnung = "Uhr", .timerinterval = 300, .aktiv = true});
     outputs_and_actions("TIMER", tm);
 
-    const int ws = insert_db_websocket(dm, "WS1", "Socket", true);
+    const int ws = insert_db_websocket(dm, {.identifier = "WS1", .bezeichnung = "Socket", .aktiv = true});
     outputs_and_actions("WEBSOCKET", ws);
 
     TMelderData melder;
@@ -319,14 +319,21 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
         EXPECT_TRUE(node(3, 0, link).record<TSDSData>() == only_id) << link;
     }
     EXPECT_EQ(node(3, 0, 1).Ftv_id, 4);
-    const TTreeDataClass input = node(5, 0);
-    EXPECT_EQ(input.Fiow_port, "0.1");
-    EXPECT_EQ(QList<int>({input.Fiow_holdtime, input.Fiow_on_delay}), QList<int>({5, 2}));
-    EXPECT_TRUE(input.Fiow_inverted);
+    EXPECT_TRUE(node(4, 0).record<TQualifyData>() ==
+                (TQualifyData{.id = q, .bezeichnung = "Bericht", .aktiv = true}));
+    EXPECT_TRUE(
+        node(5, 0).record<TIowData>() ==
+        (TIowData{.id = in, .port = "0.1", .dauer = 5, .ondelay = 2, .invertiert = true, .aktiv = true}));
     EXPECT_EQ(node(5, 0, 0).Fgruppenkuerzel, "IO");
-    EXPECT_EQ(node(6, 0).Fidentifier, "ALARM1");
-    EXPECT_EQ(node(7, 0).Ftimerinterval, 300);
-    EXPECT_EQ(node(8, 0).Fidentifier, "WS1");
+    EXPECT_EQ(node(5, 0, 0).record<TIowData>().id, in);
+    EXPECT_TRUE(node(6, 0).record<TTelnetData>() ==
+                (TTelnetData{.id = t, .identifier = "ALARM1", .bezeichnung = "Konsole", .aktiv = true}));
+    EXPECT_TRUE(
+        node(7, 0).record<TTimerData>() ==
+        (TTimerData{
+            .id = tm, .identifier = "T1", .bezeichnung = "Uhr", .timerinterval = 300, .aktiv = true}));
+    EXPECT_TRUE(node(8, 0).record<TWebsocketData>() ==
+                (TWebsocketData{.id = ws, .identifier = "WS1", .bezeichnung = "Socket", .aktiv = true}));
     const TTreeDataClass receiver = node(9, 0);
     EXPECT_EQ(receiver.Fmelder_kennung, "*");
     EXPECT_EQ(QList<int>({receiver.Fmelder_typ, receiver.Fmelder_port}), QList<int>({1, 1}));

@@ -121,7 +121,8 @@ std::vector<TLinkFamily> link_families() {
          delete_db_fms_api, delete_db_fms_api_with_fmsid, delete_db_fms_api_with_apikey,
          count_db_fms_api_with_fmsid, update_db_fms_api_aktiv, get_db_fms_api_apikey,
          get_db_fms_api_gruppenkuerzel},
-        {"api_qualify", "QUALIFYID", true, true, [](TDM1& dm) { return insert_db_qualify(dm, "Q", true); },
+        {"api_qualify", "QUALIFYID", true, true,
+         [](TDM1& dm) { return insert_db_qualify(dm, {.bezeichnung = "Q", .aktiv = true}); },
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
              return insert_db_qualify_api(dm, link(k, g, n), p);
          },
@@ -159,7 +160,9 @@ std::vector<TLinkFamily> link_families() {
          count_db_melder_api_with_melderid, update_db_melder_api_aktiv, get_db_melder_api_apikey,
          get_db_melder_api_gruppenkuerzel},
         {"api_telnet", "TELNETID", true, true,
-         [](TDM1& dm) { return insert_db_telnet(dm, "ALARM1", "T", "", true); },
+         [](TDM1& dm) {
+             return insert_db_telnet(dm, {.identifier = "ALARM1", .bezeichnung = "T", .aktiv = true});
+         },
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
              return insert_db_telnet_api(dm, group_link(k, g, n), p);
          },

@@ -50,8 +50,9 @@ TEST(OverviewTree, NodesKeepTheirInsertionOrderAndEachRemovedNodeFreesItsObject)
     // A new object is all zero, false and empty.
     const TTreeDataClass fresh;
     EXPECT_EQ(fresh.Fsource, TInternDataSource::dsZVEI);
-    EXPECT_FALSE(fresh.Fisfolder || fresh.Fis_kuerzel || fresh.Fis_aktiv || fresh.Fiow_inverted);
-    EXPECT_EQ(fresh.Fapiid + fresh.Fdelay + fresh.Fqualifyid, 0);
+    EXPECT_FALSE(fresh.Fisfolder || fresh.Fis_kuerzel || fresh.Fis_aktiv);
+    EXPECT_EQ(fresh.Fapiid + fresh.Fdelay, 0);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(fresh.Frecord));
     EXPECT_TRUE(fresh.Fbezeichnung.isEmpty() && fresh.Fapikey.isEmpty());
 
     QSignalSpy freed(&tree, &TOverviewTreeModel::node_freed);
@@ -173,10 +174,11 @@ TEST_F(TreeLoaderTest, SourceNodesWithTheirGroupOutputAndActionListLinks) {
     EXPECT_EQ(link.Fdelay, 30);
     const TTreeDataClass& output = *tree.node_data(tree.index(2, 0, wache));
     EXPECT_EQ(output.Fsource, TInternDataSource::dsIOW_OUTPUT);
-    EXPECT_EQ(output.Fqualifyid, 20);
     EXPECT_EQ(output.Fapiid, 20);
-    EXPECT_TRUE(output.Fiow_inverted);
-    EXPECT_EQ(output.Fiow_holdtime, 5);
+    const TIowData& pin = output.record<TIowData>();
+    EXPECT_EQ(pin.id, 20);
+    EXPECT_TRUE(pin.invertiert);
+    EXPECT_EQ(pin.dauer, 5);
     const TTreeDataClass& actions = *tree.node_data(tree.index(4, 0, wache));
     EXPECT_EQ(actions.Fsource, TInternDataSource::dsACTIONLIST);
     EXPECT_EQ(actions.Factionlistid, 7);

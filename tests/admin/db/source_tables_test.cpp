@@ -23,6 +23,8 @@
 #include "admin_db_fixture.h"
 #include "common/schema/database_error.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 using namespace schema_test;
@@ -284,9 +286,9 @@ TEST_F(SourceTableTest, FmsRowsPerKindAndStatusAndVehicleLinksWithoutDelayUntilE
 }
 
 TEST_F(SourceTableTest, QualifyIowMelderTelnetTimerAndWebsocketRows) {
-    const int q = insert_db_qualify(dm, "Bericht", false);
+    const int q = insert_db_qualify(dm, {.bezeichnung = "Bericht", .aktiv = false});
     EXPECT_EQ(row("qualify", q, "BEZEICHNUNG, AKTIV"), "Bericht|0");
-    update_db_qualify(dm, q, "neu", true);
+    update_db_qualify(dm, {.id = q, .bezeichnung = "neu", .aktiv = true});
     update_db_qualify_aktiv(dm, q, false);
     EXPECT_EQ(row("qualify", q, "BEZEICHNUNG, AKTIV"), "neu|0");
     delete_db_qualify(dm, q);
@@ -299,7 +301,7 @@ TEST_F(SourceTableTest, QualifyIowMelderTelnetTimerAndWebsocketRows) {
               "''|1.5|10|2|1|1");
     EXPECT_EQ(insert_db_iow(dm, TIowData{.port = "1.5", .dauer = 1, .aktiv = true}), 0);
     EXPECT_EQ(new_log_lines(), 1);
-    update_db_iow(dm, TIowData{.iowid = in, .serialnumber = "00001A2B", .port = "3.7", .dauer = 4});
+    update_db_iow(dm, TIowData{.id = in, .serialnumber = "00001A2B", .port = "3.7", .dauer = 4});
     EXPECT_EQ(row("iow", in, "SERIALNUMBER, PORT, TIMEOUT, INVERTIERT, AKTIV"), "00001A2B|3.7|4|0|0");
     const int out = insert_db_iow_out_api(dm, TIowData{.port = "0.3", .dauer = 10}, "TIMER", 4);
     EXPECT_EQ(row("api_iow_out", out,
@@ -340,11 +342,12 @@ TEST_F(SourceTableTest, QualifyIowMelderTelnetTimerAndWebsocketRows) {
     EXPECT_EQ(row("api_melder", ml, "NACHRICHT, DELAY"), "neu|20");
     delete_db_melder(dm, m.melderid);
 
-    const int tn = insert_db_telnet(dm, "ALARM1", "Test", "", true);
+    const int tn = insert_db_telnet(dm, {.identifier = "ALARM1", .bezeichnung = "Test", .aktiv = true});
     EXPECT_EQ(row("telnet", tn, "IDENTIFIER, quote(REGEX), CHECKINTERVAL, CHECKRETRYWAIT"), "ALARM1|''|0|0");
-    EXPECT_EQ(insert_db_telnet(dm, "alarm1", "", "", true), 0);
+    EXPECT_EQ(insert_db_telnet(dm, {.identifier = "alarm1", .aktiv = true}), 0);
     EXPECT_EQ(new_log_lines(), 1);
-    update_db_telnet(dm, tn, "ALARM2", "Test", false, "^B");
+    update_db_telnet(
+        dm, {.id = tn, .identifier = "ALARM2", .bezeichnung = "Test", .regex = "^B", .aktiv = false});
     update_db_telnet_aktiv(dm, tn, true);
     EXPECT_EQ(row("telnet", tn, "IDENTIFIER, REGEX, AKTIV"), "ALARM2|^B|1");
     delete_db_telnet(dm, tn);
@@ -354,20 +357,66 @@ TEST_F(SourceTableTest, QualifyIowMelderTelnetTimerAndWebsocketRows) {
     EXPECT_EQ(row("timer", tm, "IDENTIFIER, TIMERINTERVAL, ifnull(REGEX, '')"), "T1|300|");
     EXPECT_EQ(insert_db_timer(dm, TTimerData{.identifier = "T1", .timerinterval = 60, .aktiv = true}), 0);
     EXPECT_EQ(new_log_lines(), 1);
-    update_db_timer(
-        dm, TTimerData{.timerid = tm, .identifier = "T2", .bezeichnung = "Timer", .timerinterval = 600});
+    update_db_timer(dm,
+                    TTimerData{.id = tm, .identifier = "T2", .bezeichnung = "Timer", .timerinterval = 600});
     update_db_timer_aktiv(dm, tm, true);
     EXPECT_EQ(row("timer", tm, "IDENTIFIER, TIMERINTERVAL, AKTIV"), "T2|600|1");
 
-    const int ws = insert_db_websocket(dm, "WS1", "Socket", false);
+    const int ws = insert_db_websocket(dm, {.identifier = "WS1", .bezeichnung = "Socket", .aktiv = false});
     EXPECT_EQ(row("websocket", ws, "IDENTIFIER, BEZEICHNUNG, AKTIV, ifnull(REGEX, '')"), "WS1|Socket|0|");
-    EXPECT_EQ(insert_db_websocket(dm, "ws1", "", true), 0);
+    EXPECT_EQ(insert_db_websocket(dm, {.identifier = "ws1", .aktiv = true}), 0);
     EXPECT_EQ(new_log_lines(), 1);
-    update_db_websocket(dm, ws, "WS2", "neu", true);
+    update_db_websocket(dm, {.id = ws, .identifier = "WS2", .bezeichnung = "neu", .aktiv = true});
     update_db_websocket_aktiv(dm, ws, false);
     EXPECT_EQ(row("websocket", ws, "IDENTIFIER, BEZEICHNUNG, AKTIV"), "WS2|neu|0");
     delete_db_websocket(dm, ws);
     EXPECT_EQ(row("websocket", ws, "ID"), "");
+    EXPECT_EQ(new_log_lines(), 0);
+}
+
+// What a table's reader gives for a row its writer stored: the record written, with the row's ID and
+// texts whole (no cut at 255 characters).
+TEST_F(SourceTableTest, QualifyIowTelnetTimerAndWebsocketRowsReadBackAsTheRecordsWritten) {
+    const auto stored = [&](const QString& table, int id) {
+        QSqlQuery query(QSqlDatabase::database(dm.connection_name()));
+        EXPECT_TRUE(query.exec(QStringLiteral("SELECT * FROM %1 WHERE ID = %2").arg(table).arg(id)));
+        EXPECT_TRUE(query.next()) << table.toStdString();
+        return query.record();
+    };
+    const QString long_text(300, QLatin1Char('n'));
+
+    TQualifyData qualify{.bezeichnung = long_text, .aktiv = true};
+    qualify.id = insert_db_qualify(dm, qualify);
+    EXPECT_TRUE(read_qualify(stored("qualify", qualify.id)) == qualify);
+
+    TIowData input{.serialnumber = "00001A2B",
+                   .port = "2.7",
+                   .dauer = 45,
+                   .ondelay = 1800,
+                   .invertiert = true,
+                   .aktiv = true};
+    input.id = insert_db_iow(dm, input);
+    EXPECT_TRUE(read_iow(stored("iow", input.id)) == input);
+
+    // An output link: its hold time in dauer, active from the start, inverted once an edit says so.
+    TIowData output{.serialnumber = "00001A2B", .port = "0.4", .dauer = 3};
+    output.id = insert_db_iow_out_api(dm, output, "ZVEI", 1);
+    output.invertiert = true;
+    ASSERT_TRUE(update_db_iow_out_api(dm, output, output.id));
+    output.aktiv = true;
+    EXPECT_TRUE(read_iow_out_api(stored("api_iow_out", output.id)) == output);
+
+    TTelnetData telnet{.identifier = "ALARM1", .bezeichnung = long_text, .regex = long_text, .aktiv = true};
+    telnet.id = insert_db_telnet(dm, telnet);
+    EXPECT_TRUE(read_telnet(stored("telnet", telnet.id)) == telnet);
+
+    TTimerData timer{.identifier = "T1", .bezeichnung = long_text, .timerinterval = 5400, .aktiv = false};
+    timer.id = insert_db_timer(dm, timer);
+    EXPECT_TRUE(read_timer(stored("timer", timer.id)) == timer);
+
+    TWebsocketData websocket{.identifier = "WS1", .bezeichnung = long_text, .aktiv = true};
+    websocket.id = insert_db_websocket(dm, websocket);
+    EXPECT_TRUE(read_websocket(stored("websocket", websocket.id)) == websocket);
     EXPECT_EQ(new_log_lines(), 0);
 }
 

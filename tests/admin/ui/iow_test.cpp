@@ -10,6 +10,7 @@
 #include "admin/ui/editors/iow/iow_editor.h"
 #include "admin/ui/editors/iow/iow_link_dialog.h"
 #include "admin/ui/links/iow_output_link_editor.h"
+#include "tests/admin/ui/record_dialog_check.h"
 #include "tests/support/fake_admin_context.h"
 
 #include <QApplication>
@@ -141,10 +142,10 @@ TEST(FrmIow, ListsAndWhatItsButtonsCopy) {
 TEST(FrmIow, UnlistedStoredValuesOpenUnselectedAndAreKept) {
     Tfrm_iow dialog(nullptr);
     dialog.serialnumber_list = {QStringLiteral("0000AAAA")};
-    dialog.serialnumber = QStringLiteral("0000FFFF");
-    dialog.port = QStringLiteral("9.9");
-    dialog.dauer = 1800;
-    dialog.ondelay = 1800;
+    dialog.data.serialnumber = QStringLiteral("0000FFFF");
+    dialog.data.port = QStringLiteral("9.9");
+    dialog.data.dauer = 1800;
+    dialog.data.ondelay = 1800;
     dialog.show_ondelay = true;
     answer_iow([](Tfrm_iow& d) {
         EXPECT_EQ(d.cmb_iow_sn->currentIndex(), -1);
@@ -156,11 +157,40 @@ TEST(FrmIow, UnlistedStoredValuesOpenUnselectedAndAreKept) {
         return true;
     });
     ASSERT_EQ(dialog.exec(), QDialog::Accepted);
-    EXPECT_EQ(dialog.serialnumber, QStringLiteral("0000FFFF"));
-    EXPECT_EQ(dialog.port, QStringLiteral("9.9"));
-    EXPECT_EQ(dialog.dauer, 1800);
-    EXPECT_EQ(dialog.ondelay, 1800);
-    EXPECT_TRUE(dialog.invertiert);
+    EXPECT_EQ(dialog.data.serialnumber, QStringLiteral("0000FFFF"));
+    EXPECT_EQ(dialog.data.port, QStringLiteral("9.9"));
+    EXPECT_EQ(dialog.data.dauer, 1800);
+    EXPECT_EQ(dialog.data.ondelay, 1800);
+    EXPECT_TRUE(dialog.data.invertiert);
+}
+
+// The first show fills the lists once: a show the window system repeats (a restored window) neither
+// adds the devices again nor puts the record back over what was chosen.
+TEST(FrmIow, EditsItsRecord) {
+    check_record_dialog<Tfrm_iow, TIowData>(
+        [] {
+            auto dialog = std::make_unique<Tfrm_iow>(nullptr);
+            dialog->serialnumber_list = {QStringLiteral("0000AAAA"), kSerial};
+            dialog->show_ondelay = true;
+            return dialog;
+        },
+        {.id = 7,
+         .serialnumber = kSerial,
+         .port = "1.5",
+         .dauer = 45,
+         .ondelay = 1800,
+         .invertiert = true,
+         .aktiv = true},
+        [](Tfrm_iow& d) {
+            EXPECT_EQ(d.cmb_iow_sn->count(), 2);
+            choose(d.cmb_iow_sn, QStringLiteral("0000AAAA"));
+            choose(d.cmb_port, QStringLiteral("3.7"));
+            choose(d.cmb_dauer, QStringLiteral("86400"));
+            choose(d.cmb_min_on, QStringLiteral("0"));
+            d.chb_iow_inverted->setChecked(false);
+            d.chb_iow_aktiv->setChecked(false);
+        },
+        {.id = 7, .serialnumber = "0000AAAA", .port = "3.7", .dauer = 86400, .ondelay = 0, .aktiv = false});
 }
 
 TEST_F(IowTest, NewInputIsStoredAndASecondOnTheSamePinGetsTheNotSavedBoxAndNoNode) {
@@ -170,10 +200,11 @@ TEST_F(IowTest, NewInputIsStoredAndASecondOnTheSamePinGetsTheNotSavedBoxAndNoNod
               kSerial + QStringLiteral("|2.3|45|0|1"));
     EXPECT_EQ(node->Fsource, TInternDataSource::dsIOW_INPUT);
     EXPECT_TRUE(node->Fisfolder);
-    EXPECT_EQ(node->Fqualifyid, row(QStringLiteral("SELECT ID FROM iow")).toInt());
-    EXPECT_EQ(node->Fiow_port, QStringLiteral("2.3"));
-    EXPECT_EQ(node->Fiow_serialnumber, kSerial);
-    EXPECT_EQ(node->Fiow_holdtime, 45);
+    EXPECT_TRUE(node->record<TIowData>() == (TIowData{.id = row(QStringLiteral("SELECT ID FROM iow")).toInt(),
+                                                      .serialnumber = kSerial,
+                                                      .port = QStringLiteral("2.3"),
+                                                      .dauer = 45,
+                                                      .aktiv = true}));
     EXPECT_TRUE(node->Fis_aktiv);
     EXPECT_TRUE(boxes_.isEmpty());
 
@@ -196,10 +227,11 @@ TEST_F(IowTest, EditWritesTheRowAndAFailedEditShowsTheErrorAndKeepsTheNode) {
         return true;
     });
     commands_.commands(TInternDataSource::dsIOW_INPUT)->double_click();
-    EXPECT_EQ(row(QStringLiteral("SELECT PORT, ONDELAY FROM iow WHERE ID = %1").arg(second->Fqualifyid)),
-              QStringLiteral("3.7|1800"));
-    EXPECT_EQ(second->Fiow_port, QStringLiteral("3.7"));
-    EXPECT_EQ(second->Fiow_on_delay, 1800);
+    EXPECT_EQ(
+        row(QStringLiteral("SELECT PORT, ONDELAY FROM iow WHERE ID = %1").arg(second->record<TIowData>().id)),
+        QStringLiteral("3.7|1800"));
+    EXPECT_EQ(second->record<TIowData>().port, QStringLiteral("3.7"));
+    EXPECT_EQ(second->record<TIowData>().ondelay, 1800);
 
     // The pin of the first input on the same device: the row stays, and so does the node.
     answer_iow([](Tfrm_iow& d) {
@@ -209,8 +241,8 @@ TEST_F(IowTest, EditWritesTheRowAndAFailedEditShowsTheErrorAndKeepsTheNode) {
     commands_.commands(TInternDataSource::dsIOW_INPUT)->edit_item();
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_TRUE(boxes_.first().startsWith(QStringLiteral("Die Änderung konnte nicht vorgenommen werden!")));
-    EXPECT_EQ(second->Fiow_port, QStringLiteral("3.7"));
-    EXPECT_EQ(row(QStringLiteral("SELECT PORT FROM iow WHERE ID = %1").arg(second->Fqualifyid)),
+    EXPECT_EQ(second->record<TIowData>().port, QStringLiteral("3.7"));
+    EXPECT_EQ(row(QStringLiteral("SELECT PORT FROM iow WHERE ID = %1").arg(second->record<TIowData>().id)),
               QStringLiteral("3.7"));
 }
 
@@ -221,10 +253,10 @@ TEST_F(IowTest, DeletingAnInputWithTwoLinksAsksInThePluralAndKeepsItsOutputLinks
         TZuordnungData link;
         link.apikey = QStringLiteral("ABCD123456XYZ");
         link.gruppenkuerzel = QLatin1String(group);
-        ASSERT_GT(insert_db_iow_in_api(context_.dm(), link, input->Fqualifyid), 0);
+        ASSERT_GT(insert_db_iow_in_api(context_.dm(), link, input->record<TIowData>().id), 0);
     }
     ASSERT_GT(insert_db_iow_out_api(context_.dm(), {.port = QStringLiteral("0.0"), .dauer = 10},
-                                    QStringLiteral("IOW"), input->Fqualifyid),
+                                    QStringLiteral("IOW"), input->record<TIowData>().id),
               0);
     input->Fnachricht = QStringLiteral("input");
     context_.tree().select(input);
@@ -277,7 +309,12 @@ TEST_F(IowTest, OutputLinkUnderAZveiRowIsStoredShownEditedAndDeletedAtOnce) {
     EXPECT_EQ(link->Fsource, TInternDataSource::dsIOW_OUTPUT);
     EXPECT_TRUE(link->Fis_kuerzel);
     EXPECT_TRUE(link->Fis_aktiv);
-    EXPECT_EQ(link->record<TZveiData>().id, zveiid);
+    // The node holds the link's row as stored (not inverted), as the loader would give it.
+    EXPECT_TRUE(link->record<TIowData>() == (TIowData{.id = link->Fapiid,
+                                                      .serialnumber = kSerial,
+                                                      .port = QStringLiteral("1.2"),
+                                                      .dauer = 30,
+                                                      .aktiv = true}));
 
     link->Fnachricht = QStringLiteral("link");
     context_.tree().select(link);
@@ -289,13 +326,16 @@ TEST_F(IowTest, OutputLinkUnderAZveiRowIsStoredShownEditedAndDeletedAtOnce) {
         choose(d.cmb_port, QStringLiteral("3.0"));
         choose(d.cmb_dauer, QStringLiteral("86400"));
         d.chb_iow_inverted->setChecked(true);
+        d.chb_iow_aktiv->setChecked(false);
         return true;
     });
     commands_.commands(TInternDataSource::dsIOW_OUTPUT)->link_double_click();
     EXPECT_EQ(row(QStringLiteral("SELECT SERIALNUMBER, PORT, HOLDTIME, INVERTIERT FROM api_iow_out")),
               kSerial + QStringLiteral("|3.0|86400|1"));
     EXPECT_EQ(link->Fbezeichnung, QStringLiteral("IOW [0000C0DE][3.0][86400]"));
-    EXPECT_TRUE(link->Fiow_inverted);
+    EXPECT_TRUE(link->record<TIowData>().invertiert);
+    EXPECT_EQ(link->record<TIowData>().port, QStringLiteral("3.0"));
+    EXPECT_TRUE(link->Fis_aktiv); // the dialog's switch is not written
     EXPECT_EQ(context_.tree().calls().last(), QStringLiteral("node_changed link"));
 
     // The tree's generic delete finds the row by the node's ID.
@@ -329,7 +369,7 @@ TEST_F(IowTest, OutputLinkWithoutSerialNumberAFailedEditAndAnSdsRow) {
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_TRUE(boxes_.first().startsWith(QStringLiteral("Die Änderung konnte nicht vorgenommen werden!")));
     EXPECT_EQ(link->Fbezeichnung, QStringLiteral("IOW [0.0][10]"));
-    EXPECT_EQ(link->Fiow_port, QStringLiteral("0.0"));
+    EXPECT_EQ(link->record<TIowData>().port, QStringLiteral("0.0"));
 
     // SDS rows are offered the command, but nothing is stored for them; cancel stores nothing either.
     TTreeDataClass sds;

@@ -26,6 +26,7 @@
 #include "admin/ui/editors/telnet_timer/frm_timer.h"
 #include "admin/ui/editors/telnet_timer/telnet_timer_editor.h"
 #include "admin/ui/shell/editor_list.h"
+#include "tests/admin/ui/record_dialog_check.h"
 #include "tests/common/schema/schema_test_util.h"
 #include "tests/support/fake_admin_context.h"
 
@@ -151,15 +152,16 @@ TEST_F(SourceEditorsTest, DeleteQuestionsByLinkCountAndYesRemovesLinksRowAndNode
     const TCase cases[] = {
         {"telnet", "telnet", "api_telnet", "TELNETID",
          [](SourceEditorsTest& t, int links, bool other) {
-             const int id = insert_db_telnet(t.ctx.dm(), other ? "ALARM9" : "ALARM1", "Probe", "", true);
+             const int id = insert_db_telnet(
+                 t.ctx.dm(),
+                 {.identifier = other ? "ALARM9" : "ALARM1", .bezeichnung = "Probe", .aktiv = true});
              // An action-list link, which outlives the row.
              insert_db_actionlist_api(t.ctx.dm(),
                                       {.actionlistid = 5, .alarmfrom = "TELNET", .alarmfromid = id});
              for (int i = 0; i < links; ++i)
                  insert_db_telnet_api(t.ctx.dm(), link_to(QStringLiteral("G%1").arg(i)), id);
              t.select_node(TInternDataSource::dsTELNET, [id](TTreeDataClass& n) {
-                 n.Ftelnetid = id;
-                 n.Fidentifier = "ALARM1";
+                 n.Frecord = TTelnetData{.id = id, .identifier = "ALARM1"};
                  n.Fbezeichnung = "Probe";
              });
          },
@@ -168,11 +170,11 @@ TEST_F(SourceEditorsTest, DeleteQuestionsByLinkCountAndYesRemovesLinksRowAndNode
          "Alle Verknüpfungen werden gelöscht!\n\rWollen Sie diesen Bezeichner wirklich löschen?"},
         {"qualify", "qualify", "api_qualify", "QUALIFYID",
          [](SourceEditorsTest& t, int links, bool) {
-             const int id = insert_db_qualify(t.ctx.dm(), "Wache Nord", true);
+             const int id = insert_db_qualify(t.ctx.dm(), {.bezeichnung = "Wache Nord", .aktiv = true});
              for (int i = 0; i < links; ++i)
                  insert_db_qualify_api(t.ctx.dm(), link_to(QStringLiteral("G%1").arg(i)), id);
              t.select_node(TInternDataSource::dsQUALIFY, [id](TTreeDataClass& n) {
-                 n.Fqualifyid = id;
+                 n.Frecord = TQualifyData{.id = id};
                  n.Fbezeichnung = "Wache Nord";
              });
          },
@@ -333,8 +335,8 @@ TEST_F(SourceEditorsTest, TimerOfNinetyMinutesIsStoredAndEditedAtOnceUnderItsNew
     EXPECT_EQ(rows("SELECT ID, IDENTIFIER, TIMERINTERVAL, AKTIV FROM timer"), QStringList{"1|Ab1|5400|1"});
     ASSERT_EQ(ctx.tree().added().size(), 1u);
     TTreeDataClass& node = *ctx.tree().added().front();
-    EXPECT_EQ(node.Ftimerid, 1);
-    EXPECT_EQ(node.Ftimerinterval, 5400);
+    EXPECT_TRUE(node.record<TTimerData>() ==
+                (TTimerData{.id = 1, .identifier = "Ab1", .timerinterval = 5400, .aktiv = true}));
 
     ctx.tree().select(&node);
     answer_dialog<Tfrm_timer>([](Tfrm_timer& d) {
@@ -345,7 +347,7 @@ TEST_F(SourceEditorsTest, TimerOfNinetyMinutesIsStoredAndEditedAtOnceUnderItsNew
     });
     editor.timer_edit();
     EXPECT_EQ(rows("SELECT ID, IDENTIFIER, TIMERINTERVAL FROM timer"), QStringList{"1|Ab1|7200"});
-    EXPECT_EQ(node.Ftimerinterval, 7200);
+    EXPECT_EQ(node.record<TTimerData>().timerinterval, 7200);
     EXPECT_EQ(ctx.tree().calls().last(), "node_changed ");
 
     // Cancel changes nothing.
@@ -355,7 +357,37 @@ TEST_F(SourceEditorsTest, TimerOfNinetyMinutesIsStoredAndEditedAtOnceUnderItsNew
     });
     editor.timer_edit();
     EXPECT_EQ(row("SELECT TIMERINTERVAL FROM timer"), "7200");
-    EXPECT_EQ(node.Ftimerinterval, 7200);
+    EXPECT_EQ(node.record<TTimerData>().timerinterval, 7200);
+}
+
+TEST(QualifyTelnetTimerDialogs, EditTheirRecords) {
+    check_record_dialog<Tfrm_qualify, TQualifyData>([] { return std::make_unique<Tfrm_qualify>(nullptr); },
+                                                    {.id = 5, .bezeichnung = "Wache", .aktiv = true},
+                                                    [](Tfrm_qualify& d) {
+                                                        d.edt_bezeichnung->setText("Nord");
+                                                        d.chb_qualify_aktiv->setChecked(false);
+                                                    },
+                                                    {.id = 5, .bezeichnung = "Nord", .aktiv = false});
+    check_record_dialog<Tfrm_telnet, TTelnetData>(
+        [] { return std::make_unique<Tfrm_telnet>(nullptr); },
+        {.id = 4, .identifier = "ALARM1", .bezeichnung = "Konsole", .regex = "^B", .aktiv = true},
+        [](Tfrm_telnet& d) {
+            d.edt_identifier->setText("ALARM2");
+            d.edt_bezeichnung->setText("Neu");
+            d.edt_regex->setText("x+");
+            d.chb_telnet_aktiv->setChecked(false);
+        },
+        {.id = 4, .identifier = "ALARM2", .bezeichnung = "Neu", .regex = "x+", .aktiv = false});
+    check_record_dialog<Tfrm_timer, TTimerData>(
+        [] { return std::make_unique<Tfrm_timer>(nullptr); },
+        {.id = 6, .identifier = "T1", .bezeichnung = "Uhr", .timerinterval = 5400, .aktiv = true},
+        [](Tfrm_timer& d) {
+            d.edt_identifier->setText("T2");
+            d.edt_bezeichnung->setText("Wecker");
+            choose(d.cmb_interval, "2 Stunden");
+            d.chb_timer_aktiv->setChecked(false);
+        },
+        {.id = 6, .identifier = "T2", .bezeichnung = "Wecker", .timerinterval = 7200, .aktiv = false});
 }
 
 TEST_F(SourceEditorsTest, IdentifierFieldKeepsAsciiLettersAndDigitsUpToFifteenTypedOrPasted) {
@@ -374,15 +406,15 @@ TEST_F(SourceEditorsTest, IdentifierFieldKeepsAsciiLettersAndDigitsUpToFifteenTy
         EXPECT_EQ(edit->text(), "ALARM1234567890");
     }
     // A stored keyword is shown as stored and kept on "übernehmen", only cut to 15.
-    telnet.identifier = "ALARM_1";
+    telnet.data.identifier = "ALARM_1";
     telnet.FormShow();
     EXPECT_EQ(telnet.edt_identifier->text(), "ALARM_1");
     telnet.btn_okClick();
-    EXPECT_EQ(telnet.identifier, "ALARM_1");
-    telnet.identifier = "ABCDEFGHIJKLMNOPQ";
+    EXPECT_EQ(telnet.data.identifier, "ALARM_1");
+    telnet.data.identifier = "ABCDEFGHIJKLMNOPQ";
     telnet.FormShow();
     telnet.btn_okClick();
-    EXPECT_EQ(telnet.identifier, "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(telnet.data.identifier, "ABCDEFGHIJKLMNO");
 }
 
 TEST_F(SourceEditorsTest, PowerSupplyTypeOpensOnItsEntryAndNewOnesOnMains) {
@@ -468,22 +500,21 @@ TEST_F(SourceEditorsTest, FailedInsertsAddNoNode) {
     }
     EXPECT_EQ(boxes, QStringList({"Error " + kNotSaved, "Error " + kNotSaved}));
     ASSERT_EQ(ctx.tree().added().size(), 2u);
-    EXPECT_EQ(ctx.tree().added()[0]->Ftelnetid, 1);
-    EXPECT_EQ(ctx.tree().added()[0]->Fidentifier, "ALARM1");
+    EXPECT_EQ(ctx.tree().added()[0]->record<TTelnetData>().id, 1);
+    EXPECT_EQ(ctx.tree().added()[0]->record<TTelnetData>().identifier, "ALARM1");
     EXPECT_EQ(ctx.tree().added()[1]->Fbatteryid, 1);
     EXPECT_EQ(rows("SELECT ID, IDENTIFIER FROM telnet"), QStringList{"1|ALARM1"});
     EXPECT_EQ(rows("SELECT ID, TYP FROM battery"), QStringList{"1|-20"});
 }
 
 TEST_F(SourceEditorsTest, FailedEditShowsTheEditErrorAndKeepsTheNode) {
-    insert_db_telnet(ctx.dm(), "ALARM1", "Erster", "", true);
-    const int id = insert_db_telnet(ctx.dm(), "ALARM2", "Zweiter", "x+", true);
-    TTreeDataClass& node = select_node(TInternDataSource::dsTELNET, [id](TTreeDataClass& n) {
-        n.Ftelnetid = id;
-        n.Fidentifier = "ALARM2";
-        n.Fbezeichnung = "Zweiter";
-        n.Fregex = "x+";
-        n.Fis_aktiv = true;
+    insert_db_telnet(ctx.dm(), {.identifier = "ALARM1", .bezeichnung = "Erster", .aktiv = true});
+    const TTelnetData second{.identifier = "ALARM2", .bezeichnung = "Zweiter", .regex = "x+", .aktiv = true};
+    const int id = insert_db_telnet(ctx.dm(), second);
+    TTreeDataClass& node = select_node(TInternDataSource::dsTELNET, [&](TTreeDataClass& n) {
+        TTelnetData stored = second;
+        stored.id = id;
+        store_record(n, stored);
     });
     answer_dialog<Tfrm_telnet>([](Tfrm_telnet& d) {
         EXPECT_EQ(d.edt_regex->text(), "x+");
@@ -493,7 +524,7 @@ TEST_F(SourceEditorsTest, FailedEditShowsTheEditErrorAndKeepsTheNode) {
     });
     TTelnetTimerEditor(ctx).telnet_edit();
     EXPECT_EQ(boxes, QStringList{"Error " + kEditFailed});
-    EXPECT_EQ(node.Fidentifier, "ALARM2");
+    EXPECT_EQ(node.record<TTelnetData>().identifier, "ALARM2");
     EXPECT_EQ(node.Fbezeichnung, "Zweiter");
     EXPECT_FALSE(ctx.tree().calls().contains("node_changed selected"));
     EXPECT_EQ(row(QStringLiteral("SELECT IDENTIFIER, BEZEICHNUNG FROM telnet WHERE ID = %1").arg(id)),
@@ -505,7 +536,7 @@ TEST_F(SourceEditorsTest, FailedEditShowsTheEditErrorAndKeepsTheNode) {
         d.btn_ok->click();
     });
     TTelnetTimerEditor(ctx).telnet_edit();
-    EXPECT_EQ(node.Fidentifier, "ALARM3");
+    EXPECT_EQ(node.record<TTelnetData>().identifier, "ALARM3");
     EXPECT_EQ(row(QStringLiteral("SELECT IDENTIFIER, REGEX FROM telnet WHERE ID = %1").arg(id)), "ALARM3|x+");
 }
 
@@ -558,7 +589,7 @@ TEST_F(SourceEditorsTest, QualifyAndPagerReceiverRowsAreCreatedAndEdited) {
     TQualifyEditor(ctx).qualify_new();
     ASSERT_EQ(ctx.tree().added().size(), 1u);
     TTreeDataClass& qualify = *ctx.tree().added()[0];
-    EXPECT_EQ(qualify.Fqualifyid, 1);
+    EXPECT_EQ(qualify.record<TQualifyData>().id, 1);
     EXPECT_EQ(qualify.Fbezeichnung, "Wache");
     ctx.tree().select(&qualify);
     answer_dialog<Tfrm_qualify>([](Tfrm_qualify& d) {
@@ -622,11 +653,9 @@ TEST_F(SourceEditorsTest, EditorListRegistersTheKindsAsTheTreeDispatchesThem) {
         EXPECT_EQ(bool(kind->double_click), e.double_click);
     }
     // A double-click on a telnet row opens its dialog.
-    insert_db_telnet(ctx.dm(), "ALARM1", "", "", true);
-    select_node(TInternDataSource::dsTELNET, [](TTreeDataClass& n) {
-        n.Ftelnetid = 1;
-        n.Fidentifier = "ALARM1";
-    });
+    insert_db_telnet(ctx.dm(), {.identifier = "ALARM1", .aktiv = true});
+    select_node(TInternDataSource::dsTELNET,
+                [](TTreeDataClass& n) { n.Frecord = TTelnetData{.id = 1, .identifier = "ALARM1"}; });
     bool opened = false;
     answer_dialog<Tfrm_telnet>([&opened](Tfrm_telnet& d) {
         opened = d.edt_identifier->text() == "ALARM1";

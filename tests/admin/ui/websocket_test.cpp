@@ -3,6 +3,7 @@
 #include "admin/ui/base/message_box.h"
 #include "admin/ui/editors/websocket/frm_websocket.h"
 #include "admin/ui/editors/websocket/websocket_editor.h"
+#include "tests/admin/ui/record_dialog_check.h"
 #include "tests/admin/ui/sql_rows.h"
 #include "tests/admin/ui/when_modal.h"
 #include "tests/support/fake_admin_context.h"
@@ -70,6 +71,18 @@ protected:
 
 } // namespace
 
+TEST(FrmWebsocket, EditsItsRecord) {
+    check_record_dialog<Tfrm_websocket, TWebsocketData>(
+        [] { return std::make_unique<Tfrm_websocket>(nullptr); },
+        {.id = 3, .identifier = "TOR1", .bezeichnung = "Hoftor", .aktiv = true},
+        [](Tfrm_websocket& d) {
+            d.edt_identifier->setText("HOF");
+            d.edt_bezeichnung->setText("Tor");
+            d.chb_websocket_aktiv->setChecked(false);
+        },
+        {.id = 3, .identifier = "HOF", .bezeichnung = "Tor", .aktiv = false});
+}
+
 TEST_F(WebSocketTest, RegistersNewEditAndDeleteButNoDoubleClick) {
     const TKindCommands::TCommands* commands = commands_.commands(TInternDataSource::dsWEBSOCKET);
     ASSERT_NE(commands, nullptr);
@@ -86,11 +99,12 @@ TEST_F(WebSocketTest, NewSourceIsStoredWithItsIdentifierCutTo15AndShownUnderTheF
         rows(QStringLiteral("SELECT ID, BEZEICHNUNG, IDENTIFIER, AKTIV, REGEX FROM websocket"));
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].section(QLatin1Char('|'), 1), QStringLiteral("Tor 1|ABCDEFGHIJKLMNO|0|"));
-    EXPECT_EQ(node->Fwebsocketid, stored[0].section(QLatin1Char('|'), 0, 0).toInt());
-    EXPECT_GT(node->Fwebsocketid, 0);
+    const TWebsocketData& record = node->record<TWebsocketData>();
+    EXPECT_EQ(record.id, stored[0].section(QLatin1Char('|'), 0, 0).toInt());
+    EXPECT_GT(record.id, 0);
     EXPECT_EQ(node->Fsource, TInternDataSource::dsWEBSOCKET);
     EXPECT_TRUE(node->Fisfolder);
-    EXPECT_EQ(node->Fidentifier, QStringLiteral("ABCDEFGHIJKLMNO"));
+    EXPECT_EQ(record.identifier, QStringLiteral("ABCDEFGHIJKLMNO"));
     EXPECT_EQ(node->Fbezeichnung, QStringLiteral("Tor 1"));
     EXPECT_FALSE(node->Fis_aktiv);
     EXPECT_EQ(context_.tree().calls(), QStringList{QStringLiteral("add_child WebSocket")});
@@ -116,7 +130,7 @@ TEST_F(WebSocketTest, EditAndDeleteWorkOnTheSelectedSourceAndLeaveItsOutputLinks
     TTreeDataClass* node = add(QStringLiteral("Tor 1"), QStringLiteral("TOR1"), true);
     ASSERT_NE(node, nullptr);
     node->Fnachricht = QStringLiteral("Tor 1");
-    const int id = node->Fwebsocketid;
+    const int id = node->record<TWebsocketData>().id;
     context_.tree().select(node);
 
     when_modal<Tfrm_websocket>([](Tfrm_websocket& dialog) {
@@ -132,7 +146,7 @@ TEST_F(WebSocketTest, EditAndDeleteWorkOnTheSelectedSourceAndLeaveItsOutputLinks
     EXPECT_EQ(rows(QStringLiteral("SELECT BEZEICHNUNG, IDENTIFIER, AKTIV FROM websocket")),
               QStringList{QStringLiteral("Hoftor|HOF|0")});
     EXPECT_EQ(node->Fbezeichnung, QStringLiteral("Hoftor"));
-    EXPECT_EQ(node->Fidentifier, QStringLiteral("HOF"));
+    EXPECT_EQ(node->record<TWebsocketData>().identifier, QStringLiteral("HOF"));
     EXPECT_FALSE(node->Fis_aktiv);
     EXPECT_EQ(context_.tree().calls().last(), QStringLiteral("node_changed Tor 1"));
 

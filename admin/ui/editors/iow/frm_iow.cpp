@@ -1,15 +1,9 @@
 #include "admin/ui/editors/iow/frm_iow.h"
 
 #include "admin/ui/base/admin_helpers.h"
-#include "admin/ui/base/dialog_buttons.h"
-#include "admin/ui/base/layout_tab_order.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -30,9 +24,8 @@ QList<int> times(bool with_1800) {
     return list;
 }
 
-QComboBox* drop_down(QWidget* parent, const char* name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
+QComboBox* drop_down() {
+    auto* box = new QComboBox;
     box->setEditable(false);
     return box;
 }
@@ -53,67 +46,45 @@ QList<int> Tfrm_iow::min_on_times() {
     return times(true);
 }
 
-Tfrm_iow::Tfrm_iow(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frm_iow"));
-    setWindowTitle(QStringLiteral("IOW-Zuordnung"));
-    follow_layout_tab_order(*this);
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
-    cmb_iow_sn = drop_down(this, "cmb_iow_sn");
-    cmb_port = drop_down(this, "cmb_port");
-    cmb_dauer = drop_down(this, "cmb_dauer");
-    cmb_min_on = drop_down(this, "cmb_min_on");
-    form->addRow(QStringLiteral("Seriennummer"), cmb_iow_sn);
-    form->addRow(QStringLiteral("Port"), cmb_port);
-    form->addRow(QStringLiteral("Dauer in Sek."), cmb_dauer);
-    form->addRow(QStringLiteral("min. ON in Sek."), cmb_min_on);
-    chb_iow_inverted = new QCheckBox(QStringLiteral("invertiert"), this);
-    chb_iow_inverted->setObjectName(QStringLiteral("chb_iow_inverted"));
-    chb_iow_aktiv = new QCheckBox(QStringLiteral("aktiv"), this);
-    chb_iow_aktiv->setObjectName(QStringLiteral("chb_iow_aktiv"));
-    form->addRow(chb_iow_inverted);
-    form->addRow(chb_iow_aktiv);
-    layout->addLayout(new_dialog_buttons(*this, btn_cancel, btn_ok));
-    connect(btn_ok, &QPushButton::clicked, this, &Tfrm_iow::btn_okClick);
+Tfrm_iow::Tfrm_iow(QWidget* parent) : TRecordDialog(parent, "frm_iow", QStringLiteral("IOW-Zuordnung")) {
+    cmb_iow_sn = add_row(QStringLiteral("Seriennummer"), drop_down(), "cmb_iow_sn");
+    cmb_port = add_row(QStringLiteral("Port"), drop_down(), "cmb_port");
+    cmb_dauer = add_row(QStringLiteral("Dauer in Sek."), drop_down(), "cmb_dauer");
+    cmb_min_on = add_row(QStringLiteral("min. ON in Sek."), drop_down(), "cmb_min_on");
+    chb_iow_inverted = add_row(QString(), new QCheckBox(QStringLiteral("invertiert")), "chb_iow_inverted");
+    chb_iow_aktiv = add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), "chb_iow_aktiv");
+    add_buttons();
     fill_seconds(cmb_dauer, hold_times());
     fill_seconds(cmb_min_on, min_on_times());
     FormCreate();
 }
 
 void Tfrm_iow::FormCreate() {
-    show_ondelay = false;
     for (int n = 0; n < 32; ++n)
         cmb_port->addItem(iow_port_to_string(n));
     cmb_port->setCurrentIndex(-1);
 }
 
-void Tfrm_iow::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    FormShow();
-}
-
 void Tfrm_iow::FormShow() {
-    chb_iow_inverted->setChecked(invertiert);
-    chb_iow_aktiv->setChecked(aktiv);
+    chb_iow_inverted->setChecked(data.invertiert);
+    chb_iow_aktiv->setChecked(data.aktiv);
     cmb_iow_sn->addItems(serialnumber_list);
-    cmb_iow_sn->setCurrentIndex(cmb_iow_sn->findText(serialnumber, Qt::MatchExactly));
-    cmb_dauer->setCurrentIndex(cmb_dauer->findData(dauer));
-    cmb_min_on->setCurrentIndex(cmb_min_on->findData(ondelay));
-    cmb_port->setCurrentIndex(cmb_port->findText(port, Qt::MatchExactly));
+    cmb_iow_sn->setCurrentIndex(cmb_iow_sn->findText(data.serialnumber, Qt::MatchExactly));
+    cmb_dauer->setCurrentIndex(cmb_dauer->findData(data.dauer));
+    cmb_min_on->setCurrentIndex(cmb_min_on->findData(data.ondelay));
+    cmb_port->setCurrentIndex(cmb_port->findText(data.port, Qt::MatchExactly));
     cmb_min_on->setEnabled(show_ondelay);
 }
 
-void Tfrm_iow::btn_okClick() {
+void Tfrm_iow::copy_back() {
     if (cmb_dauer->currentIndex() >= 0)
-        dauer = cmb_dauer->currentData().toInt();
+        data.dauer = cmb_dauer->currentData().toInt();
     if (cmb_min_on->currentIndex() >= 0)
-        ondelay = cmb_min_on->currentData().toInt();
+        data.ondelay = cmb_min_on->currentData().toInt();
     if (cmb_port->currentIndex() >= 0)
-        port = cmb_port->currentText();
-    aktiv = chb_iow_aktiv->isChecked();
-    invertiert = chb_iow_inverted->isChecked();
+        data.port = cmb_port->currentText();
+    data.aktiv = chb_iow_aktiv->isChecked();
+    data.invertiert = chb_iow_inverted->isChecked();
     if (cmb_iow_sn->currentIndex() >= 0)
-        serialnumber = cmb_iow_sn->currentText();
-    accept();
+        data.serialnumber = cmb_iow_sn->currentText();
 }

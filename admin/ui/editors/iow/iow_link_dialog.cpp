@@ -7,19 +7,9 @@
 bool run_iow_output_link_dialog(TAdminContext& context, TIowData& data) {
     Tfrm_iow dialog(context.dialog_parent());
     dialog.serialnumber_list = context.iow_devices();
-    dialog.serialnumber = data.serialnumber;
-    dialog.port = data.port;
-    dialog.dauer = data.dauer;
-    dialog.ondelay = data.ondelay;
-    dialog.invertiert = data.invertiert;
-    dialog.aktiv = data.aktiv;
+    dialog.data = data;
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    data.serialnumber = dialog.serialnumber;
-    data.port = dialog.port;
-    data.dauer = dialog.dauer;
-    data.ondelay = dialog.ondelay;
-    data.invertiert = dialog.invertiert;
-    data.aktiv = dialog.aktiv;
+    data = dialog.data;
     return true;
 }

@@ -3,20 +3,19 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-Tfrm_qualify::Tfrm_qualify(QWidget* parent) : TRowDialog(parent, QStringLiteral("Überwachung")) {
-    edt_bezeichnung =
-        add_row(QStringLiteral("Bezeichnung"), new QLineEdit, QStringLiteral("edt_bezeichnung"));
-    chb_qualify_aktiv =
-        add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), QStringLiteral("chb_qualify_aktiv"));
+Tfrm_qualify::Tfrm_qualify(QWidget* parent)
+    : TRecordDialog(parent, "frm_qualify", QStringLiteral("Überwachung")) {
+    edt_bezeichnung = add_row(QStringLiteral("Bezeichnung"), new QLineEdit, "edt_bezeichnung");
+    chb_qualify_aktiv = add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), "chb_qualify_aktiv");
     add_buttons();
 }
 
 void Tfrm_qualify::FormShow() {
-    chb_qualify_aktiv->setChecked(aktiv);
-    edt_bezeichnung->setText(bezeichnung);
+    chb_qualify_aktiv->setChecked(data.aktiv);
+    edt_bezeichnung->setText(data.bezeichnung);
 }
 
 void Tfrm_qualify::copy_back() {
-    aktiv = chb_qualify_aktiv->isChecked();
-    bezeichnung = edt_bezeichnung->text();
+    data.aktiv = chb_qualify_aktiv->isChecked();
+    data.bezeichnung = edt_bezeichnung->text();
 }

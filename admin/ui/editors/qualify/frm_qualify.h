@@ -1,21 +1,16 @@
 #pragma once
 
-#include "admin/ui/base/row_dialog.h"
-
-#include <QString>
+#include "admin/db/unit_db_qualify.h"
+#include "admin/ui/base/record_dialog.h"
 
 class QCheckBox;
 class QLineEdit;
 
 // "Überwachung": the name and the switch of one qualify row.
-class Tfrm_qualify : public TRowDialog {
+class Tfrm_qualify : public TRecordDialog<TQualifyData> {
     Q_OBJECT
 public:
     explicit Tfrm_qualify(QWidget* parent);
-
-    int qualifyid = 0;
-    QString bezeichnung;
-    bool aktiv = false;
 
     QLineEdit* edt_bezeichnung = nullptr;
     QCheckBox* chb_qualify_aktiv = nullptr;

@@ -19,15 +19,10 @@ void TQualifyEditor::register_kinds(TKindCommands& commands) {
 
 void TQualifyEditor::qualify_new() {
     Tfrm_qualify dialog(context_.dialog_parent());
-    dialog.aktiv = true;
-    run_source_new(
+    dialog.data.aktiv = true;
+    run_record_new<TQualifyData>(
         context_, dialog, TInternDataSource::dsQUALIFY,
-        [&] { return insert_db_qualify(context_.dm(), dialog.bezeichnung, dialog.aktiv); },
-        [&](TTreeDataClass& node, int id) {
-            node.Fqualifyid = id;
-            node.Fbezeichnung = dialog.bezeichnung;
-            node.Fis_aktiv = dialog.aktiv;
-        });
+        [&](const TQualifyData& data) { return insert_db_qualify(context_.dm(), data); });
 }
 
 void TQualifyEditor::qualify_edit() {
@@ -35,16 +30,9 @@ void TQualifyEditor::qualify_edit() {
     if (!node)
         return;
     Tfrm_qualify dialog(context_.dialog_parent());
-    dialog.qualifyid = node->Fqualifyid;
-    dialog.aktiv = node->Fis_aktiv;
-    dialog.bezeichnung = node->Fbezeichnung;
-    run_source_edit(
-        context_, dialog, *node,
-        [&] { return update_db_qualify(context_.dm(), dialog.qualifyid, dialog.bezeichnung, dialog.aktiv); },
-        [&](TTreeDataClass& changed) {
-            changed.Fis_aktiv = dialog.aktiv;
-            changed.Fbezeichnung = dialog.bezeichnung;
-        });
+    run_record_edit<TQualifyData>(context_, dialog, *node, [&](const TQualifyData& data) {
+        return update_db_qualify(context_.dm(), data);
+    });
 }
 
 void TQualifyEditor::qualify_delete() {
@@ -57,7 +45,7 @@ void TQualifyEditor::qualify_delete() {
         QStringLiteral(" Vernüpfungen mit dieser Überwachung ["),
         QStringLiteral("Wollen Sie diese Überwachung wirklich löschen?"),
     };
-    const int id = node->Fqualifyid;
+    const int id = node->record<TQualifyData>().id;
     run_source_delete(
         context_, *node, question, node->Fbezeichnung,
         [&] { return count_db_qualify_api_with_qualifyid(context_.dm(), id); },

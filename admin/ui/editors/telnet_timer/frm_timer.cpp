@@ -29,15 +29,13 @@ constexpr std::array<std::pair<const char*, int>, 14> kTimeouts{{{"1 Minute", 60
 
 } // namespace
 
-Tfrm_timer::Tfrm_timer(QWidget* parent) : TRowDialog(parent, QStringLiteral("Timer")) {
-    edt_bezeichnung =
-        add_row(QStringLiteral("Bezeichnung"), new QLineEdit, QStringLiteral("edt_bezeichnung"));
-    edt_identifier = add_row(QStringLiteral("Bezeichner"), new QLineEdit, QStringLiteral("edt_identifier"));
+Tfrm_timer::Tfrm_timer(QWidget* parent) : TRecordDialog(parent, "frm_timer", QStringLiteral("Timer")) {
+    edt_bezeichnung = add_row(QStringLiteral("Bezeichnung"), new QLineEdit, "edt_bezeichnung");
+    edt_identifier = add_row(QStringLiteral("Bezeichner"), new QLineEdit, "edt_identifier");
     TIdentifierFilter::attach(edt_identifier);
-    cmb_interval = add_row(QStringLiteral("TimeOut"), new QComboBox, QStringLiteral("cmb_interval"));
-    chb_timer_aktiv =
-        add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), QStringLiteral("chb_timer_aktiv"));
-    edt_regex = add_row(QString(), new QLineEdit, QStringLiteral("edt_regex"));
+    cmb_interval = add_row(QStringLiteral("TimeOut"), new QComboBox, "cmb_interval");
+    chb_timer_aktiv = add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), "chb_timer_aktiv");
+    edt_regex = add_row(QString(), new QLineEdit, "edt_regex");
     edt_regex->setVisible(false);
     add_buttons();
     for (const auto& [text, seconds] : kTimeouts)
@@ -45,16 +43,16 @@ Tfrm_timer::Tfrm_timer(QWidget* parent) : TRowDialog(parent, QStringLiteral("Tim
 }
 
 void Tfrm_timer::FormShow() {
-    edt_bezeichnung->setText(bezeichnung);
-    edt_identifier->setText(identifier);
-    chb_timer_aktiv->setChecked(aktiv);
-    if (!select_value(*cmb_interval, timerinterval))
+    edt_bezeichnung->setText(data.bezeichnung);
+    edt_identifier->setText(data.identifier.left(TIdentifierFilter::kMaxLength));
+    chb_timer_aktiv->setChecked(data.aktiv);
+    if (!select_value(*cmb_interval, data.timerinterval))
         cmb_interval->setCurrentIndex(0);
 }
 
 void Tfrm_timer::copy_back() {
-    bezeichnung = edt_bezeichnung->text();
-    identifier = edt_identifier->text().left(TIdentifierFilter::kMaxLength);
-    aktiv = chb_timer_aktiv->isChecked();
-    timerinterval = value_or(*cmb_interval, timerinterval);
+    data.bezeichnung = edt_bezeichnung->text();
+    data.identifier = edt_identifier->text().left(TIdentifierFilter::kMaxLength);
+    data.aktiv = chb_timer_aktiv->isChecked();
+    data.timerinterval = value_or(*cmb_interval, data.timerinterval);
 }

@@ -8,33 +8,6 @@
 #include "admin/ui/base/source_editing.h"
 #include "admin/ui/editors/telnet_timer/frm_telnet.h"
 #include "admin/ui/editors/telnet_timer/frm_timer.h"
-#include "admin/ui/editors/telnet_timer/identifier_filter.h"
-
-namespace {
-
-void telnet_to_node(const Tfrm_telnet& dialog, TTreeDataClass& node) {
-    node.Fidentifier = dialog.identifier;
-    node.Fbezeichnung = dialog.bezeichnung;
-    node.Fregex = dialog.regex.left(255);
-    node.Fis_aktiv = dialog.aktiv;
-}
-
-void timer_to_node(const Tfrm_timer& dialog, TTreeDataClass& node) {
-    node.Fidentifier = dialog.identifier;
-    node.Fbezeichnung = dialog.bezeichnung;
-    node.Ftimerinterval = dialog.timerinterval;
-    node.Fis_aktiv = dialog.aktiv;
-}
-
-TTimerData timer_data(const Tfrm_timer& dialog) {
-    return {.timerid = dialog.timerid,
-            .identifier = dialog.identifier,
-            .bezeichnung = dialog.bezeichnung,
-            .timerinterval = dialog.timerinterval,
-            .aktiv = dialog.aktiv};
-}
-
-} // namespace
 
 TTelnetTimerEditor::TTelnetTimerEditor(TAdminContext& context) : context_(context) {}
 
@@ -51,17 +24,10 @@ void TTelnetTimerEditor::register_kinds(TKindCommands& commands) {
 
 void TTelnetTimerEditor::telnet_new() {
     Tfrm_telnet dialog(context_.dialog_parent());
-    dialog.aktiv = true;
-    run_source_new(
-        context_, dialog, TInternDataSource::dsTELNET,
-        [&] {
-            return insert_db_telnet(context_.dm(), dialog.identifier, dialog.bezeichnung, dialog.regex,
-                                    dialog.aktiv);
-        },
-        [&](TTreeDataClass& node, int id) {
-            node.Ftelnetid = id;
-            telnet_to_node(dialog, node);
-        });
+    dialog.data.aktiv = true;
+    run_record_new<TTelnetData>(context_, dialog, TInternDataSource::dsTELNET, [&](const TTelnetData& data) {
+        return insert_db_telnet(context_.dm(), data);
+    });
 }
 
 void TTelnetTimerEditor::telnet_edit() {
@@ -69,18 +35,9 @@ void TTelnetTimerEditor::telnet_edit() {
     if (!node)
         return;
     Tfrm_telnet dialog(context_.dialog_parent());
-    dialog.telnetid = node->Ftelnetid;
-    dialog.identifier = node->Fidentifier.left(TIdentifierFilter::kMaxLength);
-    dialog.aktiv = node->Fis_aktiv;
-    dialog.bezeichnung = node->Fbezeichnung;
-    dialog.regex = node->Fregex;
-    run_source_edit(
-        context_, dialog, *node,
-        [&] {
-            return update_db_telnet(context_.dm(), dialog.telnetid, dialog.identifier, dialog.bezeichnung,
-                                    dialog.aktiv, dialog.regex);
-        },
-        [&](TTreeDataClass& changed) { telnet_to_node(dialog, changed); });
+    run_record_edit<TTelnetData>(context_, dialog, *node, [&](const TTelnetData& data) {
+        return update_db_telnet(context_.dm(), data);
+    });
 }
 
 void TTelnetTimerEditor::telnet_delete() {
@@ -93,9 +50,10 @@ void TTelnetTimerEditor::telnet_delete() {
         QStringLiteral(" Vernüpfungen mit diesem Bezeichner ["),
         QStringLiteral("Wollen Sie diesen Bezeichner wirklich löschen?"),
     };
-    const int id = node->Ftelnetid;
+    const TTelnetData telnet = node->record<TTelnetData>();
+    const int id = telnet.id;
     run_source_delete(
-        context_, *node, question, node->Fidentifier,
+        context_, *node, question, telnet.identifier,
         [&] { return count_db_telnet_api_with_telnetid(context_.dm(), id); },
         [&] {
             return delete_db_telnet_api_with_telnetid(context_.dm(), id) &&
@@ -105,14 +63,9 @@ void TTelnetTimerEditor::telnet_delete() {
 
 void TTelnetTimerEditor::timer_new() {
     Tfrm_timer dialog(context_.dialog_parent());
-    dialog.aktiv = true;
-    run_source_new(
-        context_, dialog, TInternDataSource::dsTIMER,
-        [&] { return insert_db_timer(context_.dm(), timer_data(dialog)); },
-        [&](TTreeDataClass& node, int id) {
-            node.Ftimerid = id;
-            timer_to_node(dialog, node);
-        });
+    dialog.data.aktiv = true;
+    run_record_new<TTimerData>(context_, dialog, TInternDataSource::dsTIMER,
+                               [&](const TTimerData& data) { return insert_db_timer(context_.dm(), data); });
 }
 
 void TTelnetTimerEditor::timer_edit() {
@@ -120,12 +73,6 @@ void TTelnetTimerEditor::timer_edit() {
     if (!node)
         return;
     Tfrm_timer dialog(context_.dialog_parent());
-    dialog.timerid = node->Ftimerid;
-    dialog.identifier = node->Fidentifier.left(TIdentifierFilter::kMaxLength);
-    dialog.aktiv = node->Fis_aktiv;
-    dialog.bezeichnung = node->Fbezeichnung;
-    dialog.timerinterval = node->Ftimerinterval;
-    run_source_edit(
-        context_, dialog, *node, [&] { return update_db_timer(context_.dm(), timer_data(dialog)); },
-        [&](TTreeDataClass& changed) { timer_to_node(dialog, changed); });
+    run_record_edit<TTimerData>(context_, dialog, *node,
+                                [&](const TTimerData& data) { return update_db_timer(context_.dm(), data); });
 }

@@ -7,16 +7,6 @@
 #include "admin/ui/base/source_editing.h"
 #include "admin/ui/editors/websocket/frm_websocket.h"
 
-namespace {
-
-void copy_dialog_to_node(const Tfrm_websocket& dialog, TTreeDataClass& node) {
-    node.Fidentifier = dialog.identifier;
-    node.Fbezeichnung = dialog.bezeichnung;
-    node.Fis_aktiv = dialog.aktiv;
-}
-
-} // namespace
-
 void TWebSocketEditor::register_kinds(TKindCommands& commands) {
     TKindCommands::TCommands& entry = commands.entry(TInternDataSource::dsWEBSOCKET);
     entry.new_item = [this] { websocket_new(); };
@@ -26,18 +16,10 @@ void TWebSocketEditor::register_kinds(TKindCommands& commands) {
 
 void TWebSocketEditor::websocket_new() {
     Tfrm_websocket dialog(context_.dialog_parent());
-    dialog.identifier.clear();
-    dialog.regex.clear();
-    dialog.aktiv = true;
-    run_source_new(
+    dialog.data.aktiv = true;
+    run_record_new<TWebsocketData>(
         context_, dialog, TInternDataSource::dsWEBSOCKET,
-        [&] {
-            return insert_db_websocket(context_.dm(), dialog.identifier, dialog.bezeichnung, dialog.aktiv);
-        },
-        [&](TTreeDataClass& node, int id) {
-            node.Fwebsocketid = id;
-            copy_dialog_to_node(dialog, node);
-        });
+        [&](const TWebsocketData& data) { return insert_db_websocket(context_.dm(), data); });
 }
 
 void TWebSocketEditor::websocket_edit() {
@@ -45,17 +27,9 @@ void TWebSocketEditor::websocket_edit() {
     if (!node)
         return;
     Tfrm_websocket dialog(context_.dialog_parent());
-    dialog.websocketid = node->Fwebsocketid;
-    dialog.identifier = node->Fidentifier.left(Tfrm_websocket::kIdentifierLength);
-    dialog.aktiv = node->Fis_aktiv;
-    dialog.bezeichnung = node->Fbezeichnung;
-    run_source_edit(
-        context_, dialog, *node,
-        [&] {
-            return update_db_websocket(context_.dm(), dialog.websocketid, dialog.identifier,
-                                       dialog.bezeichnung, dialog.aktiv);
-        },
-        [&](TTreeDataClass& edited) { copy_dialog_to_node(dialog, edited); });
+    run_record_edit<TWebsocketData>(context_, dialog, *node, [&](const TWebsocketData& data) {
+        return update_db_websocket(context_.dm(), data);
+    });
 }
 
 void TWebSocketEditor::websocket_delete() {
@@ -64,7 +38,7 @@ void TWebSocketEditor::websocket_delete() {
         return;
     // No links are counted: the question never mentions them, and the source's output links stay.
     const TDeleteQuestion question{QStringLiteral("Wollen Sie diese WebSocket ["), {}, {}, {}};
-    const int id = node->Fwebsocketid;
+    const int id = node->record<TWebsocketData>().id;
     run_source_delete(
         context_, *node, question, node->Fbezeichnung, [] { return 0; },
         [&] { return delete_db_websocket(context_.dm(), id); });
