@@ -72,17 +72,18 @@ QString identifier_node_text(const TTreeDataClass& node) {
 }
 
 QString melder_node_text(const TTreeDataClass& node) {
-    if (node.Fmelder_kennung.isEmpty())
+    const QString& kennung = node.record<TMelderData>().kennung;
+    if (kennung.isEmpty())
         return node.Fbezeichnung;
-    return node.Fbezeichnung + QStringLiteral(" [") + node.Fmelder_kennung + QLatin1Char(']');
+    return node.Fbezeichnung + QStringLiteral(" [") + kennung + QLatin1Char(']');
 }
 
 QString httptrigger_node_text(const TTreeDataClass& node) {
-    return joined(node.Fhttptrigger_port, node.Fbezeichnung);
+    return joined(node.record<THttpTriggerData>().port, node.Fbezeichnung);
 }
 
 QString mqtt_node_text(const TTreeDataClass& node) {
-    return joined(node.Fmqtt_topic, node.Fbezeichnung);
+    return joined(node.record<TmqttData>().topic, node.Fbezeichnung);
 }
 
 QString zvei_sort_key(const TTreeDataClass&, const TTreeDataClass& node) {

@@ -74,27 +74,6 @@ public:
     QString Fgruppenkuerzel; // short
     QString Fregex; // short
     qint32 Factionlistid = 0;
-    QString Fmelder;           // short
-    QString Fmelder_kennung;   // short
-    QString Fmelder_delimiter; // short
-    qint32 Fmelder_typ = 0;
-    qint32 Fmelder_port = 0;
-    qint32 Fmelderid = 0;
-    qint32 Fbatteryid = 0;
-    qint32 Fbattery_typ = 0;
-    QString Ftexterkennung; // short
-    QString Fte_searchtext; // short
-    QString Fte_regex;      // short
-    qint32 Fte_id = 0;
-    qint32 Fte_typid = 0;
-    bool Fte_ersetzen = false;
-    QString Fhttptrigger_port;
-    qint32 Fhttptrigger_id = 0;
-    qint32 Fmqtt_id = 0;
-    QString Fmqtt_topic;
-    qint32 Fmqtt_typ = 0;
-    qint32 Fmqtt_comparetyp = 0;
-    QString Fmqtt_comparevalue;
     qint32 Fcheckinterval = 0;
     qint32 Fcheckretrywait = 0;
     qint32 Fdelay = 0;

@@ -4,6 +4,7 @@
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
 #include "admin/db/zuordnung_data.h"
+#include "common/schema/db_values.h"
 
 #include <QSqlRecord>
 
@@ -20,12 +21,19 @@ TDbColumns battery_columns(const TBatteryData& data) {
 
 } // namespace
 
+TBatteryData read_battery(const QSqlRecord& row) {
+    return {.id = row.value(QStringLiteral("ID")).toInt(),
+            .bezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString(),
+            .typ = row.value(QStringLiteral("TYP")).toInt(),
+            .aktiv = db_bool(row.value(QStringLiteral("AKTIV")))};
+}
+
 int insert_db_battery(TDM1& dm, const TBatteryData& data) {
     return kBatteryTable.insert(dm, battery_columns(data));
 }
 
 bool update_db_battery(TDM1& dm, const TBatteryData& data) {
-    return kBatteryTable.update(dm, data.batteryid, battery_columns(data)).has_value();
+    return kBatteryTable.update(dm, data.id, battery_columns(data)).has_value();
 }
 
 bool delete_db_battery(TDM1& dm, int id) {
@@ -74,10 +82,7 @@ QString get_db_battery_api_gruppenkuerzel(TDM1& dm, int id) {
 
 void load_db_battery_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsBATTERY);
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Fbatteryid = row.value(QStringLiteral("ID")).toInt();
-        data.Fbattery_typ = row.value(QStringLiteral("TYP")).toInt();
-    };
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_battery(row); };
     load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 struct TZuordnungData;
@@ -19,7 +20,7 @@ extern const TDbTable kBatteryLinkTable; // api_battery, BATTERYID
 // false and every text empty (each field has an initializer, so that a designated initializer may
 // leave it out).
 struct TBatteryData {
-    int batteryid = 0; // ID (update only)
+    int id = 0; // ID (update only)
     QString bezeichnung{};
     int typ = 0;
     bool aktiv = false;
@@ -27,8 +28,10 @@ struct TBatteryData {
     friend bool operator==(const TBatteryData&, const TBatteryData&) = default;
 };
 
+TBatteryData read_battery(const QSqlRecord& row);
+
 int insert_db_battery(TDM1& dm, const TBatteryData& data);
-// Writes the row data.batteryid.
+// Writes the row data.id.
 bool update_db_battery(TDM1& dm, const TBatteryData& data);
 bool delete_db_battery(TDM1& dm, int id);
 bool update_db_battery_aktiv(TDM1& dm, int id, bool aktiv);

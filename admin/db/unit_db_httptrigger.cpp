@@ -4,6 +4,7 @@
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
 #include "admin/db/zuordnung_data.h"
+#include "common/schema/db_values.h"
 
 #include <QSqlRecord>
 
@@ -22,12 +23,23 @@ TDbColumns trigger_columns(const THttpTriggerData& data) {
 
 } // namespace
 
+THttpTriggerData read_httptrigger(const QSqlRecord& row) {
+    THttpTriggerData data;
+    data.id = row.value(QStringLiteral("ID")).toInt();
+    data.port = row.value(QStringLiteral("PORT")).toString();
+    data.bezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString();
+    data.aktiv = db_bool(row.value(QStringLiteral("AKTIV")));
+    data.check_interval = row.value(QStringLiteral("CHECKINTERVAL")).toInt();
+    data.check_retrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt();
+    return data;
+}
+
 int insert_db_httptrigger(TDM1& dm, const THttpTriggerData& data) {
     return kHttpTriggerTable.insert(dm, trigger_columns(data));
 }
 
 bool update_db_httptrigger(TDM1& dm, const THttpTriggerData& data) {
-    return kHttpTriggerTable.update(dm, data.httptriggerid, trigger_columns(data)).has_value();
+    return kHttpTriggerTable.update(dm, data.id, trigger_columns(data)).has_value();
 }
 
 bool delete_db_httptrigger(TDM1& dm, int id) {
@@ -76,12 +88,7 @@ QString get_db_httptrigger_api_gruppenkuerzel(TDM1& dm, int id) {
 
 void load_db_httptrigger_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsHTTPTRIGGER);
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Fhttptrigger_id = row.value(QStringLiteral("ID")).toInt();
-        data.Fhttptrigger_port = row.value(QStringLiteral("PORT")).toString();
-        data.Fcheckinterval = row.value(QStringLiteral("CHECKINTERVAL")).toInt();
-        data.Fcheckretrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt();
-    };
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_httptrigger(row); };
     load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 

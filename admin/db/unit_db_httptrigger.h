@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 struct TZuordnungData;
@@ -11,7 +12,7 @@ class TOverviewTreeModel;
 // One httptrigger row as the HTTP-trigger dialog edits it. A new record has every number 0, every
 // flag false and every text empty.
 struct THttpTriggerData {
-    int httptriggerid = 0;
+    int id = 0;
     QString port; // two digits
     QString bezeichnung;
     QString regex; // not stored
@@ -21,6 +22,9 @@ struct THttpTriggerData {
 
     friend bool operator==(const THttpTriggerData&, const THttpTriggerData&) = default;
 };
+
+// The record of an httptrigger row (regex, which is not stored, stays empty).
+THttpTriggerData read_httptrigger(const QSqlRecord& row);
 
 // HTTP triggers (httptrigger) and their group links (api_httptrigger). Writes log a failure's
 // message and give their failure result; lookups and loaders raise TDatabaseError.

@@ -4,6 +4,7 @@
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
 #include "admin/db/zuordnung_data.h"
+#include "common/schema/db_values.h"
 
 #include <QSqlRecord>
 
@@ -23,12 +24,24 @@ TDbColumns melder_columns(const TMelderData& data) {
 
 } // namespace
 
+TMelderData read_melder(const QSqlRecord& row) {
+    TMelderData data;
+    data.id = row.value(QStringLiteral("ID")).toInt();
+    data.bezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString();
+    data.kennung = row.value(QStringLiteral("KENNUNG")).toString();
+    data.delimiter = row.value(QStringLiteral("DELIMITER")).toString();
+    data.typ = row.value(QStringLiteral("TYP")).toInt();
+    data.port = row.value(QStringLiteral("PORT")).toInt();
+    data.aktiv = db_bool(row.value(QStringLiteral("AKTIV")));
+    return data;
+}
+
 int insert_db_melder(TDM1& dm, const TMelderData& data) {
     return kMelderTable.insert(dm, melder_columns(data));
 }
 
 bool update_db_melder(TDM1& dm, const TMelderData& data) {
-    return kMelderTable.update(dm, data.melderid, melder_columns(data)).has_value();
+    return kMelderTable.update(dm, data.id, melder_columns(data)).has_value();
 }
 
 bool delete_db_melder(TDM1& dm, int id) {
@@ -77,13 +90,7 @@ QString get_db_melder_api_gruppenkuerzel(TDM1& dm, int id) {
 
 void load_db_melder_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsMELDER);
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Fmelderid = row.value(QStringLiteral("ID")).toInt();
-        data.Fmelder_kennung = tree_short_string(row.value(QStringLiteral("KENNUNG")));
-        data.Fmelder_delimiter = tree_short_string(row.value(QStringLiteral("DELIMITER")));
-        data.Fmelder_port = row.value(QStringLiteral("PORT")).toInt();
-        data.Fmelder_typ = row.value(QStringLiteral("TYP")).toInt();
-    };
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_melder(row); };
     load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 

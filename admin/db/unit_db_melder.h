@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 struct TZuordnungData;
@@ -11,7 +12,7 @@ class TOverviewTreeModel;
 // One melder row as the pager-receiver dialog edits it (not the alarm service's settings record of
 // the same name). A new record has every number 0, every flag false and every text empty.
 struct TMelderData {
-    int melderid = 0;
+    int id = 0;
     QString bezeichnung;
     QString regex; // not stored
     QString kennung;
@@ -29,6 +30,9 @@ struct TMelderData {
 
 extern const TDbTable kMelderTable;     // melder
 extern const TDbTable kMelderLinkTable; // api_melder, MELDERID
+
+// The record of a melder row (regex and is_editmode, which are not stored, stay empty).
+TMelderData read_melder(const QSqlRecord& row);
 
 int insert_db_melder(TDM1& dm, const TMelderData& data);
 bool update_db_melder(TDM1& dm, const TMelderData& data);

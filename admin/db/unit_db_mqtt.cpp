@@ -29,12 +29,28 @@ TDbColumns mqtt_columns(const TmqttData& data) {
 
 } // namespace
 
+TmqttData read_mqtt(const QSqlRecord& row) {
+    TmqttData data;
+    data.id = row.value(QStringLiteral("ID")).toInt();
+    data.bezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString();
+    data.topic = row.value(QStringLiteral("TOPIC")).toString();
+    data.typ = row.value(QStringLiteral("TYP")).toInt();
+    data.comparetyp = row.value(QStringLiteral("COMPARETYP")).toInt();
+    data.comparevalue = row.value(QStringLiteral("COMPAREVALUE")).toString();
+    data.regex = row.value(QStringLiteral("REGEX")).toString();
+    data.aktiv = db_bool(row.value(QStringLiteral("AKTIV")));
+    data.parameter = row.value(QStringLiteral("PARAMETER")).toString();
+    data.check_interval = row.value(QStringLiteral("CHECKINTERVAL")).toInt();
+    data.check_retrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt();
+    return data;
+}
+
 int insert_db_mqtt(TDM1& dm, const TmqttData& data) {
     return kMqttTable.insert(dm, mqtt_columns(data));
 }
 
 bool update_db_mqtt(TDM1& dm, const TmqttData& data) {
-    return kMqttTable.update(dm, data.mqttid, mqtt_columns(data)).has_value();
+    return kMqttTable.update(dm, data.id, mqtt_columns(data)).has_value();
 }
 
 bool delete_db_mqtt(TDM1& dm, int id) {
@@ -49,19 +65,7 @@ std::optional<TmqttData> get_db_mqtt(TDM1& dm, int id) {
     query.finish();
     if (!found)
         return std::nullopt;
-    TmqttData data;
-    data.mqttid = row.value(QStringLiteral("ID")).toInt();
-    data.bezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString();
-    data.topic = row.value(QStringLiteral("TOPIC")).toString();
-    data.typ = row.value(QStringLiteral("TYP")).toInt();
-    data.comparetyp = row.value(QStringLiteral("COMPARETYP")).toInt();
-    data.comparevalue = row.value(QStringLiteral("COMPAREVALUE")).toString();
-    data.regex = row.value(QStringLiteral("REGEX")).toString();
-    data.aktiv = db_bool(row.value(QStringLiteral("AKTIV")));
-    data.parameter = row.value(QStringLiteral("PARAMETER")).toString();
-    data.check_interval = row.value(QStringLiteral("CHECKINTERVAL")).toInt();
-    data.check_retrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt();
-    return data;
+    return read_mqtt(row);
 }
 
 int insert_db_mqtt_api(TDM1& dm, const TZuordnungData& data, int mqttid) {
@@ -98,15 +102,7 @@ QString get_db_mqtt_api_gruppenkuerzel(TDM1& dm, int id) {
 
 void load_db_mqtt_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsMQTT);
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Fmqtt_id = row.value(QStringLiteral("ID")).toInt();
-        data.Fmqtt_topic = row.value(QStringLiteral("TOPIC")).toString();
-        data.Fmqtt_typ = row.value(QStringLiteral("TYP")).toInt();
-        data.Fmqtt_comparetyp = row.value(QStringLiteral("COMPARETYP")).toInt();
-        data.Fmqtt_comparevalue = row.value(QStringLiteral("COMPAREVALUE")).toString();
-        data.Fcheckinterval = row.value(QStringLiteral("CHECKINTERVAL")).toInt();
-        data.Fcheckretrywait = row.value(QStringLiteral("CHECKRETRYWAIT")).toInt();
-    };
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_mqtt(row); };
     load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 class QModelIndex;
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 struct TZuordnungData;
@@ -13,7 +14,7 @@ class TOverviewTreeModel;
 // One mqtt row as the MQTT dialog edits it (not the settings record of the [mqtt] section). A new
 // record has every number 0, every flag false and every text empty.
 struct TmqttData {
-    int mqttid = 0;
+    int id = 0;
     QString bezeichnung;
     QString topic;
     int typ = 0;        // TMqttTyp
@@ -27,6 +28,9 @@ struct TmqttData {
 
     friend bool operator==(const TmqttData&, const TmqttData&) = default;
 };
+
+// The record of an mqtt row, every column (REGEX and PARAMETER included).
+TmqttData read_mqtt(const QSqlRecord& row);
 
 // MQTT inputs (mqtt) and their group links (api_mqtt); no switching on or off. Writes log a
 // failure's message and give their failure result; lookups and loaders raise TDatabaseError.

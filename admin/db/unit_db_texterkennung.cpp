@@ -24,6 +24,18 @@ TDbColumns texterkennung_columns(const TTexterkennungData& data) {
 
 } // namespace
 
+TTexterkennungData read_texterkennung(const QSqlRecord& row) {
+    TTexterkennungData data;
+    data.id = row.value(QStringLiteral("ID")).toInt();
+    data.bezeichnung = row.value(QStringLiteral("BEZEICHNUNG")).toString();
+    data.typid = row.value(QStringLiteral("TYPID")).toInt();
+    data.searchtext = row.value(QStringLiteral("SEARCHTEXT")).toString();
+    data.regex = row.value(QStringLiteral("REGEX")).toString();
+    data.ersetzen = db_bool(row.value(QStringLiteral("ERSETZEN")));
+    data.aktiv = db_bool(row.value(QStringLiteral("AKTIV")));
+    return data;
+}
+
 bool update_db_texterkennung(TDM1& dm, const TTexterkennungData& data) {
     return kTexterkennungTable.update(dm, data.id, texterkennung_columns(data)).has_value();
 }
@@ -92,13 +104,7 @@ QString get_db_texterkennung_api_gruppenkuerzel(TDM1& dm, int id) {
 void load_db_texterkennung_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder,
                                  bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsTE);
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Fte_searchtext = tree_short_string(row.value(QStringLiteral("SEARCHTEXT")));
-        data.Fte_regex = tree_short_string(row.value(QStringLiteral("REGEX")));
-        data.Fte_id = row.value(QStringLiteral("ID")).toInt();
-        data.Fte_typid = row.value(QStringLiteral("TYPID")).toInt();
-        data.Fte_ersetzen = db_bool(row.value(QStringLiteral("ERSETZEN")));
-    };
+    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_texterkennung(row); };
     load_source_nodes(dm, tree, folder, iow_show, shape);
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QModelIndex;
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 struct TZuordnungData;
@@ -20,6 +21,8 @@ struct TTexterkennungData {
 
     friend bool operator==(const TTexterkennungData&, const TTexterkennungData&) = default;
 };
+
+TTexterkennungData read_texterkennung(const QSqlRecord& row);
 
 // Text recognitions (texterkennung) and their group links (api_texterkennung). Writes swallow a
 // failure without a log line and give their failure result; lookups and loaders raise

@@ -335,13 +335,14 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     EXPECT_TRUE(node(8, 0).record<TWebsocketData>() ==
                 (TWebsocketData{.id = ws, .identifier = "WS1", .bezeichnung = "Socket", .aktiv = true}));
     const TTreeDataClass receiver = node(9, 0);
-    EXPECT_EQ(receiver.Fmelder_kennung, "*");
-    EXPECT_EQ(QList<int>({receiver.Fmelder_typ, receiver.Fmelder_port}), QList<int>({1, 1}));
-    EXPECT_EQ(node(10, 0).Fbattery_typ, -20);
-    EXPECT_EQ(node(11, 0).Fte_searchtext, "B3");
+    EXPECT_EQ(receiver.record<TMelderData>().kennung, "*");
+    EXPECT_EQ(QList<int>({receiver.record<TMelderData>().typ, receiver.record<TMelderData>().port}),
+              QList<int>({1, 1}));
+    EXPECT_EQ(node(10, 0).record<TBatteryData>().typ, -20);
+    EXPECT_EQ(node(11, 0).record<TTexterkennungData>().searchtext, "B3");
     EXPECT_EQ(node(11, 0, 0).Ftv_id, 2);
-    EXPECT_EQ(node(12, 0).Fhttptrigger_port, "07");
-    EXPECT_EQ(node(13, 0).Fmqtt_topic, "haus/pegel");
+    EXPECT_EQ(node(12, 0).record<THttpTriggerData>().port, "07");
+    EXPECT_EQ(node(13, 0).record<TmqttData>().topic, "haus/pegel");
     EXPECT_EQ(tree.data(tree.index(0, 0, tree.index(12, 0))).toString(), "Tor");
 
     // Without [iow] show only the IO-Warrior inputs keep their output links.

@@ -328,19 +328,19 @@ TEST_F(SourceTableTest, QualifyIowMelderTelnetTimerAndWebsocketRows) {
     m.typ = 1;
     m.port = 1;
     m.aktiv = true;
-    m.melderid = insert_db_melder(dm, m);
-    EXPECT_EQ(row("melder", m.melderid, "KENNUNG, DELIMITER, TYP, PORT, AKTIV"), "*|;|1|1|1");
+    m.id = insert_db_melder(dm, m);
+    EXPECT_EQ(row("melder", m.id, "KENNUNG, DELIMITER, TYP, PORT, AKTIV"), "*|;|1|1|1");
     EXPECT_EQ(insert_db_melder(dm, m), 0);
     EXPECT_EQ(new_log_lines(), 1);
     m.kennung = "4711";
     update_db_melder(dm, m);
-    update_db_melder_aktiv(dm, m.melderid, false);
-    EXPECT_EQ(row("melder", m.melderid, "KENNUNG, AKTIV"), "4711|0");
-    const int ml = insert_db_melder_api(dm, group_link("KEYA000001", "FW", ""), m.melderid);
+    update_db_melder_aktiv(dm, m.id, false);
+    EXPECT_EQ(row("melder", m.id, "KENNUNG, AKTIV"), "4711|0");
+    const int ml = insert_db_melder_api(dm, group_link("KEYA000001", "FW", ""), m.id);
     EXPECT_EQ(row("api_melder", ml, "DELAY"), "0");
     EXPECT_TRUE(update_db_melder_api(dm, group_link("KEYA000001", "FW", "neu", 20), ml));
     EXPECT_EQ(row("api_melder", ml, "NACHRICHT, DELAY"), "neu|20");
-    delete_db_melder(dm, m.melderid);
+    delete_db_melder(dm, m.id);
 
     const int tn = insert_db_telnet(dm, {.identifier = "ALARM1", .bezeichnung = "Test", .aktiv = true});
     EXPECT_EQ(row("telnet", tn, "IDENTIFIER, quote(REGEX), CHECKINTERVAL, CHECKRETRYWAIT"), "ALARM1|''|0|0");
@@ -447,22 +447,21 @@ TEST_F(SourceTableTest, HttpTriggerMqttAndPowerSupplyRows) {
     h.aktiv = true;
     h.check_interval = 3600;
     h.check_retrywait = 60;
-    h.httptriggerid = insert_db_httptrigger(dm, h);
-    EXPECT_EQ(row("httptrigger", h.httptriggerid,
-                  "PORT, BEZEICHNUNG, AKTIV, CHECKINTERVAL, CHECKRETRYWAIT, TIMEOUT"),
+    h.id = insert_db_httptrigger(dm, h);
+    EXPECT_EQ(row("httptrigger", h.id, "PORT, BEZEICHNUNG, AKTIV, CHECKINTERVAL, CHECKRETRYWAIT, TIMEOUT"),
               "07|Tor|1|3600|60|0");
     EXPECT_EQ(insert_db_httptrigger(dm, h), 0);
     EXPECT_EQ(new_log_lines(), 1);
     h.port = "12";
     h.aktiv = false;
     update_db_httptrigger(dm, h);
-    EXPECT_EQ(row("httptrigger", h.httptriggerid, "PORT, AKTIV"), "12|0");
-    update_db_httptrigger_aktiv(dm, h.httptriggerid, true);
-    const int hl = insert_db_httptrigger_api(dm, group_link("KEYA000001", "FW", "Tor"), h.httptriggerid);
+    EXPECT_EQ(row("httptrigger", h.id, "PORT, AKTIV"), "12|0");
+    update_db_httptrigger_aktiv(dm, h.id, true);
+    const int hl = insert_db_httptrigger_api(dm, group_link("KEYA000001", "FW", "Tor"), h.id);
     EXPECT_EQ(row("api_httptrigger", hl, "DELAY"), "0");
     EXPECT_TRUE(update_db_httptrigger_api(dm, group_link("KEYA000001", "FW", "Tor", 9), hl));
     EXPECT_EQ(row("api_httptrigger", hl, "DELAY"), "9");
-    delete_db_httptrigger(dm, h.httptriggerid);
+    delete_db_httptrigger(dm, h.id);
 
     // Two rows may watch one topic; the update writes REGEX and PARAMETER from the record.
     TmqttData m;
@@ -473,44 +472,43 @@ TEST_F(SourceTableTest, HttpTriggerMqttAndPowerSupplyRows) {
     m.comparevalue = "100";
     m.aktiv = true;
     m.check_interval = 5;
-    m.mqttid = insert_db_mqtt(dm, m);
-    EXPECT_GT(insert_db_mqtt(dm, m), m.mqttid);
-    EXPECT_EQ(row("mqtt", m.mqttid,
+    m.id = insert_db_mqtt(dm, m);
+    EXPECT_GT(insert_db_mqtt(dm, m), m.id);
+    EXPECT_EQ(row("mqtt", m.id,
                   "TOPIC, TYP, COMPARETYP, COMPAREVALUE, quote(REGEX), quote(PARAMETER), "
                   "CHECKINTERVAL, AKTIV"),
               "haus/pegel|2|3|100|''|''|5|1");
-    exec(db, QStringLiteral("UPDATE mqtt SET REGEX = 'x', PARAMETER = 'y' WHERE ID = %1").arg(m.mqttid));
+    exec(db, QStringLiteral("UPDATE mqtt SET REGEX = 'x', PARAMETER = 'y' WHERE ID = %1").arg(m.id));
     // The stored row is read back whole, with what no dialog shows.
-    const std::optional<TmqttData> stored = get_db_mqtt(dm, m.mqttid);
+    const std::optional<TmqttData> stored = get_db_mqtt(dm, m.id);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(QStringList({stored->topic, stored->comparevalue, stored->regex, stored->parameter}),
               QStringList({"haus/pegel", "100", "x", "y"}));
     EXPECT_EQ(std::vector<int>({stored->typ, stored->comparetyp, stored->check_interval, stored->aktiv}),
               std::vector<int>({2, 3, 5, 1}));
-    EXPECT_FALSE(get_db_mqtt(dm, m.mqttid + 100).has_value());
+    EXPECT_FALSE(get_db_mqtt(dm, m.id + 100).has_value());
     m.comparevalue = "200";
     update_db_mqtt(dm, m);
-    EXPECT_EQ(row("mqtt", m.mqttid, "COMPAREVALUE, quote(REGEX), quote(PARAMETER)"), "200|''|''");
-    const int ml = insert_db_mqtt_api(dm, group_link("KEYA000001", "FW", ""), m.mqttid);
+    EXPECT_EQ(row("mqtt", m.id, "COMPAREVALUE, quote(REGEX), quote(PARAMETER)"), "200|''|''");
+    const int ml = insert_db_mqtt_api(dm, group_link("KEYA000001", "FW", ""), m.id);
     EXPECT_TRUE(update_db_mqtt_api(dm, group_link("KEYA000001", "FW", "", 3), ml));
-    EXPECT_EQ(insert_db_mqtt_api(dm, group_link("KEYA000001", "FW", ""), m.mqttid), 0);
-    const int ml2 = insert_db_mqtt_api(dm, group_link("KEYA000001", "FW2", ""), m.mqttid);
+    EXPECT_EQ(insert_db_mqtt_api(dm, group_link("KEYA000001", "FW", ""), m.id), 0);
+    const int ml2 = insert_db_mqtt_api(dm, group_link("KEYA000001", "FW2", ""), m.id);
     EXPECT_FALSE(update_db_mqtt_api(dm, group_link("KEYA000001", "FW", ""), ml2)); // would double the first
     EXPECT_EQ(new_log_lines(), 2);
-    delete_db_mqtt(dm, m.mqttid);
-    EXPECT_EQ(row("mqtt", m.mqttid, "ID"), "");
+    delete_db_mqtt(dm, m.id);
+    EXPECT_EQ(row("mqtt", m.id, "ID"), "");
 
     const int mains =
         insert_db_battery(dm, TBatteryData{.bezeichnung = "Netzbetrieb", .typ = -20, .aktiv = true});
     EXPECT_EQ(insert_db_battery(dm, TBatteryData{.bezeichnung = "noch einmal", .typ = -20, .aktiv = true}),
               0);
     const int low = insert_db_battery(dm, TBatteryData{.bezeichnung = "30 %", .typ = 30, .aktiv = true});
-    update_db_battery(dm, TBatteryData{.batteryid = low,
-                                       .bezeichnung = "30 %",
-                                       .typ = -20,
-                                       .aktiv = true}); // the type of another row
+    update_db_battery(
+        dm,
+        TBatteryData{.id = low, .bezeichnung = "30 %", .typ = -20, .aktiv = true}); // the type of another row
     EXPECT_EQ(new_log_lines(), 2);
-    update_db_battery(dm, TBatteryData{.batteryid = low, .bezeichnung = "40 %", .typ = 40});
+    update_db_battery(dm, TBatteryData{.id = low, .bezeichnung = "40 %", .typ = 40});
     update_db_battery_aktiv(dm, mains, false);
     EXPECT_EQ(rows(db, "SELECT TYP || ':' || AKTIV FROM battery ORDER BY ID"),
               (QStringList{"-20:0", "40:0"}));

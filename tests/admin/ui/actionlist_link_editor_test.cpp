@@ -144,7 +144,7 @@ TEST_F(ActionListLinkEditorTest, AFailedInsertAddsNoNodeAndSaysSo) {
 TEST_F(ActionListLinkEditorTest, EditingALinkChangesListAndFlagOfRowAndNode) {
     TTreeDataClass input;
     input.Fsource = K::dsMQTT;
-    input.Fmqtt_id = 5;
+    input.record<TmqttData>().id = 5;
     ctx.tree().select(&input);
     answer("Tor", true);
     commands.commands(K::dsMQTT)->new_actionlist_link();

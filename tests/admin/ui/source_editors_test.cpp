@@ -2,6 +2,7 @@
 // rows, driven through FakeAdminContext with a selected node: dialogs answered as the modal widget,
 // boxes and questions through the message-box hooks, results read from the SQLite file.
 
+#include "admin/db/const_mqtt.h"
 #include "admin/db/unit_db_action.h"
 #include "admin/db/unit_db_battery.h"
 #include "admin/db/unit_db_httptrigger.h"
@@ -191,7 +192,7 @@ TEST_F(SourceEditorsTest, DeleteQuestionsByLinkCountAndYesRemovesLinksRowAndNode
              for (int i = 0; i < links; ++i)
                  insert_db_melder_api(t.ctx.dm(), link_to(QStringLiteral("G%1").arg(i)), id);
              t.select_node(TInternDataSource::dsMELDER, [id](TTreeDataClass& n) {
-                 n.Fmelderid = id;
+                 n.record<TMelderData>().id = id;
                  n.Fbezeichnung = "Halle";
              });
          },
@@ -205,7 +206,7 @@ TEST_F(SourceEditorsTest, DeleteQuestionsByLinkCountAndYesRemovesLinksRowAndNode
              for (int i = 0; i < links; ++i)
                  insert_db_battery_api(t.ctx.dm(), link_to(QStringLiteral("G%1").arg(i)), id);
              t.select_node(TInternDataSource::dsBATTERY, [id](TTreeDataClass& n) {
-                 n.Fbatteryid = id;
+                 n.record<TBatteryData>().id = id;
                  n.Fbezeichnung = "Akku";
              });
          },
@@ -221,8 +222,7 @@ TEST_F(SourceEditorsTest, DeleteQuestionsByLinkCountAndYesRemovesLinksRowAndNode
              for (int i = 0; i < links; ++i)
                  insert_db_httptrigger_api(t.ctx.dm(), link_to(QStringLiteral("G%1").arg(i)), id);
              t.select_node(TInternDataSource::dsHTTPTRIGGER, [id](TTreeDataClass& n) {
-                 n.Fhttptrigger_id = id;
-                 n.Fhttptrigger_port = "07";
+                 n.Frecord = THttpTriggerData{.id = id, .port = "07"};
                  n.Fbezeichnung = "Tor";
              });
          },
@@ -236,8 +236,7 @@ TEST_F(SourceEditorsTest, DeleteQuestionsByLinkCountAndYesRemovesLinksRowAndNode
              for (int i = 0; i < links; ++i)
                  insert_db_mqtt_api(t.ctx.dm(), link_to(QStringLiteral("G%1").arg(i)), id);
              t.select_node(TInternDataSource::dsMQTT, [id](TTreeDataClass& n) {
-                 n.Fmqtt_id = id;
-                 n.Fmqtt_topic = "haus/pegel";
+                 n.Frecord = TmqttData{.id = id, .topic = "haus/pegel"};
              });
          },
          [](TAdminContext& c) { TMqttEditor(c).mqtt_delete(); }, 3,
@@ -296,8 +295,8 @@ TEST_F(SourceEditorsTest, UntouchedHttpTriggerStoresPort00AndASecondGetsTheNotSa
               QStringList{"1|00|0|0|1"});
     ASSERT_EQ(ctx.tree().added().size(), 1u);
     const TTreeDataClass& node = *ctx.tree().added().front();
-    EXPECT_EQ(node.Fhttptrigger_id, 1);
-    EXPECT_EQ(node.Fhttptrigger_port, "00");
+    EXPECT_EQ(node.record<THttpTriggerData>().id, 1);
+    EXPECT_EQ(node.record<THttpTriggerData>().port, "00");
     EXPECT_TRUE(node.Fis_aktiv && node.Fisfolder);
     EXPECT_TRUE(boxes.isEmpty());
 
@@ -432,9 +431,8 @@ TEST_F(SourceEditorsTest, PowerSupplyTypeOpensOnItsEntryAndNewOnesOnMains) {
 
     const int id = insert_db_battery(ctx.dm(), {.bezeichnung = "Halb", .typ = 30, .aktiv = true});
     select_node(TInternDataSource::dsBATTERY, [id](TTreeDataClass& n) {
-        n.Fbatteryid = id;
+        n.Frecord = TBatteryData{.id = id, .typ = 30};
         n.Fbezeichnung = "Halb";
-        n.Fbattery_typ = 30;
         n.Fis_aktiv = true;
     });
     answer_dialog<Tfrm_battery>([](Tfrm_battery& d) {
@@ -459,11 +457,8 @@ TEST_F(SourceEditorsTest, MqttTypeZeroOpensOnStringAndSavesAsOneKeepingRegexAndP
                        "WHERE ID = %1")
             .arg(id));
     TTreeDataClass& node = select_node(TInternDataSource::dsMQTT, [&](TTreeDataClass& n) {
-        n.Fmqtt_id = id;
+        n.Frecord = TmqttData{.id = id, .topic = "haus/pegel", .comparevalue = "100", .check_interval = 300};
         n.Fbezeichnung = "Pegel";
-        n.Fmqtt_topic = "haus/pegel";
-        n.Fmqtt_comparevalue = "100";
-        n.Fcheckinterval = 300;
     });
     answer_dialog<Tfrm_mqtt>([](Tfrm_mqtt& d) {
         EXPECT_EQ(d.cmb_typ->currentText(), "String");
@@ -478,8 +473,8 @@ TEST_F(SourceEditorsTest, MqttTypeZeroOpensOnStringAndSavesAsOneKeepingRegexAndP
                            "WHERE ID = %1")
                 .arg(id)),
         "1|1|200|^a(b)|p=1|300");
-    EXPECT_EQ(node.Fmqtt_typ, 1);
-    EXPECT_EQ(node.Fmqtt_comparevalue, "200");
+    EXPECT_EQ(node.record<TmqttData>().typ, 1);
+    EXPECT_EQ(node.record<TmqttData>().comparevalue, "200");
     EXPECT_TRUE(boxes.isEmpty());
 }
 
@@ -502,7 +497,7 @@ TEST_F(SourceEditorsTest, FailedInsertsAddNoNode) {
     ASSERT_EQ(ctx.tree().added().size(), 2u);
     EXPECT_EQ(ctx.tree().added()[0]->record<TTelnetData>().id, 1);
     EXPECT_EQ(ctx.tree().added()[0]->record<TTelnetData>().identifier, "ALARM1");
-    EXPECT_EQ(ctx.tree().added()[1]->Fbatteryid, 1);
+    EXPECT_EQ(ctx.tree().added()[1]->record<TBatteryData>().id, 1);
     EXPECT_EQ(rows("SELECT ID, IDENTIFIER FROM telnet"), QStringList{"1|ALARM1"});
     EXPECT_EQ(rows("SELECT ID, TYP FROM battery"), QStringList{"1|-20"});
 }
@@ -547,10 +542,8 @@ TEST_F(SourceEditorsTest, StoredValuesNoListOffersAreKept) {
     trigger.check_retrywait = 100000;
     const int tid = insert_db_httptrigger(ctx.dm(), trigger);
     select_node(TInternDataSource::dsHTTPTRIGGER, [tid](TTreeDataClass& n) {
-        n.Fhttptrigger_id = tid;
-        n.Fhttptrigger_port = "05";
-        n.Fcheckinterval = 90;
-        n.Fcheckretrywait = 100000;
+        n.Frecord =
+            THttpTriggerData{.id = tid, .port = "05", .check_interval = 90, .check_retrywait = 100000};
     });
     answer_dialog<Tfrm_httptrigger>([](Tfrm_httptrigger& d) {
         EXPECT_EQ(d.cmb_pocsag_check_intervall->currentIndex(), -1);
@@ -566,10 +559,8 @@ TEST_F(SourceEditorsTest, StoredValuesNoListOffersAreKept) {
         "Tor|05|90|100000");
 
     const int bid = insert_db_battery(ctx.dm(), {.bezeichnung = "Alt", .typ = 55, .aktiv = true});
-    select_node(TInternDataSource::dsBATTERY, [bid](TTreeDataClass& n) {
-        n.Fbatteryid = bid;
-        n.Fbattery_typ = 55;
-    });
+    select_node(TInternDataSource::dsBATTERY,
+                [bid](TTreeDataClass& n) { n.Frecord = TBatteryData{.id = bid, .typ = 55}; });
     answer_dialog<Tfrm_battery>([](Tfrm_battery& d) {
         EXPECT_EQ(d.cmb_battery_typ->currentIndex(), -1);
         d.btn_ok->click();
@@ -615,9 +606,9 @@ TEST_F(SourceEditorsTest, QualifyAndPagerReceiverRowsAreCreatedAndEdited) {
               QStringList{"1|Halle|*|;|1|1|1"});
     ASSERT_EQ(ctx.tree().added().size(), 2u);
     TTreeDataClass& melder = *ctx.tree().added()[1];
-    EXPECT_EQ(melder.Fmelderid, 1);
-    EXPECT_EQ(melder.Fmelder_kennung, "*");
-    EXPECT_EQ(melder.Fmelder_port, 1);
+    EXPECT_EQ(melder.record<TMelderData>().id, 1);
+    EXPECT_EQ(melder.record<TMelderData>().kennung, "*");
+    EXPECT_EQ(melder.record<TMelderData>().port, 1);
     ctx.tree().select(&melder);
     answer_dialog<Tfrm_melder>([](Tfrm_melder& d) {
         EXPECT_EQ(d.edt_delimiter->text(), ";");
@@ -626,7 +617,7 @@ TEST_F(SourceEditorsTest, QualifyAndPagerReceiverRowsAreCreatedAndEdited) {
     });
     TMelderEditor(ctx).melder_edit();
     EXPECT_EQ(row("SELECT KENNUNG, DELIMITER, TYP, PORT FROM melder WHERE ID = 1"), "123|;|1|1");
-    EXPECT_EQ(melder.Fmelder_kennung, "123");
+    EXPECT_EQ(melder.record<TMelderData>().kennung, "123");
     EXPECT_TRUE(boxes.isEmpty());
 }
 
@@ -663,6 +654,92 @@ TEST_F(SourceEditorsTest, EditorListRegistersTheKindsAsTheTreeDispatchesThem) {
     });
     commands.commands(TInternDataSource::dsTELNET)->double_click();
     EXPECT_TRUE(opened);
+}
+
+// The dialogs of pager receivers, power-supply events, HTTP triggers and MQTT inputs give their
+// record back whole and store what was typed.
+TEST(SourceRecordDialogs, GiveTheirRecordBackAndStoreWhatWasTyped) {
+    {
+        SCOPED_TRACE("melder");
+        const TMelderData sample{.id = 7,
+                                 .bezeichnung = "Halle",
+                                 .regex = "r",
+                                 .kennung = "*",
+                                 .delimiter = ";",
+                                 .typ = 1,
+                                 .port = 3,
+                                 .is_editmode = true,
+                                 .aktiv = true};
+        TMelderData typed = sample;
+        typed.kennung = "123";
+        typed.delimiter = "#";
+        typed.aktiv = false;
+        check_record_dialog<Tfrm_melder, TMelderData>([] { return std::make_unique<Tfrm_melder>(nullptr); },
+                                                      sample,
+                                                      [](Tfrm_melder& d) {
+                                                          d.edt_kennung->setText("123");
+                                                          d.edt_delimiter->setText("#");
+                                                          d.chb_melder_aktiv->setChecked(false);
+                                                      },
+                                                      typed);
+    }
+    {
+        SCOPED_TRACE("battery");
+        const TBatteryData sample{.id = 4, .bezeichnung = "Akku", .typ = 30, .aktiv = true};
+        check_record_dialog<Tfrm_battery, TBatteryData>(
+            [] { return std::make_unique<Tfrm_battery>(nullptr); }, sample,
+            [](Tfrm_battery& d) {
+                d.edt_bezeichnung->setText("Netz");
+                choose(d.cmb_battery_typ, "Netzbetrieb");
+                d.chb_battery_aktiv->setChecked(false);
+            },
+            TBatteryData{.id = 4, .bezeichnung = "Netz", .typ = -20, .aktiv = false});
+    }
+    {
+        SCOPED_TRACE("httptrigger");
+        const THttpTriggerData sample{.id = 2,
+                                      .port = "42",
+                                      .bezeichnung = "Tor",
+                                      .regex = "r",
+                                      .aktiv = true,
+                                      .check_interval = 7200,
+                                      .check_retrywait = 10800};
+        THttpTriggerData typed = sample;
+        typed.port = "07";
+        typed.check_interval = 0;
+        check_record_dialog<Tfrm_httptrigger, THttpTriggerData>(
+            [] { return std::make_unique<Tfrm_httptrigger>(nullptr); }, sample,
+            [](Tfrm_httptrigger& d) {
+                choose(d.cmb_port, "07");
+                choose(d.cmb_pocsag_check_intervall, "Deaktiviert");
+            },
+            typed);
+    }
+    {
+        SCOPED_TRACE("mqtt");
+        const TmqttData sample{.id = 5,
+                               .bezeichnung = "Pegel",
+                               .topic = "haus/pegel",
+                               .typ = TMqttTyp[1].id,
+                               .comparetyp = TMqttOperand[2].id,
+                               .comparevalue = "100",
+                               .regex = "x",
+                               .aktiv = true,
+                               .parameter = "p=1",
+                               .check_interval = 7200,
+                               .check_retrywait = 10800};
+        TmqttData typed = sample;
+        typed.topic = "haus/tor";
+        typed.typ = TMqttTyp[0].id;
+        typed.comparevalue = "200";
+        check_record_dialog<Tfrm_mqtt, TmqttData>([] { return std::make_unique<Tfrm_mqtt>(nullptr); }, sample,
+                                                  [](Tfrm_mqtt& d) {
+                                                      d.edt_topic->setText("haus/tor");
+                                                      d.cmb_typ->setCurrentIndex(0);
+                                                      d.edt_comparevalue->setText("200");
+                                                  },
+                                                  typed);
+    }
 }
 
 } // namespace

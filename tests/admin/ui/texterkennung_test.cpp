@@ -6,6 +6,7 @@
 #include "admin/ui/editors/texterkennung/frm_texterkennung.h"
 #include "admin/ui/editors/texterkennung/texterkennung_editor.h"
 #include "modal_answer.h"
+#include "record_dialog_check.h"
 #include "recorded_boxes.h"
 #include "tests/common/schema/schema_test_util.h"
 #include "tests/support/fake_admin_context.h"
@@ -48,7 +49,7 @@ protected:
     TTreeDataClass* add_brand_node() {
         auto node = std::make_unique<TTreeDataClass>();
         node->Fsource = TInternDataSource::dsTE;
-        node->Fte_id = 6;
+        node->record<TTexterkennungData>().id = 6;
         node->Fbezeichnung = "Brand";
         node->Fnachricht = "te";
         return context.tree().add_child(nullptr, std::move(node));
@@ -82,21 +83,21 @@ TEST_F(TexterkennungTest, DialogWithoutTypesCannotBeAcceptedAndListsTypesByName)
     dialog.FormShow();
     EXPECT_TRUE(dialog.btn_ok->isEnabled());
     EXPECT_EQ(dialog.cmb_texterkennung_typ->currentText(), "alarm");
-    dialog.data_record.typid = 4;
+    dialog.data.typid = 4;
     dialog.FormShow();
     EXPECT_EQ(dialog.cmb_texterkennung_typ->currentText(), "Zeile");
     // A type no longer listed is shown as none and kept.
-    dialog.data_record.typid = 77;
+    dialog.data.typid = 77;
     dialog.FormShow();
     EXPECT_EQ(dialog.cmb_texterkennung_typ->currentIndex(), -1);
     dialog.btn_okClick();
-    EXPECT_EQ(dialog.data_record.typid, 77);
+    EXPECT_EQ(dialog.data.typid, 77);
 }
 
 TEST_F(TexterkennungTest, SearchTextAndExpressionClearEachOther) {
     Tfrm_texterkennung dialog(context.dm());
-    dialog.data_record.searchtext = "Einsatz";
-    dialog.data_record.regex = "^E:.*";
+    dialog.data.searchtext = "Einsatz";
+    dialog.data.regex = "^E:.*";
     dialog.FormShow();
     EXPECT_EQ(dialog.edt_searchtext->text(), "");
     EXPECT_EQ(dialog.edt_regex->text(), "^E:.*");
@@ -156,11 +157,12 @@ TEST_F(TexterkennungTest, NewStoresTheRowAndAddsItsNodeCancelStoresNothing) {
     EXPECT_EQ(context.tree().calls(), QStringList{"add_child folder"});
     EXPECT_EQ(node.Fsource, TInternDataSource::dsTE);
     EXPECT_TRUE(node.Fisfolder);
-    EXPECT_EQ(node.Fte_id, id.toInt());
+    const TTexterkennungData& row = node.record<TTexterkennungData>();
+    EXPECT_EQ(row.id, id.toInt());
     EXPECT_EQ(node.Fbezeichnung, "Brand");
-    EXPECT_EQ(node.Fte_typid, 5);
-    EXPECT_EQ(node.Fte_regex, "B[0-9]");
-    EXPECT_TRUE(node.Fte_ersetzen);
+    EXPECT_EQ(row.typid, 5);
+    EXPECT_EQ(row.regex, "B[0-9]");
+    EXPECT_TRUE(row.ersetzen);
     EXPECT_TRUE(node.Fis_aktiv);
     EXPECT_TRUE(boxes.isEmpty());
 }
@@ -173,10 +175,8 @@ TEST_F(TexterkennungTest, EditShowsTheNodeAndWritesRowAndNode) {
     node.Fsource = TInternDataSource::dsTE;
     node.Fisfolder = true;
     node.Fnachricht = "te";
-    node.Fte_id = 8;
+    node.Frecord = TTexterkennungData{.id = 8, .bezeichnung = "alt", .typid = 5, .searchtext = "Suche"};
     node.Fbezeichnung = "alt";
-    node.Fte_typid = 5;
-    node.Fte_searchtext = "Suche";
     context.tree().select(&node);
 
     const auto answer = answer_modal<Tfrm_texterkennung>([](Tfrm_texterkennung& d) {
@@ -193,7 +193,7 @@ TEST_F(TexterkennungTest, EditShowsTheNodeAndWritesRowAndNode) {
     EXPECT_EQ(rows("SELECT BEZEICHNUNG, TYPID, SEARCHTEXT, AKTIV FROM texterkennung WHERE ID = 8"),
               QStringList{"neu|3|Suche|1"});
     EXPECT_EQ(node.Fbezeichnung, "neu");
-    EXPECT_EQ(node.Fte_typid, 3);
+    EXPECT_EQ(node.record<TTexterkennungData>().typid, 3);
     EXPECT_TRUE(node.Fis_aktiv);
     EXPECT_EQ(context.tree().calls(), QStringList{"node_changed te"});
 }
@@ -261,6 +261,31 @@ TEST_F(TexterkennungTest, ARefusedDeleteKeepsTheNodeAndSaysNothingWasSaved) {
         EXPECT_EQ(rows("SELECT ID FROM texterkennung"), QStringList{"6"});
         EXPECT_FALSE(context.tree().calls().contains("remove_node te"));
     }
+}
+
+TEST_F(TexterkennungTest, DialogGivesItsRecordBackAndStoresWhatWasTyped) {
+    exec("INSERT INTO typ_texterkennung (ID, BEZEICHNUNG) VALUES (3, 'A'), (5, 'B')");
+    const TTexterkennungData sample{.id = 8,
+                                    .bezeichnung = "Brand",
+                                    .typid = 5,
+                                    .searchtext = "",
+                                    .regex = "B[0-9]",
+                                    .ersetzen = true,
+                                    .aktiv = true};
+    check_record_dialog<Tfrm_texterkennung, TTexterkennungData>(
+        [this] { return std::make_unique<Tfrm_texterkennung>(context.dm()); }, sample,
+        [](Tfrm_texterkennung& d) {
+            d.edt_searchtext->setText("Suche");
+            d.cmb_texterkennung_typ->setCurrentIndex(0);
+            d.chb_ersetzen_aktiv->setChecked(false);
+        },
+        TTexterkennungData{.id = 8,
+                           .bezeichnung = "Brand",
+                           .typid = 3,
+                           .searchtext = "Suche",
+                           .regex = "",
+                           .ersetzen = false,
+                           .aktiv = true});
 }
 
 } // namespace

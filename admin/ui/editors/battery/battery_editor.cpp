@@ -7,23 +7,6 @@
 #include "admin/ui/base/source_editing.h"
 #include "admin/ui/editors/battery/frm_battery.h"
 
-namespace {
-
-void battery_to_node(const Tfrm_battery& dialog, TTreeDataClass& node) {
-    node.Fbezeichnung = dialog.bezeichnung;
-    node.Fbattery_typ = dialog.typ;
-    node.Fis_aktiv = dialog.aktiv;
-}
-
-TBatteryData battery_data(const Tfrm_battery& dialog) {
-    return {.batteryid = dialog.batteryid,
-            .bezeichnung = dialog.bezeichnung,
-            .typ = dialog.typ,
-            .aktiv = dialog.aktiv};
-}
-
-} // namespace
-
 TBatteryEditor::TBatteryEditor(TAdminContext& context) : context_(context) {}
 
 void TBatteryEditor::register_kinds(TKindCommands& commands) {
@@ -35,15 +18,11 @@ void TBatteryEditor::register_kinds(TKindCommands& commands) {
 
 void TBatteryEditor::battery_new() {
     Tfrm_battery dialog(context_.dialog_parent());
-    dialog.typ = -20;
-    dialog.aktiv = true;
-    run_source_new(
+    dialog.data.typ = -20;
+    dialog.data.aktiv = true;
+    run_record_new<TBatteryData>(
         context_, dialog, TInternDataSource::dsBATTERY,
-        [&] { return insert_db_battery(context_.dm(), battery_data(dialog)); },
-        [&](TTreeDataClass& node, int id) {
-            node.Fbatteryid = id;
-            battery_to_node(dialog, node);
-        });
+        [&](const TBatteryData& data) { return insert_db_battery(context_.dm(), data); });
 }
 
 void TBatteryEditor::battery_edit() {
@@ -51,13 +30,9 @@ void TBatteryEditor::battery_edit() {
     if (!node)
         return;
     Tfrm_battery dialog(context_.dialog_parent());
-    dialog.batteryid = node->Fbatteryid;
-    dialog.bezeichnung = node->Fbezeichnung;
-    dialog.typ = node->Fbattery_typ;
-    dialog.aktiv = node->Fis_aktiv;
-    run_source_edit(
-        context_, dialog, *node, [&] { return update_db_battery(context_.dm(), battery_data(dialog)); },
-        [&](TTreeDataClass& changed) { battery_to_node(dialog, changed); });
+    run_record_edit<TBatteryData>(context_, dialog, *node, [&](const TBatteryData& data) {
+        return update_db_battery(context_.dm(), data);
+    });
 }
 
 void TBatteryEditor::battery_delete() {
@@ -70,7 +45,7 @@ void TBatteryEditor::battery_delete() {
         QStringLiteral(" Vernüpfungen mit diesem Eintrag ["),
         QStringLiteral("Wollen Sie diesen Eintrag wirklich löschen?"),
     };
-    const int id = node->Fbatteryid;
+    const int id = node->record<TBatteryData>().id;
     run_source_delete(
         context_, *node, question, node->Fbezeichnung,
         [&] { return count_db_battery_api_with_batteryid(context_.dm(), id); },

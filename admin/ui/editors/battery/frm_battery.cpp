@@ -6,12 +6,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-Tfrm_battery::Tfrm_battery(QWidget* parent) : TRowDialog(parent, QStringLiteral("Batterieleistung")) {
-    edt_bezeichnung =
-        add_row(QStringLiteral("Bezeichnung"), new QLineEdit, QStringLiteral("edt_bezeichnung"));
-    cmb_battery_typ = add_row(QStringLiteral("Typ"), new QComboBox, QStringLiteral("cmb_battery_typ"));
-    chb_battery_aktiv =
-        add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), QStringLiteral("chb_battery_aktiv"));
+Tfrm_battery::Tfrm_battery(QWidget* parent)
+    : TRecordDialog(parent, "frm_battery", QStringLiteral("Batterieleistung")) {
+    edt_bezeichnung = add_row(QStringLiteral("Bezeichnung"), new QLineEdit, "edt_bezeichnung");
+    cmb_battery_typ = add_row(QStringLiteral("Typ"), new QComboBox, "cmb_battery_typ");
+    chb_battery_aktiv = add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), "chb_battery_aktiv");
     add_buttons();
     add_value_item(*cmb_battery_typ, QStringLiteral("Netzbetrieb"), -20);
     add_value_item(*cmb_battery_typ, QStringLiteral("Batteriebetrieb"), -10);
@@ -20,13 +19,13 @@ Tfrm_battery::Tfrm_battery(QWidget* parent) : TRowDialog(parent, QStringLiteral(
 }
 
 void Tfrm_battery::FormShow() {
-    edt_bezeichnung->setText(bezeichnung);
-    select_value(*cmb_battery_typ, typ);
-    chb_battery_aktiv->setChecked(aktiv);
+    edt_bezeichnung->setText(data.bezeichnung);
+    select_value(*cmb_battery_typ, data.typ);
+    chb_battery_aktiv->setChecked(data.aktiv);
 }
 
 void Tfrm_battery::copy_back() {
-    bezeichnung = edt_bezeichnung->text();
-    typ = value_or(*cmb_battery_typ, typ);
-    aktiv = chb_battery_aktiv->isChecked();
+    data.bezeichnung = edt_bezeichnung->text();
+    data.typ = value_or(*cmb_battery_typ, data.typ);
+    data.aktiv = chb_battery_aktiv->isChecked();
 }

@@ -6,16 +6,16 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-Tfrm_httptrigger::Tfrm_httptrigger(QWidget* parent) : TRowDialog(parent, QStringLiteral("HTTP-Trigger")) {
-    edt_bezeichnung =
-        add_row(QStringLiteral("Bezeichnung"), new QLineEdit, QStringLiteral("edt_bezeichnung"));
-    cmb_port = add_row(QStringLiteral("Port"), new QComboBox, QStringLiteral("cmb_port"));
+Tfrm_httptrigger::Tfrm_httptrigger(QWidget* parent)
+    : TRecordDialog(parent, "frm_httptrigger", QStringLiteral("HTTP-Trigger")) {
+    edt_bezeichnung = add_row(QStringLiteral("Bezeichnung"), new QLineEdit, "edt_bezeichnung");
+    cmb_port = add_row(QStringLiteral("Port"), new QComboBox, "cmb_port");
     chb_httptrigger_aktiv =
-        add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), QStringLiteral("chb_httptrigger_aktiv"));
+        add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), "chb_httptrigger_aktiv");
     cmb_pocsag_check_intervall =
-        add_row(QStringLiteral("Prüfintervall"), new QComboBox, QStringLiteral("cmb_pocsag_check_intervall"));
-    cmb_pocsag_check_doppelalarm = add_row(QStringLiteral("Prüfdoppelalarm"), new QComboBox,
-                                           QStringLiteral("cmb_pocsag_check_doppelalarm"));
+        add_row(QStringLiteral("Prüfintervall"), new QComboBox, "cmb_pocsag_check_intervall");
+    cmb_pocsag_check_doppelalarm =
+        add_row(QStringLiteral("Prüfdoppelalarm"), new QComboBox, "cmb_pocsag_check_doppelalarm");
     add_buttons();
     for (int n = 0; n <= 99; ++n)
         cmb_port->addItem(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));

@@ -1,20 +1,18 @@
 #pragma once
 
 #include "admin/db/unit_db_httptrigger.h"
-#include "admin/ui/base/row_dialog.h"
+#include "admin/ui/base/record_dialog.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
 // "HTTP-Trigger": one trigger row (name, port "00" to "99", switch, test interval, repeat wait).
-class Tfrm_httptrigger : public TRowDialog {
+class Tfrm_httptrigger : public TRecordDialog<THttpTriggerData> {
     Q_OBJECT
 public:
     // FormCreate: fills the port, test-interval and repeat lists.
     explicit Tfrm_httptrigger(QWidget* parent);
-
-    THttpTriggerData data;
 
     QLineEdit* edt_bezeichnung = nullptr;
     QComboBox* cmb_port = nullptr;

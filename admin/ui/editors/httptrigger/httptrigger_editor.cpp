@@ -7,18 +7,6 @@
 #include "admin/ui/base/source_editing.h"
 #include "admin/ui/editors/httptrigger/frm_httptrigger.h"
 
-namespace {
-
-void trigger_to_node(const THttpTriggerData& data, TTreeDataClass& node) {
-    node.Fhttptrigger_port = data.port.left(2);
-    node.Fis_aktiv = data.aktiv;
-    node.Fbezeichnung = data.bezeichnung;
-    node.Fcheckinterval = data.check_interval;
-    node.Fcheckretrywait = data.check_retrywait;
-}
-
-} // namespace
-
 THttpTriggerEditor::THttpTriggerEditor(TAdminContext& context) : context_(context) {}
 
 void THttpTriggerEditor::register_kinds(TKindCommands& commands) {
@@ -31,14 +19,9 @@ void THttpTriggerEditor::register_kinds(TKindCommands& commands) {
 void THttpTriggerEditor::httptrigger_new() {
     Tfrm_httptrigger dialog(context_.dialog_parent());
     dialog.data.aktiv = true;
-    run_source_new(
+    run_record_new<THttpTriggerData>(
         context_, dialog, TInternDataSource::dsHTTPTRIGGER,
-        [&] { return insert_db_httptrigger(context_.dm(), dialog.data); },
-        [&](TTreeDataClass& node, int id) {
-            node.Fhttptrigger_id = id;
-            node.Fregex = dialog.data.regex;
-            trigger_to_node(dialog.data, node);
-        });
+        [&](const THttpTriggerData& data) { return insert_db_httptrigger(context_.dm(), data); });
 }
 
 void THttpTriggerEditor::httptrigger_edit() {
@@ -46,16 +29,9 @@ void THttpTriggerEditor::httptrigger_edit() {
     if (!node)
         return;
     Tfrm_httptrigger dialog(context_.dialog_parent());
-    THttpTriggerData& data = dialog.data;
-    data.httptriggerid = node->Fhttptrigger_id;
-    data.port = node->Fhttptrigger_port.left(2);
-    data.aktiv = node->Fis_aktiv;
-    data.bezeichnung = node->Fbezeichnung;
-    data.check_interval = node->Fcheckinterval;
-    data.check_retrywait = node->Fcheckretrywait;
-    run_source_edit(
-        context_, dialog, *node, [&] { return update_db_httptrigger(context_.dm(), data); },
-        [&](TTreeDataClass& changed) { trigger_to_node(data, changed); });
+    run_record_edit<THttpTriggerData>(context_, dialog, *node, [&](const THttpTriggerData& data) {
+        return update_db_httptrigger(context_.dm(), data);
+    });
 }
 
 void THttpTriggerEditor::httptrigger_delete() {
@@ -69,9 +45,10 @@ void THttpTriggerEditor::httptrigger_delete() {
         QStringLiteral(" Vernüpfungen mit diesem Eingang ["),
         QStringLiteral("Wollen Sie diesen Eingang wirklich löschen?"),
     };
-    const int id = node->Fhttptrigger_id;
+    const THttpTriggerData trigger = node->record<THttpTriggerData>();
+    const int id = trigger.id;
     run_source_delete(
-        context_, *node, question, node->Fhttptrigger_port,
+        context_, *node, question, trigger.port,
         [&] { return count_db_httptrigger_api_with_httptriggerid(context_.dm(), id); },
         [&] {
             return delete_db_httptrigger_api_with_httptriggerid(context_.dm(), id) &&

@@ -6,14 +6,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-Tfrm_melder::Tfrm_melder(QWidget* parent) : TRowDialog(parent, QStringLiteral("Melder")) {
-    edt_bezeichnung =
-        add_row(QStringLiteral("Bezeichnung"), new QLineEdit, QStringLiteral("edt_bezeichnung"));
-    cmb_melder_typ = add_row(QStringLiteral("Typ"), new QComboBox, QStringLiteral("cmb_melder_typ"));
-    edt_delimiter = add_row(QStringLiteral("Trennzeichen"), new QLineEdit, QStringLiteral("edt_delimiter"));
-    edt_kennung = add_row(QStringLiteral("Kennung"), new QLineEdit, QStringLiteral("edt_kennung"));
-    chb_melder_aktiv =
-        add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), QStringLiteral("chb_melder_aktiv"));
+Tfrm_melder::Tfrm_melder(QWidget* parent) : TRecordDialog(parent, "frm_melder", QStringLiteral("Melder")) {
+    edt_bezeichnung = add_row(QStringLiteral("Bezeichnung"), new QLineEdit, "edt_bezeichnung");
+    cmb_melder_typ = add_row(QStringLiteral("Typ"), new QComboBox, "cmb_melder_typ");
+    edt_delimiter = add_row(QStringLiteral("Trennzeichen"), new QLineEdit, "edt_delimiter");
+    edt_kennung = add_row(QStringLiteral("Kennung"), new QLineEdit, "edt_kennung");
+    chb_melder_aktiv = add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), "chb_melder_aktiv");
     add_buttons();
     add_value_item(*cmb_melder_typ, QStringLiteral("Swissphone"), 1);
 }

@@ -7,20 +7,6 @@
 #include "admin/ui/base/source_editing.h"
 #include "admin/ui/editors/melder/frm_melder.h"
 
-namespace {
-
-// The node's copies of the row's values (the ID aside).
-void melder_to_node(const TMelderData& data, TTreeDataClass& node) {
-    node.Fbezeichnung = data.bezeichnung;
-    node.Fmelder_kennung = data.kennung;
-    node.Fmelder_delimiter = data.delimiter;
-    node.Fmelder_typ = data.typ;
-    node.Fmelder_port = data.port;
-    node.Fis_aktiv = data.aktiv;
-}
-
-} // namespace
-
 TMelderEditor::TMelderEditor(TAdminContext& context) : context_(context) {}
 
 void TMelderEditor::register_kinds(TKindCommands& commands) {
@@ -36,13 +22,9 @@ void TMelderEditor::melder_new() {
     dialog.data.typ = 1;
     dialog.data.port = 1;
     dialog.data.aktiv = true;
-    run_source_new(
-        context_, dialog, TInternDataSource::dsMELDER,
-        [&] { return insert_db_melder(context_.dm(), dialog.data); },
-        [&](TTreeDataClass& node, int id) {
-            node.Fmelderid = id;
-            melder_to_node(dialog.data, node);
-        });
+    run_record_new<TMelderData>(context_, dialog, TInternDataSource::dsMELDER, [&](const TMelderData& data) {
+        return insert_db_melder(context_.dm(), data);
+    });
 }
 
 void TMelderEditor::melder_edit() {
@@ -50,17 +32,9 @@ void TMelderEditor::melder_edit() {
     if (!node)
         return;
     Tfrm_melder dialog(context_.dialog_parent());
-    TMelderData& data = dialog.data;
-    data.melderid = node->Fmelderid;
-    data.bezeichnung = node->Fbezeichnung;
-    data.kennung = node->Fmelder_kennung;
-    data.delimiter = node->Fmelder_delimiter;
-    data.typ = node->Fmelder_typ;
-    data.port = node->Fmelder_port;
-    data.aktiv = node->Fis_aktiv;
-    run_source_edit(
-        context_, dialog, *node, [&] { return update_db_melder(context_.dm(), data); },
-        [&](TTreeDataClass& changed) { melder_to_node(data, changed); });
+    run_record_edit<TMelderData>(context_, dialog, *node, [&](const TMelderData& data) {
+        return update_db_melder(context_.dm(), data);
+    });
 }
 
 void TMelderEditor::melder_delete() {
@@ -73,7 +47,7 @@ void TMelderEditor::melder_delete() {
         QStringLiteral(" Vernüpfungen mit diesem Melder ["),
         QStringLiteral("Wollen Sie diese Melder wirklich löschen?"),
     };
-    const int id = node->Fmelderid;
+    const int id = node->record<TMelderData>().id;
     run_source_delete(
         context_, *node, question, node->Fbezeichnung,
         [&] { return count_db_melder_api_with_melderid(context_.dm(), id); },

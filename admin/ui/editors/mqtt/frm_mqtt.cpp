@@ -23,19 +23,17 @@ void select_value_or_first(QComboBox& list, int value) {
 
 } // namespace
 
-Tfrm_mqtt::Tfrm_mqtt(QWidget* parent) : TRowDialog(parent, QStringLiteral("MQTT")) {
-    edt_bezeichnung =
-        add_row(QStringLiteral("Bezeichnung"), new QLineEdit, QStringLiteral("edt_bezeichnung"));
-    edt_topic = add_row(QStringLiteral("Topic"), new QLineEdit, QStringLiteral("edt_topic"));
-    cmb_typ = add_row(QStringLiteral("Typ"), new QComboBox, QStringLiteral("cmb_typ"));
-    cmb_comparetyp = add_row(QStringLiteral("Operand"), new QComboBox, QStringLiteral("cmb_comparetyp"));
-    edt_comparevalue = add_row(QStringLiteral("Wert"), new QLineEdit, QStringLiteral("edt_comparevalue"));
-    chb_mqtt_aktiv =
-        add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), QStringLiteral("chb_mqtt_aktiv"));
+Tfrm_mqtt::Tfrm_mqtt(QWidget* parent) : TRecordDialog(parent, "frm_mqtt", QStringLiteral("MQTT")) {
+    edt_bezeichnung = add_row(QStringLiteral("Bezeichnung"), new QLineEdit, "edt_bezeichnung");
+    edt_topic = add_row(QStringLiteral("Topic"), new QLineEdit, "edt_topic");
+    cmb_typ = add_row(QStringLiteral("Typ"), new QComboBox, "cmb_typ");
+    cmb_comparetyp = add_row(QStringLiteral("Operand"), new QComboBox, "cmb_comparetyp");
+    edt_comparevalue = add_row(QStringLiteral("Wert"), new QLineEdit, "edt_comparevalue");
+    chb_mqtt_aktiv = add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), "chb_mqtt_aktiv");
     cmb_mqtt_check_intervall =
-        add_row(QStringLiteral("Prüfintervall"), new QComboBox, QStringLiteral("cmb_mqtt_check_intervall"));
-    cmb_mqtt_check_doppelalarm = add_row(QStringLiteral("Prüfdoppelalarm"), new QComboBox,
-                                         QStringLiteral("cmb_mqtt_check_doppelalarm"));
+        add_row(QStringLiteral("Prüfintervall"), new QComboBox, "cmb_mqtt_check_intervall");
+    cmb_mqtt_check_doppelalarm =
+        add_row(QStringLiteral("Prüfdoppelalarm"), new QComboBox, "cmb_mqtt_check_doppelalarm");
     add_buttons();
     fill_mqtt_list(*cmb_typ, TMqttTyp);
     fill_mqtt_list(*cmb_comparetyp, TMqttOperand);

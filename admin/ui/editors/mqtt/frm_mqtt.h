@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/db/unit_db_mqtt.h"
-#include "admin/ui/base/row_dialog.h"
+#include "admin/ui/base/record_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -9,13 +9,11 @@ class QLineEdit;
 
 // "MQTT": one MQTT input row. REGEX and PARAMETER of the record are shown nowhere and stay as the
 // handler passed them.
-class Tfrm_mqtt : public TRowDialog {
+class Tfrm_mqtt : public TRecordDialog<TmqttData> {
     Q_OBJECT
 public:
     // FormCreate: fills the type and operand lists, then the test-interval and repeat lists.
     explicit Tfrm_mqtt(QWidget* parent);
-
-    TmqttData data;
 
     QLineEdit* edt_bezeichnung = nullptr;
     QLineEdit* edt_topic = nullptr;

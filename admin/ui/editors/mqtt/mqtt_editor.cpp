@@ -12,21 +12,6 @@
 
 #include <optional>
 
-namespace {
-
-void mqtt_to_node(const TmqttData& data, TTreeDataClass& node) {
-    node.Fmqtt_topic = data.topic;
-    node.Fmqtt_typ = data.typ;
-    node.Fmqtt_comparetyp = data.comparetyp;
-    node.Fmqtt_comparevalue = data.comparevalue;
-    node.Fis_aktiv = data.aktiv;
-    node.Fbezeichnung = data.bezeichnung;
-    node.Fcheckinterval = data.check_interval;
-    node.Fcheckretrywait = data.check_retrywait;
-}
-
-} // namespace
-
 TMqttEditor::TMqttEditor(TAdminContext& context) : context_(context) {}
 
 void TMqttEditor::register_kinds(TKindCommands& commands) {
@@ -39,27 +24,18 @@ void TMqttEditor::register_kinds(TKindCommands& commands) {
 void TMqttEditor::mqtt_new() {
     Tfrm_mqtt dialog(context_.dialog_parent());
     dialog.data.aktiv = true;
-    run_source_new(
-        context_, dialog, TInternDataSource::dsMQTT,
-        [&] { return insert_db_mqtt(context_.dm(), dialog.data); },
-        [&](TTreeDataClass& node, int id) {
-            node.Fmqtt_id = id;
-            node.Fregex = dialog.data.regex;
-            mqtt_to_node(dialog.data, node);
-        });
+    run_record_new<TmqttData>(context_, dialog, TInternDataSource::dsMQTT,
+                              [&](const TmqttData& data) { return insert_db_mqtt(context_.dm(), data); });
 }
 
 void TMqttEditor::mqtt_edit() {
     TTreeDataClass* node = context_.overview_tree().selected_node();
     if (!node)
         return;
-    Tfrm_mqtt dialog(context_.dialog_parent());
-    TmqttData& data = dialog.data;
-    data.mqttid = node->Fmqtt_id;
     // The row as stored keeps what the dialog does not show; without it nothing is written.
     std::optional<TmqttData> stored;
     try {
-        stored = get_db_mqtt(context_.dm(), data.mqttid);
+        stored = get_db_mqtt(context_.dm(), node->record<TmqttData>().id);
     } catch (const TDatabaseError& error) {
         log_db_error(error.message());
     }
@@ -67,19 +43,12 @@ void TMqttEditor::mqtt_edit() {
         show_edit_error(context_.dialog_parent());
         return;
     }
-    data.regex = stored->regex;
-    data.parameter = stored->parameter;
-    data.topic = node->Fmqtt_topic;
-    data.typ = node->Fmqtt_typ;
-    data.comparetyp = node->Fmqtt_comparetyp;
-    data.comparevalue = node->Fmqtt_comparevalue;
-    data.aktiv = node->Fis_aktiv;
-    data.bezeichnung = node->Fbezeichnung;
-    data.check_interval = node->Fcheckinterval;
-    data.check_retrywait = node->Fcheckretrywait;
-    run_source_edit(
-        context_, dialog, *node, [&] { return update_db_mqtt(context_.dm(), data); },
-        [&](TTreeDataClass& changed) { mqtt_to_node(data, changed); });
+    TmqttData& held = node->record<TmqttData>();
+    held.regex = stored->regex;
+    held.parameter = stored->parameter;
+    Tfrm_mqtt dialog(context_.dialog_parent());
+    run_record_edit<TmqttData>(context_, dialog, *node,
+                               [&](const TmqttData& data) { return update_db_mqtt(context_.dm(), data); });
 }
 
 void TMqttEditor::mqtt_delete() {
@@ -92,9 +61,10 @@ void TMqttEditor::mqtt_delete() {
         QStringLiteral(" Vernüpfungen mit diesem Topic ["),
         QStringLiteral("Wollen Sie das Topic wirklich löschen?"),
     };
-    const int id = node->Fmqtt_id;
+    const TmqttData row = node->record<TmqttData>();
+    const int id = row.id;
     run_source_delete(
-        context_, *node, question, node->Fmqtt_topic,
+        context_, *node, question, row.topic,
         [&] { return count_db_mqtt_api_with_mqttid(context_.dm(), id); },
         [&] {
             return delete_db_mqtt_api_with_mqttid(context_.dm(), id) && delete_db_mqtt(context_.dm(), id);

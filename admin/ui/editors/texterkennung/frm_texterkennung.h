@@ -1,28 +1,23 @@
 #pragma once
 
 #include "admin/db/unit_db_texterkennung.h"
-
-#include <QDialog>
+#include "admin/ui/base/record_dialog.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class TDM1;
 
 // "Texterkennung": one text recognition. The type list is read from the database when the dialog
 // is created; while it is empty "übernehmen" stays disabled, so no recognition is stored before a
-// type exists. The caller fills data_record, shows the dialog modally and reads data_record back
-// after "übernehmen".
-class Tfrm_texterkennung : public QDialog {
+// type exists.
+class Tfrm_texterkennung : public TRecordDialog<TTexterkennungData> {
     Q_OBJECT
 public:
     explicit Tfrm_texterkennung(TDM1& dm, QWidget* parent = nullptr);
 
-    // Copies data_record into the controls (also when the dialog is shown).
-    void FormShow();
-    // Copies the controls into data_record ("übernehmen", before the dialog accepts).
-    void btn_okClick();
+    // The record into the controls.
+    void FormShow() override;
 
     QLineEdit* edt_bezeichnung = nullptr;
     QComboBox* cmb_texterkennung_typ = nullptr;
@@ -30,14 +25,11 @@ public:
     QLineEdit* edt_searchtext = nullptr;
     QLineEdit* edt_regex = nullptr;
     QCheckBox* chb_ersetzen_aktiv = nullptr;
-    QPushButton* btn_cancel = nullptr;
-    QPushButton* btn_ok = nullptr;
 
     bool is_editmode = false;
-    TTexterkennungData data_record;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void copy_back() override;
 
 private:
     void FormCreate(TDM1& dm);

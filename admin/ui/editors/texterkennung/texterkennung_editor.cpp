@@ -10,16 +10,6 @@
 
 namespace {
 
-// The node's copies of a recognition's row.
-void write_node(TTreeDataClass& node, const TTexterkennungData& d) {
-    node.Fbezeichnung = d.bezeichnung;
-    node.Fte_searchtext = tree_short_string(d.searchtext);
-    node.Fte_regex = tree_short_string(d.regex);
-    node.Fte_typid = d.typid;
-    node.Fte_ersetzen = d.ersetzen;
-    node.Fis_aktiv = d.aktiv;
-}
-
 const TDeleteQuestion kDeleteQuestion{
     .none_opening = QStringLiteral("Wollen Sie diesen Eintrag ["),
     .one_opening = QStringLiteral("Es ist eine Verknüpfung mit diesem Eintrag ["),
@@ -38,14 +28,10 @@ void TTexterkennungEditor::register_kinds(TKindCommands& commands) {
 
 void TTexterkennungEditor::texterkennung_new() {
     Tfrm_texterkennung dialog(context_.dm(), context_.dialog_parent());
-    dialog.data_record.aktiv = true;
-    run_source_new(
+    dialog.data.aktiv = true;
+    run_record_new<TTexterkennungData>(
         context_, dialog, TInternDataSource::dsTE,
-        [&] { return insert_db_texterkennung(context_.dm(), dialog.data_record); },
-        [&](TTreeDataClass& node, int id) {
-            node.Fte_id = id;
-            write_node(node, dialog.data_record);
-        });
+        [&](const TTexterkennungData& data) { return insert_db_texterkennung(context_.dm(), data); });
 }
 
 void TTexterkennungEditor::texterkennung_edit() {
@@ -53,24 +39,16 @@ void TTexterkennungEditor::texterkennung_edit() {
     if (!node)
         return;
     Tfrm_texterkennung dialog(context_.dm(), context_.dialog_parent());
-    TTexterkennungData& d = dialog.data_record;
-    d.id = node->Fte_id;
-    d.aktiv = node->Fis_aktiv;
-    d.bezeichnung = node->Fbezeichnung;
-    d.searchtext = node->Fte_searchtext;
-    d.regex = node->Fte_regex;
-    d.ersetzen = node->Fte_ersetzen;
-    d.typid = node->Fte_typid;
-    run_source_edit(
-        context_, dialog, *node, [&] { return update_db_texterkennung(context_.dm(), d); },
-        [&](TTreeDataClass& edited) { write_node(edited, d); });
+    run_record_edit<TTexterkennungData>(context_, dialog, *node, [&](const TTexterkennungData& data) {
+        return update_db_texterkennung(context_.dm(), data);
+    });
 }
 
 void TTexterkennungEditor::texterkennung_delete() {
     TTreeDataClass* node = context_.overview_tree().selected_node();
     if (!node)
         return;
-    const int id = node->Fte_id;
+    const int id = node->record<TTexterkennungData>().id;
     TDM1& dm = context_.dm();
     run_source_delete(
         context_, *node, kDeleteQuestion, node->Fbezeichnung,
