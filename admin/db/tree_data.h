@@ -72,10 +72,7 @@ public:
     qint32 Fapiid = 0;
     QString Fapikey;         // short
     QString Fgruppenkuerzel; // short
-    QString Fregex; // short
     qint32 Factionlistid = 0;
-    qint32 Fcheckinterval = 0;
-    qint32 Fcheckretrywait = 0;
     qint32 Fdelay = 0;
     qint32 Ftv_id = 0;
     QString Fbezeichnung;
