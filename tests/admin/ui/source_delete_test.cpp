@@ -21,22 +21,24 @@ protected:
         node.Fisfolder = true;
         node.Fsource = TInternDataSource::dsPOCSAG;
         node.Fnachricht = QStringLiteral("source");
-        node.Fric = QStringLiteral("1234567");
-        node.Fricid = insert_db_pocsag(context.dm(), {.ric = node.Fric, .sub = QStringLiteral("*")});
-        ASSERT_GT(node.Fricid, 0);
+        TPocsagData& row = node.record<TPocsagData>();
+        row.ric = QStringLiteral("1234567");
+        row.sub = QStringLiteral("*");
+        row.id = insert_db_pocsag(context.dm(), row);
+        ASSERT_GT(row.id, 0);
         for (const char* key : {"KEYA000001", "KEYB000002"}) {
             TZuordnungData link;
             link.apikey = QString::fromLatin1(key);
             link.gruppenkuerzel = QStringLiteral("G");
-            ASSERT_GT(insert_db_pocsag_api(context.dm(), link, node.Fricid), 0);
+            ASSERT_GT(insert_db_pocsag_api(context.dm(), link, node.record<TPocsagData>().id), 0);
         }
         context.tree().select(&node);
     }
 
     bool remove() {
-        const int id = node.Fricid;
+        const int id = node.record<TPocsagData>().id;
         return run_source_delete(
-            context, node, kQuestion, node.Fric,
+            context, node, kQuestion, node.record<TPocsagData>().ric,
             [&] { return count_db_pocsag_api_with_pocsagid(context.dm(), id); },
             [&] {
                 return delete_db_pocsag_api_with_pocsagid(context.dm(), id) &&
