@@ -44,21 +44,6 @@ void fill_texts(QComboBox& list, const QStringList& texts) {
         list.addItem(text, text);
 }
 
-void fill_interval_list(QComboBox& list, bool with_hours) {
-    if (with_hours)
-        fill_check_retrywait_list(list);
-    else
-        fill_check_interval_list(list);
-}
-
 void select_value(QComboBox& list, const QVariant& value) {
     list.setCurrentIndex(list.findData(value));
-}
-
-QString selected_text_value(const QComboBox& list, const QString& stored) {
-    return text_value_or(list, stored);
-}
-
-int selected_int_value(const QComboBox& list, int stored) {
-    return value_or(list, stored);
 }

@@ -28,12 +28,6 @@ QComboBox* new_list(QWidget* parent, const char* name);
 QStringList hex_digit_texts();
 // One entry per text, each text its own value.
 void fill_texts(QComboBox& list, const QStringList& texts);
-// "Deaktiviert" (0), then "n Min" (n * 60) for n = 1 to 120 and, with hours, "n Stunden" (n * 3600)
-// for n = 3 to 48.
-void fill_interval_list(QComboBox& list, bool with_hours);
 
 // Selects the first entry whose value is `value`; none when no entry carries it.
 void select_value(QComboBox& list, const QVariant& value);
-// The selected entry's value, or `stored` when nothing is selected.
-QString selected_text_value(const QComboBox& list, const QString& stored);
-int selected_int_value(const QComboBox& list, int stored);

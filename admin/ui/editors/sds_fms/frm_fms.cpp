@@ -1,5 +1,6 @@
 #include "admin/ui/editors/sds_fms/frm_fms.h"
 
+#include "admin/ui/base/value_list.h"
 #include "admin/ui/editors/sds_fms/dialog_lists.h"
 
 #include <QCheckBox>
@@ -61,8 +62,8 @@ void Tfrm_fms::FormCreate() {
         fill_texts(*list, digits);
         list->setCurrentIndex(0);
     }
-    fill_interval_list(*cmb_fms_check_intervall, false);
-    fill_interval_list(*cmb_fms_check_doppelalarm, true);
+    fill_check_interval_list(*cmb_fms_check_intervall);
+    fill_check_retrywait_list(*cmb_fms_check_doppelalarm);
     cmb_fms_typ->addItem(QStringLiteral("Status Fzg-Update"), 0);
     cmb_fms_typ->addItem(QStringLiteral("Status Alarm-Auslösung"), 2);
     cmb_fms_typ->addItem(QStringLiteral("Textübertragung"), 1);
@@ -90,7 +91,7 @@ void Tfrm_fms::FormShow() {
 }
 
 int Tfrm_fms::selected_typ() const {
-    return selected_int_value(*cmb_fms_typ, shown_typ_);
+    return value_or(*cmb_fms_typ, shown_typ_);
 }
 
 void Tfrm_fms::update_typ_controls() {
@@ -114,12 +115,12 @@ void Tfrm_fms::copy_back() {
     data.bezeichnung = edt_bezeichnung->text();
     QString code;
     for (int i = 0; i < kCodeLength; ++i)
-        code += selected_text_value(*cmb_kennung[size_t(i)], shown_kennung_.mid(i, 1));
+        code += text_value_or(*cmb_kennung[size_t(i)], shown_kennung_.mid(i, 1));
     data.kennung = code.left(kCodeLength);
     data.issi = edt_issi->text().trimmed().left(kCodeLength);
     data.typ = selected_typ();
-    data.status = selected_text_value(*cmb_fms_status, shown_status_);
+    data.status = text_value_or(*cmb_fms_status, shown_status_);
     data.regex = edt_regex->text();
-    data.check_interval = selected_int_value(*cmb_fms_check_intervall, data.check_interval);
-    data.check_retrywait = selected_int_value(*cmb_fms_check_doppelalarm, data.check_retrywait);
+    data.check_interval = value_or(*cmb_fms_check_intervall, data.check_interval);
+    data.check_retrywait = value_or(*cmb_fms_check_doppelalarm, data.check_retrywait);
 }

@@ -1,6 +1,7 @@
 #include "admin/ui/editors/sds_fms/frm_sds.h"
 
 #include "admin/db/dm1.h"
+#include "admin/ui/base/value_list.h"
 #include "admin/ui/editors/sds_fms/dialog_lists.h"
 
 #include <QCheckBox>
@@ -131,7 +132,7 @@ void Tfrm_sds::FormShow() {
 }
 
 int Tfrm_sds::selected_typ() const {
-    return selected_int_value(*cmb_sds_typ, shown_record_.typ);
+    return value_or(*cmb_sds_typ, shown_record_.typ);
 }
 
 void Tfrm_sds::update_typ_controls() {
@@ -149,20 +150,19 @@ void Tfrm_sds::update_typ_controls() {
 
 void Tfrm_sds::copy_back() {
     data.bezeichnung = edt_bezeichnung->text();
-    data.service = selected_text_value(*cmb_service, shown_record_.service);
-    data.protocol = selected_text_value(*cmb_protocol, shown_record_.protocol);
+    data.service = text_value_or(*cmb_service, shown_record_.service);
+    data.protocol = text_value_or(*cmb_protocol, shown_record_.protocol);
     data.calling_identity_type =
-        selected_text_value(*cmb_calling_identity_type, shown_record_.calling_identity_type);
-    data.called_identity_type =
-        selected_text_value(*cmb_called_identity_type, shown_record_.called_identity_type);
+        text_value_or(*cmb_calling_identity_type, shown_record_.calling_identity_type);
+    data.called_identity_type = text_value_or(*cmb_called_identity_type, shown_record_.called_identity_type);
     data.calling_identity = edt_calling_identity->text();
     data.called_identity = edt_called_identity->text();
     data.aktiv = chb_sds_aktiv->isChecked();
     data.typ = selected_typ();
-    data.status = selected_text_value(*cmb_sds_status, shown_record_.status);
+    data.status = text_value_or(*cmb_sds_status, shown_record_.status);
     if (!cmb_se_reject->isHidden()) {
-        data.se_id_reject = selected_int_value(*cmb_se_reject, shown_record_.se_id_reject);
-        data.se_id_require = selected_int_value(*cmb_se_require, shown_record_.se_id_require);
-        data.se_id_replace = selected_int_value(*cmb_se_replace, shown_record_.se_id_replace);
+        data.se_id_reject = value_or(*cmb_se_reject, shown_record_.se_id_reject);
+        data.se_id_require = value_or(*cmb_se_require, shown_record_.se_id_require);
+        data.se_id_replace = value_or(*cmb_se_replace, shown_record_.se_id_replace);
     }
 }
