@@ -14,6 +14,11 @@
 #include <QThread>
 
 int main(int argc, char** argv) {
+    // Without TZ, glibc looks at /etc/localtime again for every local time it works out, a few
+    // dozen times per alarm, and its threads wait on each other for it. With TZ naming the file it
+    // is read once; a zone chosen for the machine later applies from the next start. A TZ given
+    // in the environment is kept.
+    setenv("TZ", ":/etc/localtime", 0);
     const TProgramArgs pa = program_args(argc, argv);
     const TCommandLine cl = read_command_line(pa, QStringLiteral("the alarm service"));
     if (!cl.error.isEmpty())

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -60,10 +61,16 @@ const std::pair<const char*, QString T::*> kTextFields[] = {
 // The spool outlives versions: the action and the application are stored by their words.
 const char* kApplications[] = {"bvwins", "alarmierung"};
 
+// One use of a kept statement: afterwards it is reset and its values unbound, ready for the next.
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt); }
+    explicit Statement(sqlite3_stmt* kept) : stmt(kept) {}
+    ~Statement() {
+        if (stmt) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 };
@@ -117,8 +124,9 @@ TBVHTTP_Spool::~TBVHTTP_Spool() {
 }
 
 void TBVHTTP_Spool::close_locked() {
-    sqlite3_finalize(m_journal_insert);
-    m_journal_insert = nullptr;
+    for (const auto& [sql, statement] : m_statements)
+        sqlite3_finalize(statement);
+    m_statements.clear();
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -190,7 +198,7 @@ bool TBVHTTP_Spool::open(const QString& path, QString& error, QString* moved_to)
         return true;
     m_db = open_spool_file(path, error);
     if (m_db || !QFileInfo::exists(path))
-        return m_db && prepare_locked(error);
+        return m_db != nullptr;
     const QString aside = move_aside(path);
     if (aside.isEmpty()) {
         error += QStringLiteral(", nicht verschiebbar: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
@@ -199,17 +207,25 @@ bool TBVHTTP_Spool::open(const QString& path, QString& error, QString* moved_to)
     if (moved_to)
         *moved_to = aside;
     m_db = open_spool_file(path, error);
-    return m_db && prepare_locked(error);
+    return m_db != nullptr;
 }
 
-// The statements kept for the life of the connection.
-bool TBVHTTP_Spool::prepare_locked(QString& error) {
-    if (sqlite3_prepare_v2(m_db, "INSERT INTO journal (ACCEPTED_MS, KIND, TELEGRAM) VALUES (?, ?, ?)", -1,
-                           &m_journal_insert, nullptr) == SQLITE_OK)
-        return true;
-    error = last_error(m_db);
-    close_locked();
-    return false;
+// Each statement is prepared once and kept for the life of the connection: an alarm's commit
+// then costs no parsing.
+sqlite3_stmt* TBVHTTP_Spool::statement_locked(const char* sql) {
+    const auto kept = m_statements.find(std::string_view(sql));
+    if (kept != m_statements.end())
+        return kept->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return nullptr;
+    m_statements.emplace(sql, statement);
+    return statement;
+}
+
+bool TBVHTTP_Spool::exec_locked(const char* sql) {
+    const Statement statement(statement_locked(sql));
+    return statement.stmt && sqlite3_step(statement.stmt) == SQLITE_DONE;
 }
 
 bool TBVHTTP_Spool::isOpen() const {
@@ -223,35 +239,40 @@ bool TBVHTTP_Spool::add(TBVHTTP_QueueObject& request, qint64 now_ms, QString& er
 
 namespace {
 
-bool exec(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+// A pragma takes effect when its statement is prepared, so it is never kept.
+void set_synchronous(sqlite3* db, bool full) {
+    sqlite3_exec(db, full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr,
+                 nullptr);
 }
 
+} // namespace
+
 // Every statement of one transaction; false at the first that fails.
-bool write_rows(sqlite3* db, const std::vector<std::pair<TBVHTTP_QueueObject*, QByteArray>>& rows,
-                const std::vector<qint64>& done, qint64 now_ms, std::vector<qint64>& ids) {
-    Statement insert(db, "INSERT INTO spool (CREATED_MS, REQUEST) VALUES (?, ?)");
-    Statement erase(db, "DELETE FROM journal WHERE ID = ?");
+bool TBVHTTP_Spool::write_rows_locked(const std::vector<std::pair<TBVHTTP_QueueObject*, QByteArray>>& rows,
+                                      const std::vector<qint64>& done, qint64 now_ms,
+                                      std::vector<qint64>& ids) {
+    const Statement insert(statement_locked("INSERT INTO spool (CREATED_MS, REQUEST) VALUES (?, ?)"));
+    const Statement erase(statement_locked("DELETE FROM journal WHERE ID = ?"));
     if (!insert.stmt || !erase.stmt)
         return false;
     for (const auto& [request, text] : rows) {
         sqlite3_bind_int64(insert.stmt, 1, now_ms);
         sqlite3_bind_text(insert.stmt, 2, text.constData(), int(text.size()), SQLITE_STATIC);
-        if (sqlite3_step(insert.stmt) != SQLITE_DONE)
-            return false;
+        const bool inserted = sqlite3_step(insert.stmt) == SQLITE_DONE;
         sqlite3_reset(insert.stmt);
-        ids.push_back(sqlite3_last_insert_rowid(db));
+        if (!inserted)
+            return false;
+        ids.push_back(sqlite3_last_insert_rowid(m_db));
     }
     for (const qint64 id : done) {
         sqlite3_bind_int64(erase.stmt, 1, id);
-        if (sqlite3_step(erase.stmt) != SQLITE_DONE)
-            return false;
+        const bool erased = sqlite3_step(erase.stmt) == SQLITE_DONE;
         sqlite3_reset(erase.stmt);
+        if (!erased)
+            return false;
     }
     return true;
 }
-
-} // namespace
 
 bool TBVHTTP_Spool::commit(const std::vector<TBVHTTP_QueueObject*>& requests, qint64 now_ms, QString& error) {
     return write(requests, now_ms, error, true);
@@ -281,31 +302,26 @@ bool TBVHTTP_Spool::write(const std::vector<TBVHTTP_QueueObject*>& requests, qin
         done.swap(m_journal_done);
     const bool synced = !rows.empty();
     if (synced)
-        exec(m_db, "PRAGMA synchronous=FULL");
+        set_synchronous(m_db, true);
     std::vector<qint64> ids;
     const bool written =
-        exec(m_db, "BEGIN IMMEDIATE") && write_rows(m_db, rows, done, now_ms, ids) && exec(m_db, "COMMIT");
+        exec_locked("BEGIN IMMEDIATE") && write_rows_locked(rows, done, now_ms, ids) && exec_locked("COMMIT");
     if (!written) {
         error = last_error(m_db);
-        exec(m_db, "ROLLBACK");
+        if (!sqlite3_get_autocommit(m_db))
+            exec_locked("ROLLBACK");
     }
     if (synced)
-        exec(m_db, "PRAGMA synchronous=NORMAL");
+        set_synchronous(m_db, false);
     if (!written) {
         m_journal_done.insert(m_journal_done.end(), done.begin(), done.end());
         return false;
     }
-    m_synced_commits += synced ? 1 : 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i].first->spool_id = ids[i];
         rows[i].first->created_ms = now_ms;
     }
     return true;
-}
-
-int TBVHTTP_Spool::synced_commits() const {
-    std::lock_guard lock(m_mutex);
-    return m_synced_commits;
 }
 
 void TBVHTTP_Spool::remove(qint64 spool_id) {
@@ -317,7 +333,7 @@ int TBVHTTP_Spool::run_on_row(const char* sql, qint64 id) {
     std::lock_guard lock(m_mutex);
     if (!m_db)
         return 0;
-    Statement statement(m_db, sql);
+    const Statement statement(statement_locked(sql));
     if (!statement.stmt)
         return 0;
     if (id != 0)
@@ -330,7 +346,7 @@ std::vector<TBVHTTP_Spool::TEntry> TBVHTTP_Spool::entries() {
     std::lock_guard lock(m_mutex);
     if (!m_db)
         return result;
-    Statement select(m_db, "SELECT ID, CREATED_MS, REQUEST FROM spool ORDER BY ID");
+    const Statement select(statement_locked("SELECT ID, CREATED_MS, REQUEST FROM spool ORDER BY ID"));
     while (select.stmt && sqlite3_step(select.stmt) == SQLITE_ROW) {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(select.stmt, 2));
         const QByteArray text(data, sqlite3_column_bytes(select.stmt, 2));
@@ -354,14 +370,16 @@ int TBVHTTP_Spool::count() {
 qint64 TBVHTTP_Spool::journal_add(const QString& kind, const QByteArray& telegram, qint64 now_ms) {
     const QByteArray word = kind.toUtf8();
     std::lock_guard lock(m_mutex);
-    if (!m_journal_insert)
+    if (!m_db)
         return 0;
-    sqlite3_bind_int64(m_journal_insert, 1, now_ms);
-    sqlite3_bind_text(m_journal_insert, 2, word.constData(), int(word.size()), SQLITE_STATIC);
-    sqlite3_bind_text(m_journal_insert, 3, telegram.constData(), int(telegram.size()), SQLITE_STATIC);
-    const bool written = sqlite3_step(m_journal_insert) == SQLITE_DONE;
-    sqlite3_reset(m_journal_insert);
-    return written ? sqlite3_last_insert_rowid(m_db) : 0;
+    const Statement insert(
+        statement_locked("INSERT INTO journal (ACCEPTED_MS, KIND, TELEGRAM) VALUES (?, ?, ?)"));
+    if (!insert.stmt)
+        return 0;
+    sqlite3_bind_int64(insert.stmt, 1, now_ms);
+    sqlite3_bind_text(insert.stmt, 2, word.constData(), int(word.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert.stmt, 3, telegram.constData(), int(telegram.size()), SQLITE_STATIC);
+    return sqlite3_step(insert.stmt) == SQLITE_DONE ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
 void TBVHTTP_Spool::journal_done(qint64 journal_id) {
@@ -378,7 +396,8 @@ std::vector<TBVHTTP_Spool::TJournalEntry> TBVHTTP_Spool::journal_entries() {
     std::lock_guard lock(m_mutex);
     if (!m_db)
         return result;
-    Statement select(m_db, "SELECT ID, ACCEPTED_MS, KIND, TELEGRAM FROM journal ORDER BY ID");
+    const Statement select(
+        statement_locked("SELECT ID, ACCEPTED_MS, KIND, TELEGRAM FROM journal ORDER BY ID"));
     while (select.stmt && sqlite3_step(select.stmt) == SQLITE_ROW) {
         TJournalEntry entry;
         entry.id = sqlite3_column_int64(select.stmt, 0);

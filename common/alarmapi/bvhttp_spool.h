@@ -12,8 +12,11 @@
 #include "common/alarmapi/bvhttp_queue_object.h"
 
 #include <QString>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -42,8 +45,6 @@ public:
     // transaction synced once (a commit without requests is not synced). False with the reason
     // when nothing was written; the rows noted done stay noted for the next commit.
     bool commit(const std::vector<TBVHTTP_QueueObject*>& requests, qint64 now_ms, QString& error);
-    // Commits that were synced to the disk since the spool was opened.
-    int synced_commits() const;
     // Removes a row (0: nothing to do).
     void remove(qint64 spool_id);
 
@@ -77,15 +78,18 @@ private:
     void close_locked();
     bool write(const std::vector<TBVHTTP_QueueObject*>& requests, qint64 now_ms, QString& error,
                bool with_journal);
-    bool prepare_locked(QString& error);
+    sqlite3_stmt* statement_locked(const char* sql);
+    bool exec_locked(const char* sql);
+    bool write_rows_locked(const std::vector<std::pair<TBVHTTP_QueueObject*, QByteArray>>& rows,
+                           const std::vector<qint64>& done, qint64 now_ms, std::vector<qint64>& ids);
     // Runs one statement with the row ID bound (0: none); the first column of its first row as a
     // number, 0 without one.
     int run_on_row(const char* sql, qint64 id);
 
     mutable std::mutex m_mutex;
     sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_journal_insert = nullptr; // prepared once: a row per accepted telegram
-    std::vector<qint64> m_journal_done;       // noted done, deleted with the next commit
+    std::map<std::string, sqlite3_stmt*, std::less<>> m_statements; // by their SQL, kept while open
+    std::vector<qint64> m_journal_done; // noted done, deleted with the next commit
     int m_synced_commits = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "common/schema/database_error.h"
 #include "common/schema/db_values.h"
 #include "common/schema/sqlite_connection.h"
+#include "service/core/database/kept_statements.h"
 
 #include <QHash>
 #include <QMutex>
@@ -19,6 +20,14 @@ struct TDM_service::State {
     QString file;
     bool open = false;
     QHash<Qt::HANDLE, QString> connections; // thread -> its connection name
+    // connection name -> its kept statements, removed before the connection
+    QHash<QString, std::shared_ptr<TKeptStatements>> statements;
+
+    // Removes a connection with its statements.
+    void remove(const QString& name) {
+        statements.remove(name);
+        remove_sqlite_connection(name);
+    }
 };
 
 namespace {
@@ -53,7 +62,7 @@ private:
             const auto it = state->connections.constFind(self);
             if (it != state->connections.constEnd() && *it == entry.name) {
                 state->connections.erase(it);
-                remove_sqlite_connection(entry.name);
+                state->remove(entry.name);
             }
         }
         m_entries.clear();
@@ -70,18 +79,34 @@ private:
 
 thread_local TThreadConnections t_connections;
 
-QSqlQuery run(QSqlDatabase db, const QString& sql, const QVariantMap& params) {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw TDatabaseError(QStringLiteral("%1 [%2]").arg(sql_error_text(query.lastError()), sql));
+// Runs sql on the connection's kept statement for it (prepared on its first run): a placeholder
+// without a value this time is null, as in a statement prepared anew.
+QSqlQuery& run(TKeptStatements& kept, const QSqlDatabase& db, const QString& sql, const QVariantMap& params) {
+    TKeptQuery* statement = kept.find(sql);
+    if (!statement) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw TDatabaseError(QStringLiteral("%1 [%2]").arg(sql_error_text(query.lastError()), sql));
+        statement = &kept.keep(sql, std::move(query));
+    }
+    QStringList bound;
     for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
         const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
-        query.bindValue(key, db_bind_value(it.value()));
+        statement->query.bindValue(key, db_bind_value(it.value()));
+        bound.append(key);
     }
-    if (!query.exec())
-        throw TDatabaseError(QStringLiteral("%1 [%2]").arg(sql_error_text(query.lastError()), sql));
-    return query;
+    for (const QString& key : std::as_const(statement->bound))
+        if (!bound.contains(key))
+            statement->query.bindValue(key, QVariant());
+    statement->bound = bound;
+    if (!statement->query.exec()) {
+        const QString error =
+            QStringLiteral("%1 [%2]").arg(sql_error_text(statement->query.lastError()), sql);
+        kept.drop(sql);
+        throw TDatabaseError(error);
+    }
+    return statement->query;
 }
 
 } // namespace
@@ -121,7 +146,7 @@ void TDM_service::close() {
     {
         QMutexLocker lock(&m_state->mutex);
         for (const QString& name : std::as_const(m_state->connections))
-            remove_sqlite_connection(name);
+            m_state->remove(name);
         m_state->connections.clear();
         was_open = std::exchange(m_state->open, false);
     }
@@ -155,22 +180,37 @@ QSqlDatabase TDM_service::connection() {
     return db;
 }
 
+TKeptStatements& TDM_service::kept_statements(const QSqlDatabase& db) {
+    QMutexLocker lock(&m_state->mutex);
+    std::shared_ptr<TKeptStatements>& kept = m_state->statements[db.connectionName()];
+    if (!kept)
+        kept = std::make_shared<TKeptStatements>(db);
+    return *kept;
+}
+
 QList<QVariantMap> TDM_service::query(const QString& sql, const QVariantMap& params) {
     QMutexLocker dbLock(&m_dbLock);
-    QSqlQuery query = run(connection(), sql, params);
+    const QSqlDatabase db = connection();
+    TKeptStatements& kept = kept_statements(db);
+    const TReadSnapshot snapshot(kept);
+    QSqlQuery& query = run(kept, db, sql, params);
     QList<QVariantMap> rows;
+    const QSqlRecord record = query.record();
     while (query.next()) {
-        const QSqlRecord record = query.record();
         QVariantMap row;
         for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), record.value(i));
+            row.insert(record.fieldName(i), query.value(i));
         rows.append(row);
     }
+    query.finish();
     return rows;
 }
 
 int TDM_service::exec(const QString& sql, const QVariantMap& params) {
     QMutexLocker dbLock(&m_dbLock);
-    const QSqlQuery query = run(connection(), sql, params);
-    return query.numRowsAffected();
+    const QSqlDatabase db = connection();
+    QSqlQuery& query = run(kept_statements(db), db, sql, params);
+    const int changed = query.numRowsAffected();
+    query.finish();
+    return changed;
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class TKeptStatements;
+
 // The alarm service's access to the configuration database.
 //
 // QtSql connections belong to one thread, so every thread that uses the database gets its own
@@ -53,6 +55,9 @@ public:
     struct State;
 
 private:
+    // The statements kept for the calling thread's connection (db); under the database lock.
+    TKeptStatements& kept_statements(const QSqlDatabase& db);
+
     QRecursiveMutex m_dbLock;
     std::shared_ptr<State> m_state;
     std::function<void()> m_disconnected;

@@ -2,6 +2,7 @@
 // after the process that wrote it is gone; what is removed stays removed. The journal of accepted
 // telegrams beside it: its rows come back open until the commit that spools their requests.
 #include "common/alarmapi/bvhttp_spool.h"
+#include "tests/common/alarmapi/sync_count_vfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,13 +112,13 @@ TEST(AlarmApiSpool, RequestsComeBackWholeInOrderAfterReopening) {
         pause();
 }();
 
-// Requests written together are synced together: one synced commit per batch, however many
-// requests it holds; a commit that only ends journal rows is not synced (nothing of it must
-// survive a power cut: the telegram's replay finds nothing to send again). The journal rows noted
-// done go with the batch and not before it.
+// A batch of requests reaches the disk with one sync before commit() returns, whatever its size;
+// the journal rows noted done go in the same transaction. Journal rows alone, requests already
+// spooled and a commit of nothing but journal rows are not synced. Counted at SQLite's file layer.
 TEST(AlarmApiSpool, OneSyncPerBatchWithTheJournalRowsDoneInIt) {
     QTemporaryDir dir;
     const QString file = dir.filePath("bvhttp_spool.db");
+    const TSyncCountVfs disk;
     TBVHTTP_Spool spool;
     QString error;
     ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
@@ -133,29 +134,40 @@ TEST(AlarmApiSpool, OneSyncPerBatchWithTheJournalRowsDoneInIt) {
     std::vector<TBVHTTP_QueueObject*> batch;
     for (TBVHTTP_QueueObject& r : requests)
         batch.push_back(&r);
+    int syncs = disk.syncs();
     ASSERT_TRUE(spool.commit(batch, 1000, error)) << error.toStdString();
-    EXPECT_EQ(spool.synced_commits(), 1);
+    EXPECT_EQ(disk.syncs() - syncs, 1);
     EXPECT_EQ(spool.count(), 5);
+    EXPECT_EQ(spool.journal_count(), 1);
     for (const TBVHTTP_QueueObject& r : requests) {
         EXPECT_NE(r.spool_id, 0);
         EXPECT_EQ(r.created_ms, 1000);
         EXPECT_FALSE(r.Frequest_id.isEmpty());
     }
     // Already spooled: nothing written, nothing synced.
+    syncs = disk.syncs();
     ASSERT_TRUE(spool.commit(batch, 2000, error));
-    EXPECT_EQ(spool.synced_commits(), 1);
+    EXPECT_EQ(disk.syncs(), syncs);
     EXPECT_EQ(spool.count(), 5);
 
-    // A request written alone (another thread's) leaves the rows noted done to the commit of the
-    // requests they belong to.
+    // A request written alone (another thread's) is synced too and leaves the rows noted done to
+    // the commit of the requests they belong to.
     spool.journal_done(third);
     TBVHTTP_QueueObject single;
+    syncs = disk.syncs();
     ASSERT_TRUE(spool.add(single, 3000, error));
-    EXPECT_EQ(spool.synced_commits(), 2);
+    EXPECT_EQ(disk.syncs() - syncs, 1);
     EXPECT_EQ(spool.journal_count(), 1);
+    syncs = disk.syncs();
     ASSERT_TRUE(spool.commit({}, 4000, error));
-    EXPECT_EQ(spool.synced_commits(), 2);
+    EXPECT_EQ(disk.syncs(), syncs);
     EXPECT_EQ(spool.journal_count(), 0);
+    // The next batch again with one sync.
+    std::vector<TBVHTTP_QueueObject> more(3);
+    syncs = disk.syncs();
+    ASSERT_TRUE(spool.commit({&more[0], &more[1], &more[2]}, 5000, error));
+    EXPECT_EQ(disk.syncs() - syncs, 1);
+    EXPECT_EQ(spool.count(), 9);
 }
 
 // The open journal rows come back oldest first with their kind, text and time, also in the next

@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -218,6 +219,60 @@ TEST_F(TDMServiceTest, RestartedThreadOpensAndRemovesItsConnectionPerRun) {
     }
     EXPECT_EQ(QSet<QString>(runs.begin(), runs.end()).size(), 3);
     EXPECT_EQ(dm.query("SELECT count(*) AS N FROM remote_fms WHERE APIKEY = 'r'").first()["N"].toInt(), 3);
+}
+
+// Statements are kept prepared between runs; each run still answers as a statement prepared anew
+// would: after it failed, with a value left out, with a placeholder used twice, after another
+// program changed the schema, and after the database was opened on another file.
+TEST_F(TDMServiceTest, KeptStatementsServeEachRunAsANewOneWould) {
+    TDM_service dm;
+    dm.open(file, logger);
+    const auto other_program = [this](const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    const QString later = QStringLiteral("SELECT * FROM later WHERE ID = :id");
+    EXPECT_THROW(dm.query(later, {{":id", 1}}), TDatabaseError);
+    other_program(
+        "CREATE TABLE later (ID INTEGER PRIMARY KEY, NAME TEXT); INSERT INTO later VALUES (1, 'eins');");
+    ASSERT_EQ(dm.query(later, {{":id", 1}}).size(), 1);
+
+    const QString pair = QStringLiteral("SELECT :a AS A, :b AS B, :a + 1 AS C");
+    QVariantMap row = dm.query(pair, {{":a", 1}, {":b", 2}}).first();
+    EXPECT_EQ(row["A"].toInt(), 1);
+    EXPECT_EQ(row["B"].toInt(), 2);
+    EXPECT_EQ(row["C"].toInt(), 2);
+    row = dm.query(pair, {{":a", 5}}).first();
+    EXPECT_EQ(row["A"].toInt(), 5);
+    EXPECT_TRUE(row["B"].isNull());
+    EXPECT_EQ(row["C"].toInt(), 6);
+
+    // Another program adds a column: the kept statement's rows get it, nothing read past its end.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(dm.query(later, {{":id", 1}}).first().size(), 2);
+    other_program(
+        "ALTER TABLE later ADD COLUMN EXTRA TEXT DEFAULT 'neu'; ALTER TABLE later ADD COLUMN MORE INTEGER");
+    row = dm.query(later, {{":id", 1}}).first();
+    EXPECT_EQ(row.size(), 4);
+    EXPECT_EQ(row["NAME"].toString(), "eins");
+    EXPECT_EQ(row["EXTRA"].toString(), "neu");
+    EXPECT_EQ(dm.exec("UPDATE later SET MORE = :m WHERE ID = :id", {{":m", 7}, {":id", 1}}), 1);
+    EXPECT_EQ(dm.exec("UPDATE later SET MORE = :m WHERE ID = :id", {{":m", 8}, {":id", 2}}), 0);
+    EXPECT_EQ(dm.query(later, {{":id", 1}}).first()["MORE"].toInt(), 7);
+
+    // Opened on a copy: the same text answers from the copy's file.
+    const QString copy = dir.filePath(QStringLiteral("kopie.mdb"));
+    dm.exec(QStringLiteral("VACUUM INTO '%1'").arg(copy));
+    dm.exec("INSERT INTO later (ID, NAME) VALUES (2, 'zwei')");
+    const QString count = QStringLiteral("SELECT count(*) AS N FROM later");
+    EXPECT_EQ(dm.query(count).first()["N"].toInt(), 2);
+    dm.open(copy, logger);
+    EXPECT_EQ(dm.query(count).first()["N"].toInt(), 1);
+    dm.close();
+    EXPECT_TRUE(service_connections().isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// SQLite's own file layer with a count of its syncs: while an object lives, every connection opened
+// without a named layer goes through it, so a test sees how often a commit really reached the disk.
+
+struct sqlite3_vfs;
+
+class TSyncCountVfs {
+public:
+    TSyncCountVfs();
+    ~TSyncCountVfs();
+    TSyncCountVfs(const TSyncCountVfs&) = delete;
+    TSyncCountVfs& operator=(const TSyncCountVfs&) = delete;
+
+    // Syncs of any file (database, log) since the object was made.
+    int syncs() const;
+};
