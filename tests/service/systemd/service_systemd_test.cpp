@@ -166,9 +166,10 @@ TEST(ServiceSystemd, OlderConfigurationIsMigratedAndTheServiceBecomesReady) {
     ASSERT_TRUE(svc.start(QStringLiteral("[ipc]\naktiv=0\n")));
     EXPECT_TRUE(socket.receive().startsWith(QStringLiteral("READY=1")))
         << svc.logLines().join('\n').toStdString();
+    // The logging thread writes the check's line in its own time, perhaps after the readiness.
+    EXPECT_TRUE(svc.waitForLog(QRegularExpression(R"(DB quick_check \[.+\] ok \(\d+ ms\)$)")))
+        << svc.logLines().join('\n').toStdString();
     const QStringList lines = svc.logLines();
-    EXPECT_FALSE(lines.filter(QRegularExpression(R"(DB quick_check \[.+\] ok \(\d+ ms\)$)")).isEmpty())
-        << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("!!!")).isEmpty()) << lines.join('\n').toStdString();
     EXPECT_EQ(svc.stop(), 0);
     EXPECT_EQ(sqlite3_cli(file, QStringLiteral("SELECT name FROM sqlite_master WHERE name IN "
