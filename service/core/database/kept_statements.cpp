@@ -15,6 +15,14 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
     return statement;
 }
 
+// Runs a statement without rows (BEGIN, COMMIT) and makes it ready for the next run.
+void run_to_end(sqlite3_stmt* statement) {
+    if (!statement)
+        return;
+    sqlite3_step(statement);
+    sqlite3_reset(statement);
+}
+
 } // namespace
 
 TKeptStatements::TKeptStatements(const QSqlDatabase& db)
@@ -47,16 +55,6 @@ void TKeptStatements::drop(const QString& sql) {
     m_queries.remove(sql);
 }
 
-int TKeptStatements::step(sqlite3_stmt* statement) {
-    if (!statement)
-        return 0;
-    int value = 0;
-    if (sqlite3_step(statement) == SQLITE_ROW)
-        value = sqlite3_column_int(statement, 0);
-    sqlite3_reset(statement);
-    return value;
-}
-
 void TKeptStatements::begin_read() {
     if (!m_schema_version) {
         // No raw handle to check with: nothing is kept beyond one query.
@@ -64,9 +62,8 @@ void TKeptStatements::begin_read() {
         return;
     }
     m_began = false;
-    if (sqlite3_get_autocommit(m_db) && m_begin) {
-        sqlite3_step(m_begin);
-        sqlite3_reset(m_begin);
+    if (sqlite3_get_autocommit(m_db)) {
+        run_to_end(m_begin);
         m_began = !sqlite3_get_autocommit(m_db);
     }
     // Reading the version starts the snapshot: what follows sees this schema.
@@ -85,6 +82,6 @@ void TKeptStatements::begin_read() {
 
 void TKeptStatements::end_read() {
     if (m_began)
-        step(m_commit);
+        run_to_end(m_commit);
     m_began = false;
 }

@@ -44,9 +44,6 @@ public:
     void end_read();
 
 private:
-    // Runs one of the raw statements below to its end; the first column of its row, 0 without one.
-    int step(sqlite3_stmt* statement);
-
     static constexpr int kMaxKept = 64;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_begin = nullptr;

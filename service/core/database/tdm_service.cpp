@@ -15,17 +15,21 @@
 
 #include <vector>
 
+struct TThreadConnection {
+    QString name;
+    std::shared_ptr<TKeptStatements> statements;
+};
+
 struct TDM_service::State {
     QMutex mutex;
     QString file;
     bool open = false;
-    QHash<Qt::HANDLE, QString> connections; // thread -> its connection name
-    // connection name -> its kept statements, removed before the connection
-    QHash<QString, std::shared_ptr<TKeptStatements>> statements;
+    QHash<Qt::HANDLE, TThreadConnection> connections; // by thread
 
-    // Removes a connection with its statements.
-    void remove(const QString& name) {
-        statements.remove(name);
+    // Removes a thread's connection; its statements go first.
+    void remove(QHash<Qt::HANDLE, TThreadConnection>::iterator it) {
+        const QString name = it->name;
+        connections.erase(it);
         remove_sqlite_connection(name);
     }
 };
@@ -59,11 +63,9 @@ private:
             if (!state)
                 continue;
             QMutexLocker lock(&state->mutex);
-            const auto it = state->connections.constFind(self);
-            if (it != state->connections.constEnd() && *it == entry.name) {
-                state->connections.erase(it);
-                state->remove(entry.name);
-            }
+            const auto it = state->connections.find(self);
+            if (it != state->connections.end() && it->name == entry.name)
+                state->remove(it);
         }
         m_entries.clear();
     }
@@ -81,10 +83,11 @@ thread_local TThreadConnections t_connections;
 
 // Runs sql on the connection's kept statement for it (prepared on its first run): a placeholder
 // without a value this time is null, as in a statement prepared anew.
-QSqlQuery& run(TKeptStatements& kept, const QSqlDatabase& db, const QString& sql, const QVariantMap& params) {
+QSqlQuery& run(const TThreadConnection& own, const QString& sql, const QVariantMap& params) {
+    TKeptStatements& kept = *own.statements;
     TKeptQuery* statement = kept.find(sql);
     if (!statement) {
-        QSqlQuery query(db);
+        QSqlQuery query(QSqlDatabase::database(own.name, false));
         query.setForwardOnly(true);
         if (!query.prepare(sql))
             throw TDatabaseError(QStringLiteral("%1 [%2]").arg(sql_error_text(query.lastError()), sql));
@@ -145,9 +148,8 @@ void TDM_service::close() {
     bool was_open = false;
     {
         QMutexLocker lock(&m_state->mutex);
-        for (const QString& name : std::as_const(m_state->connections))
-            m_state->remove(name);
-        m_state->connections.clear();
+        while (!m_state->connections.isEmpty())
+            m_state->remove(m_state->connections.begin());
         was_open = std::exchange(m_state->open, false);
     }
     if (was_open && m_disconnected)
@@ -164,7 +166,7 @@ QString TDM_service::database_file() const {
     return m_state->file;
 }
 
-QSqlDatabase TDM_service::connection() {
+TThreadConnection TDM_service::thread_connection() {
     QMutexLocker dbLock(&m_dbLock);
     QMutexLocker lock(&m_state->mutex);
     if (!m_state->open)
@@ -172,28 +174,24 @@ QSqlDatabase TDM_service::connection() {
     const Qt::HANDLE self = QThread::currentThreadId();
     const auto it = m_state->connections.constFind(self);
     if (it != m_state->connections.constEnd())
-        return QSqlDatabase::database(*it, false);
-    const QString name = unique_connection_name(QStringLiteral("bv_service_db"));
-    QSqlDatabase db = open_existing_sqlite(name, m_state->file);
-    m_state->connections.insert(self, name);
-    t_connections.add(m_state, name);
-    return db;
+        return *it;
+    TThreadConnection opened;
+    opened.name = unique_connection_name(QStringLiteral("bv_service_db"));
+    opened.statements = std::make_shared<TKeptStatements>(open_existing_sqlite(opened.name, m_state->file));
+    m_state->connections.insert(self, opened);
+    t_connections.add(m_state, opened.name);
+    return opened;
 }
 
-TKeptStatements& TDM_service::kept_statements(const QSqlDatabase& db) {
-    QMutexLocker lock(&m_state->mutex);
-    std::shared_ptr<TKeptStatements>& kept = m_state->statements[db.connectionName()];
-    if (!kept)
-        kept = std::make_shared<TKeptStatements>(db);
-    return *kept;
+QSqlDatabase TDM_service::connection() {
+    return QSqlDatabase::database(thread_connection().name, false);
 }
 
 QList<QVariantMap> TDM_service::query(const QString& sql, const QVariantMap& params) {
     QMutexLocker dbLock(&m_dbLock);
-    const QSqlDatabase db = connection();
-    TKeptStatements& kept = kept_statements(db);
-    const TReadSnapshot snapshot(kept);
-    QSqlQuery& query = run(kept, db, sql, params);
+    const TThreadConnection own = thread_connection();
+    const TReadSnapshot snapshot(*own.statements);
+    QSqlQuery& query = run(own, sql, params);
     QList<QVariantMap> rows;
     const QSqlRecord record = query.record();
     while (query.next()) {
@@ -208,8 +206,8 @@ QList<QVariantMap> TDM_service::query(const QString& sql, const QVariantMap& par
 
 int TDM_service::exec(const QString& sql, const QVariantMap& params) {
     QMutexLocker dbLock(&m_dbLock);
-    const QSqlDatabase db = connection();
-    QSqlQuery& query = run(kept_statements(db), db, sql, params);
+    const TThreadConnection own = thread_connection();
+    QSqlQuery& query = run(own, sql, params);
     const int changed = query.numRowsAffected();
     query.finish();
     return changed;

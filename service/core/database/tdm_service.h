@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class TKeptStatements;
+struct TThreadConnection;
 
 // The alarm service's access to the configuration database.
 //
@@ -55,8 +55,8 @@ public:
     struct State;
 
 private:
-    // The statements kept for the calling thread's connection (db); under the database lock.
-    TKeptStatements& kept_statements(const QSqlDatabase& db);
+    // The calling thread's connection with its kept statements, opened on first use.
+    TThreadConnection thread_connection();
 
     QRecursiveMutex m_dbLock;
     std::shared_ptr<State> m_state;
