@@ -23,17 +23,8 @@
 namespace {
 
 using K = TInternDataSource;
-using D = TTreeDataClass;
 using O = TOutputLinks;
 using F = TFolderSwitch;
-
-// The source row's ID in a field of the node.
-template <qint32 TTreeDataClass::*Field> int field_source_id(const TTreeDataClass& node) {
-    return node.*Field;
-}
-template <qint32 TTreeDataClass::*Field> void set_field_source_id(TTreeDataClass& node, int id) {
-    node.*Field = id;
-}
 
 // A new FMS link takes its source row's ID in the record.
 int insert_fms_link(TDM1& dm, const TZuordnungData& data, int fmsid) {

@@ -59,10 +59,10 @@ using TSourceRecord = std::variant<std::monostate, TZveiData, TPocsagData, TFmsD
                                    TIowData, TTelnetData, TTimerData, TWebsocketData, TMelderData,
                                    TBatteryData, TTexterkennungData, THttpTriggerData, TmqttData>;
 
-// The data of one node of the overview tree: its kind, the IDs needed to edit, switch or delete the
-// row behind it, and copies of the row's key columns for texts, sort keys and the search filter. A
-// new object has every number 0, every flag false and every text empty. Fields marked "short" hold
-// at most 255 characters (tree_short_string).
+// The data of one node of the overview tree: its kind, folder flag, name, active flag and link
+// fields, and the row behind it as its family's record (texts, sort keys and the search filter read
+// it there). A new object has every number 0, every flag false, every text empty and no record.
+// Fields marked "short" hold at most 255 characters (tree_short_string).
 class TTreeDataClass {
 public:
     QString Fnachricht;

@@ -30,31 +30,34 @@ TDbColumns iow_out_columns(const TIowData& data) {
             {QStringLiteral("HOLDTIME"), data.dauer}};
 }
 
+// The columns an input and an output link share; `dauer` from the named column (TIMEOUT of an
+// input, HOLDTIME of an output).
+TIowData read_pin(const QSqlRecord& row, const QString& dauer_column) {
+    return {.id = row.value(QStringLiteral("ID")).toInt(),
+            .serialnumber = row.value(QStringLiteral("SERIALNUMBER")).toString(),
+            .port = row.value(QStringLiteral("PORT")).toString(),
+            .dauer = row.value(dauer_column).toInt(),
+            .invertiert = db_bool(row.value(QStringLiteral("INVERTIERT"))),
+            .aktiv = db_bool(row.value(QStringLiteral("AKTIV")))};
+}
+
 } // namespace
 
 TIowData read_iow(const QSqlRecord& row) {
-    return {.id = row.value(QStringLiteral("ID")).toInt(),
-            .serialnumber = row.value(QStringLiteral("SERIALNUMBER")).toString(),
-            .port = row.value(QStringLiteral("PORT")).toString(),
-            .dauer = row.value(QStringLiteral("TIMEOUT")).toInt(),
-            .ondelay = row.value(QStringLiteral("ONDELAY")).toInt(),
-            .invertiert = db_bool(row.value(QStringLiteral("INVERTIERT"))),
-            .aktiv = db_bool(row.value(QStringLiteral("AKTIV")))};
+    TIowData data = read_pin(row, QStringLiteral("TIMEOUT"));
+    data.ondelay = row.value(QStringLiteral("ONDELAY")).toInt();
+    return data;
 }
 
 TIowData read_iow_out_api(const QSqlRecord& row) {
-    return {.id = row.value(QStringLiteral("ID")).toInt(),
-            .serialnumber = row.value(QStringLiteral("SERIALNUMBER")).toString(),
-            .port = row.value(QStringLiteral("PORT")).toString(),
-            .dauer = row.value(QStringLiteral("HOLDTIME")).toInt(),
-            .invertiert = db_bool(row.value(QStringLiteral("INVERTIERT"))),
-            .aktiv = db_bool(row.value(QStringLiteral("AKTIV")))};
+    return read_pin(row, QStringLiteral("HOLDTIME"));
 }
 
 QString iow_output_link_text(const TIowData& link) {
+    const QString hold = QString::number(link.dauer);
     return link.serialnumber.isEmpty()
-               ? QStringLiteral("IOW [%1][%2]").arg(link.port).arg(link.dauer)
-               : QStringLiteral("IOW [%1][%2][%3]").arg(link.serialnumber, link.port).arg(link.dauer);
+               ? QStringLiteral("IOW [%1][%2]").arg(link.port, hold)
+               : QStringLiteral("IOW [%1][%2][%3]").arg(link.serialnumber, link.port, hold);
 }
 
 int insert_db_iow(TDM1& dm, const TIowData& data) {
