@@ -222,7 +222,8 @@ TEST_F(SourceEditorsTest, DeleteQuestionsByLinkCountAndYesRemovesLinksRowAndNode
              for (int i = 0; i < links; ++i)
                  insert_db_httptrigger_api(t.ctx.dm(), link_to(QStringLiteral("G%1").arg(i)), id);
              t.select_node(TInternDataSource::dsHTTPTRIGGER, [id](TTreeDataClass& n) {
-                 n.Frecord = THttpTriggerData{.id = id, .port = "07"};
+                 n.Frecord =
+                     THttpTriggerData{.id = id, .port = "07", .bezeichnung = QString(), .regex = QString()};
                  n.Fbezeichnung = "Tor";
              });
          },
@@ -232,12 +233,10 @@ TEST_F(SourceEditorsTest, DeleteQuestionsByLinkCountAndYesRemovesLinksRowAndNode
          [](SourceEditorsTest& t, int links, bool) {
              TmqttData data;
              data.topic = "haus/pegel";
-             const int id = insert_db_mqtt(t.ctx.dm(), data);
+             data.id = insert_db_mqtt(t.ctx.dm(), data);
              for (int i = 0; i < links; ++i)
-                 insert_db_mqtt_api(t.ctx.dm(), link_to(QStringLiteral("G%1").arg(i)), id);
-             t.select_node(TInternDataSource::dsMQTT, [id](TTreeDataClass& n) {
-                 n.Frecord = TmqttData{.id = id, .topic = "haus/pegel"};
-             });
+                 insert_db_mqtt_api(t.ctx.dm(), link_to(QStringLiteral("G%1").arg(i)), data.id);
+             t.select_node(TInternDataSource::dsMQTT, [data](TTreeDataClass& n) { n.Frecord = data; });
          },
          [](TAdminContext& c) { TMqttEditor(c).mqtt_delete(); }, 3,
          "Es sind 3 Vernüpfungen mit diesem Topic [haus/pegel] vorhanden!\n\r"
@@ -451,13 +450,14 @@ TEST_F(SourceEditorsTest, MqttTypeZeroOpensOnStringAndSavesAsOneKeepingRegexAndP
     data.comparevalue = "100";
     data.check_interval = 300;
     const int id = insert_db_mqtt(ctx.dm(), data);
+    data.id = id;
     schema_test::exec(
         ctx.database(),
         QStringLiteral("UPDATE mqtt SET TYP = 0, COMPARETYP = 0, REGEX = '^a(b)', PARAMETER = 'p=1' "
                        "WHERE ID = %1")
             .arg(id));
     TTreeDataClass& node = select_node(TInternDataSource::dsMQTT, [&](TTreeDataClass& n) {
-        n.Frecord = TmqttData{.id = id, .topic = "haus/pegel", .comparevalue = "100", .check_interval = 300};
+        n.Frecord = data; // the row as inserted: the node's record lacks REGEX and PARAMETER
         n.Fbezeichnung = "Pegel";
     });
     answer_dialog<Tfrm_mqtt>([](Tfrm_mqtt& d) {
@@ -541,10 +541,8 @@ TEST_F(SourceEditorsTest, StoredValuesNoListOffersAreKept) {
     trigger.check_interval = 90;
     trigger.check_retrywait = 100000;
     const int tid = insert_db_httptrigger(ctx.dm(), trigger);
-    select_node(TInternDataSource::dsHTTPTRIGGER, [tid](TTreeDataClass& n) {
-        n.Frecord =
-            THttpTriggerData{.id = tid, .port = "05", .check_interval = 90, .check_retrywait = 100000};
-    });
+    trigger.id = tid;
+    select_node(TInternDataSource::dsHTTPTRIGGER, [trigger](TTreeDataClass& n) { n.Frecord = trigger; });
     answer_dialog<Tfrm_httptrigger>([](Tfrm_httptrigger& d) {
         EXPECT_EQ(d.cmb_pocsag_check_intervall->currentIndex(), -1);
         EXPECT_EQ(d.cmb_pocsag_check_doppelalarm->currentIndex(), -1);

@@ -175,7 +175,8 @@ TEST_F(TexterkennungTest, EditShowsTheNodeAndWritesRowAndNode) {
     node.Fsource = TInternDataSource::dsTE;
     node.Fisfolder = true;
     node.Fnachricht = "te";
-    node.Frecord = TTexterkennungData{.id = 8, .bezeichnung = "alt", .typid = 5, .searchtext = "Suche"};
+    node.Frecord = TTexterkennungData{
+        .id = 8, .bezeichnung = "alt", .typid = 5, .searchtext = "Suche", .regex = QString()};
     node.Fbezeichnung = "alt";
     context.tree().select(&node);
 

@@ -45,7 +45,7 @@ void THttpTriggerEditor::httptrigger_delete() {
         QStringLiteral(" Vernüpfungen mit diesem Eingang ["),
         QStringLiteral("Wollen Sie diesen Eingang wirklich löschen?"),
     };
-    const THttpTriggerData trigger = node->record<THttpTriggerData>();
+    const THttpTriggerData& trigger = node->record<THttpTriggerData>();
     const int id = trigger.id;
     run_source_delete(
         context_, *node, question, trigger.port,

@@ -1,6 +1,7 @@
 #include "admin/ui/editors/iow/frm_iow.h"
 
 #include "admin/ui/base/admin_helpers.h"
+#include "admin/ui/base/value_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,15 +25,9 @@ QList<int> times(bool with_1800) {
     return list;
 }
 
-QComboBox* drop_down() {
-    auto* box = new QComboBox;
-    box->setEditable(false);
-    return box;
-}
-
 void fill_seconds(QComboBox* box, const QList<int>& seconds) {
     for (const int s : seconds)
-        box->addItem(QString::number(s), s);
+        add_value_item(*box, QString::number(s), s);
     box->setCurrentIndex(-1);
 }
 
@@ -47,10 +42,10 @@ QList<int> Tfrm_iow::min_on_times() {
 }
 
 Tfrm_iow::Tfrm_iow(QWidget* parent) : TRecordDialog(parent, "frm_iow", QStringLiteral("IOW-Zuordnung")) {
-    cmb_iow_sn = add_row(QStringLiteral("Seriennummer"), drop_down(), "cmb_iow_sn");
-    cmb_port = add_row(QStringLiteral("Port"), drop_down(), "cmb_port");
-    cmb_dauer = add_row(QStringLiteral("Dauer in Sek."), drop_down(), "cmb_dauer");
-    cmb_min_on = add_row(QStringLiteral("min. ON in Sek."), drop_down(), "cmb_min_on");
+    cmb_iow_sn = add_row(QStringLiteral("Seriennummer"), new QComboBox, "cmb_iow_sn");
+    cmb_port = add_row(QStringLiteral("Port"), new QComboBox, "cmb_port");
+    cmb_dauer = add_row(QStringLiteral("Dauer in Sek."), new QComboBox, "cmb_dauer");
+    cmb_min_on = add_row(QStringLiteral("min. ON in Sek."), new QComboBox, "cmb_min_on");
     chb_iow_inverted = add_row(QString(), new QCheckBox(QStringLiteral("invertiert")), "chb_iow_inverted");
     chb_iow_aktiv = add_row(QString(), new QCheckBox(QStringLiteral("aktiv")), "chb_iow_aktiv");
     add_buttons();
@@ -70,17 +65,15 @@ void Tfrm_iow::FormShow() {
     chb_iow_aktiv->setChecked(data.aktiv);
     cmb_iow_sn->addItems(serialnumber_list);
     cmb_iow_sn->setCurrentIndex(cmb_iow_sn->findText(data.serialnumber, Qt::MatchExactly));
-    cmb_dauer->setCurrentIndex(cmb_dauer->findData(data.dauer));
-    cmb_min_on->setCurrentIndex(cmb_min_on->findData(data.ondelay));
+    select_value(*cmb_dauer, data.dauer);
+    select_value(*cmb_min_on, data.ondelay);
     cmb_port->setCurrentIndex(cmb_port->findText(data.port, Qt::MatchExactly));
     cmb_min_on->setEnabled(show_ondelay);
 }
 
 void Tfrm_iow::copy_back() {
-    if (cmb_dauer->currentIndex() >= 0)
-        data.dauer = cmb_dauer->currentData().toInt();
-    if (cmb_min_on->currentIndex() >= 0)
-        data.ondelay = cmb_min_on->currentData().toInt();
+    data.dauer = value_or(*cmb_dauer, data.dauer);
+    data.ondelay = value_or(*cmb_min_on, data.ondelay);
     if (cmb_port->currentIndex() >= 0)
         data.port = cmb_port->currentText();
     data.aktiv = chb_iow_aktiv->isChecked();

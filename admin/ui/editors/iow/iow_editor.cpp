@@ -44,7 +44,7 @@ void TIowEditor::iow_input_delete() {
         .one_opening = QStringLiteral("Es ist eine Vernüpfung mit diesem Eingang ["),
         .many_opening = QStringLiteral(" Vernüpfungen mit diesem Eingang ["),
         .closing = QStringLiteral("Wollen Sie diesen Eingang wirklich löschen?")};
-    const TIowData input = node->record<TIowData>();
+    const TIowData& input = node->record<TIowData>();
     const int id = input.id;
     TDM1& dm = context_.dm();
     run_source_delete(

@@ -61,7 +61,7 @@ void TMqttEditor::mqtt_delete() {
         QStringLiteral(" Vernüpfungen mit diesem Topic ["),
         QStringLiteral("Wollen Sie das Topic wirklich löschen?"),
     };
-    const TmqttData row = node->record<TmqttData>();
+    const TmqttData& row = node->record<TmqttData>();
     const int id = row.id;
     run_source_delete(
         context_, *node, question, row.topic,

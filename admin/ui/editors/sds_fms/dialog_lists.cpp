@@ -1,23 +1,8 @@
 #include "admin/ui/editors/sds_fms/dialog_lists.h"
 
-#include "admin/ui/base/value_list.h"
-
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDialog>
-#include <QGridLayout>
-#include <QLabel>
-
-QLabel* named_caption(const QGridLayout& grid, QWidget* control, const char* name) {
-    int row = 0;
-    int column = 0;
-    int row_span = 0;
-    int column_span = 0;
-    grid.getItemPosition(grid.indexOf(control), &row, &column, &row_span, &column_span);
-    auto* label = qobject_cast<QLabel*>(grid.itemAtPosition(row, 0)->widget());
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
 
 void keep_size(QDialog& dialog, QBoxLayout& body, QSize size) {
     body.addStretch(1);
@@ -42,8 +27,4 @@ QStringList hex_digit_texts() {
 void fill_texts(QComboBox& list, const QStringList& texts) {
     for (const QString& text : texts)
         list.addItem(text, text);
-}
-
-void select_value(QComboBox& list, const QVariant& value) {
-    list.setCurrentIndex(list.findData(value));
 }

@@ -40,10 +40,10 @@ Tfrm_fms::Tfrm_fms(QWidget* parent) : TRecordDialog<TFmsData>(parent, "frm_fms",
     edt_issi = add_row(QStringLiteral("ISSI"), new QLineEdit, "edt_issi");
     edt_issi->setMaxLength(kCodeLength);
     cmb_fms_typ = add_row(QStringLiteral("Typ"), new QComboBox, "cmb_fms_typ");
-    edt_regex = add_row(QStringLiteral("Regular Expr."), new QLineEdit, "edt_regex");
-    lbl_regex = named_caption(rows(), edt_regex, "lbl_regex");
-    cmb_fms_status = add_row(QStringLiteral("Status"), new QComboBox, "cmb_fms_status");
-    lbl_status = named_caption(rows(), cmb_fms_status, "lbl_status");
+    edt_regex = new QLineEdit;
+    lbl_regex = add_caption_row(QStringLiteral("Regular Expr."), edt_regex, "edt_regex", "lbl_regex");
+    cmb_fms_status = new QComboBox;
+    lbl_status = add_caption_row(QStringLiteral("Status"), cmb_fms_status, "cmb_fms_status", "lbl_status");
     chb_pocsag_aktiv = add_row(QStringLiteral("aktiv"), new QCheckBox, "chb_pocsag_aktiv");
     cmb_fms_check_intervall =
         add_row(QStringLiteral("Prüfintervall"), new QComboBox, "cmb_fms_check_intervall");
@@ -71,9 +71,6 @@ void Tfrm_fms::FormCreate() {
 }
 
 void Tfrm_fms::FormShow() {
-    shown_kennung_ = data.kennung;
-    shown_status_ = data.status;
-    shown_typ_ = data.typ;
     // Selecting the stored entries is no change of the user's: the type's rule runs once, below.
     const QSignalBlocker blocker(cmb_fms_typ);
     chb_pocsag_aktiv->setChecked(data.aktiv);
@@ -81,9 +78,9 @@ void Tfrm_fms::FormShow() {
     edt_issi->setText(data.issi);
     edt_regex->setText(data.regex);
     for (int i = 0; i < kCodeLength; ++i)
-        select_value(*cmb_kennung[size_t(i)], data.kennung.mid(i, 1));
+        select_text_value(*cmb_kennung[size_t(i)], data.kennung.mid(i, 1));
     select_value(*cmb_fms_typ, data.typ);
-    select_value(*cmb_fms_status, data.status);
+    select_text_value(*cmb_fms_status, data.status);
     update_typ_controls();
     select_value(*cmb_fms_check_intervall, data.check_interval);
     select_value(*cmb_fms_check_doppelalarm, data.check_retrywait);
@@ -91,19 +88,15 @@ void Tfrm_fms::FormShow() {
 }
 
 int Tfrm_fms::selected_typ() const {
-    return value_or(*cmb_fms_typ, shown_typ_);
+    return value_or(*cmb_fms_typ, data.typ);
 }
 
 void Tfrm_fms::update_typ_controls() {
     const bool text = selected_typ() == 1;
-    if (text) {
-        data.status = QStringLiteral("0");
+    if (text)
         cmb_fms_status->setCurrentIndex(0);
-    } else {
-        data.status = QStringLiteral("*");
-        data.regex.clear();
+    else
         edt_regex->clear();
-    }
     lbl_status->setVisible(!text);
     cmb_fms_status->setVisible(!text);
     lbl_regex->setVisible(text);
@@ -115,11 +108,11 @@ void Tfrm_fms::copy_back() {
     data.bezeichnung = edt_bezeichnung->text();
     QString code;
     for (int i = 0; i < kCodeLength; ++i)
-        code += text_value_or(*cmb_kennung[size_t(i)], shown_kennung_.mid(i, 1));
+        code += text_value_or(*cmb_kennung[size_t(i)], data.kennung.mid(i, 1));
     data.kennung = code.left(kCodeLength);
     data.issi = edt_issi->text().trimmed().left(kCodeLength);
     data.typ = selected_typ();
-    data.status = text_value_or(*cmb_fms_status, shown_status_);
+    data.status = text_value_or(*cmb_fms_status, data.status);
     data.regex = edt_regex->text();
     data.check_interval = value_or(*cmb_fms_check_intervall, data.check_interval);
     data.check_retrywait = value_or(*cmb_fms_check_doppelalarm, data.check_retrywait);

@@ -42,9 +42,4 @@ protected:
 private:
     void update_typ_controls();
     int selected_typ() const;
-
-    // The values as they came in, for lists that could select none of their entries.
-    QString shown_kennung_;
-    QString shown_status_;
-    int shown_typ_ = 0;
 };

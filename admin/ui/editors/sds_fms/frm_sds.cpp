@@ -44,15 +44,18 @@ Tfrm_sds::Tfrm_sds(TDM1& dm, QWidget* parent)
     cmb_called_identity_type =
         add_row(QStringLiteral("called Ident. type"), new QComboBox, "cmb_called_identity_type");
     cmb_sds_typ = add_row(QStringLiteral("Typ"), new QComboBox, "cmb_sds_typ");
-    cmb_sds_status = add_row(QStringLiteral("Status"), new QComboBox, "cmb_sds_status");
-    lbl_status = named_caption(rows(), cmb_sds_status, "lbl_status");
+    cmb_sds_status = new QComboBox;
+    lbl_status = add_caption_row(QStringLiteral("Status"), cmb_sds_status, "cmb_sds_status", "lbl_status");
     chb_sds_aktiv = add_row(QStringLiteral("aktiv"), new QCheckBox, "chb_sds_aktiv");
-    cmb_se_reject = add_row(QStringLiteral("NICHT ausführen"), new QComboBox, "cmb_se_reject");
-    lbl_reject = named_caption(rows(), cmb_se_reject, "lbl_reject");
-    cmb_se_require = add_row(QStringLiteral("NUR ausführen"), new QComboBox, "cmb_se_require");
-    lbl_require = named_caption(rows(), cmb_se_require, "lbl_require");
-    cmb_se_replace = add_row(QStringLiteral("Suchen / Ersetzen"), new QComboBox, "cmb_se_replace");
-    lbl_replace = named_caption(rows(), cmb_se_replace, "lbl_replace");
+    cmb_se_reject = new QComboBox;
+    lbl_reject =
+        add_caption_row(QStringLiteral("NICHT ausführen"), cmb_se_reject, "cmb_se_reject", "lbl_reject");
+    cmb_se_require = new QComboBox;
+    lbl_require =
+        add_caption_row(QStringLiteral("NUR ausführen"), cmb_se_require, "cmb_se_require", "lbl_require");
+    cmb_se_replace = new QComboBox;
+    lbl_replace =
+        add_caption_row(QStringLiteral("Suchen / Ersetzen"), cmb_se_replace, "cmb_se_replace", "lbl_replace");
     add_buttons();
     keep_size(*this, body(), QSize(391, 490));
 
@@ -108,21 +111,20 @@ void Tfrm_sds::FormCreate() {
 }
 
 void Tfrm_sds::FormShow() {
-    shown_record_ = data;
     // Selecting the stored entries is no change of the user's: the type's rule runs once, last.
     const QSignalBlocker typ(cmb_sds_typ);
     const QSignalBlocker reject(cmb_se_reject);
     const QSignalBlocker require(cmb_se_require);
     const QSignalBlocker replace(cmb_se_replace);
-    select_value(*cmb_service, data.service);
-    select_value(*cmb_protocol, data.protocol);
-    select_value(*cmb_calling_identity_type, data.calling_identity_type);
-    select_value(*cmb_called_identity_type, data.called_identity_type);
+    select_text_value(*cmb_service, data.service);
+    select_text_value(*cmb_protocol, data.protocol);
+    select_text_value(*cmb_calling_identity_type, data.calling_identity_type);
+    select_text_value(*cmb_called_identity_type, data.called_identity_type);
     edt_bezeichnung->setText(data.bezeichnung);
     edt_calling_identity->setText(data.calling_identity);
     edt_called_identity->setText(data.called_identity);
     select_value(*cmb_sds_typ, data.typ);
-    select_value(*cmb_sds_status, data.status);
+    select_text_value(*cmb_sds_status, data.status);
     select_value(*cmb_se_reject, data.se_id_reject);
     select_value(*cmb_se_require, data.se_id_require);
     select_value(*cmb_se_replace, data.se_id_replace);
@@ -132,37 +134,33 @@ void Tfrm_sds::FormShow() {
 }
 
 int Tfrm_sds::selected_typ() const {
-    return value_or(*cmb_sds_typ, shown_record_.typ);
+    return value_or(*cmb_sds_typ, data.typ);
 }
 
 void Tfrm_sds::update_typ_controls() {
     const bool text = selected_typ() == 0;
-    if (text) {
-        data.status.clear();
+    if (text)
         cmb_sds_status->setCurrentIndex(0);
-    } else {
-        data.status = kAll;
+    else
         data.regex.clear();
-    }
     lbl_status->setVisible(!text);
     cmb_sds_status->setVisible(!text);
 }
 
 void Tfrm_sds::copy_back() {
     data.bezeichnung = edt_bezeichnung->text();
-    data.service = text_value_or(*cmb_service, shown_record_.service);
-    data.protocol = text_value_or(*cmb_protocol, shown_record_.protocol);
-    data.calling_identity_type =
-        text_value_or(*cmb_calling_identity_type, shown_record_.calling_identity_type);
-    data.called_identity_type = text_value_or(*cmb_called_identity_type, shown_record_.called_identity_type);
+    data.service = text_value_or(*cmb_service, data.service);
+    data.protocol = text_value_or(*cmb_protocol, data.protocol);
+    data.calling_identity_type = text_value_or(*cmb_calling_identity_type, data.calling_identity_type);
+    data.called_identity_type = text_value_or(*cmb_called_identity_type, data.called_identity_type);
     data.calling_identity = edt_calling_identity->text();
     data.called_identity = edt_called_identity->text();
     data.aktiv = chb_sds_aktiv->isChecked();
     data.typ = selected_typ();
-    data.status = text_value_or(*cmb_sds_status, shown_record_.status);
+    data.status = text_value_or(*cmb_sds_status, data.status);
     if (!cmb_se_reject->isHidden()) {
-        data.se_id_reject = value_or(*cmb_se_reject, shown_record_.se_id_reject);
-        data.se_id_require = value_or(*cmb_se_require, shown_record_.se_id_require);
-        data.se_id_replace = value_or(*cmb_se_replace, shown_record_.se_id_replace);
+        data.se_id_reject = value_or(*cmb_se_reject, data.se_id_reject);
+        data.se_id_require = value_or(*cmb_se_require, data.se_id_require);
+        data.se_id_replace = value_or(*cmb_se_replace, data.se_id_replace);
     }
 }

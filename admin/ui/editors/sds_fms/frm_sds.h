@@ -47,6 +47,4 @@ private:
     int selected_typ() const;
 
     TDM1& dm_;
-    // The record as it came in, for lists that could select none of their entries.
-    TSDSData shown_record_;
 };

@@ -50,7 +50,7 @@ void TTelnetTimerEditor::telnet_delete() {
         QStringLiteral(" Vernüpfungen mit diesem Bezeichner ["),
         QStringLiteral("Wollen Sie diesen Bezeichner wirklich löschen?"),
     };
-    const TTelnetData telnet = node->record<TTelnetData>();
+    const TTelnetData& telnet = node->record<TTelnetData>();
     const int id = telnet.id;
     run_source_delete(
         context_, *node, question, telnet.identifier,

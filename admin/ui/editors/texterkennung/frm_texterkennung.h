@@ -26,8 +26,6 @@ public:
     QLineEdit* edt_regex = nullptr;
     QCheckBox* chb_ersetzen_aktiv = nullptr;
 
-    bool is_editmode = false;
-
 protected:
     void copy_back() override;
 

@@ -62,7 +62,7 @@ void TZveiPocsagEditor::zvei_delete() {
     TTreeDataClass* node = context_.overview_tree().selected_node();
     if (!node)
         return;
-    const TZveiData zvei = node_record<TZveiData>(*node);
+    const TZveiData& zvei = node->record<TZveiData>();
     const int id = zvei.id;
     run_source_delete(
         context_, *node, kZveiQuestion, zvei.zvei,
@@ -94,7 +94,7 @@ void TZveiPocsagEditor::pocsag_delete() {
     TTreeDataClass* node = context_.overview_tree().selected_node();
     if (!node)
         return;
-    const TPocsagData pocsag = node_record<TPocsagData>(*node);
+    const TPocsagData& pocsag = node->record<TPocsagData>();
     const int id = pocsag.id;
     run_source_delete(
         context_, *node, kPocsagQuestion, pocsag.ric,
