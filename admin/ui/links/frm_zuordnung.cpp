@@ -124,8 +124,8 @@ void Tfrm_zuordnung::fill_textverarbeitung() {
         cmb_textverarbeitung->addItem(configs.value(row, QStringLiteral("BEZEICHNUNG")).toString(),
                                       configs.value(row, QStringLiteral("ID")).toInt());
     // A configuration that no longer exists shows "Deaktiviert".
-    const int index = cmb_textverarbeitung->findData(data.textverarbeitungid);
-    cmb_textverarbeitung->setCurrentIndex(index >= 0 ? index : 0);
+    if (!select_value(*cmb_textverarbeitung, data.textverarbeitungid))
+        cmb_textverarbeitung->setCurrentIndex(0);
 }
 
 void Tfrm_zuordnung::ds_api_keysDataChange(int row) {
