@@ -7,12 +7,11 @@
 #include "admin/ui/actions/frm_actionlist.h"
 #include "admin/ui/actions/frm_actionlist2item.h"
 #include "admin/ui/base/message_box.h"
+#include "admin/ui/base/read_only_grid.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QTableView>
@@ -103,14 +102,7 @@ TActionPage::~TActionPage() = default;
 QTableView* TActionPage::add_grid(const char* name, const QString& caption, TDMQuery& query, QMenu*& popup,
                                   const char* menu_name, const char* item_prefix) {
     auto* group = new QGroupBox(caption, this);
-    auto* grid = new QTableView(group);
-    grid->setObjectName(QLatin1String(name));
-    grid->setModel(&query);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->verticalHeader()->hide();
+    QTableView* grid = new_read_only_grid(group, name, &query);
     (new QVBoxLayout(group))->addWidget(grid);
 
     popup = new QMenu(grid);

@@ -1,6 +1,7 @@
 #include "admin/ui/actions/frm_actionlist2item.h"
 
 #include "admin/db/dm_action.h"
+#include "admin/ui/base/value_list.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -22,8 +23,10 @@ Tfrm_actionlist2item::Tfrm_actionlist2item(Tdm_action& dm_action, QWidget* paren
 }
 
 void Tfrm_actionlist2item::FormShow() {
-    cmb_actionitem->setCurrentIndex(data.actionitemid <= 0 ? (cmb_actionitem->count() > 0 ? 0 : -1)
-                                                           : cmb_actionitem->findData(data.actionitemid));
+    if (data.actionitemid > 0)
+        select_value(*cmb_actionitem, data.actionitemid);
+    else
+        cmb_actionitem->setCurrentIndex(cmb_actionitem->count() > 0 ? 0 : -1);
 }
 
 bool Tfrm_actionlist2item::accept_typed() {

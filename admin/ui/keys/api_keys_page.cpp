@@ -7,6 +7,7 @@
 #include "admin/db/unit_db_websocket.h"
 #include "admin/ui/base/admin_context.h"
 #include "admin/ui/base/message_box.h"
+#include "admin/ui/base/read_only_grid.h"
 #include "admin/ui/base/shared_boxes.h"
 #include "admin/ui/keys/frm_apikey_new.h"
 #include "admin/ui/keys/frm_websocketkey_new.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,14 +29,7 @@
 namespace {
 
 QTableView* read_only_grid(const char* name, QAbstractItemModel* model, QWidget* parent) {
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setModel(model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->verticalHeader()->hide();
+    QTableView* grid = new_read_only_grid(parent, name, model);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     return grid;
 }

@@ -2,49 +2,17 @@
 
 #include "admin/db/dm1.h"
 #include "admin/db/query_columns_model.h"
+#include "admin/ui/base/read_only_grid.h"
 
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <functional>
-
 namespace {
 
 const QString kNoCode = QStringLiteral("00000000");
-
-QTableView* new_grid(QWidget* parent, const char* name) {
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
-
-// Makes `row` the grid's current and selected row (none for -1).
-void select_row(QTableView& grid, int row) {
-    if (row < 0) {
-        grid.setCurrentIndex({});
-        return;
-    }
-    grid.selectionModel()->setCurrentIndex(grid.model()->index(row, 0),
-                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-// The first row for which `matches` holds, else the last row (-1 for an empty query): where a walk
-// through the list from its first row stops.
-int walk(const TDMQuery& query, const std::function<bool(int row)>& matches) {
-    for (int row = 0; row < query.rowCount(); ++row)
-        if (matches(row))
-            return row;
-    return query.rowCount() - 1;
-}
 
 QString text_at(const TDMQuery& query, int row, const char* column) {
     return query.value(row, QLatin1String(column)).toString();
@@ -56,9 +24,9 @@ Tfrm_fms_zuordnung::Tfrm_fms_zuordnung(TDM1& dm, QWidget* parent)
     : TRecordDialog(parent, "frm_fms_zuordnung", QStringLiteral("FMS-Zuordnung")),
       qry_api_keys(dm.qry_api_keys), qry_api_kuerzel(dm.qry_api_kuerzel), qry_remote_fms(dm.qry_remote_fms),
       dm_(dm) {
-    dbgrid_apikeys = new_grid(this, "dbgrid_apikeys");
-    dbgrid_api_kuerzel = new_grid(this, "dbgrid_api_kuerzel");
-    dbgrid_fms_remote = new_grid(this, "dbgrid_fms_remote");
+    dbgrid_apikeys = new_read_only_grid(this, "dbgrid_apikeys", nullptr);
+    dbgrid_api_kuerzel = new_read_only_grid(this, "dbgrid_api_kuerzel", nullptr);
+    dbgrid_fms_remote = new_read_only_grid(this, "dbgrid_fms_remote", nullptr);
     dbgrid_fms_remote->hide();
     StaticText_nachricht = new QLabel(QStringLiteral("Nachricht"), this);
     StaticText_nachricht->setObjectName(QStringLiteral("StaticText_nachricht"));
@@ -96,7 +64,7 @@ void Tfrm_fms_zuordnung::FormCreate() {
                                this));
     connect(dbgrid_apikeys->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid())
+                if (current.isValid() && !walking_)
                     ds_api_keysDataChange(current.row());
             });
 }
@@ -106,18 +74,21 @@ void Tfrm_fms_zuordnung::ds_api_keysDataChange(int row) {
 }
 
 void Tfrm_fms_zuordnung::FormShow() {
-    const int key =
-        walk(qry_api_keys, [this](int row) { return text_at(qry_api_keys, row, "APIKEY") == data.apikey; });
-    select_row(*dbgrid_apikeys, key);
-    // The groups and vehicles of that key, also when the selection stayed on the same row.
+    const int key = walk_rows(qry_api_keys.rowCount(), [this](int row) {
+        return text_at(qry_api_keys, row, "APIKEY") == data.apikey;
+    });
+    walking_ = true;
+    select_grid_row(*dbgrid_apikeys, key);
+    walking_ = false;
+    // The groups and vehicles of that key, once, also when the selection stayed on the same row.
     ds_api_keysDataChange(key);
-    select_row(*dbgrid_api_kuerzel, walk(qry_api_kuerzel, [this](int row) {
+    select_grid_row(*dbgrid_api_kuerzel, walk_rows(qry_api_kuerzel.rowCount(), [this](int row) {
         return text_at(qry_api_kuerzel, row, "GRUPPENKUERZEL") == data.gruppenkuerzel;
     }));
     const QString opta = data.opta.trimmed();
     const QString issi = data.issi.trimmed();
     const QString kennung = data.kennung.trimmed();
-    select_row(*dbgrid_fms_remote, walk(qry_remote_fms, [&](int row) {
+    select_grid_row(*dbgrid_fms_remote, walk_rows(qry_remote_fms.rowCount(), [&](int row) {
         if (!opta.isEmpty() && text_at(qry_remote_fms, row, "OPTA") == data.opta)
             return true;
         if (!issi.isEmpty() && text_at(qry_remote_fms, row, "ISSI") == data.issi)

@@ -39,4 +39,5 @@ protected:
 
 private:
     TDM1& dm_;
+    bool walking_ = false; // FormShow moves the key grid and loads that key's lists itself
 };

@@ -4,12 +4,12 @@
 #include "admin/db/query_columns_model.h"
 #include "admin/db/source_kinds.h"
 #include "admin/ui/base/message_box.h"
+#include "admin/ui/base/read_only_grid.h"
 #include "admin/ui/base/value_list.h"
 #include "admin/ui/links/frm_filter.h"
 #include "common/schema/database_error.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,45 +20,26 @@
 
 namespace {
 
-QTableView* create_grid(QWidget* parent, const char* name, TDMQuery& query,
-                        TQueryColumnsModel::TColumns columns) {
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setModel(new TQueryColumnsModel(query, std::move(columns), grid));
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
-
 // Selects the first row whose `column` equals value, else the last row (no row: no selection).
 void walk_to(QTableView* grid, const TDMQuery& query, const QString& column, const QString& value) {
-    int row = query.rowCount() - 1;
-    for (int i = 0; i < query.rowCount(); ++i) {
-        if (query.value(i, column).toString() == value) {
-            row = i;
-            break;
-        }
-    }
-    grid->clearSelection();
-    if (row < 0)
-        return;
-    grid->setCurrentIndex(grid->model()->index(row, 0));
-    grid->selectRow(row);
+    select_grid_row(*grid, walk_rows(query.rowCount(),
+                                     [&](int row) { return query.value(row, column).toString() == value; }));
 }
 
 } // namespace
 
 Tfrm_zuordnung::Tfrm_zuordnung(TDM1& dm, QWidget* parent)
     : TRecordDialog(parent, "frm_zuordnung", QStringLiteral("Zuordnung")), dm_(dm) {
-
-    dbgrid_apikeys = create_grid(this, "dbgrid_apikeys", dm_.qry_api_keys,
-                                 {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")}});
-    dbgrid_api_kuerzel = create_grid(this, "dbgrid_api_kuerzel", dm_.qry_api_kuerzel,
-                                     {{QStringLiteral("GRUPPENKUERZEL"), QStringLiteral("Kürzel")},
-                                      {QStringLiteral("GRUPPENNAME"), QStringLiteral("Name")}});
+    dbgrid_apikeys = new_read_only_grid(
+        this, "dbgrid_apikeys",
+        new TQueryColumnsModel(dm_.qry_api_keys, {{QStringLiteral("KDNR"), QStringLiteral("Kundennummer")}},
+                               this));
+    dbgrid_api_kuerzel = new_read_only_grid(
+        this, "dbgrid_api_kuerzel",
+        new TQueryColumnsModel(dm_.qry_api_kuerzel,
+                               {{QStringLiteral("GRUPPENKUERZEL"), QStringLiteral("Kürzel")},
+                                {QStringLiteral("GRUPPENNAME"), QStringLiteral("Name")}},
+                               this));
     StaticText_nachricht = new QLabel(QStringLiteral("Nachricht"), this);
     StaticText_nachricht->setObjectName(QStringLiteral("StaticText_nachricht"));
     edt_nachricht = new QLineEdit(this);
@@ -143,8 +124,8 @@ void Tfrm_zuordnung::fill_textverarbeitung() {
         cmb_textverarbeitung->addItem(configs.value(row, QStringLiteral("BEZEICHNUNG")).toString(),
                                       configs.value(row, QStringLiteral("ID")).toInt());
     // A configuration that no longer exists shows "Deaktiviert".
-    const int index = cmb_textverarbeitung->findData(data.textverarbeitungid);
-    cmb_textverarbeitung->setCurrentIndex(index >= 0 ? index : 0);
+    if (!select_value(*cmb_textverarbeitung, data.textverarbeitungid))
+        cmb_textverarbeitung->setCurrentIndex(0);
 }
 
 void Tfrm_zuordnung::ds_api_keysDataChange(int row) {

@@ -22,8 +22,8 @@ public:
     void register_kinds(TKindCommands& commands) override;
 
     // On a source row: a new output link, pin 0.0, 10 seconds, stored active and not inverted
-    // under the kind's word; its node holds the link's record, as the loader gives it. A kind without that
-    // word (SDS rows) stores nothing.
+    // under the kind's word; its node holds the link's record, as the loader gives it. A kind
+    // without that word (SDS rows) stores nothing.
     void iow_output_link_new();
     // On an output link: serial number, pin, hold time and inversion. A failed update shows the
     // edit error and leaves the node as it was.

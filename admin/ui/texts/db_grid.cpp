@@ -1,10 +1,10 @@
 #include "admin/ui/texts/db_grid.h"
 
 #include "admin/db/dm_query.h"
+#include "admin/ui/base/read_only_grid.h"
 #include "common/schema/db_values.h"
 
 #include <QBrush>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 
 namespace {
@@ -23,12 +23,8 @@ TDbGrid::TDbGrid(TDMQuery& query, TQueryColumnsModel::TColumns columns, TInactiv
         return QVariant(QBrush(painted && inactive ? Qt::yellow : Qt::white));
     });
     setModel(model_);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    set_read_only_grid(*this);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    verticalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(true);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 // The record to come back to when the query runs again.
