@@ -66,8 +66,6 @@ import outage_phase  # noqa: E402  (bench/, beside this file)
 import idle_phase  # noqa: E402
 import latency_phase  # noqa: E402
 
-CLK_TCK = os.sysconf("SC_CLK_TCK")
-
 
 class StampedState(alarm_api.State):
     """The stand-in's state, keeping each request with the time it arrived."""
@@ -225,9 +223,7 @@ class Service:
         return False
 
     def cpu_seconds(self):
-        with open("/proc/%d/stat" % self.proc.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime, stime
+        return idle_phase.process_cpu_seconds(self.proc.pid)
 
     def cpu_ns(self):
         """CPU time of the threads running now, in nanoseconds (finer than cpu_seconds())."""
@@ -416,16 +412,14 @@ def main():
 
         sent = {}
         cpu_before = service.cpu_seconds()
-        due = time.monotonic()
         steady = set()
-        for n in range(args.count):
-            due += rng.expovariate(args.rate)
-            delay = due - time.monotonic()
-            if delay > 0:
-                time.sleep(delay)
+
+        def send_steady(n):
             text = "Bench %d" % n
             steady.add(text)
             send_telegram(decoder, sent, n, text)
+
+        latency_phase.poisson_stream(rng, args.rate, args.count, send_steady)
 
         # Each send tick hands over one request.
         wait_received(state, steady, time.monotonic() + 30 + args.count * 0.2)
