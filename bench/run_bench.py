@@ -522,16 +522,14 @@ def main():
             total = int(args.steady_rate * args.steady_minutes * 60)
             texts = {}
             start = time.monotonic()
-            due = start
-            for n in range(total):
-                due += rng.expovariate(args.steady_rate)
-                delay = due - time.monotonic()
-                if delay > 0:
-                    time.sleep(delay)
+
+            def send_steady_rate(n):
                 text = "Steady %d" % n
                 texts[text] = int((time.monotonic() - start) // 60)
                 # Another text each time: a RIC may come again without being a double.
                 send_telegram(decoder, sent, n % args.rics, text)
+
+            latency_phase.poisson_stream(rng, args.steady_rate, total, send_steady_rate)
             wait_received(state, set(texts), time.monotonic() + 60)
             by_minute = collections.defaultdict(list)
             for when, body in list(state.received):
