@@ -42,6 +42,7 @@ def thread_samples(pid):
 
 
 def process_cpu_seconds(pid):
+    """User and system CPU seconds of the process so far, threads that ended included (clock ticks)."""
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime, stime

@@ -19,6 +19,18 @@ def rates(args):
     return [float(r) for r in args.latency_rates.split(",") if r.strip()]
 
 
+def poisson_stream(rng, rate, count, send_one):
+    """Calls send_one(i) for i in range(count) at the arrival times of a Poisson stream of `rate` a
+    second."""
+    due = time.monotonic()
+    for i in range(count):
+        due += rng.expovariate(rate)
+        delay = due - time.monotonic()
+        if delay > 0:
+            time.sleep(delay)
+        send_one(i)
+
+
 def latency_phase(args, rng, state, send, wait_received, percentile):
     """send(n, text) sends telegram n; wait_received(texts, deadline) waits for their requests."""
     table = []
@@ -26,16 +38,14 @@ def latency_phase(args, rng, state, send, wait_received, percentile):
     for rate in rates(args):
         count = max(args.latency_min, int(rate * args.latency_seconds))
         sent = {}
-        due = time.monotonic()
-        for _ in range(count):
-            due += rng.expovariate(rate)
-            delay = due - time.monotonic()
-            if delay > 0:
-                time.sleep(delay)
-            text = "Latency %g %d" % (rate, serial)
+
+        def send_one(i, rate=rate, first=serial, sent=sent):
+            text = "Latency %g %d" % (rate, first + i)
             sent[text] = time.monotonic()
-            send(serial, text)
-            serial += 1
+            send(first + i, text)
+
+        poisson_stream(rng, rate, count, send_one)
+        serial += count
         wait_received(set(sent), time.monotonic() + 60)
         latencies = []
         for when, body in list(state.received):

@@ -66,8 +66,6 @@ import outage_phase  # noqa: E402  (bench/, beside this file)
 import idle_phase  # noqa: E402
 import latency_phase  # noqa: E402
 
-CLK_TCK = os.sysconf("SC_CLK_TCK")
-
 
 class StampedState(alarm_api.State):
     """The stand-in's state, keeping each request with the time it arrived."""
@@ -225,9 +223,7 @@ class Service:
         return False
 
     def cpu_seconds(self):
-        with open("/proc/%d/stat" % self.proc.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime, stime
+        return idle_phase.process_cpu_seconds(self.proc.pid)
 
     def cpu_ns(self):
         """CPU time of the threads running now, in nanoseconds (finer than cpu_seconds())."""
@@ -416,16 +412,14 @@ def main():
 
         sent = {}
         cpu_before = service.cpu_seconds()
-        due = time.monotonic()
         steady = set()
-        for n in range(args.count):
-            due += rng.expovariate(args.rate)
-            delay = due - time.monotonic()
-            if delay > 0:
-                time.sleep(delay)
+
+        def send_steady(n):
             text = "Bench %d" % n
             steady.add(text)
             send_telegram(decoder, sent, n, text)
+
+        latency_phase.poisson_stream(rng, args.rate, args.count, send_steady)
 
         # Each send tick hands over one request.
         wait_received(state, steady, time.monotonic() + 30 + args.count * 0.2)
@@ -528,16 +522,14 @@ def main():
             total = int(args.steady_rate * args.steady_minutes * 60)
             texts = {}
             start = time.monotonic()
-            due = start
-            for n in range(total):
-                due += rng.expovariate(args.steady_rate)
-                delay = due - time.monotonic()
-                if delay > 0:
-                    time.sleep(delay)
+
+            def send_steady_rate(n):
                 text = "Steady %d" % n
                 texts[text] = int((time.monotonic() - start) // 60)
                 # Another text each time: a RIC may come again without being a double.
                 send_telegram(decoder, sent, n % args.rics, text)
+
+            latency_phase.poisson_stream(rng, args.steady_rate, total, send_steady_rate)
             wait_received(state, set(texts), time.monotonic() + 60)
             by_minute = collections.defaultdict(list)
             for when, body in list(state.received):

@@ -11,8 +11,10 @@ namespace {
 
 template <class T> using TTextField = std::pair<const char*, QString T::*>;
 template <class T> using TNumberField = std::pair<const char*, int T::*>;
+template <class T> using TFlagField = std::pair<const char*, bool T::*>;
 
-// Each kind: its word and its text fields under their row names.
+// Each kind: its word and its text fields under their row names, and its number and flag fields
+// where it has any.
 template <class T> struct TKind;
 template <> struct TKind<TPOCSAG_QueueObject> {
     static constexpr const char* word = "POCSAG";
@@ -50,6 +52,8 @@ template <> struct TKind<TIOW_In_QueueObject> {
         {"serialnumber", &TIOW_In_QueueObject::Fserialnumber}};
     static constexpr TNumberField<TIOW_In_QueueObject> numbers[] = {
         {"port", &TIOW_In_QueueObject::Fport}, {"device", &TIOW_In_QueueObject::Fdevice}};
+    static constexpr TFlagField<TIOW_In_QueueObject> flags[] = {
+        {"status_on", &TIOW_In_QueueObject::Fstatus_on}};
 };
 template <> struct TKind<TMQTT_QueueObject> {
     static constexpr const char* word = "MQTT";
@@ -64,8 +68,9 @@ template <class T> QByteArray text_of(const T& t) {
     if constexpr (requires { TKind<T>::numbers; })
         for (const auto& [name, field] : TKind<T>::numbers)
             object.insert(QLatin1String(name), t.*field);
-    if constexpr (requires { t.Fstatus_on; })
-        object.insert(QStringLiteral("status_on"), t.Fstatus_on);
+    if constexpr (requires { TKind<T>::flags; })
+        for (const auto& [name, field] : TKind<T>::flags)
+            object.insert(QLatin1String(name), t.*field);
     if constexpr (requires { t.Frequestapp; })
         object.insert(QStringLiteral("requestapp"), int(t.Frequestapp));
     if constexpr (requires { t.Fuhrzeit; })
@@ -80,8 +85,9 @@ template <class T> T telegram_of(const QJsonObject& object) {
     if constexpr (requires { TKind<T>::numbers; })
         for (const auto& [name, field] : TKind<T>::numbers)
             t.*field = object.value(QLatin1String(name)).toInt();
-    if constexpr (requires { t.Fstatus_on; })
-        t.Fstatus_on = object.value(QLatin1String("status_on")).toBool();
+    if constexpr (requires { TKind<T>::flags; })
+        for (const auto& [name, field] : TKind<T>::flags)
+            t.*field = object.value(QLatin1String(name)).toBool();
     if constexpr (requires { t.Frequestapp; })
         t.Frequestapp = TRequestApp(object.value(QLatin1String("requestapp")).toInt());
     if constexpr (requires { t.Fuhrzeit; })
@@ -133,8 +139,9 @@ QString journal_about(const TJournalTelegram& telegram) {
             if constexpr (requires { TKind<T>::numbers; })
                 for (const auto& [name, field] : TKind<T>::numbers)
                     about += QStringLiteral("[%1]").arg(t.*field);
-            if constexpr (requires { t.Fstatus_on; })
-                about += t.Fstatus_on ? QStringLiteral("[ON]") : QStringLiteral("[OFF]");
+            if constexpr (requires { TKind<T>::flags; })
+                for (const auto& [name, field] : TKind<T>::flags)
+                    about += t.*field ? QStringLiteral("[ON]") : QStringLiteral("[OFF]");
             return about;
         },
         telegram);

@@ -39,9 +39,11 @@ TStatusPage::~TStatusPage() {
     stop();
 }
 
+// The flag is cleared once the server takes posts again: cleared before, a notification in
+// between would set it for a post that is dropped and so hold back every later push.
 void TStatusPage::start() {
-    table_push_pending_.store(false); // a push the last stop dropped
     server_->start();
+    table_push_pending_.store(false); // a push the last stop dropped
 }
 
 void TStatusPage::stop() {

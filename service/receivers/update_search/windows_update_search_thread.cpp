@@ -57,18 +57,17 @@ TServiceStatus TWindowsUpdateSearchThread::status() const {
 void TWindowsUpdateSearchThread::Execute() {
     std::unique_lock lock(mutex_);
     while (!terminated_) {
-        const QDateTime now = QDateTime::currentDateTime();
-        if (Fstarttime.secsTo(now) > Fdelay &&
-            (!Flastchecktime || Flastchecktime->secsTo(now) > Fretry_seconds)) {
+        QDateTime due = Fstarttime.addMSecs((qint64(Fdelay) + 1) * 1000);
+        if (Flastchecktime)
+            due = std::max(due, Flastchecktime->addMSecs((qint64(Fretry_seconds) + 1) * 1000));
+        const qint64 left_ms = QDateTime::currentDateTime().msecsTo(due);
+        if (left_ms <= 0) {
             lock.unlock();
             GetListNotInstalledUpdates();
             lock.lock();
             continue;
         }
-        qint64 left_ms = (qint64(Fdelay) + 1) * 1000 - Fstarttime.msecsTo(now);
-        if (Flastchecktime)
-            left_ms = std::max(left_ms, (qint64(Fretry_seconds) + 1) * 1000 - Flastchecktime->msecsTo(now));
-        wake_.wait_for(lock, std::chrono::milliseconds(std::clamp<qint64>(left_ms, 1, 60 * 1000)),
+        wake_.wait_for(lock, std::chrono::milliseconds(std::min<qint64>(left_ms, 60 * 1000)),
                        [this] { return terminated_; });
     }
 }
