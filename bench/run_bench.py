@@ -34,9 +34,12 @@ Two phases, each telegram to another RIC so that none is a double:
 
 Before HTTPS: the service's CPU use and wake-ups (context switches of each thread) while idle
 for --idle seconds (idle_phase.py). Last, the outage: the service restarted with the station's default attempts ([traffic]
-retries 4, retry_seconds 10), the alarm API answering 500 for --outage seconds while
---outage-alarms alarms are sent (bench/outage_phase.py); prints how long after the API came
-back each alarm arrived, and how many were given up. Only requests the stand-in answered with success count as arrived.
+retries 4, retry_seconds 10), the alarm API refusing connections for --outage seconds (180 by
+default) while --outage-alarms alarms of one group are sent (bench/outage_phase.py); prints how long after the API came
+back each alarm arrived (the promise: 30 s at the most), and how many were given up. Then the
+general alarm: one telegram to a RIC linked to 20 groups while the API answers each request after
+--slow seconds; prints when the 20 requests arrived and how many the API had in hand at once.
+Only requests the stand-in answered with success (or late) count as arrived.
 A phase with a count of 0 is left out. The machine's load is printed first.
 
 It asserts nothing. Everything runs on 127.0.0.1 with ports chosen by the system.
@@ -77,8 +80,11 @@ class StampedState(alarm_api.State):
         self.cond = threading.Condition()
 
     def append(self, entry):
-        if entry.get("answer", "success") != "success":
+        answer = entry.get("answer", "success")
+        # A slow answer is a success that comes late; the request is stamped as it arrives.
+        if answer != "success" and not answer.startswith("slow:"):
             return
+        self.most_in_flight = max(getattr(self, "most_in_flight", 0), entry.get("in_flight", 0))
         now = time.monotonic()
         try:
             body = json.loads(entry.get("body") or "{}")
@@ -254,9 +260,12 @@ def konfig(decoder_port, api_port, scheme="http", retries=1, retry_seconds=1):
                                                   retry_seconds)
 
 
-# The RICs of the group burst (each linked to several groups) and the RICs that match nothing.
+# The RICs of the group burst (each linked to several groups) and the RICs that match nothing; the
+# RIC of the general alarm, linked to GENERAL_GROUPS groups.
 BURST_RIC_BASE = 2000000
 UNMATCHED_RIC_BASE = 3000000
+GENERAL_RIC = "4000000"
+GENERAL_GROUPS = 20
 
 
 def fill_database(path, rics, burst_rics=0, groups=0):
@@ -282,6 +291,13 @@ def fill_database(path, rics, burst_rics=0, groups=0):
             "VALUES (?, ?, ?, '[TEXT]', 1, 0)",
             [("BURSTGROUP%02d-key" % g, "B%d" % g, rics + i)
              for i in range(1, burst_rics + 1) for g in range(1, groups + 1)])
+        general = rics + burst_rics + 1
+        db.execute("INSERT INTO pocsag (ID, BEZEICHNUNG, RIC, SUB, EXPRESSALARM, REGEX, AKTIV) "
+                   "VALUES (?, 'Vollalarm', ?, '0', 0, '', 1)", (general, GENERAL_RIC))
+        db.executemany(
+            "INSERT INTO api_pocsag (APIKEY, GRUPPENKUERZEL, POCSAGID, NACHRICHT, AKTIV, DELAY) "
+            "VALUES (?, ?, ?, '[TEXT]', 1, 0)",
+            [("GENERAL%02d-key" % g, "V%d" % g, general) for g in range(1, GENERAL_GROUPS + 1)])
     db.close()
 
 
@@ -377,8 +393,10 @@ def main():
     parser.add_argument("--spool", type=int, default=200, help="inserts of the spool measurement")
     idle_phase.add_arguments(parser)
     latency_phase.add_arguments(parser)
-    parser.add_argument("--outage", type=float, default=90.0, help="seconds the alarm API answers 500")
+    parser.add_argument("--outage", type=float, default=180.0, help="seconds the alarm API refuses")
     parser.add_argument("--outage-alarms", type=int, default=5, help="alarms sent during the outage")
+    parser.add_argument("--slow", type=float, default=2.0,
+                        help="seconds the alarm API takes to answer in the general alarm (0: left out)")
     parser.add_argument("--seed", type=int, default=None, help="seed of the arrival times")
     parser.add_argument("--keep", action="store_true", help="keep the program directory")
     args = parser.parse_args()
@@ -567,6 +585,8 @@ def main():
 
         if args.outage > 0 and args.outage_alarms > 0:
             outage_phase.run(sys.modules[__name__], args, service, program_dir, decoder, server, state, sent)
+        if args.slow > 0:
+            outage_phase.general_alarm(sys.modules[__name__], args, decoder, state, sent)
     finally:
         service.stop()
         decoder.close()

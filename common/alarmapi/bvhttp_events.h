@@ -7,8 +7,8 @@
 
 struct TBVHTTP_Events {
     std::function<void(const QString& text)> Logging;
-    // alarm: how log lines name the alarm (request_about)
-    std::function<void(const QString& text, const QString& alarm)> SendSMS;
+    // alarm: how log lines name the alarm (request_about); later: later attempts follow
+    std::function<void(const QString& text, const QString& alarm, bool later)> SendSMS;
     std::function<void(const QString& ident, const QStringList& eventids)> SendEventIds;
     std::function<void(const QString& eventid, const QString& fileid, const QString& filename,
                        const QString& fileextension, const QString& filedata)>

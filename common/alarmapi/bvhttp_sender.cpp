@@ -103,12 +103,13 @@ TBVHTTP_AttemptResult TBVHTTP_Sender::attempt(const TBVHTTP_QueueObject& request
         const TBVHTTP_ReplyContext context{
             request.Fapi_key,          request.Finternal_ident, request.Feventid,  debug,
             &attachments.update_files, download_list,           m_settings.variant};
+        // The transfer's line comes first; the reply's lines follow it.
+        if (debug <= 0)
+            log(QStringLiteral("Datenübertragung erfolgreich Code:[%1]").arg(result.status));
+        else
+            log(QStringLiteral("Datenübertragung erfolgreich Code:[%1] Data:[%2]")
+                    .arg(QString::number(result.status), reply));
         if (read_bvhttp_reply(reply, context, reply_events)) {
-            if (debug <= 0)
-                log(QStringLiteral("Datenübertragung erfolgreich Code:[%1]").arg(result.status));
-            else
-                log(QStringLiteral("Datenübertragung erfolgreich Code:[%1] Data:[%2]")
-                        .arg(QString::number(result.status), reply));
             if (m_events.On_http_success)
                 m_events.On_http_success();
             outcome.outcome = TBVHTTP_Outcome::Delivered;
@@ -148,7 +149,7 @@ void TBVHTTP_Sender::attempts_ran_out(const TBVHTTP_QueueObject& request, int at
         log(QStringLiteral("vor SendSMS"));
     try {
         m_events.SendSMS(request.Fgruppenkuerzel + QStringLiteral(" text") + request.Fnachricht,
-                         request_about(request));
+                         request_about(request), retrying);
     } catch (const std::exception& e) {
         log(sms_handler_failure_line(m_settings.variant, QString::fromUtf8(e.what())));
     }

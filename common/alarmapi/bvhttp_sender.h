@@ -22,6 +22,8 @@ struct TBVHTTP_AttemptResult {
     // The API received the whole request but its answer never came whole: it may have acted.
     bool unclear = false;
     QString error; // why the attempt failed
+    // No attempt was made: the request is older than the age limit.
+    bool expired = false;
 };
 
 class TBVHTTP_Sender {

@@ -35,9 +35,8 @@ QString bvhttp_api_url(const QString& scheme, const QString& host) {
     return scheme + QStringLiteral("://") + host + QStringLiteral("/api/custom/?");
 }
 
-int TBVHTTP_Settings::later_pause_seconds(int n) const {
-    const int factor = n <= 1 ? 3 : n == 2 ? 6 : 12;
-    return factor * (retry_seconds > 0 ? retry_seconds : 1);
+int TBVHTTP_Settings::later_pause_seconds(int) const {
+    return 3 * (retry_seconds > 0 ? retry_seconds : 1);
 }
 
 std::array<QString, 4> TBVHTTP_Settings::builtin_plain_urls() {

@@ -30,8 +30,9 @@ struct TBVHTTP_Settings {
     // reply reading, its ResetData).
     TBVHTTP_Variant variant = TBVHTTP_Variant::Service;
 
-    // The pause before the n-th later attempt (n from 1): 3, 6, then every 12 pauses between
-    // attempts (30 s, 60 s, then every 2 minutes with 10-second pauses).
+    // The pause before the n-th later attempt (n from 1): 3 pauses between attempts each time
+    // (30 s with 10-second pauses), so an alarm reaches the API at most that long after it
+    // answers again.
     int later_pause_seconds(int n) const;
 
     static std::array<QString, 4> builtin_plain_urls();

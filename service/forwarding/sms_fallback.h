@@ -1,7 +1,8 @@
 #pragma once
 // The SMS fallback of a group alarm that could not be delivered (main thread): the text goes to
 // the [gsm] number through the GSM modem when the modem is switched on. Without a modem that takes
-// the SMS, the alarm has reached no one: one "!!!" line names it.
+// the SMS, one "!!!" line names the alarm: not delivered, or, while later attempts follow, not yet
+// delivered and tried again.
 
 #include <QString>
 #include <functional>
@@ -15,8 +16,9 @@ public:
 
     TSmsFallback(TPipelineContext& ctx, Sender send) : ctx_(ctx), send_(std::move(send)) {}
 
-    // alarm: how the line names the alarm that was not delivered (source, group, masked key).
-    void workSendSMS(const QString& text, const QString& alarm = QString());
+    // alarm: how the line names the alarm that was not delivered (source, group, masked key);
+    // later: the alarm is not given up, later attempts follow.
+    void workSendSMS(const QString& text, const QString& alarm = QString(), bool later = false);
 
 private:
     TPipelineContext& ctx_;

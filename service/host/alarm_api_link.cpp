@@ -62,8 +62,8 @@ void TAlarmApiLink::create_http_thread() {
                          svc_.Steps.BVHTTPErrorHandler.workData_BVHTTP_error(errorcode, apikey);
                      });
     QObject::connect(BVHTTPThread.get(), &TBV_HTTPThread::SendSMS, &svc_,
-                     [this](const QString& text, const QString& alarm) {
-                         svc_.Steps.SmsFallback.workSendSMS(text, alarm);
+                     [this](const QString& text, const QString& alarm, bool later) {
+                         svc_.Steps.SmsFallback.workSendSMS(text, alarm, later);
                      });
     // The client removes a request from the spool when it is done with it; the next one goes at
     // once.
@@ -308,8 +308,9 @@ void TAlarmApiLink::hand_over() {
                         .arg(std::max<qint64>(0, QDateTime::currentMSecsSinceEpoch() - next->created_ms) /
                              1000)
                         .arg(api_action_word(next->Faction), request_about(*next)));
-            // Its result is not waited for: a request that failed after all its attempts is not
-            // sent again.
+            // Its result is not waited for. The client takes every request until its stop (one
+            // that finds its group busy or no free sender waits there in its order); after the
+            // stop the request keeps its spool row for the next start.
             if (!BVHTTPThread->send(std::move(next))) {
                 svc_.writelog(QStringLiteral("!!! tmr_queue_httpTimer [BVHTTP nicht bereit]"));
                 return;

@@ -4,7 +4,8 @@
 Listens on 127.0.0.1 (port 0 by default: the OS chooses) and prints the port as the first line
 of its standard output. Every request except the control ones is recorded as one JSON line
 {"method", "path", "headers", "body", "time", "answer"} in the record file ("answer": the mode
-that answers it), then answered according to the mode:
+that answers it, "in_flight": how many requests the stand-in was handling at that moment, this one
+included), then answered according to the mode:
 
   success      200 with {"success": true} (or the text given by --reply)
   error:N      200 with {"success": false, "errorcode": N}
@@ -54,6 +55,16 @@ class State:
         self.script = []
         self.groups = {}
         self.actions = {}
+        self.in_flight = 0
+
+    def enter(self):
+        with self.lock:
+            self.in_flight += 1
+            return self.in_flight
+
+    def leave(self):
+        with self.lock:
+            self.in_flight -= 1
 
     def set_script(self, text):
         modes = [m.strip() for m in text.split(",") if m.strip()]
@@ -169,6 +180,13 @@ class Handler(BaseHTTPRequestHandler):
         if self.path.startswith("/__control/"):
             return self._control(body)
         state = self.server.state
+        in_flight = state.enter()
+        try:
+            self._answer_request(state, body, in_flight)
+        finally:
+            state.leave()
+
+    def _answer_request(self, state, body, in_flight):
         mode, reply = state.answer_mode(body)
         state.append({
             "method": self.command,
@@ -179,6 +197,7 @@ class Handler(BaseHTTPRequestHandler):
             # Over HTTPS: whether the client resumed an earlier TLS session.
             "tls_resumed": bool(getattr(self.connection, "session_reused", False)),
             "answer": mode,
+            "in_flight": in_flight,
         })
         if mode.startswith("slow:"):
             time.sleep(float(mode.split(":", 1)[1]))
@@ -232,6 +251,7 @@ class Handler(BaseHTTPRequestHandler):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    request_queue_size = 128  # a general alarm to many groups connects all at once
 
     def __init__(self, address, state, tls_context):
         self.state = state

@@ -23,9 +23,9 @@ AlarmApiStandIn::AlarmApiStandIn(const QString& mode, const QString& cert, const
         args << "--cert" << cert << "--key" << key;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("python3"), args);
-    if (!m_process.waitForStarted(test_deadline(10000)))
+    if (!m_process.waitForStarted(test_deadline(30000)))
         return;
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(test_deadline(10000))) {
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(test_deadline(30000))) {
     }
     bool ok = false;
     const int port = m_process.readLine().trimmed().toInt(&ok);

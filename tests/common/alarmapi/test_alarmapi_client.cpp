@@ -5,8 +5,10 @@
 #include "common/alarmapi/tbv_http_thread.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -350,12 +352,14 @@ TEST(AlarmApiClient, HangingPeerNeitherBlocksNorOutlivesStop) {
         const int ticksThen = ticks;
         ASSERT_TRUE(waitUntil([&] { return ticks >= ticksThen + 5; }));
         EXPECT_TRUE(client->isBusy());
-        EXPECT_FALSE(client->send(groupAlarm())); // one request at a time
+        EXPECT_FALSE(client->canTake(*groupAlarm())); // one request of a group at a time
+        ASSERT_TRUE(client->send(groupAlarm()));      // it waits behind its group's request
 
-        client->stop(); // returns once the request has been abandoned
+        client->stop(); // returns once the requests have been abandoned
         EXPECT_FALSE(client->send(groupAlarm()));
-        ASSERT_TRUE(seen.waitFinished());
-        EXPECT_EQ(seen.finished, QList<bool>{false});
+        ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 2; }));
+        EXPECT_EQ(seen.finished, (QList<bool>{false, false}));
+        EXPECT_EQ(api.requests().size(), before + c.requestsSeen); // the second one was never sent
     }
 }
 
@@ -419,9 +423,9 @@ TEST(AlarmApiClient, ReplyThatIsNoApiJsonIsAFailedAttempt) {
 }
 
 // One group's hanging request holds neither the other groups nor the owner; the group's own next
-// request waits for it; four requests are under way at the most; a request with a delay takes no
-// place while it waits.
-TEST(AlarmApiClient, GroupsGoOnWhileOneHangsAndKeepTheirOrder) {
+// request waits for it; senders are made as groups need them, so four hung groups leave a fifth
+// free; a request with a delay takes no sender while it waits.
+TEST(AlarmApiClient, HungGroupsHoldOnlyThemselvesAndKeepTheirOrder) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
     for (const char* group : {"H1", "H2", "H3", "H4"})
@@ -434,35 +438,101 @@ TEST(AlarmApiClient, GroupsGoOnWhileOneHangsAndKeepTheirOrder) {
 
     ASSERT_TRUE(client.send(groupAlarm("H1", "erste")));
     EXPECT_FALSE(client.canTake(*groupAlarm("H1", "zweite"))); // the group's order
+    ASSERT_TRUE(client.send(groupAlarm("H1", "zweite")));      // waits behind "erste"
     ASSERT_TRUE(client.send(groupAlarm("G1", "eins")));
     ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 1; }));
     EXPECT_EQ(seen.finished, QList<bool>{true}); // G1 went past the hanging H1
 
-    // A delayed request waits without a worker: three more hanging groups still fit.
+    // A delayed request waits without a sender.
     ASSERT_TRUE(client.send(groupAlarm("D1", "später", 600)));
     ASSERT_TRUE(waitUntil([&] { return !seen.lines("Verzögerung:600 Sekunden").isEmpty(); }));
     for (const char* group : {"H2", "H3", "H4"})
         ASSERT_TRUE(client.send(groupAlarm(group, "hängt")));
     ASSERT_TRUE(waitUntil([&] { return api.requests().size() == 5; }));
-    EXPECT_EQ(client.active(), 5);
-    EXPECT_FALSE(client.canTake(*groupAlarm("G2", "fünf"))); // all four workers hang
-    EXPECT_FALSE(client.canTake(*groupAlarm("D1", "danach", 1)));
-    EXPECT_TRUE(client.canTake(*groupAlarm("D2", "verzögert", 1)));
-    EXPECT_FALSE(client.send(groupAlarm("G2", "fünf")));
+    // Four hung groups: the fifth is sent at once.
+    EXPECT_TRUE(client.canTake(*groupAlarm("G5", "fünf")));
+    ASSERT_TRUE(client.send(groupAlarm("G5", "fünf")));
+    ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 2; }));
+    EXPECT_EQ(seen.finished, (QList<bool>{true, true}));
+    EXPECT_EQ(client.active(), 6); // four hung, one waiting behind H1, one delayed
+    EXPECT_LE(client.senders(), 6);
 
     client.stop(); // ends the hanging transfers and the delay, all unsent
-    ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 6; }));
-    EXPECT_EQ(seen.finished.count(false), 5);
+    ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 8; }));
+    EXPECT_EQ(seen.finished.count(false), 6);
     EXPECT_TRUE(seen.sms.isEmpty()); // abandoned by the stop: no fallback, no given-up line
     EXPECT_TRUE(seen.lines("!!! Anfrage nach").isEmpty());
-    QStringList groups;
+    QStringList sent;
     for (const QJsonObject& r : api.requests())
-        groups << bodyOf(r).value("kuerzel").toString();
+        sent << bodyOf(r).value("kuerzel").toString() + " " + bodyOf(r).value("text").toString();
     // H1 and G1 went out at once: either may reach the stand-in first.
-    QStringList first = groups.mid(0, 2);
+    QStringList first = sent.mid(0, 2);
     first.sort();
-    EXPECT_EQ(first, (QStringList{"G1", "H1"}));
-    EXPECT_FALSE(groups.contains("D1"));
+    EXPECT_EQ(first, (QStringList{"G1 eins", "H1 erste"}));
+    EXPECT_EQ(sent.last(), "G5 fünf");
+    EXPECT_FALSE(sent.contains("H1 zweite"));
+    EXPECT_FALSE(sent.contains("D1 später"));
+}
+
+// A general alarm to twenty groups against an API that answers after 2 s: all twenty are under
+// way together (the stand-in sees them overlap), each delivered once.
+TEST(AlarmApiClient, TwentyGroupsAgainstASlowApiGoTogether) {
+    AlarmApiStandIn api("slow:2");
+    ASSERT_TRUE(api.isRunning());
+    TBVHTTP_Settings s = quickSettings(api.url());
+    s.debug_level = 0;
+    TBV_HTTPThread client(s);
+    Observed seen(client);
+    for (int i = 1; i <= 20; ++i)
+        ASSERT_TRUE(client.send(groupAlarm(QStringLiteral("G%1").arg(i), "Vollalarm")));
+    ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 20; }));
+    EXPECT_EQ(seen.finished.count(true), 20);
+    const QList<QJsonObject> requests = api.requests();
+    ASSERT_EQ(requests.size(), 20);
+    int most = 0;
+    QSet<QString> groups;
+    for (const QJsonObject& r : requests) {
+        most = std::max(most, r.value("in_flight").toInt());
+        groups.insert(bodyOf(r).value("kuerzel").toString());
+    }
+    EXPECT_EQ(groups.size(), 20);
+    EXPECT_EQ(most, 20); // the last one arrived while the other nineteen were still being answered
+}
+
+// The hand-over checks twice (canTake(), then send()); what happens between them cannot drop the
+// request: here the only sender is taken in between by a request whose pause just ended, and the
+// request handed over waits for it and is delivered.
+TEST(AlarmApiClient, HandOverWaitsForASenderTakenBetweenItsChecks) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    ASSERT_TRUE(api.setGroupMode("A", "hang"));
+    TBVHTTP_Settings s = quickSettings(api.url());
+    s.readtimeout = 2;
+    s.retries = 2;
+    s.retry_seconds = 1;
+    TBV_HTTPThread client(s);
+    client.setMaxSenders(1);
+    Observed seen(client);
+    ASSERT_TRUE(client.send(groupAlarm("A", "wartet")));
+    ASSERT_TRUE(waitUntil([&] { return !seen.lines("warte 1 Sekunden").isEmpty(); }));
+    auto request = groupAlarm("B", "übergeben");
+    ASSERT_TRUE(client.canTake(*request)); // the sender is free while A waits for its pause
+    bool held = false;
+    client.setSendSeam([&] {
+        if (held)
+            return;
+        held = true;
+        // Between the two checks: A's pause ends and A takes the only sender.
+        EXPECT_TRUE(waitUntil([&] { return api.requests().size() == 2; }));
+    });
+    ASSERT_TRUE(client.send(std::move(request)));
+    EXPECT_TRUE(held);
+    ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 2; }));
+    EXPECT_EQ(seen.finished, (QList<bool>{false, true})); // A given up after its attempts, B delivered
+    const QList<QJsonObject> requests = api.requests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(bodyOf(requests[2]).value("kuerzel").toString(), "B");
+    EXPECT_EQ(client.senders(), 1);
 }
 
 // A reply slower than a few seconds is no failure: only the read time-out ends an attempt that
@@ -515,7 +585,7 @@ TEST(AlarmApiClient, LaterAttemptsUntilDeliveredOrTooOld) {
         ASSERT_TRUE(api.isRunning());
         TBVHTTP_Settings s = quickSettings(api.url());
         s.retries = 2;
-        s.retry_seconds = 1; // later pauses 3 s, 6 s, then 12 s
+        s.retry_seconds = 1; // later pauses 3 s each
         s.max_age_seconds = c.max_age;
         TBV_HTTPThread client(s);
         Observed seen(client);
@@ -558,9 +628,10 @@ TEST(AlarmApiClient, LaterAttemptsUntilDeliveredOrTooOld) {
     }
 }
 
-// Pauses are timers: four groups whose requests hang until their read time-out and then wait for
-// their next attempt hold no worker, so a fifth group's request goes after one transfer at most.
-TEST(AlarmApiClient, WaitingRequestsHoldNoWorker) {
+// Pauses are timers: with four senders at the most, four groups whose requests hang until their
+// read time-out and then wait for their next attempt hold no sender; a fifth group's request that
+// finds every sender busy waits for one, and goes once a transfer has ended.
+TEST(AlarmApiClient, WaitingRequestsHoldNoSender) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
     const QStringList hung{"H1", "H2", "H3", "H4"};
@@ -571,12 +642,12 @@ TEST(AlarmApiClient, WaitingRequestsHoldNoWorker) {
     s.retries = 3;
     s.retry_seconds = 60;
     TBV_HTTPThread client(s);
+    client.setMaxSenders(4);
     Observed seen(client);
     for (const QString& group : hung)
         ASSERT_TRUE(client.send(groupAlarm(group, "hängt")));
-    EXPECT_FALSE(client.canTake(*groupAlarm("G5", "fünf")));
-    ASSERT_TRUE(waitUntil([&] { return client.canTake(*groupAlarm("G5", "fünf")); }));
-    ASSERT_TRUE(client.send(groupAlarm("G5", "fünf")));
+    ASSERT_TRUE(waitUntil([&] { return api.requests().size() == 4; }));
+    ASSERT_TRUE(client.send(groupAlarm("G5", "fünf"))); // no sender free: it waits for one
     ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 1; }));
     EXPECT_EQ(seen.finished, QList<bool>{true});
     QStringList groups;
@@ -585,10 +656,87 @@ TEST(AlarmApiClient, WaitingRequestsHoldNoWorker) {
     EXPECT_EQ(groups.size(), 5); // the hung groups wait for their second attempt
     EXPECT_EQ(groups.last(), "G5");
     EXPECT_EQ(client.active(), 4); // the hung ones wait for their next attempt
+    EXPECT_EQ(client.senders(), 4);
     client.stop();
     ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 5; }));
     EXPECT_EQ(seen.finished.count(false), 4);
     EXPECT_TRUE(seen.sms.isEmpty());
+}
+
+// The age limit is checked before every attempt, inside the configured attempts too: a request
+// that fails for longer than the limit, and one that waited behind its group's request for longer,
+// are dropped before their next attempt with their "!!!" line; the SMS fallback runs once for each.
+TEST(AlarmApiClient, AgeLimitBeforeEveryAttempt) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        int readtimeout;
+    };
+    const Case cases[] = {{"failing attempts", "status500", 10}, {"waiting behind its group", "hang", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmApiStandIn api(c.mode);
+        ASSERT_TRUE(api.isRunning());
+        TBVHTTP_Settings s = quickSettings(api.url());
+        s.retries = 20;
+        s.retry_seconds = 1;
+        s.max_age_seconds = 2;
+        s.readtimeout = c.readtimeout;
+        TBV_HTTPThread client(s);
+        Observed seen(client);
+        // Both queued at the same moment: the second is as old as the first when its turn comes.
+        const qint64 queued = QDateTime::currentMSecsSinceEpoch();
+        for (const char* text : {"erste", "zweite"}) {
+            auto request = groupAlarm("GRP1", text);
+            request->created_ms = queued;
+            ASSERT_TRUE(client.send(std::move(request)));
+        }
+        ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 2; }));
+        EXPECT_EQ(seen.finished, (QList<bool>{false, false}));
+        EXPECT_EQ(seen.sms.size(), 2);
+        EXPECT_EQ(seen.lines("!!! Anfrage nach ").filter("Versuchen aufgegeben, ").size(), 2);
+        QStringList texts;
+        for (const QJsonObject& r : api.requests())
+            texts << bodyOf(r).value("text").toString();
+        EXPECT_LT(texts.count("erste"), 20); // dropped inside its configured attempts
+        EXPECT_GE(texts.count("erste"), 1);
+        // "zweite" waited behind "erste" past the age limit: never sent.
+        EXPECT_EQ(texts.count("zweite"), 0);
+        EXPECT_EQ(seen.lines("!!! Anfrage nach 0 Versuchen aufgegeben").size(), 1);
+        EXPECT_EQ(seen.lines("!! Anfrage nach").size(), 0); // no later attempts announced
+    }
+}
+
+// The line of a transfer comes before the lines of its reply; a reply that is no JSON follows it
+// with its error.
+TEST(AlarmApiClient, TransferLineBeforeTheReplyLines) {
+    struct Case {
+        const char* reply;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {R"({"success":true,"eventfiles":[{"fileid":"F1"}]})",
+         {"Datenübertragung erfolgreich", "JSON:", "fileid: ["}},
+        {"kein JSON", {"Datenübertragung erfolgreich", "JSON:", "Fehler:["}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        AlarmApiStandIn api("success");
+        ASSERT_TRUE(api.isRunning());
+        ASSERT_TRUE(api.setActionReply("triggergroupalarm", c.reply));
+        TBVHTTP_Settings s = quickSettings(api.url());
+        s.retries = 1;
+        TBV_HTTPThread client(s);
+        Observed seen(client);
+        ASSERT_TRUE(client.send(groupAlarm()));
+        ASSERT_TRUE(seen.waitFinished());
+        QStringList order;
+        for (const QString& line : seen.lines(QString()))
+            for (const QString prefix : {"Datenübertragung erfolgreich", "JSON:", "fileid: [", "Fehler:["})
+                if (line.startsWith(prefix))
+                    order << prefix;
+        EXPECT_EQ(order, c.order);
+    }
 }
 
 } // namespace

@@ -245,15 +245,16 @@ TEST_F(AlarmApiProcess, CrashLosesNoQueuedRequest) {
 
 // An outage longer than the age limit: every alarm given up is named (source, group, masked key,
 // age, attempts), the SMS fallback without a modem says after the configured attempts that the alarm
-// reached no one, and the next alarm goes through.
+// is not delivered yet and tried again (once per alarm), and the next alarm goes through.
 TEST_F(AlarmApiProcess, OutageNamesEveryAlarmGivenUp) {
     AlarmApiStandIn api("status500");
     ASSERT_TRUE(api.isRunning());
     start(konfig(api, 2, 1, "spool_max_age=10\n"));
     alarm("Ausfall 1");
     alarm("Ausfall 2");
-    ASSERT_TRUE(svc.waitForLogCount("!!! kein GSM-Modem aktiv: Alarm nicht zugestellt", 10, 90000))
-        << svc.logLines().join('\n').toStdString();
+    const QString not_yet =
+        QStringLiteral("!!! kein GSM-Modem aktiv: Alarm noch nicht zugestellt, wird weiter versucht ");
+    ASSERT_TRUE(svc.waitForLogCount(not_yet, 10, 90000)) << svc.logLines().join('\n').toStdString();
     ASSERT_TRUE(svc.waitForLogCount("Versuchen aufgegeben, nicht zugestellt, Alter ", 10, 90000))
         << svc.logLines().join('\n').toStdString();
     const QStringList given_up = svc.logLines().filter("!!! Anfrage nach ").filter("Versuchen aufgegeben");
@@ -261,10 +262,11 @@ TEST_F(AlarmApiProcess, OutageNamesEveryAlarmGivenUp) {
         const QString named =
             QStringLiteral("Quelle:[POCSAG [1234567][a]] Gruppe:[%1] APIKey:[****123456****]").arg(group);
         EXPECT_EQ(given_up.filter(named).size(), 2) << group.toStdString();
-        EXPECT_EQ(svc.logLines().filter("!!! kein GSM-Modem aktiv: Alarm nicht zugestellt " + named).size(),
-                  2);
+        EXPECT_EQ(svc.logLines().filter(not_yet + named).size(), 2);
     }
     EXPECT_EQ(svc.countLog("sende SMS fertig"), 0);
+    EXPECT_EQ(svc.countLog("sende SMS ["), 10); // once per alarm, not again at the giving up
+    EXPECT_EQ(svc.countLog("Alarm nicht zugestellt"), 0);
     for (const QString& line : svc.logLines())
         EXPECT_FALSE(line.contains("KEYS123456-station")) << line.toStdString();
 
@@ -278,8 +280,10 @@ TEST_F(AlarmApiProcess, OutageNamesEveryAlarmGivenUp) {
 
 // The API fails in one of its ways for longer than the configured attempts (and, in the long case,
 // for several later attempts), then answers again: every alarm arrives, accepted once per request
-// id, each group's in order; the SMS fallback ran after the configured attempts; the later delivery
-// is logged as such and nothing is given up.
+// id, each group's in order; the SMS fallback ran after the configured attempts and said that the
+// alarm is tried again; no pause before a later attempt is longer than 3 pauses between attempts
+// (so delivery follows the API's return within them); the later delivery is logged as such and
+// nothing is given up.
 TEST_F(AlarmApiProcess, OutageLosesNoAlarm) {
     struct Case {
         const char* mode;
@@ -309,7 +313,16 @@ TEST_F(AlarmApiProcess, OutageLosesNoAlarm) {
         expectDeliveredOnceInOrder(api, texts);
         EXPECT_EQ(svc.stop(30000), 0);
         EXPECT_EQ(count("Versuchen aufgegeben"), 0);
-        EXPECT_EQ(count(", wird weiter versucht"), count("!!! kein GSM-Modem aktiv: Alarm nicht zugestellt"));
+        EXPECT_EQ(count("!! Anfrage nach 2 Versuchen "),
+                  count("!!! kein GSM-Modem aktiv: Alarm noch nicht zugestellt, wird weiter versucht"));
+        EXPECT_EQ(count("Alarm nicht zugestellt"), 0);
+        static const QRegularExpression pause(QStringLiteral("warte (\\d+) Sekunden"));
+        for (const QString& line : svc.logLines().mid(from)) {
+            const QRegularExpressionMatch m = pause.match(line);
+            if (m.hasMatch()) {
+                EXPECT_LE(m.captured(1).toInt(), 3) << line.toStdString();
+            }
+        }
         EXPECT_GE(count("! zugestellt nach "), 1);
         if (std::string(c.mode) != "status500") { // the API read the request, its answer never came
             EXPECT_GE(count("Antwort ausgeblieben, Zustellung unklar"), 1);
@@ -470,6 +483,26 @@ TEST_F(AlarmApiProcess, HangingGroupHoldsNoOtherGroup) {
     EXPECT_LT(got.lastIndexOf("G1|Hang 1"), got.indexOf("G1|Hang 2"));
     EXPECT_GE(svc.countLog("Fehler:[no reply within 50 seconds]"), 1);
     EXPECT_GE(svc.countLog("Antwort ausgeblieben, Zustellung unklar"), 1);
+    EXPECT_EQ(svc.stop(30000), 0);
+}
+
+// Four groups whose requests hang (the API never answers them) and an alarm of a fifth: the
+// fifth is delivered while the four still hang, before any of their transfers has ended.
+TEST_F(AlarmApiProcess, FourHungGroupsHoldNoFifth) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    for (const QString& group : kGroups.mid(0, 4))
+        ASSERT_TRUE(api.setGroupMode(group, "hang"));
+    start(konfig(api, 2, 1));
+    alarm("Vier haengen");
+    ASSERT_TRUE(waitFor([&] { return accepted(api).contains("G5|Vier haengen"); }, 40000))
+        << svc.logLines().join('\n').toStdString();
+    const QStringList got = groupTexts(api.requests());
+    for (const QString& group : kGroups.mid(0, 4))
+        EXPECT_EQ(got.count(group + "|Vier haengen"), 1) << group.toStdString();
+    // None of the four has ended its transfer (the read time-out is 50 s).
+    EXPECT_EQ(svc.countLog("Fehler:["), 0);
+    EXPECT_EQ(svc.countLog("nicht bereit"), 0);
     EXPECT_EQ(svc.stop(30000), 0);
 }
 

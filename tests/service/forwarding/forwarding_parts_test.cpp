@@ -224,7 +224,8 @@ TEST(SmsFallback, GoesToTheModemOnlyWhenItIsSwitchedOn) {
         const char* konfig;
         bool taken; // what the modem answers
         bool sent;
-        QString last; // the line after "sende SMS [...]"
+        QString last;       // the line after "sende SMS [...]"
+        bool later = false; // later attempts follow
     };
     const Case cases[] = {
         {"[gsm]\ndnr=+491701234567\naktiv=1\n", true, true, "sende SMS fertig"},
@@ -233,6 +234,11 @@ TEST(SmsFallback, GoesToTheModemOnlyWhenItIsSwitchedOn) {
          "!!! kein GSM-Modem aktiv: Alarm nicht zugestellt " + alarm},
         {"[gsm]\ndnr=+491701234567\naktiv=1\n", false, true,
          "!!! SMS nicht angenommen: Alarm nicht zugestellt " + alarm},
+        // Later attempts follow: the alarm is not delivered yet, and not given up.
+        {"[gsm]\ndnr=+491701234567\naktiv=0\n", true, false,
+         "!!! kein GSM-Modem aktiv: Alarm noch nicht zugestellt, wird weiter versucht " + alarm, true},
+        {"[gsm]\ndnr=+491701234567\naktiv=1\n", false, true,
+         "!!! SMS nicht angenommen: Alarm noch nicht zugestellt, wird weiter versucht " + alarm, true},
     };
     for (const Case& c : cases) {
         FakePipelineContext ctx(QString::fromUtf8(c.konfig));
@@ -241,7 +247,7 @@ TEST(SmsFallback, GoesToTheModemOnlyWhenItIsSwitchedOn) {
             sent << number + "|" + text;
             return c.taken;
         });
-        fallback.workSendSMS("GRP1 textAlarm Brand", alarm);
+        fallback.workSendSMS("GRP1 textAlarm Brand", alarm, c.later);
         EXPECT_EQ(sent, c.sent ? QStringList{"+491701234567|GRP1 textAlarm Brand"} : QStringList{})
             << c.konfig;
         EXPECT_EQ(ctx.log(), (QStringList{"sende SMS [+491701234567][GRP1 textAlarm Brand]", c.last}))

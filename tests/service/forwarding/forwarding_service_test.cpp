@@ -139,8 +139,10 @@ TEST_F(Forwarding, FailedGroupAlarmRaisesSmsFallbackOnceVehicleStatusNever) {
     request(apiFMS, key_b); // a vehicle status first: it fails too, without an SMS
     match(5, "Brand");
     ASSERT_TRUE(waitForRequests(api, 4, 30000)); // two attempts each
-    // No modem is switched on: the SMS reaches no one, and the log names the alarm.
-    const QString undelivered = QStringLiteral("!!! kein GSM-Modem aktiv: Alarm nicht zugestellt");
+    // No modem is switched on: the SMS reaches no one, and the log names the alarm, which later
+    // attempts go on trying.
+    const QString undelivered =
+        QStringLiteral("!!! kein GSM-Modem aktiv: Alarm noch nicht zugestellt, wird weiter versucht");
     ASSERT_TRUE(svc.waitForLog(undelivered, 20000));
     ASSERT_TRUE(waitUntilIdle());
     QTest::qWait(300);
