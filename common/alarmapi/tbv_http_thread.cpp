@@ -169,8 +169,12 @@ void TBV_HTTPThread::api_back_locked() {
         sooner.emplace_back(it->second.flight, due - now);
         it = m_waiting.erase(it);
     }
-    for (const auto& [flight, ms] : sooner)
+    for (const auto& [flight, ms] : sooner) {
+        emit Logging(
+            request_tag(*flight->request) +
+            QStringLiteral("API antwortet wieder: nächster Versuch in %1 Sekunden").arg((ms + 999) / 1000));
         wait_locked(flight, TWaitKind::Later, ms);
+    }
 }
 
 // Requests waiting for a sender go, in their order, while a sender is free or can be made.

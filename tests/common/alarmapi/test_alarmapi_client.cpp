@@ -628,6 +628,30 @@ TEST(AlarmApiClient, LaterAttemptsUntilDeliveredOrTooOld) {
     }
 }
 
+// A request delivered shows the API answers again: a later attempt that waits is started sooner,
+// one pause after its own last attempt, and delivered.
+TEST(AlarmApiClient, DeliveryStartsTheLaterAttemptsThatWait) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    ASSERT_TRUE(api.setGroupMode("A", "status500"));
+    TBVHTTP_Settings s = quickSettings(api.url());
+    s.retries = 1;
+    s.retry_seconds = 10; // later pauses 30 s
+    s.max_age_seconds = 600;
+    TBV_HTTPThread client(s);
+    Observed seen(client);
+    ASSERT_TRUE(client.send(groupAlarm("A", "wartet")));
+    ASSERT_TRUE(waitUntil([&] { return !seen.lines("warte 30 Sekunden").isEmpty(); }));
+    ASSERT_TRUE(api.setGroupMode("A", ""));
+    ASSERT_TRUE(client.send(groupAlarm("B", "geht durch")));
+    ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 2; }));
+    EXPECT_EQ(seen.finished, (QList<bool>{true, true}));
+    const QStringList sooner = seen.lines("API antwortet wieder: nächster Versuch in ");
+    ASSERT_EQ(sooner.size(), 1);
+    EXPECT_LE(sooner[0].section(' ', 6, 6).toInt(), 10) << sooner[0].toStdString();
+    EXPECT_EQ(seen.lines("! zugestellt nach 2 Versuchen").size(), 1);
+}
+
 // Pauses are timers: with four senders at the most, four groups whose requests hang until their
 // read time-out and then wait for their next attempt hold no sender; a fifth group's request that
 // finds every sender busy waits for one, and goes once a transfer has ended.
