@@ -244,29 +244,35 @@ TEST_F(AlarmApiProcess, CrashLosesNoQueuedRequest) {
 }
 
 // An outage longer than the age limit: every alarm given up is named (source, group, masked key,
-// age, attempts), the SMS fallback without a modem says after the configured attempts that the alarm
-// is not delivered yet and tried again (once per alarm), and the next alarm goes through.
+// age, attempts). The SMS fallback without a modem runs once per alarm: after the configured
+// attempts of the first alarm of each group it says that the alarm is not delivered yet and tried
+// again; the second alarm, which waited behind the first, reaches the age limit before its
+// attempts ran out (or at once) and is given up, so its line says that it was not delivered. The
+// next alarm goes through.
 TEST_F(AlarmApiProcess, OutageNamesEveryAlarmGivenUp) {
     AlarmApiStandIn api("status500");
     ASSERT_TRUE(api.isRunning());
     start(konfig(api, 2, 1, "spool_max_age=10\n"));
     alarm("Ausfall 1");
     alarm("Ausfall 2");
-    const QString not_yet =
-        QStringLiteral("!!! kein GSM-Modem aktiv: Alarm noch nicht zugestellt, wird weiter versucht ");
-    ASSERT_TRUE(svc.waitForLogCount(not_yet, 10, 90000)) << svc.logLines().join('\n').toStdString();
+    const QString no_modem = QStringLiteral("!!! kein GSM-Modem aktiv: ");
+    const QString not_yet = no_modem + QStringLiteral("Alarm noch nicht zugestellt, wird weiter versucht ");
+    const QString not_delivered = no_modem + QStringLiteral("Alarm nicht zugestellt ");
     ASSERT_TRUE(svc.waitForLogCount("Versuchen aufgegeben, nicht zugestellt, Alter ", 10, 90000))
         << svc.logLines().join('\n').toStdString();
+    ASSERT_TRUE(svc.waitForLogCount(no_modem, 10, 30000)) << svc.logLines().join('\n').toStdString();
     const QStringList given_up = svc.logLines().filter("!!! Anfrage nach ").filter("Versuchen aufgegeben");
     for (const QString& group : kGroups) {
+        SCOPED_TRACE(group.toStdString());
         const QString named =
             QStringLiteral("Quelle:[POCSAG [1234567][a]] Gruppe:[%1] APIKey:[****123456****]").arg(group);
-        EXPECT_EQ(given_up.filter(named).size(), 2) << group.toStdString();
-        EXPECT_EQ(svc.logLines().filter(not_yet + named).size(), 2);
+        EXPECT_EQ(given_up.filter(named).size(), 2);
+        const qsizetype later = svc.logLines().filter(not_yet + named).size();
+        EXPECT_GE(later, 1);
+        EXPECT_EQ(later + svc.logLines().filter(not_delivered + named).size(), 2);
     }
     EXPECT_EQ(svc.countLog("sende SMS fertig"), 0);
     EXPECT_EQ(svc.countLog("sende SMS ["), 10); // once per alarm, not again at the giving up
-    EXPECT_EQ(svc.countLog("Alarm nicht zugestellt"), 0);
     for (const QString& line : svc.logLines())
         EXPECT_FALSE(line.contains("KEYS123456-station")) << line.toStdString();
 
