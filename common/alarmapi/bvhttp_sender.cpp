@@ -7,7 +7,20 @@
 #include "common/http/curl_post.h"
 #include "common/text/log_safe.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
+
 #include <exception>
+
+namespace {
+
+bool json_but_no_object(const QByteArray& reply) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply, &error);
+    return error.error == QJsonParseError::NoError && !document.isObject();
+}
+
+} // namespace
 
 QString request_tag(const TBVHTTP_QueueObject& request) {
     const QString group = request.Fgruppenkuerzel.isEmpty() ? request.Ffms_kennung : request.Fgruppenkuerzel;
@@ -73,7 +86,7 @@ TBVHTTP_AttemptResult TBVHTTP_Sender::attempt(const TBVHTTP_QueueObject& request
             log(QStringLiteral("sende Daten, R-Timeout:%1, C-Timeout:%2")
                     .arg(m_settings.readtimeout)
                     .arg(m_settings.connecttimeout));
-        if (m_settings.use_ssl)
+        if (attempt_url(i).startsWith(QLatin1String("https:"), Qt::CaseInsensitive))
             log(QStringLiteral("->SSL"));
     }
     if (i > attempts)
@@ -92,8 +105,9 @@ TBVHTTP_AttemptResult TBVHTTP_Sender::attempt(const TBVHTTP_QueueObject& request
     if (debug > 1)
         log(QStringLiteral("URL [%1]").arg(url));
 
-    const TCurlPostResult result = curl_request(
-        alarm_api_post(url, body, m_settings, m_ca_file, request.Frequest_id), m_abort.flag(), m_session);
+    TCurlRequest post = alarm_api_post(url, body, m_settings, m_ca_file, request.Frequest_id);
+    post.certificate_info = certificate_lines(m_settings.variant, debug);
+    const TCurlPostResult result = curl_request(post, m_abort.flag(), m_session);
     log_transfer_lines(m_settings.variant, debug, result, [this](const QString& text) { log(text); });
     const QString reply = QString::fromUtf8(result.reply);
     QString error = result.error;
@@ -118,6 +132,9 @@ TBVHTTP_AttemptResult TBVHTTP_Sender::attempt(const TBVHTTP_QueueObject& request
         // A 2xx that is not the alarm API's JSON (a proxy's login page, a body broken off)
         // delivered nothing: the attempt failed and the next one follows.
         error = QStringLiteral("JSON Error");
+        // The administration program's client takes JSON whose top level is no object for the
+        // API's answer: another attempt would be answered the same.
+        outcome.answered = m_settings.variant == TBVHTTP_Variant::Admin && json_but_no_object(result.reply);
     }
     outcome.outcome = m_abort.isSet() ? TBVHTTP_Outcome::Aborted : TBVHTTP_Outcome::Failed;
     outcome.error = error;
@@ -145,16 +162,22 @@ void TBVHTTP_Sender::attempts_ran_out(const TBVHTTP_QueueObject& request, int at
                 .arg(api_action_word(request.Faction), request_about(request)));
     if (request.Faction != apiTriggerGroupAlarm || !m_events.SendSMS)
         return;
-    if (m_settings.debug_level > 2)
-        log(QStringLiteral("vor SendSMS"));
     try {
-        m_events.SendSMS(request.Fgruppenkuerzel + QStringLiteral(" text") + request.Fnachricht,
-                         request_about(request), retrying);
+        if (m_settings.debug_level > 2)
+            log(QStringLiteral("vor SendSMS"));
+        try {
+            m_events.SendSMS(request.Fgruppenkuerzel + QStringLiteral(" text") + request.Fnachricht,
+                             request_about(request), retrying);
+        } catch (const std::exception& e) {
+            log(sms_handler_failure_line(m_settings.variant, QString::fromUtf8(e.what())));
+        }
+        if (m_settings.debug_level > 2)
+            log(QStringLiteral("nach SendSMS"));
     } catch (const std::exception& e) {
-        log(sms_handler_failure_line(m_settings.variant, QString::fromUtf8(e.what())));
+        log(sms_step_failure_line(m_settings.variant, QString::fromUtf8(e.what())));
+    } catch (...) {
+        log(sms_step_failure_line(m_settings.variant, QStringLiteral("unknown error")));
     }
-    if (m_settings.debug_level > 2)
-        log(QStringLiteral("nach SendSMS"));
 }
 
 void TBVHTTP_Sender::give_up(const TBVHTTP_QueueObject& request, int attempts_made, qint64 age_s,
@@ -194,7 +217,7 @@ bool TBVHTTP_Sender::DoHTTPsend(const TBVHTTP_QueueObject& request, const TBVHTT
             if (last.outcome != TBVHTTP_Outcome::Aborted)
                 ++attempts_made;
             unclear = unclear || last.unclear;
-            if (last.outcome != TBVHTTP_Outcome::Failed)
+            if (last.outcome != TBVHTTP_Outcome::Failed || last.answered)
                 break;
             if (i < attempts) {
                 log(QStringLiteral("warte %1 Sekunden").arg(m_settings.retry_seconds));

@@ -21,6 +21,8 @@ struct TBVHTTP_AttemptResult {
     TBVHTTP_Outcome outcome = TBVHTTP_Outcome::Failed;
     // The API received the whole request but its answer never came whole: it may have acted.
     bool unclear = false;
+    // A failed attempt the API did answer: no further attempt follows.
+    bool answered = false;
     QString error; // why the attempt failed
     // No attempt was made: the request is older than the age limit.
     bool expired = false;

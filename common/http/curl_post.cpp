@@ -1,7 +1,9 @@
 #include "common/http/curl_post.h"
 
 #include "common/http/curl_tls_share.h"
+#include "common/http/tls_client_certificate.h"
 
+#include <QRegularExpression>
 #include <curl/curl.h>
 
 #include <chrono>
@@ -74,6 +76,48 @@ int check_abort(void* userdata, curl_off_t, curl_off_t, curl_off_t ultotal, curl
     return 0;
 }
 
+// Only the answer to a request for a client certificate, for a connection whose CA store libcurl
+// loads itself.
+CURLcode answer_only(CURL*, void* ssl_ctx, void*) {
+    answer_client_certificate_requests(ssl_ctx);
+    return CURLE_OK;
+}
+
+// "Jan  2 03:04:05 2027 GMT", as libcurl's certificate information gives a date with OpenSSL.
+QDateTime certificate_date(const QByteArray& text) {
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QList<QByteArray> parts = text.simplified().split(' ');
+    if (parts.size() < 4)
+        return {};
+    int month = 0;
+    while (month < 12 && parts[0] != months[month])
+        ++month;
+    const QTime time = QTime::fromString(QString::fromLatin1(parts[2]), QStringLiteral("HH:mm:ss"));
+    const QDate date(parts[3].toInt(), month + 1, parts[1].toInt());
+    if (month == 12 || !date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// The server certificate (the chain's first) of the connection the transfer opened, if any.
+void read_certificate(CURL* h, TCurlPostResult& result) {
+    curl_certinfo* info = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_CERTINFO, &info) != CURLE_OK || !info || info->num_of_certs < 1)
+        return;
+    QString subject;
+    for (const curl_slist* field = info->certinfo[0]; field; field = field->next) {
+        const QByteArray line(field->data);
+        if (line.startsWith("Subject:"))
+            subject = QString::fromUtf8(line.mid(8)).trimmed();
+        else if (line.startsWith("Expire date:"))
+            result.server_certificate_expiry = certificate_date(line.mid(12));
+    }
+    static const QRegularExpression common_name(QStringLiteral("(?:^|[,/]\\s*)CN\\s*=\\s*([^,/]+)"));
+    const QRegularExpressionMatch match = common_name.match(subject);
+    result.server_certificate = match.hasMatch() ? match.captured(1).trimmed() : subject;
+}
+
 } // namespace
 
 TCurlSession::TCurlSession() : easy_(curl_easy_init()) {}
@@ -122,6 +166,8 @@ TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, request.max_redirects);
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, tls ? "https" : "http,https");
+        if (request.keep_post_on_redirect)
+            curl_easy_setopt(h, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
     } else {
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     }
@@ -148,8 +194,14 @@ TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool
     // libcurl reads the CAs for each new connection.
     TCurlTlsShare* tls = TCurlTlsShare::current();
     const QByteArray ca_bytes = request.ca_file.toLocal8Bit();
-    if (!(tls && tls->apply(h, request.ca_file, request.verify_certificates)) && !request.ca_file.isEmpty())
+    const bool shared = tls && tls->apply(h, request.ca_file, request.verify_certificates);
+    if (!shared && !request.ca_file.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, ca_bytes.constData());
+    // The shared store's context hook answers a request for a client certificate; without it, this one.
+    if (!(shared && request.verify_certificates))
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &answer_only);
+    if (request.certificate_info)
+        curl_easy_setopt(h, CURLOPT_CERTINFO, 1L);
 
     // An empty proxy text switches proxies off, also those the environment names.
     const QByteArray proxy = request.proxy.toUtf8();
@@ -180,7 +232,12 @@ TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, check_abort);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
 
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = [&] {
+        const TClientCertificateWatch client_certificate(&result.client_certificate_requested);
+        return curl_easy_perform(h);
+    }();
+    if (request.certificate_info)
+        read_certificate(h, result);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
     long head_bytes = 0;
     curl_off_t body_bytes = 0;
@@ -237,8 +294,14 @@ TCurlRequest json_post(const QString& url, const QByteArray& body, const TBVHTTP
 
 TCurlPostResult curl_post_json(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
                                const QString& ca_file, const std::atomic<bool>& abort) {
-    TCurlRequest request = json_post(url, body, settings, ca_file);
-    request.headers << "Connection: close";
+    TCurlRequest request = settings_request(settings, ca_file, 50);
+    request.method = "POST";
+    request.url = url;
+    request.headers = {"Cache-Control: no-cache", "Accept: text/javascript", "Content-Type: application/json",
+                       "Content-Encoding: utf-8", "Connection: close"};
+    request.body = body;
+    request.max_redirects = 5;
+    request.keep_post_on_redirect = true;
     return curl_request(request, abort);
 }
 

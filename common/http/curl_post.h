@@ -1,11 +1,12 @@
 #pragma once
 // The one place that builds libcurl requests: the alarm-API client's JSON POST, the HTTP calls
-// of action items and the updater's file download. The program holds a TCurlGlobal
+// of action items, the updater's update request and file download. The program holds a TCurlGlobal
 // (common/http/curl_global.h) while it sends.
 
 #include "common/http/bvhttp_settings.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <atomic>
@@ -17,6 +18,12 @@ struct TCurlPostResult {
     QByteArray reply;          // body of the reply
     QString error;             // why the attempt failed
     bool request_sent = false; // the whole request (head and body) went out
+    // When the request asked for it and opened a new TLS connection: the server certificate's
+    // name (its subject's common name, else the whole subject) and its expiry (UTC).
+    QString server_certificate;
+    QDateTime server_certificate_expiry;
+    // The server asked for a client certificate during the handshake (none was sent).
+    bool client_certificate_requested = false;
 };
 
 // One request. It speaks TLS 1.2 or newer and takes no proxy from the environment. Unless it asks
@@ -33,8 +40,13 @@ struct TCurlRequest {
     QString proxy{};               // "host:port"; empty: no proxy
     QString proxy_username{};
     QString proxy_password{};
-    // Redirects followed at the most (0: none); from an https URL only to https URLs.
+    // Redirects followed at the most (0: none); from an https URL only to https URLs. A POST
+    // stays a POST with its body across 307 and 308; across 301 and 302 too when keep_post_on_redirect
+    // is set (a 303 always goes on as a GET).
     long max_redirects = 0;
+    bool keep_post_on_redirect = false;
+    // Fill the result's server certificate when the request opens a new TLS connection.
+    bool certificate_info = false;
     // Keep the connection for the next request of the same session (and reuse a kept one).
     bool keep_alive = false;
     // When above 0: the attempt fails when no byte of the reply has arrived this many seconds after
@@ -76,7 +88,9 @@ TCurlPostResult curl_request(const TCurlRequest& request, const std::atomic<bool
 TCurlRequest alarm_api_post(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
                             const QString& ca_file, const QString& request_id);
 
-// The alarm-API client's POST: the JSON body to the URL with the time-outs, TLS and proxy of the
-// settings, certificates checked. ca_file, when not empty, is a further CA file to trust.
+// The updater's update request: the JSON body POSTed to the URL with the time-outs, TLS and proxy of
+// the settings, certificates checked (ca_file, when not empty, a further CA file to trust), the
+// headers Cache-Control "no-cache", Accept "text/javascript", Content-Type "application/json" and
+// Content-Encoding "utf-8", and up to 5 redirects followed with the POST kept (a 303 excepted).
 TCurlPostResult curl_post_json(const QString& url, const QByteArray& body, const TBVHTTP_Settings& settings,
                                const QString& ca_file, const std::atomic<bool>& abort);

@@ -1,5 +1,7 @@
 #include "common/http/curl_tls_share.h"
 
+#include "common/http/tls_client_certificate.h"
+
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
@@ -29,9 +31,11 @@ struct TCurlTlsShare::TTrust {
     static void unlock(CURL*, curl_lock_data data, void* self) {
         static_cast<TTrust*>(self)->locks[size_t(data) % CURL_LOCK_DATA_LAST].unlock();
     }
-    // Each new connection's TLS context checks against the one store (it holds a reference).
+    // Each new connection's TLS context checks against the one store (it holds a reference) and
+    // answers a request for a client certificate (tls_client_certificate.h).
     static CURLcode use_store(CURL*, void* ssl_ctx, void* self) {
         SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_ctx), static_cast<TTrust*>(self)->store);
+        answer_client_certificate_requests(ssl_ctx);
         return CURLE_OK;
     }
 };

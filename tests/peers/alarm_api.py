@@ -29,7 +29,9 @@ Scripted answers come before the mode:
                          a reply sent with status 200 (any text: a JSON reply, or one that is none)
 --script sets the script at start; --action ACTION=answer (repeatable) sets an action's answer.
 HTTPS: pass --cert and --key (PEM files); the same port then speaks TLS only, the control
-requests included.
+requests included. --ask-client-cert makes the handshake ask for a client certificate (one that
+--cert signed; a client without one goes on); the record's "client_certificate" tells whether
+the client sent one.
 """
 
 import argparse
@@ -196,6 +198,8 @@ class Handler(BaseHTTPRequestHandler):
             "time": time.time(),
             # Over HTTPS: whether the client resumed an earlier TLS session.
             "tls_resumed": bool(getattr(self.connection, "session_reused", False)),
+            "client_certificate": bool(self.connection.getpeercert())
+            if isinstance(self.connection, ssl.SSLSocket) else False,
             "answer": mode,
             "in_flight": in_flight,
         })
@@ -288,6 +292,7 @@ def main():
     parser.add_argument("--action", action="append", default=[])
     parser.add_argument("--cert", default="")
     parser.add_argument("--key", default="")
+    parser.add_argument("--ask-client-cert", action="store_true")
     args = parser.parse_args()
     if not MODE_RE.match(args.mode):
         parser.error("unknown mode " + args.mode)
@@ -297,6 +302,9 @@ def main():
         tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         tls_context.minimum_version = ssl.TLSVersion.TLSv1_2
         tls_context.load_cert_chain(args.cert, args.key or None)
+        if args.ask_client_cert:
+            tls_context.verify_mode = ssl.CERT_OPTIONAL
+            tls_context.load_verify_locations(args.cert)
 
     state = State(args.mode, args.reply, args.record)
     if not state.set_script(args.script):

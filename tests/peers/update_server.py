@@ -9,10 +9,16 @@
                                 entries: {"name", "data", "mode" (Unix bits, optional),
                                 "symlink": target (optional), "dos": true (no Unix attributes)}
 
-The server records every request as one JSON line {"method", "path", "body"} in ROOT/requests.log
-and answers from files in ROOT that the test writes at any time:
+The server records every request as one JSON line {"method", "path", "headers" (names in lower
+case), "body"} in ROOT/requests.log and answers from files in ROOT that the test writes at any time:
+  moved.json        {"PATH": [STATUS, LOCATION], ...}: a request of any method for PATH is sent on
+                    to LOCATION with STATUS (before anything below)
   reply.json        the reply to the next POST, served once (then renamed reply.json.served);
                     without it the reply is {"files":{}}
+  reply_status      the status of the next POST's reply, served once (its body: reply.json when
+                    there is one, else none)
+  reply_cut         a number N, served once: the next POST's reply announces N bytes more than it
+                    sends, then the connection closes
   files/NAME        the body of GET /files/NAME (404 when missing)
   status/NAME       a status number that GET /files/NAME answers instead, without a body
   redirect/NAME     a location that GET /files/NAME is sent on to (302)
@@ -35,7 +41,9 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def _record(self, body):
-        entry = {"method": self.command, "path": self.path, "body": body.decode("utf-8", "replace")}
+        entry = {"method": self.command, "path": self.path,
+                 "headers": {k.lower(): v for k, v in self.headers.items()},
+                 "body": body.decode("utf-8", "replace")}
         with self.server.lock:
             with open(os.path.join(self.server.root, "requests.log"), "a", encoding="utf-8") as f:
                 f.write(json.dumps(entry, ensure_ascii=False) + "\n")
@@ -49,22 +57,63 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(data)
         self.close_connection = True
 
+    def _take(self, name):
+        """The content of ROOT/name, served once (renamed to name.served); None without it."""
+        path = os.path.join(self.server.root, name)
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            data = f.read()
+        os.replace(path, path + ".served")
+        return data
+
+    def _moved(self):
+        """Sends the request on when moved.json names its path; True when it did."""
+        moved = os.path.join(self.server.root, "moved.json")
+        if not os.path.isfile(moved):
+            return False
+        with open(moved, encoding="utf-8") as f:
+            target = json.load(f).get(self.path)
+        if not target:
+            return False
+        self.send_response(int(target[0]))
+        self.send_header("Location", target[1])
+        self.send_header("Content-Length", "0")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        return True
+
     def do_POST(self):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length > 0 else b""
         self._record(body)
-        reply = os.path.join(self.server.root, "reply.json")
+        if self._moved():
+            return
         with self.server.lock:
-            if os.path.exists(reply):
-                with open(reply, "rb") as f:
-                    data = f.read()
-                os.replace(reply, reply + ".served")
-            else:
-                data = b'{"files":{}}'
+            data = self._take("reply.json")
+            status = self._take("reply_status")
+            cut = self._take("reply_cut")
+        if status is not None:
+            return self._answer(int(status.strip()), data or b"")
+        if data is None:
+            data = b'{"files":{}}'
+        if cut is not None:
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(data) + int(cut.strip())))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(data)
+            self.wfile.flush()
+            self.close_connection = True
+            return
         self._answer(200, data)
 
     def do_GET(self):
         self._record(b"")
+        if self._moved():
+            return
         if not self.path.startswith("/files/"):
             return self._answer(404, b"")
         name = self.path[len("/files/"):]

@@ -67,6 +67,28 @@ void TUpdateServerStandIn::set_redirect(const QString& name, const QString& loca
     write_file(dir_.filePath(QStringLiteral("redirect/") + name), location.toUtf8());
 }
 
+void TUpdateServerStandIn::set_moved(const QString& path, int status, const QString& location) {
+    const QString file = dir_.filePath(QStringLiteral("moved.json"));
+    QJsonObject moved;
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly))
+        moved = QJsonDocument::fromJson(f.readAll()).object();
+    f.close();
+    moved.insert(path, QJsonArray{status, location});
+    const QString temp = file + QStringLiteral(".new");
+    write_file(temp, QJsonDocument(moved).toJson(QJsonDocument::Compact));
+    QFile::remove(file);
+    QFile::rename(temp, file);
+}
+
+void TUpdateServerStandIn::set_reply_status(int status) {
+    write_file(dir_.filePath(QStringLiteral("reply_status")), QByteArray::number(status));
+}
+
+void TUpdateServerStandIn::cut_next_reply(int missing_bytes) {
+    write_file(dir_.filePath(QStringLiteral("reply_cut")), QByteArray::number(missing_bytes));
+}
+
 QList<QJsonObject> TUpdateServerStandIn::requests() const {
     QList<QJsonObject> result;
     QFile f(dir_.filePath(QStringLiteral("requests.log")));

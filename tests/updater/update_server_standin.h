@@ -29,7 +29,13 @@ public:
     void set_status(const QString& name, int status);
     // GET /files/name answers 302 to location.
     void set_redirect(const QString& name, const QString& location);
-    // Records of all requests so far: {"method", "path", "body"}.
+    // Every request for path (with its query), of any method, answers status to location.
+    void set_moved(const QString& path, int status, const QString& location);
+    // The next POST is answered with status (its body: the reply set, else none).
+    void set_reply_status(int status);
+    // The next POST's reply announces missing_bytes more than it sends, then the server closes.
+    void cut_next_reply(int missing_bytes);
+    // Records of all requests so far: {"method", "path", "headers" (names in lower case), "body"}.
     QList<QJsonObject> requests() const;
     // Waits until at least n requests were recorded.
     bool wait_for_requests(int n, int timeout_ms = 20000) const;

@@ -1,11 +1,13 @@
-// The updater's rules one by one: the schedule on a clock that moves only when told, and the
-// download. The request, the reply, the local file list and the unpacking are shared units with
-// their tests under tests/common/update/ and tests/common/archive/.
+// The updater's rules one by one: the schedule on a clock that moves only when told, the
+// download, and the update request's way to the server. The request, the reply, the local file list and the
+// unpacking are shared units with their tests under tests/common/update/ and tests/common/archive/.
+#include "common/update/file_download.h"
 #include "tests/support/test_files.h"
 #include "tests/updater/update_server_standin.h"
-#include "common/update/file_download.h"
+#include "updater/upgrade_cycle.h"
 #include "updater/upgrade_schedule.h"
 
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -141,4 +143,70 @@ TEST(FileDownload, SavesOnlyACompleteReplyBelow400) {
     const std::atomic<bool> abort{true};
     EXPECT_FALSE(download_file(server.url("/files/a.zip"), dir.filePath("b.zip"), http, {}, abort).ok);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("b.zip")));
+}
+
+// ---- Update request --------------------------------------------------------------------------
+
+// The update request follows the server's redirects with its POST and body (a 303 excepted), at
+// most five, with the headers of the updater's request.
+TEST(UpdateRequest, FollowsRedirectsWithItsPostAndAsksForTextJavascript) {
+    TUpdateServerStandIn server;
+    ASSERT_TRUE(server.valid());
+    server.set_moved("/old/", 301, server.url("/hop/302"));
+    server.set_moved("/hop/302", 302, server.url("/hop/307"));
+    server.set_moved("/hop/307", 307, server.url("/hop/308"));
+    server.set_moved("/hop/308", 308, server.url("/api/custom/"));
+    server.set_moved("/see-other/", 303, server.url("/api/custom/"));
+    for (int i = 0; i < 6; ++i)
+        server.set_moved(QStringLiteral("/loop/%1").arg(i), 308,
+                         server.url(QStringLiteral("/loop/%1").arg(i + 1)));
+    QTemporaryDir dir;
+    ASSERT_TRUE(write_file(dir.filePath("BVWinS"), "x", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const std::atomic<bool> no_abort{false};
+    struct TCase {
+        const char* path;
+        bool ok;
+        QStringList methods; // of the requests the server received, in order
+    };
+    const TCase cases[] = {
+        {"/old/",
+         true,
+         {"POST /old/", "POST /hop/302", "POST /hop/307", "POST /hop/308", "POST /api/custom/"}},
+        // The server has no answer to a GET there.
+        {"/see-other/", false, {"POST /see-other/", "GET /api/custom/"}},
+        {"/loop/0",
+         false,
+         {"POST /loop/0", "POST /loop/1", "POST /loop/2", "POST /loop/3", "POST /loop/4", "POST /loop/5"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        const qsizetype before = server.requests().size();
+        TUpgradeSettings settings;
+        settings.traffic_url = server.url(QString::fromLatin1(c.path));
+        QStringList log;
+        TUpgradeCycle cycle(
+            dir.path() + "/", settings, TUpdateTiming{}, [&log](const QString& line) { log << line; },
+            no_abort);
+        EXPECT_EQ(cycle.run(), c.ok) << log.join('\n').toStdString();
+        const QList<QJsonObject> requests = server.requests().mid(before);
+        QStringList methods;
+        for (const QJsonObject& r : requests)
+            methods << r.value("method").toString() + " " + r.value("path").toString();
+        EXPECT_EQ(methods, c.methods);
+        for (const QJsonObject& r : requests) {
+            const QJsonObject headers = r.value("headers").toObject();
+            EXPECT_EQ(headers.value("accept").toString(), QStringLiteral("text/javascript"));
+            if (r.value("method").toString() == QLatin1String("POST")) {
+                EXPECT_EQ(r.value("body").toString(),
+                          QStringLiteral(R"({"action":"update", "files":{"bvwins":"0.0.0.0"}})"));
+                EXPECT_EQ(headers.value("content-type").toString(), QStringLiteral("application/json"));
+                EXPECT_EQ(headers.value("content-encoding").toString(), QStringLiteral("utf-8"));
+                EXPECT_EQ(headers.value("cache-control").toString(), QStringLiteral("no-cache"));
+            }
+        }
+        if (!c.ok) {
+            EXPECT_EQ(log.filter(QStringLiteral("!!! request_updatefiles")).size(), 1)
+                << log.join('\n').toStdString();
+        }
+    }
 }

@@ -12,6 +12,7 @@ struct TApiPostResult {
     bool ok = false;
     QByteArray body;
     QString error;
+    long status = 0; // HTTP status of the reply; 0 when none arrived
 };
 
 using TApiPost = std::function<TApiPostResult(const QString& url, const QByteArray& body)>;

@@ -31,8 +31,11 @@ TNetHTTPClient::TResult TNetHTTPClient::post_json(const QString& url, const QByt
     request.proxy = proxy_;
     request.proxy_username = proxy_username_;
     request.proxy_password = proxy_password_;
+    request.certificate_info = debug_level > 1;
     const std::atomic<bool> never{false};
     const TCurlPostResult reply = curl_request(request, never);
+    if (!reply.server_certificate.isEmpty())
+        log_(QStringLiteral("NetHTTP ValidateServerCertificate: [%1]").arg(reply.server_certificate));
     TResult result{reply.ok, reply.status, reply.reply, reply.error};
     if (result.ok)
         return result;

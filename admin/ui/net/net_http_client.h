@@ -1,4 +1,7 @@
 #pragma once
+// FNetHTTPClient, the administration program's one HTTP client of its alarm-API requests: synchronous, JSON
+// in UTF-8, certificates checked against the system store (BVWINS_CA_FILE adds a CA file), TLS 1.2 or newer,
+// the proxy of [proxy] and nothing from the environment. A reply of status 400 or above is a failure.
 
 #include <QByteArray>
 #include <QString>
@@ -7,9 +10,6 @@
 
 struct TProxySettings;
 
-// FNetHTTPClient, the administration program's one HTTP client of its alarm-API requests: synchronous, JSON
-// in UTF-8, certificates checked against the system store (BVWINS_CA_FILE adds a CA file), TLS 1.2 or newer,
-// the proxy of [proxy] and nothing from the environment. A reply of status 400 or above is a failure.
 class TNetHTTPClient {
 public:
     using TLog = std::function<void(const QString& line)>;
@@ -26,12 +26,14 @@ public:
     TNetHTTPClient(const TProxySettings& proxy, TLog log);
 
     // POSTs body as "application/json" to url. A transfer that fails (no connection, a certificate
-    // not trusted, no reply in time) writes "!!! NetHTTP Exception: [..]", a reply of status 400 or
-    // above "!!! NetHTTP Error: [..]".
+    // not trusted, no (whole) reply in time) writes "!!! NetHTTP Exception: [..]", a reply of status
+    // 400 or above "!!! NetHTTP Error: [..]". Above debug level 1, a new TLS connection writes
+    // "NetHTTP ValidateServerCertificate: [<certificate's name>]" once its certificate was checked.
     TResult post_json(const QString& url, const QByteArray& body) const;
 
     int connect_timeout_seconds = 10;
     int idle_timeout_seconds = 30;
+    int debug_level = 0; // [debug] level
 
 private:
     QString proxy_;

@@ -63,7 +63,9 @@ TApiPost Tfrm_admin::api_post() {
     return [this](const QString& url, const QByteArray& body) {
         if (!FNetHTTPClient)
             return TApiPostResult{false, {}, QStringLiteral("kein HTTP-Client")};
+        // The level as the settings say now: a saved change counts from the next request.
+        FNetHTTPClient->debug_level = settings_.debug.level;
         const TNetHTTPClient::TResult reply = FNetHTTPClient->post_json(url, body);
-        return TApiPostResult{reply.ok, reply.body, reply.error};
+        return TApiPostResult{reply.ok, reply.body, reply.error, reply.status};
     };
 }

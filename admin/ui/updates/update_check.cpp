@@ -251,10 +251,13 @@ bool TUpdateCheck::request_updatefiles() {
         reply = post_(url, body);
         return reply.ok;
     });
-    // The status is not looked at: an error page's body is read like any other reply. No reply at
-    // all is a failed check, never "Sie nutzen bereits die aktuelle Version!".
-    if (!reply.ok && reply.body.isEmpty()) {
-        log(QStringLiteral("!! NetHTTP, kein Ergebnis"));
+    // An error status's body is read like any other reply. No reply, a reply broken off and an
+    // error status without a body are a failed check, never "Sie nutzen bereits die aktuelle
+    // Version!".
+    const bool transfer_failed = !reply.ok && reply.status < 400;
+    if (transfer_failed || (!reply.ok && reply.body.isEmpty())) {
+        if (reply.status == 0)
+            log(QStringLiteral("!! NetHTTP, kein Ergebnis"));
         log(QStringLiteral("!!! request_updatefiles Fehler:[%1]").arg(reply.error));
         return false;
     }
@@ -304,6 +307,7 @@ void TUpdateCheck::btn_update_checkClick(QPushButton* button) {
     downloadfileList.clear();
     add_missing_files();
     QWidget* parent = context_.dialog_parent();
+    QStringList not_installed;
     if (!request_updatefiles()) {
         show_message_box(parent, TBoxKind::Error,
                          QStringLiteral("Bei der Überprüfung ist ein Fehler aufgetreten!"));
@@ -322,12 +326,18 @@ void TUpdateCheck::btn_update_checkClick(QPushButton* button) {
                         kLineBreak + QStringLiteral("Klicken Sie nun auf OK..."));
                 start_self_update();
             } else {
-                download_all();
+                not_installed = download_all();
             }
         }
     }
+    if (!not_installed.isEmpty())
+        show_message_box(
+            parent, TBoxKind::Error,
+            QStringLiteral("Nicht alle Updates konnten geladen werden!") + kLineBreak +
+                QStringLiteral("Nicht installiert: %1").arg(not_installed.join(QStringLiteral(", "))));
     read_versions();
-    show_update_count(0);
+    // What could not be fetched is still on offer.
+    show_update_count(int(not_installed.size()));
     if (button)
         button->setEnabled(true);
 }
@@ -369,12 +379,13 @@ bool TUpdateCheck::download(const QString& url, const QString& name, const QStri
     return true;
 }
 
-void TUpdateCheck::download_all() {
+QStringList TUpdateCheck::download_all() {
     auto splash = std::make_unique<TFormDownloadSplash>(context_.dialog_parent());
     frm_downloadsplash_ = splash.get();
     splash->show();
     splash->update_master(10, QStringLiteral("Gesamtfortschritt"));
     const int n = int(downloadfileList.size());
+    QStringList failed;
     for (int i = 1; i <= n; ++i) {
         const TUpdateFile entry = downloadfileList[i - 1];
         splash->update_detail(i / n, QStringLiteral("Datei %1 von %2 wird heruntergeladen.").arg(i).arg(n));
@@ -385,10 +396,13 @@ void TUpdateCheck::download_all() {
                     .arg(entry.update_filepath, entry.update_newfilename));
         downloadfileList[i - 1].update_downloaded =
             download(entry.update_filepath, entry.update_newfilename, entry.update_filehash);
+        if (!downloadfileList[i - 1].update_downloaded)
+            failed << entry.update_newfilename;
     }
     splash->update_detail(50, QStringLiteral("Extrahieren..."));
     do_extract_filelist();
     frm_downloadsplash_ = nullptr;
+    return failed;
 }
 
 // ---- install ---------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -52,7 +53,8 @@ public:
     bool request_updatefiles();
     void mark_update_rows();
     bool download(const QString& url, const QString& name, const QString& hash);
-    void download_all();
+    // The names of the archives whose download failed (they are not installed).
+    QStringList download_all();
     void do_extract_filelist();
     bool extract_with_service(const QString& service, const QString& archive);
     void unzip(const QString& name);

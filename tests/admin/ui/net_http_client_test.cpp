@@ -4,18 +4,12 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "tests/common/alarmapi/alarm_api_standin.h"
-
-namespace {
-
-struct CaFile {
-    explicit CaFile(const QString& path) { qputenv("BVWINS_CA_FILE", path.toUtf8()); }
-    ~CaFile() { qunsetenv("BVWINS_CA_FILE"); }
-};
-
-} // namespace
 
 TEST(NetHttpClient, PostsJsonOverVerifiedTlsAndReportsFailedReplies) {
     QTemporaryDir dir;
@@ -89,5 +83,41 @@ TEST(NetHttpClient, ProxyIsLoggedWithoutItsPassword) {
         EXPECT_EQ(log, c.lines);
         for (const QString& line : log)
             EXPECT_FALSE(line.contains(QStringLiteral("geheim")));
+    }
+}
+
+// Above debug level 1 a new TLS connection names the server's certificate once it was checked;
+// an untrusted certificate still ends the transfer and is named nowhere.
+TEST(NetHttpClient, NamesTheServerCertificateOfANewTlsConnectionAboveDebugLevelOne) {
+    QTemporaryDir dir;
+    QString cert, key;
+    ASSERT_TRUE(make_test_certificate(dir.path(), cert, key));
+    AlarmApiStandIn tls(QStringLiteral("success"), cert, key);
+    AlarmApiStandIn plain(QStringLiteral("success"));
+    ASSERT_TRUE(tls.isRunning() && plain.isRunning());
+    const QString named = QStringLiteral("NetHTTP ValidateServerCertificate: [127.0.0.1]");
+    struct TCase {
+        QString url;
+        bool trusted;
+        int debug_level;
+        bool ok;
+        QStringList lines;
+    };
+    const TCase cases[] = {
+        {tls.url(QStringLiteral("https")), true, 2, true, {named}},
+        {tls.url(QStringLiteral("https")), true, 1, true, {}},
+        {plain.url(), true, 2, true, {}},
+        {tls.url(QStringLiteral("https")), false, 2, false, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.url.toStdString() + " debug " + std::to_string(c.debug_level));
+        std::optional<CaFile> ca;
+        if (c.trusted)
+            ca.emplace(cert);
+        QStringList log;
+        TNetHTTPClient client(TProxySettings{}, [&log](const QString& line) { log << line; });
+        client.debug_level = c.debug_level;
+        EXPECT_EQ(client.post_json(c.url, "{}").ok, c.ok);
+        EXPECT_EQ(log.filter(QStringLiteral("ValidateServerCertificate")), c.lines);
     }
 }

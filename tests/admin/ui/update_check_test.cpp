@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -97,7 +98,7 @@ protected:
     TApiPost post() {
         return [this](const QString& url, const QByteArray& body) {
             const TNetHTTPClient::TResult r = http.post_json(url, body);
-            return TApiPostResult{r.ok, r.body, r.error};
+            return TApiPostResult{r.ok, r.body, r.error, r.status};
         };
     }
 
@@ -171,6 +172,109 @@ TEST_F(UpdateCheckTest, BackgroundCheckGoesOverHttpsWithTheTestsCertificateAutho
     EXPECT_EQ(done.takeFirst().at(0).toInt(), 1);
     ASSERT_EQ(tls.requests().size(), 1);
     EXPECT_EQ(statbar.text(), QStringLiteral(" Updates verfügbar (1)"));
+    EXPECT_TRUE(log().contains(QStringLiteral("Update: ->SSL")));
+}
+
+// The start's check: a JSON reply that is not an object is the server's answer, asked once; a
+// plain-http address is not logged as TLS.
+TEST_F(UpdateCheckTest, BackgroundCheckAsksOnceWhenTheReplyIsJsonButNoObject) {
+    write_program(dir + "BVWinS");
+    server.set_reply_text("[1,2]");
+    TUpdateCheck check(context, post(), &lv_update, &statbar);
+    QSignalSpy done(&check, &TUpdateCheck::update_check_finished);
+    check.update_check();
+    ASSERT_TRUE(done.wait(test_deadline(60000)));
+    EXPECT_EQ(done.takeFirst().at(0).toInt(), 0);
+    EXPECT_EQ(posts().size(), 1);
+    const QString text = log();
+    EXPECT_TRUE(text.contains(QStringLiteral("Update: !!! Error parse_json:[")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Versuch:2/")));
+    EXPECT_FALSE(text.contains(QStringLiteral("->SSL")));
+}
+
+// A reply broken off in mid-transfer, an error status without a body and no reply at all fail the
+// manual check, even when the reply would have offered an update; only the last is "kein Ergebnis".
+TEST_F(UpdateCheckTest, ManualCheckThatGetsNoWholeReplySaysTheCheckFailed) {
+    write_program(dir + "BVWinS");
+    const QJsonObject offered{
+        {"files", QJsonArray{offer("BVWinS", "9.9.9.9", server.url("/files/"), "bvwins.zip")}}};
+    enum class TFault { Cut, StatusWithoutBody, NoServer };
+    struct TCase {
+        const char* title;
+        TFault fault;
+        const char* logged;
+        bool no_result;
+    };
+    const TCase cases[] = {
+        {"cut off", TFault::Cut, "!!! NetHTTP Exception: [transfer closed with 491 bytes remaining to read]",
+         false},
+        {"status without body", TFault::StatusWithoutBody, "!!! NetHTTP Error: [HTTP/1.1 503]", false},
+        {"no server", TFault::NoServer, "!!! NetHTTP Exception: [", true},
+    };
+    TUpdateCheck check(context, post(), &lv_update, &statbar);
+    check.read_versions();
+    QPushButton button;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        boxes.clear();
+        QFile::remove(admin_log_dir() + QStringLiteral("admin-") +
+                      QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(".log"));
+        if (c.fault == TFault::Cut) {
+            server.set_reply(offered);
+            server.cut_next_reply(491);
+        } else if (c.fault == TFault::StatusWithoutBody) {
+            server.set_reply_status(503);
+        } else {
+            QTcpServer closed;
+            ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+            settings.traffic.url =
+                QStringLiteral("http://127.0.0.1:%1/api/custom/?").arg(closed.serverPort());
+            closed.close();
+        }
+        check.btn_update_checkClick(&button);
+        EXPECT_EQ(boxes, QStringList{"Bei der Überprüfung ist ein Fehler aufgetreten!"});
+        EXPECT_TRUE(questions.isEmpty());
+        const QString text = log();
+        EXPECT_TRUE(text.contains(QLatin1String(c.logged))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("!!! request_updatefiles Fehler:[")));
+        EXPECT_EQ(text.contains(QStringLiteral("!! NetHTTP, kein Ergebnis")), c.no_result)
+            << text.toStdString();
+        EXPECT_TRUE(button.isEnabled());
+    }
+}
+
+// A download that fails after "Ja": nothing of it is installed, and the operator is told so, by a
+// box and by the count of updates still on offer.
+TEST_F(UpdateCheckTest, FailedDownloadAfterYesIsReported) {
+    write_program(dir + "BVWinS", "old");
+    write_program(dir + "libiowkit.so", "so");
+    server.put_file("lib.zip", make_zip(QJsonArray{QJsonObject{{"name", "libiowkit.so"}, {"data", "lib2"}}}));
+    server.set_status("tools.zip", 404);
+    server.set_reply(QJsonObject{
+        {"files", QJsonArray{offer("BVWinS", "2.0.0.0", server.url("/files/"), "tools.zip"),
+                             offer("libiowkit.so", "2.0.0.0", server.url("/files/"), "lib.zip")}}});
+    TUpdateCheck check(context, post(), &lv_update, &statbar);
+    check.read_versions();
+    QPushButton button;
+    answer_yes = true;
+    check.btn_update_checkClick(&button);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Nicht alle Updates konnten geladen werden!\n\r"
+                                                "Nicht installiert: tools.zip")});
+    EXPECT_EQ(statbar.text(), QStringLiteral(" Updates verfügbar (1)"));
+    EXPECT_EQ(read_text(dir + "BVWinS"), QStringLiteral("old"));
+    EXPECT_EQ(read_text(dir + "libiowkit.so"), QStringLiteral("lib2"));
+
+    // All fetched: no box, the panel emptied.
+    boxes.clear();
+    server.put_file("tools2.zip", make_zip(QJsonArray{QJsonObject{{"name", "BVWinS"}, {"data", "new"}}}));
+    server.set_reply(
+        QJsonObject{{"files", QJsonArray{offer("BVWinS", "2.0.0.0", server.url("/files/"), "tools2.zip")}}});
+    check.btn_update_checkClick(&button);
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(boxes, QStringList());
+    EXPECT_EQ(statbar.text(), QString());
+    EXPECT_EQ(read_text(dir + "BVWinS"), QStringLiteral("new"));
 }
 
 TEST_F(UpdateCheckTest, VersionListReadsTheProgramDirectory) {

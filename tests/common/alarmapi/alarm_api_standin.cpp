@@ -15,12 +15,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-AlarmApiStandIn::AlarmApiStandIn(const QString& mode, const QString& cert, const QString& key)
+AlarmApiStandIn::AlarmApiStandIn(const QString& mode, const QString& cert, const QString& key,
+                                 bool ask_client_certificate)
     : m_cert(cert) {
     QStringList args{QStringLiteral(BVWINS_SOURCE_DIR "/tests/peers/alarm_api.py"), "--mode", mode,
                      "--record", m_dir.filePath("requests.jsonl")};
     if (!cert.isEmpty())
         args << "--cert" << cert << "--key" << key;
+    if (ask_client_certificate)
+        args << "--ask-client-cert";
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("python3"), args);
     if (!m_process.waitForStarted(test_deadline(30000)))

@@ -14,8 +14,10 @@
 class AlarmApiStandIn {
 public:
     // mode: success, error:N, status500, hang, refuse, nonjson, broken or slow:S (see
-    // tests/peers/alarm_api.py). cert/key: PEM files for HTTPS.
-    explicit AlarmApiStandIn(const QString& mode, const QString& cert = {}, const QString& key = {});
+    // tests/peers/alarm_api.py). cert/key: PEM files for HTTPS; ask_client_certificate: the
+    // handshake asks for a client certificate (and goes on without one).
+    explicit AlarmApiStandIn(const QString& mode, const QString& cert = {}, const QString& key = {},
+                             bool ask_client_certificate = false);
     ~AlarmApiStandIn();
 
     bool isRunning() const { return m_port != 0; }
@@ -54,6 +56,14 @@ private:
 
 // A self-signed certificate for 127.0.0.1 made with openssl in dir; false when openssl failed.
 bool make_test_certificate(const QString& dir, QString& cert, QString& key);
+
+// While it lives, BVWINS_CA_FILE names path: clients made meanwhile trust it.
+struct CaFile {
+    explicit CaFile(const QString& path) { qputenv("BVWINS_CA_FILE", path.toUtf8()); }
+    ~CaFile() { qunsetenv("BVWINS_CA_FILE"); }
+    CaFile(const CaFile&) = delete;
+    CaFile& operator=(const CaFile&) = delete;
+};
 
 // A loopback port bound but not listening: every connection to it is refused while it lives.
 class RefusingPort {

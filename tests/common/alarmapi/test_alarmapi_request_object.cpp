@@ -7,11 +7,16 @@
 
 #include <QJsonDocument>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -235,4 +240,173 @@ TEST(AlarmApiRequestObject, OneBadMemberLeavesTheOthersToBeRead) {
             EXPECT_TRUE(seen.starting("log !!! Error parse_json").isEmpty());
         }
     }
+}
+
+// The server certificate of each new connection and a server's request for a client certificate,
+// against a TLS stand-in that asks for one: logged above debug level 5, none sent, the certificate
+// still checked.
+TEST(AlarmApiRequestObject, CertificateLinesOfANewTlsConnection) {
+    QTemporaryDir dir;
+    QString cert, key;
+    ASSERT_TRUE(make_test_certificate(dir.path(), cert, key));
+    AlarmApiStandIn asking("success", cert, key, true);
+    AlarmApiStandIn plain_tls("success", cert, key);
+    ASSERT_TRUE(asking.isRunning() && plain_tls.isRunning());
+    const QRegularExpression validated(
+        QStringLiteral("^log NetHTTPClientValidateServerCertificate Name:127\\.0\\.0\\.1 Ablauf: "
+                       "(\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d)$"));
+    struct TCase {
+        const AlarmApiStandIn* api;
+        bool trusted;
+        int debug_level;
+        bool asked; // the client-certificate line
+        bool certificate;
+        bool delivered;
+    };
+    const TCase cases[] = {
+        {&asking, true, 6, true, true, true},
+        {&asking, true, 5, false, false, true},
+        // Not trusted: the handshake ends at the server's certificate, before any answer to the request.
+        {&plain_tls, true, 6, false, true, true},
+        {&asking, false, 6, false, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("asking %1 trusted %2 debug %3")
+                         .arg(c.api == &asking)
+                         .arg(c.trusted)
+                         .arg(c.debug_level)
+                         .toStdString());
+        std::optional<CaFile> ca;
+        if (c.trusted)
+            ca.emplace(cert);
+        TBVHTTP_RequestObject client(admin_settings(c.api->url("https"), c.debug_level));
+        Recorded seen;
+        seen.wire(client.events);
+        client.ResetData();
+        client.data.Fapi_key = kKey;
+        EXPECT_EQ(client.DoHTTPsend(), c.delivered);
+        EXPECT_EQ(seen.starting("log NetHTTPClientNeedClientCertificate").size(), c.asked ? 1 : 0);
+        const QStringList lines = seen.starting("log NetHTTPClientValidateServerCertificate");
+        ASSERT_EQ(lines.size(), c.certificate ? 1 : 0) << seen.all().join('\n').toStdString();
+        if (c.certificate) {
+            // The stand-in's certificate is valid for two days from its making.
+            const QRegularExpressionMatch match = validated.match(lines.first());
+            ASSERT_TRUE(match.hasMatch()) << lines.first().toStdString();
+            const QDateTime expiry =
+                QDateTime::fromString(match.captured(1), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+            EXPECT_LE(std::abs(expiry.secsTo(QDateTime::currentDateTime().addDays(2))), 3600);
+        }
+    }
+    // The server asked, and went on without a certificate.
+    ASSERT_FALSE(asking.requests().isEmpty());
+    for (const QJsonObject& request : asking.requests())
+        EXPECT_FALSE(request.value("client_certificate").toBool(true));
+}
+
+// Which failures of a transfer are errors and which exceptions: no reply at all is a request
+// error, a reply that began but broke off an exception.
+TEST(AlarmApiRequestObject, FailedTransfersAreRequestErrorsOrExceptions) {
+    RefusingPort refusing;
+    AlarmApiStandIn broken("broken");
+    AlarmApiStandIn failing("status500");
+    ASSERT_TRUE(broken.isRunning() && failing.isRunning());
+    struct TCase {
+        QString url;
+        int errors;
+        int exceptions;
+        const char* exception_text;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("http://127.0.0.1:%1/api/custom/?").arg(refusing.port()), 1, 0, ""},
+        {broken.url(), 0, 1, "transfer closed with"},
+        {failing.url(), 0, 0, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        TBVHTTP_RequestObject client(admin_settings(c.url));
+        Recorded seen;
+        seen.wire(client.events);
+        client.ResetData();
+        client.data.Fapi_key = kKey;
+        client.DoHTTPsend();
+        EXPECT_EQ(seen.starting("log !!! NetHTTPClientRequestError:").size(), c.errors);
+        const QStringList exceptions = seen.starting("log !!! NetHTTPClientRequestException:");
+        ASSERT_EQ(exceptions.size(), c.exceptions) << seen.all().join('\n').toStdString();
+        if (c.exceptions) {
+            EXPECT_TRUE(exceptions.first().contains(QLatin1String(c.exception_text)))
+                << exceptions.first().toStdString();
+        }
+    }
+}
+
+// The SMS fallback of a failed group alarm: a handler's own failure, and any other.
+TEST(AlarmApiRequestObject, FailuresOfTheSmsFallback) {
+    RefusingPort refusing;
+    struct TOdd {}; // not a standard exception
+    const std::function<void()> throws[] = {[] { throw std::runtime_error("Modem weg"); },
+                                            [] { throw TOdd{}; }};
+    const QString expected[] = {QStringLiteral("log !!! Exception:[Modem weg]"),
+                                QStringLiteral("log !!! Exception DoHTTPsend2:[unknown error]")};
+    for (int i = 0; i < 2; ++i) {
+        TBVHTTP_RequestObject client(
+            admin_settings(QStringLiteral("http://127.0.0.1:%1/api/custom/?").arg(refusing.port()), 3));
+        Recorded seen;
+        seen.wire(client.events);
+        const std::function<void()> fail = throws[i];
+        client.events.SendSMS = [&seen, fail](const QString& text, const QString&) {
+            seen.add("sms " + text);
+            fail();
+        };
+        client.data.Faction = apiTriggerGroupAlarm;
+        client.data.Fapi_key = kKey;
+        client.data.Fgruppenkuerzel = "GRP1";
+        client.data.Fnachricht = "Brand";
+        EXPECT_FALSE(client.DoHTTPsend());
+        EXPECT_EQ(seen.starting("sms "), QStringList{"sms GRP1 textBrand"});
+        EXPECT_EQ(seen.starting("log !!! Exception"), QStringList{expected[i]});
+        EXPECT_EQ(seen.starting("log vor SendSMS").size(), 1);
+    }
+}
+
+// A JSON reply whose top level is no object is the API's answer: one attempt, "JSON Error". A
+// reply that is no JSON at all is tried again. "->SSL" only for an https URL.
+TEST(AlarmApiRequestObject, JsonErrorIsOneAttemptAndSslIsLoggedForHttpsOnly) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    struct TCase {
+        const char* reply;
+        qsizetype attempts;
+    };
+    for (const TCase& c : {TCase{"[1,2]", 1}, TCase{"[]", 1}, TCase{"<html>Anmeldung</html>", 2}}) {
+        SCOPED_TRACE(c.reply);
+        const qsizetype before = api.requests().size();
+        ASSERT_TRUE(api.setActionReply("qualify", QString::fromUtf8(c.reply)));
+        TBVHTTP_Settings s = admin_settings(api.url());
+        s.retries = 2;
+        TBVHTTP_RequestObject client(s);
+        Recorded seen;
+        seen.wire(client.events);
+        client.ResetData();
+        client.data.Fapi_key = kKey;
+        EXPECT_FALSE(client.DoHTTPsend());
+        EXPECT_EQ(api.requests().size() - before, c.attempts);
+        EXPECT_EQ(seen.starting("httperror"), QStringList{"httperror JSON Error"});
+        // A plain-http URL, though the client is set to TLS.
+        EXPECT_TRUE(s.use_ssl);
+        EXPECT_TRUE(seen.starting("log ->SSL").isEmpty());
+    }
+
+    QTemporaryDir dir;
+    QString cert, key;
+    ASSERT_TRUE(make_test_certificate(dir.path(), cert, key));
+    AlarmApiStandIn tls("success", cert, key);
+    ASSERT_TRUE(tls.isRunning());
+    const CaFile ca(cert);
+    TBVHTTP_RequestObject client(admin_settings(tls.url("https")));
+    Recorded seen;
+    seen.wire(client.events);
+    client.ResetData();
+    client.data.Fapi_key = kKey;
+    EXPECT_TRUE(client.DoHTTPsend());
+    EXPECT_EQ(seen.starting("log ->SSL").size(), 1);
 }
