@@ -381,6 +381,9 @@ def main():
     parser.add_argument("--outage-alarms", type=int, default=5, help="alarms sent during the outage")
     parser.add_argument("--seed", type=int, default=None, help="seed of the arrival times")
     parser.add_argument("--keep", action="store_true", help="keep the program directory")
+    parser.add_argument("--dir", default=None,
+                        help="where the program directory is made (default: the system's temporary "
+                             "directory); a tmpfs such as /dev/shm compares the spool without a disk")
     args = parser.parse_args()
     args.count = min(args.count, args.rics)
     args.burst = min(args.burst, args.rics - args.count)
@@ -390,7 +393,7 @@ def main():
     if not os.access(binary, os.X_OK):
         sys.exit("no service program at %s (make build first)" % binary)
 
-    program_dir = tempfile.mkdtemp(prefix="bvwins-bench-")
+    program_dir = tempfile.mkdtemp(prefix="bvwins-bench-", dir=args.dir)
     server, state = start_alarm_api()
     decoder = Decoder()
     service = Service(binary, program_dir + "/")
@@ -437,6 +440,8 @@ def main():
         print("BVWinS forwarding benchmark")
         print("  machine: %d cores, load average %.2f %.2f %.2f at the start"
               % ((os.cpu_count() or 0,) + os.getloadavg()))
+        fs = subprocess.run(["stat", "-f", "-c", "%T", program_dir], capture_output=True, text=True)
+        print("  program directory (spool and journal): %s (%s)" % (program_dir, fs.stdout.strip() or "?"))
         print("  configured RICs (one link each): %d" % args.rics)
         print("  steady: %d telegrams, Poisson arrivals at %.1f/s; requests received: %d"
               % (args.count, args.rate, received))

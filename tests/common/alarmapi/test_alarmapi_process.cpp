@@ -190,7 +190,8 @@ void interruptAndRestart(AlarmApiProcess& t, bool crash, int telegrams) {
         << t.svc.logLines().join('\n').toStdString();
     ASSERT_TRUE(waitFor([&] { return api.requests().size() >= 4; }, 30000)); // four groups in flight
     const QString spool = t.svc.programDir() + "bvhttp_spool.db";
-    ASSERT_TRUE(waitFor([&] { return spoolRows(spool, "spool") == requests; }, 30000));
+    ASSERT_TRUE(waitFor(
+        [&] { return spoolRows(spool, "spool") == requests && spoolRows(spool, "journal") == 0; }, 30000));
     if (crash) {
         t.svc.kill();
     } else {
@@ -614,10 +615,11 @@ TEST_F(AlarmApiProcess, StartDropsSpooledRequestsOlderThanTenMinutes) {
 
 // SIGKILL as soon as the first telegram of a burst (one write of the decoder) was accepted,
 // before most of them became requests: the next start runs each telegram left in the journal
-// through the pipeline again, with a line, and every accepted telegram reaches each group exactly
-// once (one request id per group and telegram; an id may come twice when its delivery and the kill
-// crossed). A telegram whose accept line was written has its journal row (written first); those
-// still unread at the kill were never accepted. Nothing stays in the journal.
+// through the pipeline again, with a line, and every accepted telegram reaches each group, once
+// with one request id (an id may come twice when its delivery and the kill crossed), or twice
+// when it was run again after its requests had been sent but not yet written. A telegram whose accept line
+// was written has its journal row (written first); those still unread at the kill were never accepted.
+// Nothing stays in the journal.
 TEST_F(AlarmApiProcess, CrashRightAfterAcceptLosesNoTelegram) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
@@ -656,8 +658,17 @@ TEST_F(AlarmApiProcess, CrashRightAfterAcceptLosesNoTelegram) {
         return ids.size() == texts.size() * kGroups.size();
     };
     EXPECT_TRUE(waitFor(collect, 60000)) << ids.size() << " requests for " << texts.size() << " telegrams";
+    // A telegram run again may reach a group a second time (its requests were sent before the
+    // spool's writer had them on the disk), with another request id; any other never does.
+    QSet<QString> run_again;
+    const QRegularExpression replay_line(
+        R"(erneut verarbeitet, Alter \d+ s: POCSAG \[1234567\]\[a\]\[(.*)\]$)");
+    for (const QString& line : svc.logLines())
+        if (const auto m = replay_line.match(line); m.hasMatch())
+            run_again.insert(m.captured(1));
     for (auto it = ids.cbegin(); it != ids.cend(); ++it)
-        EXPECT_EQ(it.value().size(), 1) << it.key().toStdString();
+        EXPECT_LE(it.value().size(), run_again.contains(it.key().section('|', 1)) ? 2 : 1)
+            << it.key().toStdString();
     const int replayed = svc.countLog("!! Journal: angenommenes Telegramm wird erneut verarbeitet");
     EXPECT_EQ(svc.logLines()
                   .filter("!! Journal: angenommenes Telegramm wird erneut verarbeitet, Alter ")
