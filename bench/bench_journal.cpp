@@ -7,7 +7,7 @@
 //     beside the transfer: it is no longer on the alarm's path).
 // Prints the median, 99th percentile and maximum of each, in microseconds. Asserts nothing.
 //
-//   bench_journal [directory] [telegrams] [requests per pass]
+//   bench_journal [directory] [telegrams] [requests per run]
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -112,15 +112,15 @@ int main(int argc, char** argv) {
     }
     exec(db, "DELETE FROM spool");
 
-    std::printf("journal and spool, %d telegrams, %d requests per dispatcher pass, %s\n", count, per_pass,
-                path.c_str());
+    std::printf("journal and spool, %d telegrams, %d requests per run of the spool's writer, %s\n", count,
+                per_pass, path.c_str());
     report("journal row written (telegram accepted)", accept_us);
-    report("pass committed, synchronous=NORMAL", pass_us[0]);
-    report("pass committed, synchronous=FULL (as the spool)", pass_us[1]);
+    report("run committed, synchronous=NORMAL", pass_us[0]);
+    report("run committed, synchronous=FULL (as the writer)", pass_us[1]);
     for (auto& v : pass_us)
         std::sort(v.begin(), v.end());
     const double added = at(pass_us[1], 0.5) - at(pass_us[0], 0.5);
-    std::printf("%-52s median %8.1f us per pass, %.1f us per request\n",
+    std::printf("%-52s median %8.1f us per run, %.1f us per request\n",
                 "added by the sync (in the writer, beside the transfer)", added, added / per_pass);
     sqlite3_finalize(accept);
     sqlite3_finalize(insert);
