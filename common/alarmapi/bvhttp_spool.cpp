@@ -127,6 +127,7 @@ std::unique_ptr<TBVHTTP_QueueObject> spool_request(const QByteArray& text) {
 }
 
 TBVHTTP_Spool::~TBVHTTP_Spool() {
+    open_.store(false);
     {
         std::lock_guard lock(changes_mutex_);
         ending_ = true;
@@ -316,6 +317,7 @@ bool TBVHTTP_Spool::open(const QString& path, QString& error, QString* moved_to,
         next_id_ = highest + 1;
     }
     writer_ = std::thread([this] { writer_loop(); });
+    open_.store(true);
     return true;
 }
 
@@ -337,9 +339,10 @@ bool TBVHTTP_Spool::exec_locked(const char* sql) {
     return statement.stmt && sqlite3_step(statement.stmt) == SQLITE_DONE;
 }
 
+// Without the connection's lock: the producers of requests (the dispatcher, a thread holding the
+// configuration database) and the senders never wait for a write under way.
 bool TBVHTTP_Spool::isOpen() const {
-    std::lock_guard lock(m_mutex);
-    return m_db != nullptr;
+    return open_.load();
 }
 
 bool TBVHTTP_Spool::add(TBVHTTP_QueueObject& request, qint64 now_ms, QString& error) {

@@ -18,6 +18,7 @@
 #include "common/alarmapi/bvhttp_queue_object.h"
 
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -121,6 +122,7 @@ private:
     std::function<void(const QString&)> log_;
     mutable std::mutex m_mutex; // the connection and its statements
     sqlite3* m_db = nullptr;
+    std::atomic<bool> open_{false}; // read without the connection's lock, which a write may hold
     std::map<std::string, sqlite3_stmt*, std::less<>> m_statements; // by their SQL, kept while open
 
     // What the writer has to do, in order (guarded by changes_mutex_).
