@@ -1,12 +1,13 @@
 // What the journal of accepted telegrams and the request spool cost, in a SQLite file set up as the
-// spool is (WAL, NORMAL synchronisation; a commit with requests switches to FULL for itself):
+// spool is (WAL, NORMAL synchronisation; the writer's commit with requests switches to FULL for itself):
 //   - per telegram: its journal row written when the intake accepts it (one statement, no sync);
-//   - per dispatcher pass: the commit of its requests (one row each) with the journal row of their
-//     telegram deleted, in one transaction, with synchronous=NORMAL and with FULL; the difference
-//     is what the sync before the hand-over adds to the alarm path, per pass and per request.
+//   - per run of the spool's writer: the commit of its requests (one row each) with the journal row
+//     of their telegram deleted, in one transaction, with synchronous=NORMAL and with FULL; the
+//     difference is what the sync costs the writer thread, per run and per request (the writer runs
+//     beside the transfer: it is no longer on the alarm's path).
 // Prints the median, 99th percentile and maximum of each, in microseconds. Asserts nothing.
 //
-//   bench_journal [directory] [telegrams] [requests per pass]
+//   bench_journal [directory] [telegrams] [requests per run]
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -111,16 +112,16 @@ int main(int argc, char** argv) {
     }
     exec(db, "DELETE FROM spool");
 
-    std::printf("journal and spool, %d telegrams, %d requests per dispatcher pass, %s\n", count, per_pass,
-                path.c_str());
+    std::printf("journal and spool, %d telegrams, %d requests per run of the spool's writer, %s\n", count,
+                per_pass, path.c_str());
     report("journal row written (telegram accepted)", accept_us);
-    report("pass committed, synchronous=NORMAL", pass_us[0]);
-    report("pass committed, synchronous=FULL (as the spool)", pass_us[1]);
+    report("run committed, synchronous=NORMAL", pass_us[0]);
+    report("run committed, synchronous=FULL (as the writer)", pass_us[1]);
     for (auto& v : pass_us)
         std::sort(v.begin(), v.end());
     const double added = at(pass_us[1], 0.5) - at(pass_us[0], 0.5);
-    std::printf("%-52s median %8.1f us per pass, %.1f us per request\n",
-                "added by the sync before the hand-over", added, added / per_pass);
+    std::printf("%-52s median %8.1f us per run, %.1f us per request\n",
+                "added by the sync (in the writer, beside the transfer)", added, added / per_pass);
     sqlite3_finalize(accept);
     sqlite3_finalize(insert);
     sqlite3_finalize(done);

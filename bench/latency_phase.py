@@ -1,9 +1,10 @@
 """The latency table of the forwarding benchmark (run_bench.py): telegrams as a Poisson stream at each
 of a few rates over plain HTTP, each to another RIC or with another text so that none is a double;
 median, 95th and 99th percentile and maximum of the time from the decoder's send to the alarm
-API's receipt at each rate. A rate starts once the requests of the one before have all arrived.
+API's receipt at each rate, with the machine's load average (1 minute) when the rate ended. A rate starts once the requests of the one before have all arrived.
 """
 
+import os
 import statistics
 import time
 
@@ -52,18 +53,18 @@ def latency_phase(args, rng, state, send, wait_received, percentile):
             t0 = sent.get(body.get("text"))
             if t0 is not None:
                 latencies.append((when - t0) * 1000.0)
-        table.append((rate, count, latencies))
+        table.append((rate, count, latencies, os.getloadavg()[0]))
         time.sleep(1.0)
 
     if not table:
         return
     print("  latency decoder send -> alarm API receipt over HTTP (Poisson arrivals):")
-    print("    %8s %8s %9s %9s %9s %9s" % ("rate/s", "alarms", "median", "p95", "p99", "max"))
-    for rate, count, latencies in table:
+    print("    %8s %8s %9s %9s %9s %9s %6s" % ("rate/s", "alarms", "median", "p95", "p99", "max", "load"))
+    for rate, count, latencies, load in table:
         if not latencies:
             print("    %8g %8d   none arrived" % (rate, count))
             continue
-        print("    %8g %8d %6.2f ms %6.2f ms %6.2f ms %6.1f ms%s"
+        print("    %8g %8d %6.2f ms %6.2f ms %6.2f ms %6.1f ms %6.1f%s"
               % (rate, count, statistics.median(latencies), percentile(latencies, 95),
-                 percentile(latencies, 99), max(latencies),
+                 percentile(latencies, 99), max(latencies), load,
                  "" if len(latencies) == count else "  (%d arrived)" % len(latencies)))

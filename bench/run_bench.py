@@ -399,6 +399,9 @@ def main():
                         help="seconds the alarm API takes to answer in the general alarm (0: left out)")
     parser.add_argument("--seed", type=int, default=None, help="seed of the arrival times")
     parser.add_argument("--keep", action="store_true", help="keep the program directory")
+    parser.add_argument("--dir", default=None,
+                        help="where the program directory is made (default: the system's temporary "
+                             "directory); a tmpfs such as /dev/shm compares the spool without a disk")
     args = parser.parse_args()
     args.count = min(args.count, args.rics)
     args.burst = min(args.burst, args.rics - args.count)
@@ -408,7 +411,7 @@ def main():
     if not os.access(binary, os.X_OK):
         sys.exit("no service program at %s (make build first)" % binary)
 
-    program_dir = tempfile.mkdtemp(prefix="bvwins-bench-")
+    program_dir = tempfile.mkdtemp(prefix="bvwins-bench-", dir=args.dir)
     server, state = start_alarm_api()
     decoder = Decoder()
     service = Service(binary, program_dir + "/")
@@ -455,6 +458,8 @@ def main():
         print("BVWinS forwarding benchmark")
         print("  machine: %d cores, load average %.2f %.2f %.2f at the start"
               % ((os.cpu_count() or 0,) + os.getloadavg()))
+        fs = subprocess.run(["stat", "-f", "-c", "%T", program_dir], capture_output=True, text=True)
+        print("  program directory (spool and journal): %s (%s)" % (program_dir, fs.stdout.strip() or "?"))
         print("  configured RICs (one link each): %d" % args.rics)
         print("  steady: %d telegrams, Poisson arrivals at %.1f/s; requests received: %d"
               % (args.count, args.rate, received))

@@ -1,6 +1,7 @@
 #include "common/alarmapi/bvhttp_spool.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -8,7 +9,9 @@
 #include <QUuid>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -75,6 +78,11 @@ struct Statement {
     Statement& operator=(const Statement&) = delete;
 };
 
+// How long SQLite waits for a busy or locked file before it says so: the writer's and the open's
+// wait, and the journal's, whose caller is a receiver.
+constexpr int kBusyMs = 5000;
+constexpr int kJournalBusyMs = 1000;
+
 QString last_error(sqlite3* db) {
     return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
 }
@@ -119,8 +127,25 @@ std::unique_ptr<TBVHTTP_QueueObject> spool_request(const QByteArray& text) {
 }
 
 TBVHTTP_Spool::~TBVHTTP_Spool() {
+    open_.store(false);
+    {
+        std::lock_guard lock(changes_mutex_);
+        ending_ = true;
+    }
+    changes_cv_.notify_all();
+    if (writer_.joinable())
+        writer_.join();
     std::lock_guard lock(m_mutex);
     close_locked();
+}
+
+void TBVHTTP_Spool::set_log(std::function<void(const QString&)> log) {
+    log_ = std::move(log);
+}
+
+void TBVHTTP_Spool::log(const QString& text) const {
+    if (log_)
+        log_(text);
 }
 
 void TBVHTTP_Spool::close_locked() {
@@ -134,42 +159,96 @@ void TBVHTTP_Spool::close_locked() {
 
 namespace {
 
-// The spool at path, ready to read and write; nullptr with the reason when the file cannot serve.
-sqlite3* open_spool_file(const QString& path, QString& error) {
-    sqlite3* db = nullptr;
+// How a file answered the open.
+enum class TOpenResult { Open, Busy, NoSpool, Failed };
+
+// Busy and locked are another connection's doing (a backup, an administrator's sqlite3): they pass.
+bool is_busy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_PROTOCOL;
+}
+
+// The disk or the memory failing: another file would fare no better.
+bool is_failure(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOMEM || primary == SQLITE_IOERR || primary == SQLITE_FULL;
+}
+
+TOpenResult classify(int rc) {
+    return is_busy(rc) ? TOpenResult::Busy : is_failure(rc) ? TOpenResult::Failed : TOpenResult::NoSpool;
+}
+
+// Runs the statements; rc and SQLite's message on failure.
+int run_setup(sqlite3* db, const char* sql, QString& error) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+        error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    sqlite3_free(message);
+    return rc;
+}
+
+// The pages of the file as SQLite's quick check finds them: empty when sound, else its first
+// finding.
+int check_pages(sqlite3* db, QString& error) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            const QString finding = QString::fromUtf8(text ? text : "");
+            rc = finding == QLatin1String("ok") ? SQLITE_OK : SQLITE_CORRUPT;
+            if (rc != SQLITE_OK)
+                error = finding;
+        }
+    }
+    if (rc != SQLITE_OK && error.isEmpty())
+        error = last_error(db);
+    sqlite3_finalize(check);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The spool at path, ready to read and write, in db; else how it failed, with SQLite's reason.
+TOpenResult open_spool_file(const QString& path, sqlite3*& db, QString& error) {
+    db = nullptr;
     const QByteArray file = path.toUtf8();
-    if (sqlite3_open_v2(file.constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
+    int rc = sqlite3_open_v2(file.constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
         error = last_error(db);
         sqlite3_close_v2(db);
-        return nullptr;
+        db = nullptr;
+        return classify(rc);
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, kBusyMs);
     if (sqlite3_db_readonly(db, "main") == 1) {
         error = QStringLiteral("read-only");
         sqlite3_close_v2(db);
-        return nullptr;
+        db = nullptr;
+        return TOpenResult::NoSpool;
     }
-    // WAL without a sync per commit: a journal row survives the end of the process once written.
-    // A commit with requests switches to FULL for itself, which syncs the log with everything
-    // written before it, so a request is on the disk before it is handed on and survives a power
-    // cut too.
-    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                        "CREATE TABLE IF NOT EXISTS spool (ID INTEGER PRIMARY KEY AUTOINCREMENT,"
-                        " CREATED_MS INTEGER NOT NULL, REQUEST TEXT NOT NULL);"
-                        "CREATE TABLE IF NOT EXISTS journal (ID INTEGER PRIMARY KEY AUTOINCREMENT,"
-                        " ACCEPTED_MS INTEGER NOT NULL, KIND TEXT NOT NULL, TELEGRAM TEXT NOT NULL);"
-                        "SELECT ID, CREATED_MS, REQUEST FROM spool LIMIT 0;"
-                        "SELECT ID, ACCEPTED_MS, KIND, TELEGRAM FROM journal LIMIT 0;";
-    char* message = nullptr;
-    if (sqlite3_exec(db, setup, nullptr, nullptr, &message) != SQLITE_OK) {
-        error = QString::fromUtf8(message ? message : "setup failed");
-        sqlite3_free(message);
+    // WAL: a journal row survives the end of the process once written; a run of changes with
+    // requests is synced by the writer (synchronous=FULL for that commit), which syncs the log with
+    // everything written before it.
+    rc = run_setup(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error);
+    if (rc == SQLITE_OK)
+        rc = check_pages(db, error);
+    if (rc == SQLITE_OK)
+        rc = run_setup(db,
+                       "CREATE TABLE IF NOT EXISTS spool (ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " CREATED_MS INTEGER NOT NULL, REQUEST TEXT NOT NULL);"
+                       "CREATE TABLE IF NOT EXISTS journal (ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " ACCEPTED_MS INTEGER NOT NULL, KIND TEXT NOT NULL, TELEGRAM TEXT NOT NULL);"
+                       "SELECT ID, CREATED_MS, REQUEST FROM spool LIMIT 0;"
+                       "SELECT ID, ACCEPTED_MS, KIND, TELEGRAM FROM journal LIMIT 0;",
+                       error);
+    if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
-        return nullptr;
+        db = nullptr;
+        return classify(rc);
     }
-    return db;
+    return TOpenResult::Open;
 }
 
 // Moves what lies at path (a file or a directory, with a file's journal) to a dated name beside
@@ -192,26 +271,58 @@ QString move_aside(const QString& path) {
 
 } // namespace
 
-bool TBVHTTP_Spool::open(const QString& path, QString& error, QString* moved_to) {
-    std::lock_guard lock(m_mutex);
+bool TBVHTTP_Spool::open(const QString& path, QString& error, QString* moved_to, QString* moved_reason,
+                         int busy_wait_ms) {
+    std::unique_lock lock(m_mutex);
     if (m_db)
         return true;
-    m_db = open_spool_file(path, error);
-    if (m_db || !QFileInfo::exists(path))
-        return m_db != nullptr;
-    const QString aside = move_aside(path);
-    if (aside.isEmpty()) {
-        error += QStringLiteral(", nicht verschiebbar: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
+    path_ = path;
+    QElapsedTimer waited;
+    waited.start();
+    TOpenResult result = open_spool_file(path, m_db, error);
+    while (result == TOpenResult::Busy && waited.elapsed() < busy_wait_ms) {
+        log(QStringLiteral(
+                "!! Spool [%1] belegt [%2]: ein anderes Programm hält ihn, warte und versuche erneut")
+                .arg(path, error));
+        result = open_spool_file(path, m_db, error);
     }
-    if (moved_to)
-        *moved_to = aside;
-    m_db = open_spool_file(path, error);
-    return m_db != nullptr;
+    if (result == TOpenResult::NoSpool && QFileInfo::exists(path)) {
+        const QString aside = move_aside(path);
+        if (aside.isEmpty()) {
+            error +=
+                QStringLiteral(", nicht verschiebbar: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        if (moved_to)
+            *moved_to = aside;
+        if (moved_reason)
+            *moved_reason = error;
+        result = open_spool_file(path, m_db, error);
+    }
+    if (result != TOpenResult::Open)
+        return false;
+    // Row numbers are given when a request is noted, before the writer writes it.
+    sqlite3_stmt* last = nullptr;
+    qint64 highest = 0;
+    if (sqlite3_prepare_v2(m_db,
+                           "SELECT MAX(COALESCE((SELECT MAX(ID) FROM spool), 0),"
+                           " COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'spool'), 0))",
+                           -1, &last, nullptr) == SQLITE_OK &&
+        sqlite3_step(last) == SQLITE_ROW)
+        highest = sqlite3_column_int64(last, 0);
+    sqlite3_finalize(last);
+    lock.unlock();
+    {
+        std::lock_guard changes(changes_mutex_);
+        next_id_ = highest + 1;
+    }
+    writer_ = std::thread([this] { writer_loop(); });
+    open_.store(true);
+    return true;
 }
 
-// Each statement is prepared once and kept for the life of the connection: an alarm's commit
-// then costs no parsing.
+// Each statement is prepared once and kept for the life of the connection: a write then costs no
+// parsing.
 sqlite3_stmt* TBVHTTP_Spool::statement_locked(const char* sql) {
     const auto kept = m_statements.find(std::string_view(sql));
     if (kept != m_statements.end())
@@ -228,13 +339,95 @@ bool TBVHTTP_Spool::exec_locked(const char* sql) {
     return statement.stmt && sqlite3_step(statement.stmt) == SQLITE_DONE;
 }
 
+// Without the connection's lock: the producers of requests (the dispatcher, a thread holding the
+// configuration database) and the senders never wait for a write under way.
 bool TBVHTTP_Spool::isOpen() const {
-    std::lock_guard lock(m_mutex);
-    return m_db != nullptr;
+    return open_.load();
 }
 
 bool TBVHTTP_Spool::add(TBVHTTP_QueueObject& request, qint64 now_ms, QString& error) {
-    return write({&request}, now_ms, error, false);
+    return commit({&request}, now_ms, error);
+}
+
+bool TBVHTTP_Spool::commit(const std::vector<TBVHTTP_QueueObject*>& requests, qint64 now_ms, QString& error) {
+    if (!isOpen()) {
+        error = QStringLiteral("spool not open");
+        return false;
+    }
+    std::vector<std::pair<TBVHTTP_QueueObject*, QByteArray>> rows;
+    for (TBVHTTP_QueueObject* request : requests) {
+        if (request->spool_id != 0)
+            continue;
+        if (request->Frequest_id.isEmpty())
+            request->Frequest_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        rows.emplace_back(request, spool_text(*request));
+    }
+    if (rows.empty())
+        return true;
+    {
+        std::lock_guard lock(changes_mutex_);
+        for (auto& [request, text] : rows) {
+            request->spool_id = next_id_++;
+            request->created_ms = now_ms;
+            unwritten_inserts_.insert(request->spool_id);
+            changes_.push_back({TChange::Insert, request->spool_id, now_ms, std::move(text)});
+        }
+    }
+    changes_cv_.notify_all();
+    return true;
+}
+
+void TBVHTTP_Spool::note(TChange change) {
+    {
+        std::lock_guard lock(changes_mutex_);
+        if (change.kind == TChange::Remove && unwritten_inserts_.erase(change.id) > 0) {
+            // Never written: nothing to remove.
+            const auto it = std::find_if(changes_.begin(), changes_.end(), [&](const TChange& c) {
+                return c.kind == TChange::Insert && c.id == change.id;
+            });
+            if (it != changes_.end())
+                changes_.erase(it);
+            written_cv_.notify_all();
+            return;
+        }
+        changes_.push_back(std::move(change));
+    }
+    changes_cv_.notify_all();
+}
+
+int TBVHTTP_Spool::pending() const {
+    std::lock_guard lock(changes_mutex_);
+    return int(changes_.size()) + in_flight_;
+}
+
+bool TBVHTTP_Spool::flush(int deadline_ms) {
+    std::unique_lock lock(changes_mutex_);
+    return written_cv_.wait_for(lock, std::chrono::milliseconds(deadline_ms),
+                                [this] { return changes_.empty() && in_flight_ == 0; });
+}
+
+// Every statement of one transaction; false at the first that fails.
+bool TBVHTTP_Spool::apply_locked(const std::deque<TChange>& changes) {
+    const Statement insert(statement_locked("INSERT INTO spool (ID, CREATED_MS, REQUEST) VALUES (?, ?, ?)"));
+    const Statement erase(statement_locked("DELETE FROM spool WHERE ID = ?"));
+    const Statement done(statement_locked("DELETE FROM journal WHERE ID = ?"));
+    if (!insert.stmt || !erase.stmt || !done.stmt)
+        return false;
+    for (const TChange& change : changes) {
+        sqlite3_stmt* stmt = change.kind == TChange::Insert   ? insert.stmt
+                             : change.kind == TChange::Remove ? erase.stmt
+                                                              : done.stmt;
+        sqlite3_bind_int64(stmt, 1, change.id);
+        if (change.kind == TChange::Insert) {
+            sqlite3_bind_int64(stmt, 2, change.created_ms);
+            sqlite3_bind_text(stmt, 3, change.text.constData(), int(change.text.size()), SQLITE_STATIC);
+        }
+        const bool ran = sqlite3_step(stmt) == SQLITE_DONE;
+        sqlite3_reset(stmt);
+        if (!ran)
+            return false;
+    }
+    return true;
 }
 
 namespace {
@@ -247,86 +440,94 @@ void set_synchronous(sqlite3* db, bool full) {
 
 } // namespace
 
-// Every statement of one transaction; false at the first that fails.
-bool TBVHTTP_Spool::write_rows_locked(const std::vector<std::pair<TBVHTTP_QueueObject*, QByteArray>>& rows,
-                                      const std::vector<qint64>& done, qint64 now_ms,
-                                      std::vector<qint64>& ids) {
-    const Statement insert(statement_locked("INSERT INTO spool (CREATED_MS, REQUEST) VALUES (?, ?)"));
-    const Statement erase(statement_locked("DELETE FROM journal WHERE ID = ?"));
-    if (!insert.stmt || !erase.stmt)
-        return false;
-    for (const auto& [request, text] : rows) {
-        sqlite3_bind_int64(insert.stmt, 1, now_ms);
-        sqlite3_bind_text(insert.stmt, 2, text.constData(), int(text.size()), SQLITE_STATIC);
-        const bool inserted = sqlite3_step(insert.stmt) == SQLITE_DONE;
-        sqlite3_reset(insert.stmt);
-        if (!inserted)
-            return false;
-        ids.push_back(sqlite3_last_insert_rowid(m_db));
-    }
-    for (const qint64 id : done) {
-        sqlite3_bind_int64(erase.stmt, 1, id);
-        const bool erased = sqlite3_step(erase.stmt) == SQLITE_DONE;
-        sqlite3_reset(erase.stmt);
-        if (!erased)
-            return false;
-    }
-    return true;
-}
-
-bool TBVHTTP_Spool::commit(const std::vector<TBVHTTP_QueueObject*>& requests, qint64 now_ms, QString& error) {
-    return write(requests, now_ms, error, true);
-}
-
-// The journal rows noted done belong to the requests of the commit: a request written alone (from
-// another thread) does not take them, their telegrams' requests may not be written yet.
-bool TBVHTTP_Spool::write(const std::vector<TBVHTTP_QueueObject*>& requests, qint64 now_ms, QString& error,
-                          bool with_journal) {
-    std::vector<std::pair<TBVHTTP_QueueObject*, QByteArray>> rows;
-    for (TBVHTTP_QueueObject* request : requests) {
-        if (request->spool_id != 0)
-            continue;
-        if (request->Frequest_id.isEmpty())
-            request->Frequest_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        rows.emplace_back(request, spool_text(*request));
-    }
+bool TBVHTTP_Spool::write_changes(const std::deque<TChange>& changes, QString& reason, bool& busy) {
     std::lock_guard lock(m_mutex);
     if (!m_db) {
-        error = QStringLiteral("spool not open");
+        reason = QStringLiteral("spool not open");
+        busy = false;
         return false;
     }
-    if (rows.empty() && (!with_journal || m_journal_done.empty()))
-        return true;
-    std::vector<qint64> done;
-    if (with_journal)
-        done.swap(m_journal_done);
-    const bool synced = !rows.empty();
+    // Requests are synced: the spool is all that keeps a request of the intakes without a journal.
+    const bool synced = std::any_of(changes.begin(), changes.end(),
+                                    [](const TChange& c) { return c.kind == TChange::Insert; });
     if (synced)
         set_synchronous(m_db, true);
-    std::vector<qint64> ids;
-    const bool written =
-        exec_locked("BEGIN IMMEDIATE") && write_rows_locked(rows, done, now_ms, ids) && exec_locked("COMMIT");
+    const bool written = exec_locked("BEGIN IMMEDIATE") && apply_locked(changes) && exec_locked("COMMIT");
     if (!written) {
-        error = last_error(m_db);
+        reason = last_error(m_db);
+        busy = is_busy(sqlite3_extended_errcode(m_db));
         if (!sqlite3_get_autocommit(m_db))
             exec_locked("ROLLBACK");
     }
     if (synced)
         set_synchronous(m_db, false);
-    if (!written) {
-        m_journal_done.insert(m_journal_done.end(), done.begin(), done.end());
-        return false;
+    return written;
+}
+
+// Takes what is noted, writes it in one transaction and, when that fails, puts it back in front and
+// tries again: at once after a busy wait (SQLite's own wait lies behind it), after a second
+// otherwise. A line when the writing stops and when it goes on again; a busy file also each time
+// SQLite gives up waiting, a failing one every 30 s. At the end, one last try.
+void TBVHTTP_Spool::writer_loop() {
+    QString failing; // the reason of the failure under way
+    QElapsedTimer last_line;
+    std::unique_lock lock(changes_mutex_);
+    for (;;) {
+        changes_cv_.wait(lock, [this] { return ending_ || !changes_.empty(); });
+        if (changes_.empty())
+            return;
+        std::deque<TChange> taken;
+        taken.swap(changes_);
+        for (const TChange& change : taken)
+            if (change.kind == TChange::Insert)
+                unwritten_inserts_.erase(change.id);
+        in_flight_ = int(taken.size());
+        const bool ending = ending_;
+        lock.unlock();
+        QString reason;
+        bool busy = false;
+        const bool written = write_changes(taken, reason, busy);
+        if (written && !failing.isEmpty()) {
+            log(QStringLiteral("! Spool [%1] wieder geschrieben").arg(path_));
+            failing.clear();
+        } else if (!written && (busy || reason != failing || last_line.elapsed() >= 30000)) {
+            log(busy ? QStringLiteral("!! Spool [%1] belegt [%2]: %3 Änderungen warten, neuer Versuch")
+                           .arg(path_, reason)
+                           .arg(taken.size())
+                     : QStringLiteral(
+                           "!!! Spool [%1] nicht geschrieben [%2]: %3 Änderungen warten, neuer Versuch")
+                           .arg(path_, reason)
+                           .arg(taken.size()));
+            failing = reason;
+            last_line.start();
+        }
+        lock.lock();
+        in_flight_ = 0;
+        if (!written) {
+            if (ending) {
+                log(QStringLiteral("!!! Spool [%1]: %2 Änderungen nicht geschrieben [%3]")
+                        .arg(path_)
+                        .arg(taken.size() + changes_.size())
+                        .arg(reason));
+                return;
+            }
+            // Back in front, in their order; a removal noted meanwhile still finds its request.
+            for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+                if (it->kind == TChange::Insert)
+                    unwritten_inserts_.insert(it->id);
+                changes_.push_front(std::move(*it));
+            }
+            if (!busy)
+                changes_cv_.wait_for(lock, std::chrono::seconds(1), [this] { return ending_; });
+            continue;
+        }
+        written_cv_.notify_all();
     }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i].first->spool_id = ids[i];
-        rows[i].first->created_ms = now_ms;
-    }
-    return true;
 }
 
 void TBVHTTP_Spool::remove(qint64 spool_id) {
-    if (spool_id != 0)
-        run_on_row("DELETE FROM spool WHERE ID = ?", spool_id);
+    if (spool_id != 0 && isOpen())
+        note({TChange::Remove, spool_id, 0, {}});
 }
 
 int TBVHTTP_Spool::run_on_row(const char* sql, qint64 id) {
@@ -367,6 +568,9 @@ int TBVHTTP_Spool::count() {
     return run_on_row("SELECT COUNT(*) FROM spool", 0);
 }
 
+// Written at once, in the caller's thread (a receiver's: it waits a short time only). A spool
+// busy or locked by another process is waited for a second, then once more after a line; a row
+// still not written leaves its telegram to the spool's requests alone.
 qint64 TBVHTTP_Spool::journal_add(const QString& kind, const QByteArray& telegram, qint64 now_ms) {
     const QByteArray word = kind.toUtf8();
     std::lock_guard lock(m_mutex);
@@ -379,12 +583,29 @@ qint64 TBVHTTP_Spool::journal_add(const QString& kind, const QByteArray& telegra
     sqlite3_bind_int64(insert.stmt, 1, now_ms);
     sqlite3_bind_text(insert.stmt, 2, word.constData(), int(word.size()), SQLITE_STATIC);
     sqlite3_bind_text(insert.stmt, 3, telegram.constData(), int(telegram.size()), SQLITE_STATIC);
-    return sqlite3_step(insert.stmt) == SQLITE_DONE ? sqlite3_last_insert_rowid(m_db) : 0;
+    sqlite3_busy_timeout(m_db, kJournalBusyMs);
+    qint64 id = 0;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        const int rc = sqlite3_step(insert.stmt);
+        if (rc == SQLITE_DONE) {
+            id = sqlite3_last_insert_rowid(m_db);
+            break;
+        }
+        sqlite3_reset(insert.stmt);
+        if (!is_busy(rc))
+            break;
+        log(QStringLiteral("!! Spool [%1] belegt [%2]: Journal %3")
+                .arg(path_, last_error(m_db),
+                     attempt == 1 ? QStringLiteral("wartet, neuer Versuch")
+                                  : QStringLiteral("nicht geschrieben")));
+    }
+    sqlite3_busy_timeout(m_db, kBusyMs);
+    return id;
 }
 
 void TBVHTTP_Spool::journal_done(qint64 journal_id) {
-    std::lock_guard lock(m_mutex);
-    m_journal_done.push_back(journal_id);
+    if (journal_id != 0 && isOpen())
+        note({TChange::JournalDone, journal_id, 0, {}});
 }
 
 void TBVHTTP_Spool::journal_remove(qint64 journal_id) {

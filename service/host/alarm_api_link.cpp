@@ -13,14 +13,16 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSet>
-#include <QThread>
 #include <algorithm>
+#include <csignal>
 #include <curl/curl.h>
 #include <exception>
 #include <variant>
 
 namespace {
 constexpr int queue_warning_count = 15;
+// How long the stop waits for the spool's writer (a busy spool is waited for).
+constexpr int kStopWriteMs = 30000;
 
 QString age_limit_text(qint64 max_age_ms) {
     return max_age_ms % 60000 == 0 ? QStringLiteral("%1 Minuten").arg(max_age_ms / 60000)
@@ -30,7 +32,7 @@ QString age_limit_text(qint64 max_age_ms) {
 
 TAlarmApiLink::TAlarmApiLink(TBVWinService& service)
     : tmr_queue_http(service.TimerHandlers, [&service] { return service.pipeline_open(); }), svc_(service),
-      spool_(std::make_unique<TBVHTTP_Spool>()) {
+      spool_(std::make_unique<TBVHTTP_Spool>()), stop_at_(qEnvironmentVariable("BVWINS_TEST_STOP_AT")) {
     tmr_queue_http.set_needed([this] { return BVHTTPThread && svc_.queues().BVHTTP_Queue.count() > 0; });
     QObject::connect(&tmr_queue_http, &QTimer::timeout, &svc_, [this] { tmr_queue_httpTimer(); });
 }
@@ -77,31 +79,35 @@ void TAlarmApiLink::create_http_thread() {
 void TAlarmApiLink::open_spool() {
     QString error;
     QString moved_to;
-    const bool opened = spool_->open(spool_file(), error, &moved_to);
+    QString reason;
+    spool_->set_log([this](const QString& text) { svc_.writelog(text); });
+    const bool opened = spool_->open(spool_file(), error, &moved_to, &reason);
     if (!moved_to.isEmpty())
         svc_.writelog(
             QStringLiteral("!!! Spool [%1] unbrauchbar [%2], verschoben nach [%3], neuer Spool angelegt")
-                .arg(spool_file(), opened ? QStringLiteral("ersetzt") : error, moved_to));
+                .arg(spool_file(), reason, moved_to));
     if (!opened)
         svc_.writelog(QStringLiteral("!!! Spool [%1][%2]: kein Spool, ein Absturz verliert jede Anfrage")
                           .arg(spool_file(), error));
 }
 
-// Before the request is queued, in the producer's thread. In the main thread it waits for the
-// commit of what this pass queues (the hand-over runs behind the pass); in another thread it is
-// written at once. A request that cannot be spooled is queued all the same, with a line of its own
-// (the log's lines go to stderr too).
+// Before the request is queued, in the producer's thread: noted for the spool's writer, which
+// writes it in the background (no thread waits for the disk, none under the configuration
+// database's lock). A request that cannot be spooled is queued all the same, with a line of its
+// own (the log's lines go to stderr too). A request queued by a journaled telegram's step marks the
+// telegram as one whose requests exist.
 void TAlarmApiLink::spool_request(TBVHTTP_QueueObject& request) {
     if (request.spool_id != 0)
         return;
-    if (QThread::currentThread() == svc_.thread()) {
-        std::lock_guard lock(staged_mutex_);
-        staged_.push_back(&request);
-        return;
+    if (current_journal_ticket) {
+        std::lock_guard lock(journal_mutex_);
+        with_requests_.insert(current_journal_ticket->id());
     }
     QString error = QStringLiteral("kein Spool");
     if (!spool_->isOpen() || !spool_->add(request, QDateTime::currentMSecsSinceEpoch(), error))
         log_unspooled(request, error);
+    if (current_journal_ticket)
+        stop_point("request");
 }
 
 void TAlarmApiLink::log_unspooled(const TBVHTTP_QueueObject& request, const QString& error) {
@@ -109,21 +115,6 @@ void TAlarmApiLink::log_unspooled(const TBVHTTP_QueueObject& request, const QStr
         QStringLiteral("!!! Spool [%1]: Anfrage wird ohne Spool gesendet, ein Absturz verliert sie: "
                        "Aktion:[%2] %3")
             .arg(error, api_action_word(request.Faction), request_about(request)));
-}
-
-// The requests queued since the last commit and the telegrams done with them: one transaction,
-// one sync.
-void TAlarmApiLink::commit_spool() {
-    std::vector<TBVHTTP_QueueObject*> staged;
-    {
-        std::lock_guard lock(staged_mutex_);
-        staged.swap(staged_);
-    }
-    QString error = QStringLiteral("kein Spool");
-    if (spool_->isOpen() && spool_->commit(staged, QDateTime::currentMSecsSinceEpoch(), error))
-        return;
-    for (const TBVHTTP_QueueObject* request : staged)
-        log_unspooled(*request, error);
 }
 
 TJournalRef TAlarmApiLink::journal_accept(const QString& kind, const QByteArray& telegram) {
@@ -137,16 +128,40 @@ TJournalRef TAlarmApiLink::journal_accept(const QString& kind, const QByteArray&
                 .arg(kind));
         return {};
     }
-    return std::make_shared<const TJournalTicket>(id, [this](qint64 done) { journal_done(done); });
+    auto ticket = std::make_shared<const TJournalTicket>(id, [this](qint64 done) { journal_done(done); });
+    stop_point("accepted");
+    return ticket;
 }
 
-// The last holder of a telegram's ticket let go. A telegram abandoned by the stop (its hand-overs
-// freed unprocessed) stays open for the next start.
+// The test seam BVWINS_TEST_STOP_AT: at the named point of an alarm's way ("accepted": its journal
+// row written; "request": the first of its requests queued; "forwarded": its requests queued and
+// its ticket let go), the stop begins there and then, as a SIGTERM arriving at that moment would
+// begin it: the pipeline closes at once, the rest of the stop follows the signal. Once a run.
+void TAlarmApiLink::stop_point(const char* point) {
+    if (stop_at_ != QLatin1String(point) || stop_fired_.exchange(true))
+        return;
+    svc_.writelog(QStringLiteral("! Test: Stopp bei [%1]").arg(QLatin1String(point)));
+    svc_.close_pipeline();
+    ::raise(SIGTERM);
+}
+
+// The last holder of a telegram's ticket let go: its row leaves with the requests noted before
+// (in the spool's order). A telegram abandoned by the stop stays open for the next start: one whose
+// hand-overs the stop freed unprocessed, and one whose last step found the pipeline closed and
+// queued nothing further. A telegram whose step queued its requests while the stop began is done:
+// the stop writes those requests, and a replay would send them twice.
 void TAlarmApiLink::journal_done(qint64 journal_id) {
-    if (!svc_.pipeline_open())
+    bool with_requests = false;
+    {
+        std::lock_guard lock(journal_mutex_);
+        with_requests = with_requests_.erase(journal_id) > 0;
+        if (journal_final_)
+            return;
+    }
+    if (!svc_.pipeline_open() && !with_requests)
         return;
     spool_->journal_done(journal_id);
-    wake();
+    stop_point("forwarded");
 }
 
 // What the intakes accepted in the last run and did not see spooled: queued again, oldest first,
@@ -243,7 +258,15 @@ void TAlarmApiLink::send_spool_before_exit(int deadline_ms) {
 }
 
 void TAlarmApiLink::log_spool_kept() {
-    commit_spool();
+    {
+        // No step runs any more: what lets a ticket go from here on is the freeing of the queues.
+        std::lock_guard lock(journal_mutex_);
+        journal_final_ = true;
+    }
+    if (!spool_->flush(kStopWriteMs))
+        svc_.writelog(QStringLiteral("!!! Spool: %1 Änderungen nach %2 s noch nicht geschrieben")
+                          .arg(spool_->pending())
+                          .arg(kStopWriteMs / 1000));
     const int kept = spool_->count();
     if (kept > 0)
         svc_.writelog(
@@ -278,8 +301,6 @@ void TAlarmApiLink::hand_over() {
         ~TArm() { timer.arm(); }
     } arm{tmr_queue_http};
     try {
-        if (svc_.pipeline_open())
-            commit_spool(); // nothing is handed over before it is on the disk
         while (svc_.pipeline_open() && BVHTTPThread) {
             auto& queue = svc_.queues().BVHTTP_Queue;
             const int count = queue.count();

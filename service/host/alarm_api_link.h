@@ -6,30 +6,32 @@
 // the client has finished one, and on the send timer (100 ms) as the fallback, which runs only
 // while requests are queued. The service owns this object and lives as long.
 //
-// Every request is written to the spool (its own SQLite file in the program directory) before it
-// is handed to the client and removed once the client is done with it. The requests queued in
-// the main thread in one pass of the dispatcher are written together, in one transaction synced
-// once, before the first of them is handed over; a request queued in another thread is written
-// before it is queued. A stop keeps what is spooled; the next start sends what is younger than the
+// Every request is noted in the spool (its own SQLite file in the program directory) when it is
+// queued and removed once the client is done with it; the spool's writer thread writes it in the
+// background, beside the transfer, so neither the dispatcher nor a thread holding the
+// configuration database's lock waits for the disk. A stop writes what is noted and keeps what is
+// spooled; the next start sends what is younger than the
 // age limit ([traffic] spool_max_age, 10 minutes) first and drops the rest with a "!!!" line. A
 // spool file that cannot serve is moved aside and replaced; without any spool, every request
 // queued gets a "!!!" line of its own.
 //
 // The journal of accepted telegrams lives in the same file: an intake writes a row when it accepts
-// a telegram; the row is deleted in the transaction that spools the telegram's requests (or with
-// the next one, when it led to none). The start queues the open rows again for their searches,
-// before any receiver runs, each with a line; rows older than the age limit are dropped with a
+// a telegram; the row is deleted in the transaction that writes the telegram's requests (or a
+// later one), so it stays exactly as long as they are not on the disk. The start queues the open rows again
+// for their searches, before any receiver runs, each with a line; rows older than the age limit are dropped
+// with a
 // "!!!" line.
 
 #include "service/core/queues/journal_ticket.h"
 #include "service/host/guarded_timer.h"
 
 #include <QSet>
+#include <QString>
 #include <QTimer>
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <vector>
+#include <unordered_set>
 
 class TBVWinService;
 class TBV_HTTPThread;
@@ -71,19 +73,22 @@ private:
     void hand_over();
     void wake();
     void spool_request(TBVHTTP_QueueObject& request);
-    void commit_spool();
     void open_spool();
     void requeue_spooled(qint64 max_age_ms);
     void replay_journal(qint64 max_age_ms);
     void journal_done(qint64 journal_id);
     void log_unspooled(const TBVHTTP_QueueObject& request, const QString& error);
+    void stop_point(const char* point);
 
     TBVWinService& svc_;
     std::unique_ptr<TBVHTTP_Spool> spool_;
     std::atomic<bool> wake_pending_{false};
     QSet<qint64> last_run_; // spool rows of the last run not yet handed over (main thread)
-    // Queued in the main thread, written with the next commit_spool(); only the main thread
-    // removes queued requests, and it commits before it takes one.
-    std::mutex staged_mutex_;
-    std::vector<TBVHTTP_QueueObject*> staged_;
+    // Journal rows whose telegram queued requests, until its ticket is let go; and whether the
+    // stop has come past the last step (journal_done).
+    std::mutex journal_mutex_;
+    std::unordered_set<qint64> with_requests_;
+    bool journal_final_ = false;
+    const QString stop_at_; // the test seam's point, empty without it
+    std::atomic<bool> stop_fired_{false};
 };

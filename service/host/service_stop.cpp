@@ -44,7 +44,7 @@ void TBVWinService::stop_checkpoint(int n) {
 // enabled, in the main thread, where they live. The pipeline is closed first: a handler still
 // under way does not re-arm its timer, and producers drop what they would queue.
 void TBVWinService::stop_disable_timers() {
-    pipeline_open_.store(false);
+    close_pipeline();
     run_in_main_thread([this] {
         for (QTimer* timer :
              {&tmr_checkevent, &tmr_wartung, &tmr_queue, &ApiLink.tmr_queue_http, &tmr_audio_files_push})

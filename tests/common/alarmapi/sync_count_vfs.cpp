@@ -9,6 +9,7 @@
 namespace {
 
 std::atomic<int> g_syncs{0};
+std::atomic<bool> g_fail_writes{false};
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_counting{};
 
@@ -29,6 +30,8 @@ int x_read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
     return real_of(f)->pMethods->xRead(real_of(f), buffer, amount, offset);
 }
 int x_write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+    if (g_fail_writes)
+        return SQLITE_IOERR_WRITE;
     return real_of(f)->pMethods->xWrite(real_of(f), buffer, amount, offset);
 }
 int x_truncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -137,6 +140,7 @@ TSyncCountVfs::TSyncCountVfs() {
         return g_real->xGetLastError(g_real, n, out);
     };
     g_syncs = 0;
+    g_fail_writes = false;
     sqlite3_vfs_register(&g_counting, 1);
 }
 
@@ -147,4 +151,8 @@ TSyncCountVfs::~TSyncCountVfs() {
 
 int TSyncCountVfs::syncs() const {
     return g_syncs;
+}
+
+void TSyncCountVfs::fail_writes(bool fail) {
+    g_fail_writes = fail;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // SQLite's own file layer with a count of its syncs: while an object lives, every connection opened
-// without a named layer goes through it, so a test sees how often a commit really reached the disk.
+// without a named layer goes through it, so a test sees how often a commit really reached the disk;
+// its writes can be made to fail, as a failing disk's do.
 
 struct sqlite3_vfs;
 
@@ -13,4 +14,6 @@ public:
 
     // Syncs of any file (database, log) since the object was made.
     int syncs() const;
+    // While set, every write fails with an I/O error.
+    void fail_writes(bool fail);
 };

@@ -190,7 +190,8 @@ void interruptAndRestart(AlarmApiProcess& t, bool crash, int telegrams) {
         << t.svc.logLines().join('\n').toStdString();
     ASSERT_TRUE(waitFor([&] { return api.requests().size() >= 4; }, 30000)); // four groups in flight
     const QString spool = t.svc.programDir() + "bvhttp_spool.db";
-    ASSERT_TRUE(waitFor([&] { return spoolRows(spool, "spool") == requests; }, 30000));
+    ASSERT_TRUE(waitFor(
+        [&] { return spoolRows(spool, "spool") == requests && spoolRows(spool, "journal") == 0; }, 30000));
     if (crash) {
         t.svc.kill();
     } else {
@@ -415,6 +416,105 @@ TEST_F(AlarmApiProcess, SpoolThatCannotServeIsReplaced) {
     }
 }
 
+// Another process holds the spool locked across the start (an administrator's sqlite3, a backup):
+// the start waits for it with a line naming SQLite's reason and goes on once it is let go; the
+// request the last run left in it is delivered and no file is moved aside. A damaged file beside
+// it is still moved aside, with SQLite's reason in the line.
+TEST_F(AlarmApiProcess, LockedSpoolIsWaitedForAndItsAlarmDelivered) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    const QString file = svc.programDir() + "bvhttp_spool.db";
+    {
+        TBVHTTP_Spool spool;
+        QString error;
+        ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
+        TBVHTTP_QueueObject r;
+        r.Fapi_key = "KEYS123456-station";
+        r.Fgruppenkuerzel = "GESPERRT";
+        r.Fnachricht = "wartet";
+        r.Fsource = "POCSAG [1234567][a]";
+        ASSERT_TRUE(spool.add(r, QDateTime::currentMSecsSinceEpoch(), error));
+        ASSERT_TRUE(spool.flush(60000));
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(
+                  other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM journal WHERE ID < 0;",
+                  nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(other);
+    const QString k = konfig(api, 2, 1);
+    ASSERT_TRUE(svc.start(k));
+    const bool waited = svc.waitForLog("!! Spool [" + file + "] belegt [database is locked]", 60000);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(waited) << svc.logLines().join('\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return groupTexts(api.requests()).contains("GESPERRT|wartet"); }, 60000))
+        << svc.logLines().join('\n').toStdString();
+    EXPECT_EQ(accepted(api), QStringList{"GESPERRT|wartet"});
+    EXPECT_EQ(svc.countLog("unbrauchbar"), 0);
+    EXPECT_TRUE(QDir(svc.programDir()).entryList({"*defekt*"}).isEmpty());
+    EXPECT_TRUE(waitFor([&] { return spoolRows(file, "spool") == 0; }, 30000));
+    EXPECT_EQ(svc.stop(30000), 0);
+    EXPECT_EQ(svc.countLog("Anfragen bleiben für den nächsten Start gespeichert"), 0);
+
+    // Random bytes in its place: moved aside, with SQLite's word for it.
+    QFile::remove(file);
+    QFile::remove(file + "-wal");
+    QFile::remove(file + "-shm");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 4096; ++i)
+            f.putChar(char((i * 131 + 7) % 253));
+    }
+    ASSERT_TRUE(svc.start(k));
+    ASSERT_TRUE(svc.waitForLog(
+        "!!! Spool [" + file + "] unbrauchbar [file is not a database], verschoben nach [", 60000))
+        << svc.logLines().join('\n').toStdString();
+    EXPECT_EQ(QDir(svc.programDir()).entryList({"*defekt*"}).size(), 1);
+    EXPECT_EQ(svc.stop(30000), 0);
+}
+
+// The stop begins at each point of an alarm's way through one pass (the seam BVWINS_TEST_STOP_AT):
+// its telegram accepted and journaled, its first request queued in the middle of the forwarding,
+// its requests queued and its ticket let go. The next start delivers the alarm to every group
+// exactly once, with one request id per group: the telegram is either run again (its requests were
+// never made) or its requests are sent from the spool, never both. Nothing stays behind.
+TEST_F(AlarmApiProcess, StopAtEachPointOfAPassDeliversEveryGroupOnce) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    const QString k = konfig(api, 2, 1);
+    const QString file = svc.programDir() + "bvhttp_spool.db";
+    for (const char* point : {"accepted", "request", "forwarded"}) {
+        SCOPED_TRACE(point);
+        const QString text = QStringLiteral("Stopp bei %1").arg(QLatin1String(point));
+        svc.setEnv("BVWINS_TEST_STOP_AT", QLatin1String(point));
+        start(k);
+        alarm(text);
+        ASSERT_TRUE(svc.waitForLog(QStringLiteral("! Test: Stopp bei [%1]").arg(QLatin1String(point)), 60000))
+            << svc.logLines().join('\n').toStdString();
+        ASSERT_EQ(svc.waitForExit(60000), 0) << svc.logLines().join('\n').toStdString();
+        svc.setEnv("BVWINS_TEST_STOP_AT", QString());
+        start(k);
+        ASSERT_TRUE(waitAccepted(api, {text}, 60000)) << svc.logLines().join('\n').toStdString();
+        EXPECT_TRUE(
+            waitFor([&] { return spoolRows(file, "journal") == 0 && spoolRows(file, "spool") == 0; }, 60000));
+        EXPECT_EQ(svc.stop(30000), 0);
+        for (const QString& group : kGroups) {
+            QSet<QString> ids;
+            int requests = 0;
+            for (const QJsonObject& r : api.requests())
+                if (groupAndText(r) == group + '|' + text) {
+                    ++requests;
+                    ids.insert(r.value("headers").toObject().value("x-request-id").toString());
+                }
+            EXPECT_EQ(requests, 1) << group.toStdString();
+            EXPECT_EQ(ids.size(), 1) << group.toStdString();
+        }
+    }
+}
+
 // A start whose database cannot serve sends what the last run spooled before it ends failed; each
 // request is named when it is sent.
 TEST_F(AlarmApiProcess, SpoolIsSentWithoutTheDatabase) {
@@ -554,10 +654,11 @@ TEST_F(AlarmApiProcess, StartDropsSpooledRequestsOlderThanTenMinutes) {
 
 // SIGKILL as soon as the first telegram of a burst (one write of the decoder) was accepted,
 // before most of them became requests: the next start runs each telegram left in the journal
-// through the pipeline again, with a line, and every accepted telegram reaches each group exactly
-// once (one request id per group and telegram; an id may come twice when its delivery and the kill
-// crossed). A telegram whose accept line was written has its journal row (written first); those
-// still unread at the kill were never accepted. Nothing stays in the journal.
+// through the pipeline again, with a line, and every accepted telegram reaches each group, once
+// with one request id (an id may come twice when its delivery and the kill crossed), or twice
+// when it was run again after its requests had been sent but not yet written. A telegram whose accept line
+// was written has its journal row (written first); those still unread at the kill were never accepted.
+// Nothing stays in the journal.
 TEST_F(AlarmApiProcess, CrashRightAfterAcceptLosesNoTelegram) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
@@ -596,8 +697,17 @@ TEST_F(AlarmApiProcess, CrashRightAfterAcceptLosesNoTelegram) {
         return ids.size() == texts.size() * kGroups.size();
     };
     EXPECT_TRUE(waitFor(collect, 60000)) << ids.size() << " requests for " << texts.size() << " telegrams";
+    // A telegram run again may reach a group a second time (its requests were sent before the
+    // spool's writer had them on the disk), with another request id; any other never does.
+    QSet<QString> run_again;
+    const QRegularExpression replay_line(
+        R"(erneut verarbeitet, Alter \d+ s: POCSAG \[1234567\]\[a\]\[(.*)\]$)");
+    for (const QString& line : svc.logLines())
+        if (const auto m = replay_line.match(line); m.hasMatch())
+            run_again.insert(m.captured(1));
     for (auto it = ids.cbegin(); it != ids.cend(); ++it)
-        EXPECT_EQ(it.value().size(), 1) << it.key().toStdString();
+        EXPECT_LE(it.value().size(), run_again.contains(it.key().section('|', 1)) ? 2 : 1)
+            << it.key().toStdString();
     const int replayed = svc.countLog("!! Journal: angenommenes Telegramm wird erneut verarbeitet");
     EXPECT_EQ(svc.logLines()
                   .filter("!! Journal: angenommenes Telegramm wird erneut verarbeitet, Alter ")

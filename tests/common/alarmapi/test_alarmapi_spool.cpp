@@ -1,6 +1,8 @@
 // The request spool on real SQLite files: what is written comes back whole and in order, also
 // after the process that wrote it is gone; what is removed stays removed. The journal of accepted
-// telegrams beside it: its rows come back open until the commit that spools their requests.
+// telegrams beside it: its rows come back open until the transaction that writes their requests.
+// A spool busy or locked by another connection is waited for; only a file that is no spool is moved
+// aside.
 #include "common/alarmapi/bvhttp_spool.h"
 #include "tests/common/alarmapi/sync_count_vfs.h"
 
@@ -11,8 +13,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <sqlite3.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +75,7 @@ TEST(AlarmApiSpool, RequestsComeBackWholeInOrderAfterReopening) {
         const qint64 id = first.spool_id;
         ASSERT_TRUE(spool.add(first, 4000, error)); // already spooled: no second row
         EXPECT_EQ(first.spool_id, id);
+        ASSERT_TRUE(spool.flush(60000));
         EXPECT_EQ(spool.count(), 3);
         spool.remove(third.spool_id);
         spool.remove(0);
@@ -102,7 +109,8 @@ TEST(AlarmApiSpool, RequestsComeBackWholeInOrderAfterReopening) {
     }
     TBVHTTP_QueueObject r;
     r.Fnachricht = "vor dem Absturz";
-    if (!spool->add(r, 1, error) || spool->journal_add("POCSAG", "angenommen", 2) == 0) {
+    if (!spool->add(r, 1, error) || spool->journal_add("POCSAG", "angenommen", 2) == 0 ||
+        !spool->flush(60000)) {
         std::fprintf(stderr, "add: %s\n", qPrintable(error));
         std::_Exit(1);
     }
@@ -112,10 +120,11 @@ TEST(AlarmApiSpool, RequestsComeBackWholeInOrderAfterReopening) {
         pause();
 }();
 
-// A batch of requests reaches the disk with one sync before commit() returns, whatever its size;
-// the journal rows noted done go in the same transaction. Journal rows alone, requests already
-// spooled and a commit of nothing but journal rows are not synced. Counted at SQLite's file layer.
-TEST(AlarmApiSpool, OneSyncPerBatchWithTheJournalRowsDoneInIt) {
+// What is noted is written in the background, in order: a run of requests reaches the disk with one
+// sync whatever its size, and the journal rows noted done after them go in the same transaction or a
+// later one. Journal rows alone and a run of nothing but journal rows are not synced. Counted at
+// SQLite's file layer.
+TEST(AlarmApiSpool, WriterSyncsEachRunOfRequestsWithTheJournalRowsDoneAfterThem) {
     QTemporaryDir dir;
     const QString file = dir.filePath("bvhttp_spool.db");
     const TSyncCountVfs disk;
@@ -126,9 +135,6 @@ TEST(AlarmApiSpool, OneSyncPerBatchWithTheJournalRowsDoneInIt) {
     const qint64 second = spool.journal_add("ZVEI", R"({"zvei":"2"})", 200);
     const qint64 third = spool.journal_add("FMS", R"({"status":"3"})", 300);
     ASSERT_TRUE(first && second && third);
-    spool.journal_done(first);
-    spool.journal_done(second);
-    EXPECT_EQ(spool.journal_count(), 3); // noted, not written yet
 
     std::vector<TBVHTTP_QueueObject> requests(5);
     std::vector<TBVHTTP_QueueObject*> batch;
@@ -136,44 +142,47 @@ TEST(AlarmApiSpool, OneSyncPerBatchWithTheJournalRowsDoneInIt) {
         batch.push_back(&r);
     int syncs = disk.syncs();
     ASSERT_TRUE(spool.commit(batch, 1000, error)) << error.toStdString();
-    EXPECT_EQ(disk.syncs() - syncs, 1);
-    EXPECT_EQ(spool.count(), 5);
-    EXPECT_EQ(spool.journal_count(), 1);
     for (const TBVHTTP_QueueObject& r : requests) {
-        EXPECT_NE(r.spool_id, 0);
+        EXPECT_NE(r.spool_id, 0); // given at once, before the row is written
         EXPECT_EQ(r.created_ms, 1000);
         EXPECT_FALSE(r.Frequest_id.isEmpty());
     }
-    // Already spooled: nothing written, nothing synced.
+    spool.journal_done(first);
+    spool.journal_done(second);
+    ASSERT_TRUE(spool.flush(60000));
+    EXPECT_GE(disk.syncs() - syncs, 1);
+    EXPECT_LE(disk.syncs() - syncs, 2); // the requests, and the rows done when they came later
+    EXPECT_EQ(spool.count(), 5);
+    EXPECT_EQ(spool.journal_count(), 1);
+    // Already spooled: nothing noted, nothing synced.
     syncs = disk.syncs();
     ASSERT_TRUE(spool.commit(batch, 2000, error));
+    ASSERT_TRUE(spool.flush(60000));
     EXPECT_EQ(disk.syncs(), syncs);
     EXPECT_EQ(spool.count(), 5);
-
-    // A request written alone (another thread's) is synced too and leaves the rows noted done to
-    // the commit of the requests they belong to.
+    // A journal row alone is not synced.
     spool.journal_done(third);
-    TBVHTTP_QueueObject single;
-    syncs = disk.syncs();
-    ASSERT_TRUE(spool.add(single, 3000, error));
-    EXPECT_EQ(disk.syncs() - syncs, 1);
-    EXPECT_EQ(spool.journal_count(), 1);
-    syncs = disk.syncs();
-    ASSERT_TRUE(spool.commit({}, 4000, error));
+    ASSERT_TRUE(spool.flush(60000));
     EXPECT_EQ(disk.syncs(), syncs);
     EXPECT_EQ(spool.journal_count(), 0);
-    // The next batch again with one sync.
+    // A removal of a written row.
+    spool.remove(requests[0].spool_id);
+    ASSERT_TRUE(spool.flush(60000));
+    EXPECT_EQ(spool.count(), 4);
+    // The next run of requests again with one sync; numbers go on after the last.
     std::vector<TBVHTTP_QueueObject> more(3);
     syncs = disk.syncs();
     ASSERT_TRUE(spool.commit({&more[0], &more[1], &more[2]}, 5000, error));
+    ASSERT_TRUE(spool.flush(60000));
     EXPECT_EQ(disk.syncs() - syncs, 1);
-    EXPECT_EQ(spool.count(), 9);
+    EXPECT_EQ(spool.count(), 7);
+    EXPECT_GT(more[0].spool_id, requests[4].spool_id);
 }
 
 // The open journal rows come back oldest first with their kind, text and time, also in the next
-// process; a row deleted at the start stays deleted; a row noted done but never committed (the
-// process ended before the batch) is open again.
-TEST(AlarmApiSpool, JournalRowsStayOpenUntilTheirCommit) {
+// process; a row deleted at the start stays deleted; a row noted done is written by the end of its
+// spool object.
+TEST(AlarmApiSpool, JournalRowsStayOpenUntilTheirRequestsAreWritten) {
     QTemporaryDir dir;
     const QString file = dir.filePath("bvhttp_spool.db");
     qint64 ids[3] = {};
@@ -184,7 +193,6 @@ TEST(AlarmApiSpool, JournalRowsStayOpenUntilTheirCommit) {
         ids[0] = spool.journal_add("POCSAG", R"({"text":"Brand äöü"})", 1000);
         ids[1] = spool.journal_add("SDS", R"({"text":"B2"})", 2000);
         ids[2] = spool.journal_add("MQTT", R"({"text":"B3"})", 3000);
-        spool.journal_done(ids[1]); // its batch never comes
     }
     TBVHTTP_Spool spool;
     QString error;
@@ -199,10 +207,79 @@ TEST(AlarmApiSpool, JournalRowsStayOpenUntilTheirCommit) {
     EXPECT_EQ(entries[2].accepted_ms, 3000);
     spool.journal_remove(ids[0]);
     spool.journal_done(ids[2]);
-    ASSERT_TRUE(spool.commit({}, 4000, error));
+    ASSERT_TRUE(spool.flush(60000));
     entries = spool.journal_entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].id, ids[1]);
+}
+
+// A write that fails (the disk) keeps what it would have written noted, in order, and nothing noted
+// later passes it: the journal row of a telegram stays while its requests are not on the disk, and
+// comes back open in the next run when the disk never recovered. Once the disk writes again, the
+// requests and the row leave together; a request delivered meanwhile is never written at all.
+TEST(AlarmApiSpool, FailedWriteKeepsTheJournalRowUntilItsRequestsAreWritten) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bvhttp_spool.db");
+    TSyncCountVfs disk;
+    for (const bool recovers : {false, true}) {
+        SCOPED_TRACE(recovers ? "the disk recovers" : "the disk never recovers");
+        QStringList lines;
+        std::mutex lines_mutex;
+        qint64 telegram = 0;
+        {
+            TBVHTTP_Spool spool;
+            spool.set_log([&](const QString& line) {
+                std::lock_guard lock(lines_mutex);
+                lines << line;
+            });
+            QString error;
+            ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
+            telegram = spool.journal_add("POCSAG", R"({"text":"Brand"})", 1000);
+            ASSERT_NE(telegram, 0);
+            disk.fail_writes(true);
+            std::vector<TBVHTTP_QueueObject> requests(3);
+            requests[0].Fgruppenkuerzel = "G1";
+            requests[1].Fgruppenkuerzel = "G2";
+            requests[2].Fgruppenkuerzel = "G3";
+            ASSERT_TRUE(spool.commit({&requests[0], &requests[1], &requests[2]}, 2000, error));
+            spool.journal_done(telegram);
+            EXPECT_FALSE(spool.flush(2500));
+            EXPECT_GE(spool.pending(), 1);
+            spool.remove(requests[1].spool_id); // delivered while the disk failed
+            if (recovers) {
+                disk.fail_writes(false);
+                ASSERT_TRUE(spool.flush(60000));
+                EXPECT_EQ(spool.journal_count(), 0);
+                const auto entries = spool.entries();
+                ASSERT_EQ(entries.size(), 2u);
+                EXPECT_EQ(entries[0].request->Fgruppenkuerzel, "G1");
+                EXPECT_EQ(entries[1].request->Fgruppenkuerzel, "G3");
+                for (const auto& entry : entries)
+                    spool.remove(entry.id);
+                ASSERT_TRUE(spool.flush(60000));
+            } // else still failing at the end: the last try fails too
+        }
+        disk.fail_writes(false);
+        {
+            std::lock_guard lock(lines_mutex);
+            EXPECT_EQ(lines.filter("nicht geschrieben [").filter("Änderungen warten, neuer Versuch").size(),
+                      1)
+                << lines.join('\n').toStdString();
+            EXPECT_EQ(lines.filter("wieder geschrieben").size(), recovers ? 1 : 0);
+        }
+        TBVHTTP_Spool spool;
+        QString error;
+        ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
+        EXPECT_EQ(spool.count(), 0);
+        const auto journal = spool.journal_entries();
+        if (recovers) {
+            EXPECT_TRUE(journal.empty());
+        } else {
+            ASSERT_EQ(journal.size(), 1u); // the telegram is run again
+            EXPECT_EQ(journal[0].id, telegram);
+            spool.journal_remove(telegram);
+        }
+    }
 }
 
 // A row written by a process that is killed right afterwards is there for the next one.
@@ -246,10 +323,10 @@ TEST(AlarmApiSpool, UnreadableRowIsReportedNotGuessed) {
 }
 
 // A file that cannot serve as the spool is moved aside under a dated name, kept as it was, and a
-// new spool is made in its place.
+// new spool is made in its place; SQLite's reason comes with it.
 TEST(AlarmApiSpool, FileThatIsNoSpoolIsMovedAsideAndReplaced) {
-    enum class Kind { RandomBytes, Directory, OtherDatabase };
-    for (const Kind kind : {Kind::RandomBytes, Kind::Directory, Kind::OtherDatabase}) {
+    enum class Kind { RandomBytes, Directory, OtherDatabase, DamagedPages };
+    for (const Kind kind : {Kind::RandomBytes, Kind::Directory, Kind::OtherDatabase, Kind::DamagedPages}) {
         SCOPED_TRACE(int(kind));
         QTemporaryDir dir;
         const QString path = dir.filePath("bvhttp_spool.db");
@@ -262,6 +339,24 @@ TEST(AlarmApiSpool, FileThatIsNoSpoolIsMovedAsideAndReplaced) {
             f.write(bytes);
         } else if (kind == Kind::Directory) {
             ASSERT_TRUE(QDir().mkpath(path + "/inhalt"));
+        } else if (kind == Kind::DamagedPages) {
+            // A spool whose table pages were overwritten behind the header.
+            {
+                TBVHTTP_Spool spool;
+                QString error;
+                ASSERT_TRUE(spool.open(path, error)) << error.toStdString();
+                for (int i = 0; i < 20; ++i) {
+                    TBVHTTP_QueueObject r = fullRequest();
+                    ASSERT_TRUE(spool.add(r, 1000 + i, error));
+                }
+                ASSERT_TRUE(spool.flush(60000));
+            }
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_GE(f.size(), 3 * 4096);
+            f.seek(4096);
+            for (int i = 0; i < 2 * 4096; ++i)
+                f.putChar(char((i * 31 + 5) % 241));
         } else {
             // A SQLite file whose "spool" table is another one.
             QProcess sqlite;
@@ -272,8 +367,16 @@ TEST(AlarmApiSpool, FileThatIsNoSpoolIsMovedAsideAndReplaced) {
         TBVHTTP_Spool spool;
         QString error;
         QString moved_to;
-        ASSERT_TRUE(spool.open(path, error, &moved_to)) << error.toStdString();
+        QString reason;
+        ASSERT_TRUE(spool.open(path, error, &moved_to, &reason)) << error.toStdString();
         ASSERT_FALSE(moved_to.isEmpty());
+        EXPECT_FALSE(reason.isEmpty());
+        if (kind == Kind::RandomBytes) {
+            EXPECT_EQ(reason, "file is not a database");
+        }
+        if (kind == Kind::OtherDatabase) {
+            EXPECT_TRUE(reason.contains("no such column")) << reason.toStdString();
+        }
         EXPECT_TRUE(QFileInfo(moved_to).fileName().startsWith("bvhttp_spool.db.defekt-"))
             << moved_to.toStdString();
         EXPECT_TRUE(QFileInfo::exists(moved_to));
@@ -288,7 +391,72 @@ TEST(AlarmApiSpool, FileThatIsNoSpoolIsMovedAsideAndReplaced) {
         TBVHTTP_QueueObject request = fullRequest();
         ASSERT_TRUE(spool.add(request, 1000, error)) << error.toStdString();
         EXPECT_EQ(request.created_ms, 1000);
+        ASSERT_TRUE(spool.flush(60000));
         EXPECT_EQ(spool.count(), 1);
+    }
+}
+
+// Another connection holds the spool (an administrator's sqlite3 in a transaction, a backup): at
+// the open and at the write the spool waits, with a line naming SQLite's reason, and goes on once
+// the other lets go. Nothing is moved aside, nothing is lost. Held two ways: a write transaction
+// beside the spool's log (reading goes on, writing waits) and a connection in exclusive locking
+// mode (even the open waits).
+TEST(AlarmApiSpool, BusySpoolIsWaitedForNotMovedAside) {
+    for (const char* hold :
+         {"BEGIN EXCLUSIVE; DELETE FROM journal WHERE ID < 0;",
+          "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM journal WHERE ID < 0;"}) {
+        SCOPED_TRACE(hold);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bvhttp_spool.db");
+        {
+            TBVHTTP_Spool spool;
+            QString error;
+            ASSERT_TRUE(spool.open(path, error)) << error.toStdString();
+            TBVHTTP_QueueObject waiting;
+            waiting.Fnachricht = "wartet im Spool";
+            ASSERT_TRUE(spool.add(waiting, 1000, error));
+            ASSERT_TRUE(spool.flush(60000));
+        }
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, hold, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+
+        std::mutex lines_mutex;
+        std::condition_variable line_came;
+        QStringList lines;
+        TBVHTTP_Spool spool;
+        spool.set_log([&](const QString& line) {
+            std::lock_guard lock(lines_mutex);
+            lines << line;
+            line_came.notify_all();
+        });
+        bool opened = false;
+        bool written = false;
+        QString moved_to;
+        std::thread user([&] {
+            QString error;
+            opened = spool.open(path, error, &moved_to);
+            TBVHTTP_QueueObject next;
+            next.Fnachricht = "neu";
+            written = opened && spool.add(next, 2000, error) && spool.flush(120000);
+        });
+        {
+            std::unique_lock lock(lines_mutex);
+            EXPECT_TRUE(line_came.wait_for(lock, std::chrono::seconds(120), [&] {
+                return !lines.filter("belegt [database is locked]").isEmpty();
+            })) << lines.join('\n').toStdString();
+        }
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        user.join();
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(written);
+        EXPECT_TRUE(moved_to.isEmpty());
+        EXPECT_TRUE(QDir(dir.path()).entryList({"*defekt*"}).isEmpty());
+        const auto entries = spool.entries();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].request->Fnachricht, "wartet im Spool");
+        EXPECT_EQ(entries[1].request->Fnachricht, "neu");
     }
 }
 
