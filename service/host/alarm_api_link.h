@@ -17,9 +17,14 @@
 //
 // The journal of accepted telegrams lives in the same file: an intake writes a row when it accepts
 // a telegram; the row is deleted in the transaction that spools the telegram's requests (or with
-// the next one, when it led to none). The start queues the open rows again for their searches,
-// before any receiver runs, each with a line; rows older than the age limit are dropped with a
-// "!!!" line.
+// the next one, when it led to none). A receiver that journals its reads writes the rows of each
+// read in one synced transaction before it hands any telegram on; the intake that accepts one
+// rewrites its row to the accepted form, and the row of a telegram the intake drops goes with the
+// next commit. The start queues the open rows again for their searches (a read telegram not yet
+// accepted goes through its intake again), before any receiver runs, each with a line; rows older
+// than the age limit are dropped with a "!!!" line. A replayed ZVEI, FMS or SDS telegram is put
+// back into the alarm list with its accepted time, so a repeat within the double window is a
+// double.
 
 #include "service/core/queues/journal_ticket.h"
 #include "service/host/guarded_timer.h"
@@ -29,6 +34,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class TBVWinService;
@@ -36,6 +42,7 @@ class TBV_HTTPThread;
 class TBVHTTP_Spool;
 struct TBVHTTP_Settings;
 struct TBVHTTP_QueueObject;
+struct TIOW_In_QueueObject;
 
 class TAlarmApiLink {
 public:
@@ -64,6 +71,10 @@ public:
     // An intake accepted a telegram: its journal row and the ticket that notes it done (none
     // without a spool). Any thread.
     TJournalRef journal_accept(const QString& kind, const QByteArray& telegram);
+    // A receiver's read: the rows of its telegrams in one synced transaction and their tickets, in
+    // order (none without a spool, while the pipeline is closed, or when the write failed, with a
+    // line). Any thread.
+    std::vector<TJournalRef> journal_read(const std::vector<std::pair<QString, QByteArray>>& telegrams);
     // The spool file in the program directory.
     QString spool_file() const;
 
@@ -76,6 +87,8 @@ private:
     void requeue_spooled(qint64 max_age_ms);
     void replay_journal(qint64 max_age_ms);
     void journal_done(qint64 journal_id);
+    TJournalRef journal_ticket(qint64 journal_id);
+    void replay_iow_input(TIOW_In_QueueObject input);
     void log_unspooled(const TBVHTTP_QueueObject& request, const QString& error);
 
     TBVWinService& svc_;
