@@ -482,8 +482,8 @@ TEST(ReplayedTelegram, IsADoubleWithinTheWindowOfItsAcceptedTime) {
             ASSERT_TRUE(record);
             ctx.alarm_list().add(record);
             c.repeat(ctx, forwarding);
-            EXPECT_EQ(ctx.lines_with(c.double_line), age < 60 ? 1 : 0) << ctx.log().join('\n');
-            EXPECT_EQ(ctx.lines_with(c.accept_line), age < 60 ? 0 : 1) << ctx.log().join('\n');
+            EXPECT_EQ(ctx.lines_with(c.double_line), age < 60 ? 1 : 0) << ctx.log().join('\n').toStdString();
+            EXPECT_EQ(ctx.lines_with(c.accept_line), age < 60 ? 0 : 1) << ctx.log().join('\n').toStdString();
         }
     }
     EXPECT_FALSE(replayed_alarm_record(TPOCSAG_QueueObject{.Fric = "1234567"}, QDateTime::currentDateTime()));
