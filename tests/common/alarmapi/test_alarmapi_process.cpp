@@ -588,7 +588,9 @@ TEST_F(AlarmApiProcess, CrashAfterTheReadLosesNoTelegramOfIt) {
     for (const QString& text : texts)
         burst += QStringLiteral("%1\\t0\\t0\\t1234567\\tA\\ta\\t%2\\r\\n").arg(time, text);
     ASSERT_TRUE(poc32.command("SEND " + burst));
-    ASSERT_TRUE(waitFor([&] { return spoolRows(spool, "journal") > 0; }, 60000))
+    // The first row or the first accept line (which follows its row), whichever is seen first.
+    ASSERT_TRUE(
+        waitFor([&] { return spoolRows(spool, "journal") > 0 || svc.countLog("RIC Alarm ok:") > 0; }, 60000))
         << svc.logLines().join('\n').toStdString();
     svc.kill();
     const int accepted_before = svc.countLog("RIC Alarm ok:");
