@@ -603,6 +603,55 @@ qint64 TBVHTTP_Spool::journal_add(const QString& kind, const QByteArray& telegra
     return id;
 }
 
+std::vector<qint64>
+TBVHTTP_Spool::journal_add_read(const std::vector<std::pair<QString, QByteArray>>& telegrams, qint64 now_ms) {
+    std::vector<std::pair<QByteArray, const QByteArray*>> rows;
+    for (const auto& [kind, telegram] : telegrams)
+        rows.emplace_back(kind.toUtf8(), &telegram);
+    std::vector<qint64> ids;
+    std::lock_guard lock(m_mutex);
+    if (!m_db || rows.empty())
+        return ids;
+    set_synchronous(m_db, true);
+    bool written = exec_locked("BEGIN IMMEDIATE");
+    if (written) {
+        const Statement insert(
+            statement_locked("INSERT INTO journal (ACCEPTED_MS, KIND, TELEGRAM) VALUES (?, ?, ?)"));
+        written = insert.stmt != nullptr;
+        for (const auto& [word, telegram] : rows) {
+            if (!written)
+                break;
+            sqlite3_bind_int64(insert.stmt, 1, now_ms);
+            sqlite3_bind_text(insert.stmt, 2, word.constData(), int(word.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert.stmt, 3, telegram->constData(), int(telegram->size()), SQLITE_STATIC);
+            written = sqlite3_step(insert.stmt) == SQLITE_DONE;
+            sqlite3_reset(insert.stmt);
+            ids.push_back(sqlite3_last_insert_rowid(m_db));
+        }
+    }
+    written = written && exec_locked("COMMIT");
+    if (!written && !sqlite3_get_autocommit(m_db))
+        exec_locked("ROLLBACK");
+    set_synchronous(m_db, false);
+    if (!written)
+        ids.clear();
+    return ids;
+}
+
+bool TBVHTTP_Spool::journal_rewrite(qint64 journal_id, const QString& kind, const QByteArray& telegram) {
+    const QByteArray word = kind.toUtf8();
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return false;
+    const Statement update(statement_locked("UPDATE journal SET KIND = ?, TELEGRAM = ? WHERE ID = ?"));
+    if (!update.stmt)
+        return false;
+    sqlite3_bind_text(update.stmt, 1, word.constData(), int(word.size()), SQLITE_STATIC);
+    sqlite3_bind_text(update.stmt, 2, telegram.constData(), int(telegram.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(update.stmt, 3, journal_id);
+    return sqlite3_step(update.stmt) == SQLITE_DONE && sqlite3_changes(m_db) == 1;
+}
+
 void TBVHTTP_Spool::journal_done(qint64 journal_id) {
     if (journal_id != 0 && isOpen())
         note({TChange::JournalDone, journal_id, 0, {}});

@@ -82,6 +82,14 @@ public:
     // The journal of accepted telegrams: kind names the intake, telegram is what it needs to run
     // the telegram again. The new row's ID, 0 when nothing was written.
     qint64 journal_add(const QString& kind, const QByteArray& telegram, qint64 now_ms);
+    // The telegrams of one read of a receiver, before it hands any of them on: their rows in one
+    // transaction synced to the disk, so that a power cut loses none that was read. The new rows'
+    // IDs in order; empty when nothing was written.
+    std::vector<qint64> journal_add_read(const std::vector<std::pair<QString, QByteArray>>& telegrams,
+                                         qint64 now_ms);
+    // The intake accepted a telegram of a read: its row now keeps it as accepted (same ID and time).
+    // False when nothing was written.
+    bool journal_rewrite(qint64 journal_id, const QString& kind, const QByteArray& telegram);
     // The telegram's requests are noted (add()): its row goes with them.
     void journal_done(qint64 journal_id);
     // Deletes a row at once (a telegram dropped at the start).

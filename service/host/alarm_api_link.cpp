@@ -5,9 +5,13 @@
 #include "common/alarmapi/bvhttp_spool.h"
 #include "common/alarmapi/tbv_http_thread.h"
 #include "common/http/bvhttp_settings.h"
+#include "service/core/alarms/alarm_list.h"
+#include "service/core/queues/journal_read_ticket.h"
 #include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/host/bvwinservice.h"
+#include "service/intake/alarm_records.h"
+#include "service/receivers/decoders/decoder_format.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -17,6 +21,8 @@
 #include <csignal>
 #include <curl/curl.h>
 #include <exception>
+#include <optional>
+#include <type_traits>
 #include <variant>
 
 namespace {
@@ -117,9 +123,21 @@ void TAlarmApiLink::log_unspooled(const TBVHTTP_QueueObject& request, const QStr
             .arg(error, api_action_word(request.Faction), request_about(request)));
 }
 
+TJournalRef TAlarmApiLink::journal_ticket(qint64 journal_id) {
+    return std::make_shared<const TJournalTicket>(journal_id, [this](qint64 done) { journal_done(done); });
+}
+
+// A telegram of a journaled read is taken over: its row now keeps it as accepted, and the item
+// carries the read's ticket on. A second accept in the same hand-on writes a row of its own.
 TJournalRef TAlarmApiLink::journal_accept(const QString& kind, const QByteArray& telegram) {
     if (!spool_->isOpen())
         return {}; // the start said so: a crash loses every request
+    if (TJournalRef read = std::exchange(current_read_ticket, nullptr)) {
+        if (spool_->journal_rewrite(read->id(), kind, telegram)) {
+            stop_point("accepted");
+            return read;
+        }
+    }
     const qint64 id = spool_->journal_add(kind, telegram, QDateTime::currentMSecsSinceEpoch());
     if (id == 0) {
         svc_.writelog(
@@ -128,9 +146,26 @@ TJournalRef TAlarmApiLink::journal_accept(const QString& kind, const QByteArray&
                 .arg(kind));
         return {};
     }
-    auto ticket = std::make_shared<const TJournalTicket>(id, [this](qint64 done) { journal_done(done); });
+    auto ticket = journal_ticket(id);
     stop_point("accepted");
     return ticket;
+}
+
+std::vector<TJournalRef>
+TAlarmApiLink::journal_read(const std::vector<std::pair<QString, QByteArray>>& telegrams) {
+    std::vector<TJournalRef> tickets;
+    if (telegrams.empty() || !svc_.pipeline_open() || !spool_->isOpen())
+        return tickets;
+    const std::vector<qint64> ids = spool_->journal_add_read(telegrams, QDateTime::currentMSecsSinceEpoch());
+    if (ids.size() != telegrams.size()) {
+        svc_.writelog(QStringLiteral("!!! Journal: %1 gelesene Telegramme nicht geschrieben, ein Absturz "
+                                     "vor ihrer Annahme verliert sie")
+                          .arg(telegrams.size()));
+        return tickets;
+    }
+    for (const qint64 id : ids)
+        tickets.push_back(journal_ticket(id));
+    return tickets;
 }
 
 // The test seam BVWINS_TEST_STOP_AT: at the named point of an alarm's way ("accepted": its journal
@@ -167,6 +202,9 @@ void TAlarmApiLink::journal_done(qint64 journal_id) {
 // What the intakes accepted in the last run and did not see spooled: queued again, oldest first,
 // each named by a line; too old or unreadable ones are dropped, each with its line. The
 // telegram's double test does not count it against itself: its alarm was not recorded in this run.
+// A ZVEI, FMS or SDS telegram is put back into the alarm list with its accepted time (its intake
+// recorded it there), so that the same telegram again after the start is a double. A telegram a
+// receiver read and its intake had not yet taken goes through that intake again, as if read now.
 void TAlarmApiLink::replay_journal(qint64 max_age_ms) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (TBVHTTP_Spool::TJournalEntry& entry : spool_->journal_entries()) {
@@ -179,28 +217,53 @@ void TAlarmApiLink::replay_journal(qint64 max_age_ms) {
             spool_->journal_remove(entry.id);
             continue;
         }
+        const QString state =
+            journal_is_read(*telegram) ? QStringLiteral("gelesenes") : QStringLiteral("angenommenes");
         if (now - entry.accepted_ms >= max_age_ms) {
-            svc_.writelog(
-                QStringLiteral("!!! Journal: angenommenes Telegramm älter als %1 verworfen, Alter %2 s: %3")
-                    .arg(age_limit_text(max_age_ms))
-                    .arg(age_s)
-                    .arg(journal_about(*telegram)));
+            svc_.writelog(QStringLiteral("!!! Journal: %1 Telegramm älter als %2 verworfen, Alter %3 s: %4")
+                              .arg(state, age_limit_text(max_age_ms))
+                              .arg(age_s)
+                              .arg(journal_about(*telegram)));
             spool_->journal_remove(entry.id);
             continue;
         }
-        svc_.writelog(
-            QStringLiteral("!! Journal: angenommenes Telegramm wird erneut verarbeitet, Alter %1 s: %2")
-                .arg(age_s)
-                .arg(journal_about(*telegram)));
+        svc_.writelog(QStringLiteral("!! Journal: %1 Telegramm wird erneut verarbeitet, Alter %2 s: %3")
+                          .arg(state)
+                          .arg(age_s)
+                          .arg(journal_about(*telegram)));
+        const QDateTime accepted = QDateTime::fromMSecsSinceEpoch(entry.accepted_ms);
+        if (const PAlarmData record = replayed_alarm_record(*telegram, accepted))
+            svc_.alarm_list().add(record);
         std::visit(
             [&](auto& t) {
                 using T = std::decay_t<decltype(t)>;
-                t.Fjournal = std::make_shared<const TJournalTicket>(
-                    entry.id, [this](qint64 done) { journal_done(done); });
-                svc_.queues().template of<T>().push(std::move(t));
+                if constexpr (requires { t.Fjournal; }) {
+                    if constexpr (std::is_same_v<T, TSDS_QueueObject>)
+                        t.Falarmdata = replayed_alarm_record(*telegram, accepted);
+                    t.Fjournal = journal_ticket(entry.id);
+                    if constexpr (std::is_same_v<T, TIOW_In_QueueObject>) {
+                        if (t.Fstatus_on) {
+                            replay_iow_input(std::move(t));
+                            return;
+                        }
+                    }
+                    svc_.queues().template of<T>().push(std::move(t));
+                } else {
+                    const TReadTicketScope read(journal_ticket(entry.id));
+                    svc_.Steps.DecoderRouter.deliver(TDecoderTelegram(t), "journal");
+                }
             },
             *telegram);
     }
+}
+
+// An input switched on in the last run raises its alarm only when it is still on: it waits for the
+// first reading of the inputs; without the IO-Warrior receiver it cannot be read and raises nothing.
+void TAlarmApiLink::replay_iow_input(TIOW_In_QueueObject input) {
+    TIowIntake& intake = svc_.Steps.IowIntake;
+    intake.hold_replayed(std::move(input));
+    if (!svc_.settings()->iow.aktiv)
+        intake.inputs_read([](const QString&, int, int) { return std::optional<bool>(); });
 }
 
 // What the last run left: the young requests first in the queue, in their order, each named by a

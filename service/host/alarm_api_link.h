@@ -17,10 +17,14 @@
 //
 // The journal of accepted telegrams lives in the same file: an intake writes a row when it accepts
 // a telegram; the row is deleted in the transaction that writes the telegram's requests (or a
-// later one), so it stays exactly as long as they are not on the disk. The start queues the open rows again
-// for their searches, before any receiver runs, each with a line; rows older than the age limit are dropped
-// with a
-// "!!!" line.
+// later one), so it stays exactly as long as they are not on the disk. A receiver that journals its reads writes the rows of each
+// read in one synced transaction before it hands any telegram on; the intake that accepts one
+// rewrites its row to the accepted form, and the row of a telegram the intake drops goes with the
+// next commit. The start queues the open rows again for their searches (a read telegram not yet
+// accepted goes through its intake again), before any receiver runs, each with a line; rows older
+// than the age limit are dropped with a "!!!" line. A replayed ZVEI, FMS or SDS telegram is put
+// back into the alarm list with its accepted time, so a repeat within the double window is a
+// double.
 
 #include "service/core/queues/journal_ticket.h"
 #include "service/host/guarded_timer.h"
@@ -32,12 +36,15 @@
 #include <memory>
 #include <mutex>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 class TBVWinService;
 class TBV_HTTPThread;
 class TBVHTTP_Spool;
 struct TBVHTTP_Settings;
 struct TBVHTTP_QueueObject;
+struct TIOW_In_QueueObject;
 
 class TAlarmApiLink {
 public:
@@ -66,6 +73,10 @@ public:
     // An intake accepted a telegram: its journal row and the ticket that notes it done (none
     // without a spool). Any thread.
     TJournalRef journal_accept(const QString& kind, const QByteArray& telegram);
+    // A receiver's read: the rows of its telegrams in one synced transaction and their tickets, in
+    // order (none without a spool, while the pipeline is closed, or when the write failed, with a
+    // line). Any thread.
+    std::vector<TJournalRef> journal_read(const std::vector<std::pair<QString, QByteArray>>& telegrams);
     // The spool file in the program directory.
     QString spool_file() const;
 
@@ -77,6 +88,8 @@ private:
     void requeue_spooled(qint64 max_age_ms);
     void replay_journal(qint64 max_age_ms);
     void journal_done(qint64 journal_id);
+    TJournalRef journal_ticket(qint64 journal_id);
+    void replay_iow_input(TIOW_In_QueueObject input);
     void log_unspooled(const TBVHTTP_QueueObject& request, const QString& error);
     void stop_point(const char* point);
 

@@ -12,6 +12,8 @@ namespace {
 template <class T> using TTextField = std::pair<const char*, QString T::*>;
 template <class T> using TNumberField = std::pair<const char*, int T::*>;
 template <class T> using TFlagField = std::pair<const char*, bool T::*>;
+template <class T> using TTimeField = std::pair<const char*, QDateTime T::*>;
+template <class T> using TAppField = std::pair<const char*, TRequestApp T::*>;
 
 // Each kind: its word and its text fields under their row names, and its number and flag fields
 // where it has any.
@@ -61,6 +63,29 @@ template <> struct TKind<TMQTT_QueueObject> {
                                                                {"text", &TMQTT_QueueObject::Ftext}};
 };
 
+// The telegrams as the receivers hand them on, read but not yet accepted.
+template <> struct TKind<TPocsagTelegram> {
+    static constexpr const char* word = "POCSAG gelesen";
+    static constexpr TTextField<TPocsagTelegram> fields[] = {
+        {"ric", &TPocsagTelegram::ric}, {"sub", &TPocsagTelegram::sub}, {"text", &TPocsagTelegram::text}};
+    static constexpr TTimeField<TPocsagTelegram> times[] = {{"uhrzeit", &TPocsagTelegram::uhrzeit}};
+    static constexpr TAppField<TPocsagTelegram> apps[] = {{"requestapp", &TPocsagTelegram::requestapp}};
+};
+template <> struct TKind<TZveiTelegram> {
+    static constexpr const char* word = "ZVEI gelesen";
+    static constexpr TTextField<TZveiTelegram> fields[] = {{"zvei", &TZveiTelegram::zvei},
+                                                           {"sirene", &TZveiTelegram::sirene},
+                                                           {"channel", &TZveiTelegram::channel}};
+    static constexpr TAppField<TZveiTelegram> apps[] = {{"requestapp", &TZveiTelegram::requestapp}};
+};
+template <> struct TKind<TFmsTelegram> {
+    static constexpr const char* word = "FMS gelesen";
+    static constexpr TTextField<TFmsTelegram> fields[] = {{"kennung", &TFmsTelegram::kennung},
+                                                          {"status", &TFmsTelegram::status},
+                                                          {"text", &TFmsTelegram::text},
+                                                          {"richtung", &TFmsTelegram::richtung}};
+};
+
 template <class T> QByteArray text_of(const T& t) {
     QJsonObject object;
     for (const auto& [name, field] : TKind<T>::fields)
@@ -71,6 +96,13 @@ template <class T> QByteArray text_of(const T& t) {
     if constexpr (requires { TKind<T>::flags; })
         for (const auto& [name, field] : TKind<T>::flags)
             object.insert(QLatin1String(name), t.*field);
+    if constexpr (requires { TKind<T>::times; })
+        for (const auto& [name, field] : TKind<T>::times)
+            if ((t.*field).isValid()) // a receiver's telegram may come without a time of its own
+                object.insert(QLatin1String(name), (t.*field).toMSecsSinceEpoch());
+    if constexpr (requires { TKind<T>::apps; })
+        for (const auto& [name, field] : TKind<T>::apps)
+            object.insert(QLatin1String(name), int(t.*field));
     if constexpr (requires { t.Frequestapp; })
         object.insert(QStringLiteral("requestapp"), int(t.Frequestapp));
     if constexpr (requires { t.Fuhrzeit; })
@@ -88,6 +120,13 @@ template <class T> T telegram_of(const QJsonObject& object) {
     if constexpr (requires { TKind<T>::flags; })
         for (const auto& [name, field] : TKind<T>::flags)
             t.*field = object.value(QLatin1String(name)).toBool();
+    if constexpr (requires { TKind<T>::times; })
+        for (const auto& [name, field] : TKind<T>::times)
+            if (object.contains(QLatin1String(name)))
+                t.*field = QDateTime::fromMSecsSinceEpoch(object.value(QLatin1String(name)).toInteger());
+    if constexpr (requires { TKind<T>::apps; })
+        for (const auto& [name, field] : TKind<T>::apps)
+            t.*field = TRequestApp(object.value(QLatin1String(name)).toInt());
     if constexpr (requires { t.Frequestapp; })
         t.Frequestapp = TRequestApp(object.value(QLatin1String("requestapp")).toInt());
     if constexpr (requires { t.Fuhrzeit; })
@@ -143,6 +182,16 @@ QString journal_about(const TJournalTelegram& telegram) {
                 for (const auto& [name, field] : TKind<T>::flags)
                     about += t.*field ? QStringLiteral("[ON]") : QStringLiteral("[OFF]");
             return about;
+        },
+        telegram);
+}
+
+bool journal_is_read(const TJournalTelegram& telegram) {
+    return std::visit(
+        [](const auto& t) {
+            return !requires {
+                t.Fjournal;
+            };
         },
         telegram);
 }

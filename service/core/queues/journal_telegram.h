@@ -1,8 +1,13 @@
 #pragma once
-// An accepted telegram as its journal row keeps it: the kind of its hand-over and its fields as
-// compact JSON, enough to queue it again for its search after a crash.
+// A telegram as its journal row keeps it: the kind and its fields as compact JSON. An accepted
+// telegram is kept as its hand-over to the search, enough to queue it again after a crash; a
+// telegram a receiver read and its intake has not yet accepted is kept as the receiver handed it
+// on (kind "POCSAG gelesen", ...), to go through the intake again.
 
 #include "service/core/queues/queue_objects.h"
+#include "service/core/telegrams/fms_telegram.h"
+#include "service/core/telegrams/pocsag_telegram.h"
+#include "service/core/telegrams/zvei_telegram.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,8 +16,9 @@
 
 class TPipelineContext;
 
-using TJournalTelegram = std::variant<TPOCSAG_QueueObject, TZVEI_QueueObject, TFMS_QueueObject,
-                                      TSDS_QueueObject, TMQTT_QueueObject, TIOW_In_QueueObject>;
+using TJournalTelegram =
+    std::variant<TPOCSAG_QueueObject, TZVEI_QueueObject, TFMS_QueueObject, TSDS_QueueObject,
+                 TMQTT_QueueObject, TIOW_In_QueueObject, TPocsagTelegram, TZveiTelegram, TFmsTelegram>;
 
 // The kind word and the row text of a telegram.
 QString journal_kind(const TJournalTelegram& telegram);
@@ -23,6 +29,8 @@ std::optional<TJournalTelegram> journal_telegram(const QString& kind, const QByt
 // How log lines name a telegram: its kind and fields, "POCSAG [1234567][a][text]" (through
 // log_safe).
 QString journal_about(const TJournalTelegram& telegram);
+// True for a telegram as a receiver read it (not yet accepted by its intake).
+bool journal_is_read(const TJournalTelegram& telegram);
 
 // The intake's accept point: writes the telegram's journal row through the context and returns the
 // telegram carrying its ticket (none when the journal is not kept).

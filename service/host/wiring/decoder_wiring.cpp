@@ -52,6 +52,9 @@ void TReceiverStarts::start_decoder_client(TTelnetSender which) {
         QObject::connect(
             client.get(), &TTelnetThread::ExportFms, &svc_,
             [this, event](const TFmsTelegram& t) { svc_.Steps.DecoderRouter.deliver(t, event); });
+        client->JournalRead = [this](const std::vector<std::pair<QString, QByteArray>>& telegrams) {
+            return svc_.ApiLink.journal_read(telegrams);
+        };
         client->setStart_wait_time(start_wait);
         if (const auto page = status_page_entry(entry))
             QObject::connect(client.get(), &TTelnetThread::StatusChange, &svc_, page, Qt::DirectConnection);

@@ -27,6 +27,10 @@ void TReceiverStarts::start_iow_thread() {
         worker->GetInverted = [this](const QString& serial, int port, int device) {
             return svc_.Steps.IowIntake.iow_getinverted(serial, port, device);
         };
+        // Replayed input alarms wait for the first reading.
+        worker->InputsRead = [this](const TIOWThread::TInputLevel& level) {
+            svc_.Steps.IowIntake.inputs_read(level);
+        };
         if (const auto page = status_page_entry(TPageEntry::iow))
             worker->StatusChange = page;
         auto receiver =

@@ -7,6 +7,7 @@
 #include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/intake/alarm_helpers.h"
+#include "service/intake/alarm_records.h"
 
 void TFmsIntake::alarm_fms_add(const QString& kennung, const QString& status, const QString& text,
                                const QString& richtung) {
@@ -17,13 +18,7 @@ void TFmsIntake::alarm_fms_add(const QString& kennung, const QString& status, co
     }
 
     const QDateTime now = ctx_.now();
-    auto record = std::make_shared<TAlarmData>();
-    record->FMS_KENNUNG = kennung;
-    record->FMS_STATUS = status;
-    record->FMS_RICHTUNG = richtung;
-    record->FMS_TEXT = text;
-    record->AlarmZeit = now;
-    record->DataSource = dsFMS;
+    const PAlarmData record = fms_kennung_alarm_record(kennung, status, richtung, text, now);
     const TDoubleTest test{TDoubleKind::FMS_KENNUNG, s->alarm_doppel_timeout(), false};
     if (ctx_.alarm_list().add_unless_double(test, record, now) > 0) {
         ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert) [%1][%2]").arg(kennung, status));
@@ -57,11 +52,7 @@ void TFmsIntake::alarm_fms_issi_add(const QString& issi, const QString& status) 
         ctx_.writelog(QStringLiteral("alarm_fms_issi_is_double: [%1][%2]").arg(issi, status));
 
     const QDateTime now = ctx_.now();
-    auto record = std::make_shared<TAlarmData>();
-    record->FMS_ISSI = issi;
-    record->FMS_STATUS = status;
-    record->AlarmZeit = now;
-    record->DataSource = dsFMS;
+    const PAlarmData record = fms_issi_alarm_record(issi, status, now);
     const TDoubleTest test{TDoubleKind::FMS_ISSI, s->alarm_doppel_timeout(), false};
     if (ctx_.alarm_list().add_unless_double(test, record, now) > 0) {
         ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert) [%1][%2]").arg(issi, status));

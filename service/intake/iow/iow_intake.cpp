@@ -188,3 +188,30 @@ void TIowIntake::alarm_iow_in_ondelay_delete(int id) {
         list.remove(i);
     }
 }
+
+void TIowIntake::hold_replayed(TIOW_In_QueueObject item) {
+    std::lock_guard lock(held_mutex_);
+    held_.push_back(std::move(item));
+}
+
+void TIowIntake::inputs_read(const TInputLevel& level) {
+    std::vector<TIOW_In_QueueObject> held;
+    {
+        std::lock_guard lock(held_mutex_);
+        held.swap(held_);
+    }
+    for (TIOW_In_QueueObject& item : held) {
+        const std::optional<bool> on = level(item.Fserialnumber, item.Fport, item.Fdevice);
+        if (on.value_or(false)) {
+            if (ctx_.pipeline_open())
+                ctx_.queues().IOW_In_Queue.push(std::move(item));
+            continue;
+        }
+        // Its journal row goes with the item.
+        ctx_.writelog(QStringLiteral("!! Journal: IOW-Eingang [%1] Port:[%2.%3] beim Start %4: kein Alarm")
+                          .arg(item.Fserialnumber)
+                          .arg(item.Fport)
+                          .arg(item.Fdevice)
+                          .arg(on.has_value() ? QStringLiteral("aus") : QStringLiteral("nicht lesbar")));
+    }
+}

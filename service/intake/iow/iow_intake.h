@@ -3,8 +3,13 @@
 // read once at start, the hand-over of each input change, and the dispatcher's evaluation of a
 // change against table `iow`: the input's alarm at once, or after its on-delay.
 
+#include "service/core/queues/queue_objects.h"
+
 #include <QString>
 
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 class TAlarmForwarding;
@@ -39,10 +44,22 @@ public:
     void alarm_iow_in_ondelay_add(int id, int seconds);
     void alarm_iow_in_ondelay_delete(int id);
 
+    // A replayed input change that switched an input on (the journal, at the start) waits for the
+    // first reading of the inputs: the input may have gone off while the service was down, and no
+    // OFF comes for a pin that starts off.
+    void hold_replayed(TIOW_In_QueueObject item);
+    // The inputs were read (level: whether an input is active now, nothing when it cannot be
+    // read): each held change whose input is still on is queued as before; the others raise
+    // nothing, each with a line. Any thread.
+    using TInputLevel = std::function<std::optional<bool>(const QString& serialnumber, int port, int device)>;
+    void inputs_read(const TInputLevel& level);
+
 private:
     const TIOWdata* find(const QString& serialnumber, const QString& pin) const;
 
     TPipelineContext& ctx_;
     TAlarmForwarding& forwarding_;
     std::vector<TIOWdata> IOWList;
+    std::mutex held_mutex_;
+    std::vector<TIOW_In_QueueObject> held_; // replayed changes waiting for the first reading
 };

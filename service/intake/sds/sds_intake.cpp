@@ -8,22 +8,13 @@
 #include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/reception_log/reception_log.h"
+#include "service/intake/alarm_records.h"
 
 #include <QMutexLocker>
 #include <exception>
 
 PAlarmData TSdsIntake::sds_record(const TSdsFields& sds) const {
-    auto record = std::make_shared<TAlarmData>();
-    record->SDS_SERVICE = sds.service;
-    record->SDS_PROTOCOL = sds.protocol;
-    record->SDS_CALLING_IDENTITY = sds.calling_identity;
-    record->SDS_CALLING_IDENTITY_TYPE = sds.calling_identity_type;
-    record->SDS_CALLED_IDENTITY = sds.called_identity;
-    record->SDS_CALLED_IDENTITY_TYPE = sds.called_identity_type;
-    record->SDS_TEXT = sds.text;
-    record->AlarmZeit = ctx_.now();
-    record->DataSource = dsSDS;
-    return record;
+    return sds_alarm_record(sds, ctx_.now());
 }
 
 void TSdsIntake::alarm_sds_add(const QString& service, const QString& protocol,

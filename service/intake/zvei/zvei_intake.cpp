@@ -6,6 +6,7 @@
 #include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/reception_log/reception_log.h"
+#include "service/intake/alarm_records.h"
 
 void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, const QString& channel,
                                  TRequestApp requestapp) {
@@ -17,11 +18,7 @@ void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, con
     }
 
     const QDateTime now = ctx_.now();
-    auto record = std::make_shared<TAlarmData>();
-    record->ZVEI = zvei;
-    record->ZVEI_SIRENE = sirene;
-    record->AlarmZeit = now;
-    record->DataSource = dsZVEI;
+    const PAlarmData record = zvei_alarm_record(zvei, sirene, now);
     const TDoubleTest test{TDoubleKind::ZVEI, s->alarm_doppel_timeout(), false};
     if (ctx_.alarm_list().add_unless_double(test, record, now) > 0) {
         ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert):[%1]").arg(zvei));

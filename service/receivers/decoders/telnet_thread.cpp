@@ -2,10 +2,14 @@
 
 #include "common/text/delphi_text.h"
 #include "service/core/pipeline_context.h"
+#include "service/core/queues/journal_read_ticket.h"
+#include "service/core/queues/journal_telegram.h"
 #include "service/receivers/tcp_keepalive.h"
 
 #include <QTcpSocket>
 #include <exception>
+#include <type_traits>
+#include <utility>
 
 TTelnetThread::TTelnetThread(TPipelineContext& context, TTelnetSender sender, const QString& host, int port,
                              QObject* parent)
@@ -168,6 +172,7 @@ void TTelnetThread::ParseData(TTelnetSender /*sender*/, const QByteArray& data) 
             assignFields(delphi_split_fields(line, fieldSeparator()));
             ExportLine();
         }
+        handOn();
     }
     if (!block.tail.isEmpty())
         blockParsed(block.tail);
@@ -186,14 +191,39 @@ bool TTelnetThread::startWaitOver() {
 }
 
 void TTelnetThread::exportResult(const TDecoderResult& result) {
-    for (const QString& line : result.log)
-        m_context.writelog(line);
-    if (const auto* t = std::get_if<TPocsagTelegram>(&result.telegram))
-        emit ExportPocsag(*t);
-    else if (const auto* t = std::get_if<TZveiTelegram>(&result.telegram))
-        emit ExportZvei(*t);
-    else if (const auto* t = std::get_if<TFmsTelegram>(&result.telegram))
-        emit ExportFms(*t);
+    m_results.push_back(result);
+}
+
+void TTelnetThread::handOn() {
+    std::vector<TDecoderResult> results;
+    results.swap(m_results);
+    std::vector<std::pair<QString, QByteArray>> rows;
+    for (const TDecoderResult& result : results)
+        std::visit(
+            [&rows](const auto& t) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(t)>, std::monostate>)
+                    rows.emplace_back(journal_kind(t), journal_text(t));
+            },
+            result.telegram);
+    std::vector<TJournalRef> tickets;
+    if (JournalRead && !rows.empty())
+        tickets = JournalRead(rows);
+    std::size_t next = 0;
+    for (const TDecoderResult& result : results) {
+        for (const QString& line : result.log)
+            m_context.writelog(line);
+        if (!result.hasTelegram())
+            continue;
+        // The intake that accepts the telegram takes its row over; otherwise it ends with this scope.
+        const TReadTicketScope read(next < tickets.size() ? std::move(tickets[next]) : nullptr);
+        ++next;
+        if (const auto* t = std::get_if<TPocsagTelegram>(&result.telegram))
+            emit ExportPocsag(*t);
+        else if (const auto* t = std::get_if<TZveiTelegram>(&result.telegram))
+            emit ExportZvei(*t);
+        else if (const auto* t = std::get_if<TFmsTelegram>(&result.telegram))
+            emit ExportFms(*t);
+    }
 }
 
 bool TTelnetThread::sendData(const QByteArray& bytes) {

@@ -12,8 +12,13 @@
 // stONLINE, stOFFLINE) and the typed telegrams (ExportPocsag, ExportZvei, ExportFms). Each subclass
 // reads its decoder's lines with its format (a pure function beside it); the lines a format logs go
 // to the service log of the pipeline context, before the telegram is handed on.
+//
+// The telegrams of one read are journaled before any of them is handed on: their rows are written
+// in one synced transaction (JournalRead), and each is handed on with its row as the current read
+// ticket (journal_read_ticket.h), so a crash after the read loses none of them.
 
 #include "common/constants/service_status.h"
+#include "service/core/queues/journal_ticket.h"
 #include "service/core/receiver.h"
 #include "service/receivers/decoders/decoder_format.h"
 #include "service/receivers/decoders/telnet_line_buffer.h"
@@ -26,6 +31,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class QTcpSocket;
 class TPipelineContext;
@@ -61,6 +69,13 @@ public:
     // ExportLine per complete line. Public so that a block can be handed in without a connection.
     void ParseData(TTelnetSender sender, const QByteArray& data);
 
+    // Writes the journal rows of one read's telegrams (kind and text: journal_telegram.h) in one
+    // synced transaction and returns their tickets in order (none: not journaled). Set before the
+    // start; without it nothing is journaled at the read.
+    using TJournalRead =
+        std::function<std::vector<TJournalRef>(const std::vector<std::pair<QString, QByteArray>>& telegrams)>;
+    TJournalRead JournalRead;
+
 signals:
     void ErrorData(const QString& text);
     void StatusChange(TServiceStatus status);
@@ -92,7 +107,8 @@ protected:
     // Sends data bytes on the connection; false when they cannot be sent.
     bool sendData(const QByteArray& bytes);
     void log(const QString& text) { emit ErrorData(text); }
-    // Writes a format's lines to the service log, then emits its telegram, if any.
+    // Keeps a line's result for the end of the block: its lines then go to the service log and its
+    // telegram, if any, is handed on.
     void exportResult(const TDecoderResult& result);
 
     TPipelineContext& m_context;
@@ -104,6 +120,9 @@ private:
     void onConnectFailed();
     void onReadyRead();
     void onStateChanged(int state);
+    // The results of a block, in order: the telegrams journaled together, then each result's lines
+    // and its telegram.
+    void handOn();
 
     QString m_host;
     quint16 m_port;
@@ -119,4 +138,5 @@ private:
     bool m_connecting = false;
     bool m_terminated = false;
     TServiceStatus m_status = stOFFLINE;
+    std::vector<TDecoderResult> m_results; // of the block being parsed
 };

@@ -65,6 +65,7 @@ void TIOWThread::start() {
     if (first == 0) {
         log(QStringLiteral("IOW(1) nicht gefunden!!!"));
         set_status(stOFFLINE);
+        report_inputs_read();
         return;
     }
     enumerate();
@@ -178,6 +179,7 @@ void TIOWThread::read_inputs() {
                 if (p.IOW_Device != d.Number || p.Port + 1 >= report.size())
                     continue;
                 const bool high = (quint8(report.at(p.Port + 1)) >> p.Device) & 1;
+                p.Level_active = !high;
                 if (!high && !p.Input_active && t >= p.LastChangeTime.addSecs(p.Timeout)) {
                     p.LastChangeTime = t;
                     p.Input_active = true;
@@ -200,6 +202,22 @@ void TIOWThread::read_inputs() {
         if (DataEvent)
             DataEvent(c.serial, c.port, c.bit, c.on);
     }
+    report_inputs_read();
+}
+
+void TIOWThread::report_inputs_read() {
+    if (inputs_reported_)
+        return;
+    inputs_reported_ = true;
+    if (!InputsRead)
+        return;
+    InputsRead([this](const QString& serialnumber, int port, int device) -> std::optional<bool> {
+        std::lock_guard lock(pins_mutex_);
+        for (const TPort& p : pins_)
+            if (p.SerialNumber == serialnumber && p.Port == port && p.Device == device)
+                return p.Level_active;
+        return std::nullopt;
+    });
 }
 
 void TIOWThread::switch_outputs() {

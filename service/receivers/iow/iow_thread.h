@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class TIowKit;
@@ -49,6 +50,7 @@ struct TPort {
     bool Output_active = false;
     QDateTime Output_holdtime;
     bool Current_active = false;
+    bool Level_active = false; // the input's level in the last report read (low: active)
 };
 
 class TIOWThread : public QObject {
@@ -66,6 +68,11 @@ public:
     std::function<int(const QString& serialnumber, int port, int device)> GetHoldTime;
     std::function<bool(const QString& serialnumber, int port, int device)> GetInverted;
     std::function<void(TServiceStatus)> StatusChange;
+    // Whether an input is active by the last report read; nothing for a pin no device has.
+    using TInputLevel = std::function<std::optional<bool>(const QString& serialnumber, int port, int device)>;
+    // Once, after the first reading of every device's inputs (or at once when no device could be
+    // opened), in the worker's thread: the levels as read.
+    std::function<void(const TInputLevel& level)> InputsRead;
 
     // Opens the devices, makes the pins and starts the poll timer in the calling thread.
     void start();
@@ -88,6 +95,8 @@ private:
     QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
     void enumerate();
     void read_inputs();
+    // Calls InputsRead the first time only.
+    void report_inputs_read();
     void switch_outputs();
     // Sets or clears the pin's bit in its device's report and writes the report.
     void SwitchOutput(TIOW& iow, int port, int bit, bool level_on);
@@ -102,4 +111,5 @@ private:
     std::vector<TPort> pins_;
     QTimer tmr_work_;
     std::atomic<TServiceStatus> status_{stOFFLINE};
+    bool inputs_reported_ = false;
 };

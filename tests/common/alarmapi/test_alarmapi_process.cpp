@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -720,6 +721,51 @@ TEST_F(AlarmApiProcess, CrashRightAfterAcceptLosesNoTelegram) {
     EXPECT_EQ(svc.stop(30000), 0);
 }
 
+// SIGKILL as soon as the burst's read (one write of the decoder, 100 telegrams) is in the journal,
+// while the intake is still at its first telegrams: the whole read was journaled before any
+// telegram was handed on, so the next start runs every telegram the decoder sent (each
+// not-yet-accepted one through its intake again, with a line) and each reaches every group once.
+TEST_F(AlarmApiProcess, CrashAfterTheReadLosesNoTelegramOfIt) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    const QString k = konfig(api, 5, 120);
+    start(k);
+    const QString spool = svc.programDir() + "bvhttp_spool.db";
+    const QString time = QDateTime::currentDateTime().toString("dd.MM.yyyy hh:mm:ss");
+    const QStringList texts = numbered("Gelesen", 100);
+    QString burst;
+    for (const QString& text : texts)
+        burst += QStringLiteral("%1\\t0\\t0\\t1234567\\tA\\ta\\t%2\\r\\n").arg(time, text);
+    ASSERT_TRUE(poc32.command("SEND " + burst));
+    // The first row or the first accept line (which follows its row), whichever is seen first.
+    ASSERT_TRUE(
+        waitFor([&] { return spoolRows(spool, "journal") > 0 || svc.countLog("RIC Alarm ok:") > 0; }, 60000))
+        << svc.logLines().join('\n').toStdString();
+    svc.kill();
+    const int accepted_before = svc.countLog("RIC Alarm ok:");
+
+    start(k);
+    ASSERT_TRUE(waitAccepted(api, texts, 180000)) << svc.logLines().join('\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return spoolRows(spool, "journal") == 0; }, 60000));
+    QHash<QString, QSet<QString>> ids;
+    for (const QJsonObject& r : api.requests())
+        if (r.value("answer").toString() == "success")
+            ids[groupAndText(r)].insert(r.value("headers").toObject().value("x-request-id").toString());
+    EXPECT_EQ(ids.size(), texts.size() * kGroups.size());
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.key().toStdString();
+    const int read_again = svc.countLog("!! Journal: gelesenes Telegramm wird erneut verarbeitet");
+    EXPECT_EQ(svc.logLines()
+                  .filter("!! Journal: gelesenes Telegramm wird erneut verarbeitet, Alter ")
+                  .filter(QRegularExpression(R"(POCSAG gelesen \[1234567\]\[a\]\[Gelesen \d+\]$)"))
+                  .size(),
+              read_again);
+    std::printf(
+        "accept lines before the kill: %d, read telegrams run again: %d, accepted ones run again: %d\n",
+        accepted_before, read_again, svc.countLog("!! Journal: angenommenes Telegramm wird erneut"));
+    EXPECT_EQ(svc.stop(30000), 0);
+}
+
 // Journal rows the last run left: a young one is run through the pipeline once (its own double
 // test does not drop it) and reaches every group; one older than the age limit is dropped with a
 // line naming it; neither stays.
@@ -759,6 +805,66 @@ TEST_F(AlarmApiProcess, StartRunsJournaledTelegramsAgainAndDropsOldOnes) {
     EXPECT_EQ(svc.stop(30000), 0);
     expectDeliveredOnceInOrder(api, {"nachgeholt"});
     EXPECT_EQ(spoolRows(svc.programDir() + "bvhttp_spool.db", "journal"), 0);
+}
+
+// An IO-Warrior input switched on (its alarm with an on-delay) in the last run, left in the
+// journal: at the start it waits for the first reading of the simulated box. Still on: the delay
+// is set as before. Off by now (no OFF comes for a pin that starts off): nothing is raised, with a
+// line, and its journal row goes.
+TEST_F(AlarmApiProcess, ReplayedInputAlarmChecksTheInputNow) {
+    for (const bool still_on : {false, true}) {
+        SCOPED_TRACE(still_on ? "input still on" : "input off by now");
+        ServiceProcess service;
+        QTemporaryDir sim;
+        ASSERT_TRUE(QDir(sim.path()).mkpath("1"));
+        const auto put = [&](const char* name, const QByteArray& content) {
+            QFile f(sim.path() + "/1/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        };
+        put("product", "1501");
+        put("serial", "0000AAAA");
+        put("in", still_on ? "00 FE FF" : "00 FF FF"); // active low: pin 0.0 on, or every pin off
+        service.setEnv("BVWINS_IOW_SIM_DIR", sim.path());
+        write_poc32_link_database(service.programDir() + "bvwins.mdb", kGroups, "[TEXT]");
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((service.programDir() + "bvwins.mdb").toUtf8().constData(), &db),
+                      SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_exec(db,
+                             "INSERT INTO iow (SERIALNUMBER, PORT, TIMEOUT, INVERTIERT, ONDELAY, AKTIV) "
+                             "VALUES ('0000AAAA', '0.0', 0, 0, 30, 1)",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            sqlite3_close(db);
+            TBVHTTP_Spool spool;
+            QString error;
+            ASSERT_TRUE(spool.open(service.programDir() + "bvhttp_spool.db", error)) << error.toStdString();
+            const TJournalTelegram input = TIOW_In_QueueObject{
+                .Fserialnumber = "0000AAAA", .Fport = 0, .Fdevice = 0, .Fstatus_on = true};
+            ASSERT_NE(spool.journal_add(journal_kind(input), journal_text(input),
+                                        QDateTime::currentMSecsSinceEpoch() - 20000),
+                      0);
+        }
+        AlarmApiStandIn api("success");
+        ASSERT_TRUE(api.isRunning());
+        ASSERT_TRUE(service.start(konfig(api, 2, 1, "[iow]\naktiv=1\n")));
+        ASSERT_TRUE(service.waitForLog("!! Journal: angenommenes Telegramm wird erneut verarbeitet", 30000));
+        if (still_on) {
+            ASSERT_TRUE(service.waitForLog("erzeuge Neu IOW-In-OnDelay [IOW][1] delayseconds:[30]", 60000))
+                << service.logLines().join('\n').toStdString();
+            EXPECT_EQ(service.countLog("beim Start aus: kein Alarm"), 0);
+        } else {
+            ASSERT_TRUE(service.waitForLog(
+                "!! Journal: IOW-Eingang [0000AAAA] Port:[0.0] beim Start aus: kein Alarm", 60000))
+                << service.logLines().join('\n').toStdString();
+            EXPECT_EQ(service.countLog("IOW-In-OnDelay"), 0);
+            EXPECT_TRUE(waitFor(
+                [&] { return spoolRows(service.programDir() + "bvhttp_spool.db", "journal") == 0; }, 30000));
+        }
+        EXPECT_EQ(service.stop(30000), 0);
+    }
 }
 
 } // namespace

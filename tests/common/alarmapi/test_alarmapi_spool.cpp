@@ -282,6 +282,51 @@ TEST(AlarmApiSpool, FailedWriteKeepsTheJournalRowUntilItsRequestsAreWritten) {
     }
 }
 
+// The telegrams of one read: their rows in one transaction with one sync, in order, with the read's
+// time; the intake's accept rewrites a row in place (same ID and time, no sync of its own); a
+// rewrite of a row that is gone writes nothing; an empty read writes nothing.
+TEST(AlarmApiSpool, ReadIsJournaledInOneSyncAndRewrittenAtTheAccept) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bvhttp_spool.db");
+    const TSyncCountVfs disk;
+    TBVHTTP_Spool spool;
+    QString error;
+    ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
+    std::vector<std::pair<QString, QByteArray>> read;
+    for (int i = 1; i <= 50; ++i)
+        read.emplace_back(QStringLiteral("POCSAG gelesen"),
+                          QByteArray(R"({"text":"T)") + QByteArray::number(i) + R"("})");
+    int syncs = disk.syncs();
+    const std::vector<qint64> ids = spool.journal_add_read(read, 7000);
+    EXPECT_EQ(disk.syncs() - syncs, 1);
+    ASSERT_EQ(ids.size(), read.size());
+    for (std::size_t i = 1; i < ids.size(); ++i)
+        EXPECT_GT(ids[i], ids[i - 1]);
+    syncs = disk.syncs();
+    EXPECT_TRUE(spool.journal_add_read({}, 7100).empty());
+    EXPECT_EQ(disk.syncs(), syncs);
+
+    syncs = disk.syncs();
+    EXPECT_TRUE(spool.journal_rewrite(ids[1], QStringLiteral("POCSAG"), R"({"ric":"1234567"})"));
+    EXPECT_EQ(disk.syncs(), syncs);
+    spool.journal_remove(ids[2]);
+    EXPECT_FALSE(spool.journal_rewrite(ids[2], QStringLiteral("POCSAG"), "{}"));
+
+    TBVHTTP_Spool again;
+    ASSERT_TRUE(again.open(file, error));
+    const auto entries = again.journal_entries();
+    ASSERT_EQ(entries.size(), 49u);
+    EXPECT_EQ(entries[0].id, ids[0]);
+    EXPECT_EQ(entries[0].kind, "POCSAG gelesen");
+    EXPECT_EQ(entries[0].telegram, R"({"text":"T1"})");
+    EXPECT_EQ(entries[0].accepted_ms, 7000);
+    EXPECT_EQ(entries[1].id, ids[1]);
+    EXPECT_EQ(entries[1].kind, "POCSAG");
+    EXPECT_EQ(entries[1].telegram, R"({"ric":"1234567"})");
+    EXPECT_EQ(entries[1].accepted_ms, 7000);
+    EXPECT_EQ(entries[2].telegram, R"({"text":"T4"})");
+}
+
 // A row written by a process that is killed right afterwards is there for the next one.
 TEST(AlarmApiSpool, RowSurvivesTheKillOfItsWriter) {
     QTemporaryDir dir;

@@ -121,6 +121,48 @@ TEST_F(IowSteps, InputAlarmsAtOnceOrAfterItsDelay) {
     EXPECT_TRUE(take_all(ctx.queues().ACTIONLIST_Queue).empty());
 }
 
+// Input alarms the journal replays at a start wait for the first reading of the inputs: one whose
+// input is still on is queued as before, with its journal row; one whose input went off while the
+// service was down (no OFF comes for a pin that starts off), and one whose input cannot be read,
+// raise nothing, each with a line, and let their journal rows go.
+TEST_F(IowSteps, ReplayedInputAlarmRaisesOnlyWhileItsInputIsStillOn) {
+    std::vector<qint64> done;
+    const auto replayed = [&](const char* serial, int port, int device, qint64 row) {
+        intake.hold_replayed({.Fserialnumber = serial,
+                              .Fport = port,
+                              .Fdevice = device,
+                              .Fstatus_on = true,
+                              .Fjournal = std::make_shared<const TJournalTicket>(
+                                  row, [&done](qint64 id) { done.push_back(id); })});
+    };
+    replayed("0000AAAA", 0, 0, 1);                   // still on
+    replayed("0000AAAA", 0, 1, 2);                   // went off
+    replayed("0000CCCC", 1, 3, 3);                   // no such device now
+    EXPECT_EQ(ctx.queues().IOW_In_Queue.count(), 0); // nothing before the inputs were read
+
+    intake.inputs_read([](const QString& serial, int port, int device) -> std::optional<bool> {
+        if (serial != "0000AAAA")
+            return std::nullopt;
+        return port == 0 && device == 0;
+    });
+    auto changes = take_all(ctx.queues().IOW_In_Queue);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0]->Fdevice, 0);
+    EXPECT_TRUE(changes[0]->Fstatus_on);
+    ASSERT_TRUE(changes[0]->Fjournal);
+    EXPECT_EQ(changes[0]->Fjournal->id(), 1);
+    EXPECT_EQ(done, (std::vector<qint64>{2, 3}));
+    EXPECT_EQ(ctx.lines_equal("!! Journal: IOW-Eingang [0000AAAA] Port:[0.1] beim Start aus: kein Alarm"), 1);
+    EXPECT_EQ(
+        ctx.lines_equal("!! Journal: IOW-Eingang [0000CCCC] Port:[1.3] beim Start nicht lesbar: kein Alarm"),
+        1);
+    // Read once: a later reading finds nothing held.
+    intake.inputs_read([](const QString&, int, int) { return std::optional<bool>(true); });
+    EXPECT_EQ(ctx.queues().IOW_In_Queue.count(), 0);
+    changes.clear();
+    EXPECT_EQ(done, (std::vector<qint64>{2, 3, 1}));
+}
+
 TEST_F(IowSteps, OutputLinksArmTheReceiverAndBadPortsEndTheRequest) {
     TIowOutput out(ctx);
     QStringList armed;

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+#include <tuple>
+
 namespace {
 
 void put(const QString& path, const QByteArray& content) {
@@ -140,6 +143,52 @@ TEST_F(IowThreadTest, InputsAreActiveLowWithHoldTimes) {
     t->poll_step();
     EXPECT_EQ(events.mid(1), QStringList({"0000AAAA 0.0 ON", "0000AAAA 1.6 ON"}));
     t->stop();
+}
+
+// The receiver reports its inputs once, after its first reading: the level each pin had in the
+// report read (active low, whatever its hold time), nothing for a pin no device has; a start
+// without a device reports at once, with nothing readable.
+TEST_F(IowThreadTest, FirstReadingReportsTheLevelsOnce) {
+    device("1", "1501", "0000AAAA", "00 FE FF");
+    hold = [](int, int) { return 14; };
+    auto t = make();
+    int reports = 0;
+    QStringList levels;
+    t->InputsRead = [&](const TIOWThread::TInputLevel& level) {
+        ++reports;
+        for (const auto& [sn, port, bit] : {std::tuple<QString, int, int>{"0000AAAA", 0, 0},
+                                            {"0000AAAA", 0, 1},
+                                            {"0000AAAA", 1, 7},
+                                            {"0000BBBB", 0, 0}}) {
+            const std::optional<bool> on = level(sn, port, bit);
+            levels << QStringLiteral("%1 %2.%3 %4")
+                          .arg(sn)
+                          .arg(port)
+                          .arg(bit)
+                          .arg(on ? (*on ? "an" : "aus") : "unbekannt");
+        }
+    };
+    t->start();
+    EXPECT_EQ(reports, 0);
+    t->poll_step();
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(levels, QStringList({"0000AAAA 0.0 an", "0000AAAA 0.1 aus", "0000AAAA 1.7 aus",
+                                   "0000BBBB 0.0 unbekannt"}));
+    put(dir.path() + "/1/in", "00 FF FF");
+    t->poll_step();
+    EXPECT_EQ(reports, 1);
+    t->stop();
+
+    qputenv("BVWINS_IOW_SIM_DIR", (dir.path() + "/missing").toUtf8());
+    auto none = make();
+    levels.clear();
+    none->InputsRead = [&](const TIOWThread::TInputLevel& level) {
+        ++reports;
+        levels << (level("0000AAAA", 0, 0) ? "lesbar" : "unbekannt");
+    };
+    none->start();
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(levels, QStringList({"unbekannt"}));
 }
 
 TEST_F(IowThreadTest, OutputsPerDeviceWithOwnReportLength) {

@@ -20,7 +20,8 @@ struct StandInRequest {
 };
 
 // Each kind of accepted telegram comes back from its journal row with every field its search
-// takes; an unknown kind or an unreadable text gives nothing.
+// takes, and each telegram a receiver read with every field its intake takes (a time it came
+// without stays without); an unknown kind or an unreadable text gives nothing.
 TEST(JournalTelegram, EveryKindComesBackWholeFromItsRow) {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(1'765'000'000'123);
     const TJournalTelegram telegrams[] = {
@@ -41,6 +42,11 @@ TEST(JournalTelegram, EveryKindComesBackWholeFromItsRow) {
                          .Frequestapp = asTETRA},
         TMQTT_QueueObject{.Ftopic = "fw/alarm", .Ftext = "B3"},
         TIOW_In_QueueObject{.Fserialnumber = "0000123A", .Fport = 1, .Fdevice = 2, .Fstatus_on = true},
+        TPocsagTelegram{.ric = "1234567", .sub = "c", .text = "Brand", .uhrzeit = at, .requestapp = asPOC32},
+        TPocsagTelegram{
+            .ric = "0000001", .sub = "a", .text = "ohne Zeit", .uhrzeit = {}, .requestapp = asMONITORD},
+        TZveiTelegram{.zvei = "23456", .sirene = "2", .channel = "K3", .requestapp = asMONITORD},
+        TFmsTelegram{.kennung = "11112222", .status = "3", .text = "", .richtung = "0"},
     };
     for (const TJournalTelegram& telegram : telegrams) {
         const QString kind = journal_kind(telegram);
@@ -64,6 +70,21 @@ TEST(JournalTelegram, EveryKindComesBackWholeFromItsRow) {
     EXPECT_EQ(iow.Fdevice, 2);
     EXPECT_TRUE(iow.Fstatus_on);
     EXPECT_EQ(journal_about(telegrams[5]), "IOW [0000123A][1][2][ON]");
+    for (int i = 6; i < 10; ++i) {
+        EXPECT_TRUE(journal_is_read(telegrams[i]));
+        EXPECT_FALSE(journal_is_read(telegrams[i - 6]));
+    }
+    const auto back = [&](int i) {
+        return *journal_telegram(journal_kind(telegrams[i]), journal_text(telegrams[i]));
+    };
+    EXPECT_EQ(std::get<TPocsagTelegram>(back(6)), std::get<TPocsagTelegram>(telegrams[6]));
+    EXPECT_EQ(std::get<TPocsagTelegram>(back(7)), std::get<TPocsagTelegram>(telegrams[7]));
+    EXPECT_EQ(std::get<TZveiTelegram>(back(8)), std::get<TZveiTelegram>(telegrams[8]));
+    EXPECT_EQ(std::get<TFmsTelegram>(back(9)), std::get<TFmsTelegram>(telegrams[9]));
+    EXPECT_EQ(journal_kind(telegrams[6]), "POCSAG gelesen");
+    EXPECT_FALSE(std::get<TPocsagTelegram>(*journal_telegram("POCSAG gelesen", journal_text(telegrams[7])))
+                     .uhrzeit.isValid());
+    EXPECT_EQ(journal_about(telegrams[8]), "ZVEI gelesen [23456][2][K3]");
     EXPECT_FALSE(journal_telegram("TELNET", "{}"));
     EXPECT_FALSE(journal_telegram("POCSAG", "kein json"));
 }

@@ -6,10 +6,13 @@
 #include "service/forwarding/api_forwarding.h"
 #include "service/host/dispatch/branch_steps.h"
 #include "service/host/dispatch/queue_dispatcher.h"
+#include "service/intake/alarm_records.h"
 #include "service/intake/fms/fms_intake.h"
+#include "service/intake/sds/sds_intake.h"
 #include "service/intake/zvei/zvei_intake.h"
 #include "tests/support/fake_pipeline_context.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/stub_forwarding.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -424,6 +427,66 @@ TEST(ZveiFms, DoubleWindowEndsWithTheDoubleAlarmTime) {
         c.deliver();
         EXPECT_EQ(c.queued() - before, 2) << c.name;
     }
+}
+
+// ---------------------------------------------------------------- replayed telegrams
+
+// A ZVEI, FMS or SDS telegram the journal replays at a start goes back into the alarm list with the
+// time it was first accepted: the same telegram again within doppel_timeout of that time is a
+// double; once the window has passed since the accept it is taken again. The POCSAG search records
+// a replayed telegram itself (with the accepted time it carries), so it has no record here.
+TEST(ReplayedTelegram, IsADoubleWithinTheWindowOfItsAcceptedTime) {
+    struct Case {
+        const char* kind;
+        TJournalTelegram replayed;
+        std::function<void(FakePipelineContext&, TAlarmForwarding&)> repeat;
+        QString double_line;
+        QString accept_line;
+    };
+    const std::vector<Case> cases = {
+        {"ZVEI", TZVEI_QueueObject{.Fzvei = "12345", .Fsirene = "1"},
+         [](FakePipelineContext& ctx, TAlarmForwarding&) {
+             TZveiIntake(ctx).alarm_zvei_add("12345", "1", "K1", asUnknown);
+         },
+         "Doppelalarm (ignoriert):[12345]", "OK Alarm:[12345]"},
+        {"FMS by code", TFMS_QueueObject{.Fkennung = "11112222", .Fstatus = "3", .Frichtung = "0"},
+         [](FakePipelineContext& ctx, TAlarmForwarding& forwarding) {
+             TFmsIntake(ctx, forwarding).alarm_fms_add("11112222", "3", "", "0");
+         },
+         "Doppelalarm (ignoriert) [11112222][3]", "OK Alarm: [11112222][3]"},
+        {"FMS by ISSI", TFMS_QueueObject{.Fissi = "4711", .Fstatus = "7", .Frichtung = "0"},
+         [](FakePipelineContext& ctx, TAlarmForwarding& forwarding) {
+             TFmsIntake(ctx, forwarding).alarm_fms_issi_add("4711", "7");
+         },
+         "Doppelalarm (ignoriert) [4711][7]", "OK Alarm: [4711][7]"},
+        {"SDS",
+         TSDS_QueueObject{.Fservice = "12",
+                          .Fprotocol = "130",
+                          .Fcalling_identity = "1001",
+                          .Fcalling_identity_type = "ISSI",
+                          .Fcalled_identity = "2002",
+                          .Fcalled_identity_type = "GSSI",
+                          .Ftext = "Brand"},
+         [](FakePipelineContext& ctx, TAlarmForwarding& forwarding) {
+             TSdsIntake(ctx, forwarding)
+                 .alarm_sds_add("12", "130", "1001", "ISSI", "2002", "GSSI", "Brand", asTETRA);
+         },
+         "Doppelalarm (ignoriert)", "OK SDS Alarm:"},
+    };
+    for (const Case& c : cases) {
+        for (const int age : {50, 70}) {
+            SCOPED_TRACE(std::string(c.kind) + ", accepted " + std::to_string(age) + " s before");
+            FakePipelineContext ctx("[alarm]\ndoppel_timeout=60\n");
+            StubForwarding forwarding(true);
+            const PAlarmData record = replayed_alarm_record(c.replayed, ctx.now().addSecs(-age));
+            ASSERT_TRUE(record);
+            ctx.alarm_list().add(record);
+            c.repeat(ctx, forwarding);
+            EXPECT_EQ(ctx.lines_with(c.double_line), age < 60 ? 1 : 0) << ctx.log().join('\n').toStdString();
+            EXPECT_EQ(ctx.lines_with(c.accept_line), age < 60 ? 0 : 1) << ctx.log().join('\n').toStdString();
+        }
+    }
+    EXPECT_FALSE(replayed_alarm_record(TPOCSAG_QueueObject{.Fric = "1234567"}, QDateTime::currentDateTime()));
 }
 
 // ---------------------------------------------------------------- failures
