@@ -45,7 +45,9 @@ TTreeDataClass* run_source_new(TAdminContext& context, TRecordDialogBase& dialog
             show_not_saved_error(&dialog);
         return false;
     });
-    if (dialog.exec() != QDialog::Accepted)
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    dialog.set_store({});
+    if (!accepted)
         return nullptr;
     TOverviewTree& tree = context.overview_tree();
     if (!tree.selected_node())
@@ -66,7 +68,9 @@ bool run_source_edit(TAdminContext& context, TRecordDialogBase& dialog, TTreeDat
         show_edit_error(&dialog);
         return false;
     });
-    if (dialog.exec() != QDialog::Accepted)
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    dialog.set_store({});
+    if (!accepted)
         return false;
     write_back(node);
     context.overview_tree().node_changed(&node);
