@@ -95,7 +95,9 @@ TEST(WheelFocus, AWheelOverAnUnfocusedControlScrollsThePageAndOnlyTheFocusedOneT
         QScrollBar* bar = area.verticalScrollBar();
         ASSERT_GT(bar->maximum(), 0);
         ASSERT_LT(bar->value(), bar->maximum()) << "the control lies at the page's end";
+        area.setFocusPolicy(Qt::StrongFocus);
         area.setFocus();
+        ASSERT_FALSE(control->hasFocus());
         const int value = value_of(*control);
         const int scrolled = bar->value();
 
