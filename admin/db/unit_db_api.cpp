@@ -3,7 +3,11 @@
 #include "admin/db/db_routine.h"
 #include "admin/db/dm1.h"
 
+#include "common/schema/link_tables.h"
+
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace {
@@ -103,4 +107,26 @@ int insert_db_remote_fms(TDM1& dm, const QString& apikey, const QString& kennung
 bool delete_db_remote_fms_with_apikey(TDM1& dm, const QString& apikey) {
     return db_write(dm, TDbFailure::Prefixed, QStringLiteral("DELETE FROM remote_fms WHERE APIKEY = :APIKEY"),
                     {{kApikey, apikey}});
+}
+
+std::vector<TGroupLinkCount> count_db_group_links(TDM1& dm, const QString& apikey,
+                                                  const QString& gruppenkuerzel) {
+    const QSqlDatabase db = QSqlDatabase::database(dm.connection_name(), false);
+    std::vector<TGroupLinkCount> counts;
+    for (const TApiKeyLinkTable& link : apikey_link_tables) {
+        const QString table = QLatin1String(link.table);
+        if (table == QStringLiteral("api_kuerzel") ||
+            !db.record(table).contains(QStringLiteral("GRUPPENKUERZEL")))
+            continue;
+        counts.push_back(
+            {table,
+             db_count(
+                 dm,
+                 QStringLiteral("SELECT GRUPPENKUERZEL FROM %1 WHERE APIKEY = :w_APIKEY AND GRUPPENKUERZEL = "
+                                ":w_GRUPPENKUERZEL")
+                     .arg(table),
+                 {{QStringLiteral(":w_APIKEY"), apikey},
+                  {QStringLiteral(":w_GRUPPENKUERZEL"), gruppenkuerzel}})});
+    }
+    return counts;
 }

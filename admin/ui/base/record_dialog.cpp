@@ -68,6 +68,8 @@ void TRecordDialogBase::btn_okClick() {
     if (!accept_typed())
         return;
     copy_back();
+    if (store_ && !store_())
+        return;
     accept();
 }
 

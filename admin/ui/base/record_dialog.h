@@ -11,6 +11,9 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -25,9 +28,14 @@ public:
 
     // The record into the controls.
     virtual void FormShow() = 0;
-    // "übernehmen": copy_back, then close with OK. A dialog that refuses what was typed overrides
-    // accept_typed and returns false (it has said why); the dialog then stays open.
+    // "übernehmen": copy_back, then the store step (when set), then close with OK. A dialog that
+    // refuses what was typed overrides accept_typed and returns false (it has said why); the
+    // dialog then stays open, and so it does when the store step fails (a duplicate the database
+    // refused): what was typed stays for the user to mend.
     void btn_okClick();
+    // The step that stores `data` while the dialog is still open: true when stored; on false it has
+    // shown why.
+    void set_store(std::function<bool()> store) { store_ = std::move(store); }
 
 protected:
     TRecordDialogBase(QWidget* parent, const char* form_name, const QString& caption);
@@ -65,6 +73,7 @@ private:
     QVBoxLayout* body_ = nullptr;
     QGridLayout* rows_ = nullptr;
     bool filled_ = false;
+    std::function<bool()> store_;
 };
 
 // A dialog editing a record of type R.

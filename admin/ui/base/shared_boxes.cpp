@@ -22,3 +22,9 @@ void show_edit_error(QWidget* parent) {
                      QStringLiteral("Die Änderung konnte nicht vorgenommen werden!") + kLineBreak +
                          QStringLiteral("Prüfen Sie auf doppelte Einträge."));
 }
+
+void show_no_database_error(QWidget* parent) {
+    show_message_box(parent, TBoxKind::Error,
+                     QStringLiteral("Es ist keine Konfigurationsdatenbank geöffnet!") + kLineBreak +
+                         QStringLiteral("Der Eintrag kann nicht gespeichert werden."));
+}

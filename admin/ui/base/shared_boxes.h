@@ -15,6 +15,9 @@ void show_not_saved_error(QWidget* parent);
 void show_duplicate_choice_error(QWidget* parent);
 // Information: "Es wurde keine Änderung gespeichert!".
 void show_nothing_saved_info(QWidget* parent);
+// Error: "Es ist keine Konfigurationsdatenbank geöffnet!" / "Der Eintrag kann nicht gespeichert
+// werden." (nothing can be stored: no database is open, as in the SQLite mode).
+void show_no_database_error(QWidget* parent);
 // Error: "Die Änderung konnte nicht vorgenommen werden!" / "Prüfen Sie auf doppelte Einträge."
 // (an edit could not be stored; the node keeps its values).
 void show_edit_error(QWidget* parent);

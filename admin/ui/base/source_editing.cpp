@@ -23,20 +23,32 @@ QString delete_question_text(const TDeleteQuestion& question, const QString& key
            QStringLiteral("Alle Verknüpfungen werden gelöscht!") + kLineBreak + question.closing;
 }
 
-TTreeDataClass* run_source_new(TAdminContext& context, QDialog& dialog, TInternDataSource kind,
+TTreeDataClass* run_source_new(TAdminContext& context, TRecordDialogBase& dialog, TInternDataSource kind,
                                const std::function<int()>& insert,
                                const std::function<void(TTreeDataClass& node, int id)>& fill_node,
                                const std::function<void(QWidget* parent)>& failure_box) {
-    if (dialog.exec() != QDialog::Accepted)
-        return nullptr;
-    const int id = insert();
-    if (id < 1) {
-        if (failure_box)
-            failure_box(context.dialog_parent());
-        else
-            show_not_saved_error(context.dialog_parent());
+    // Without a database nothing typed could be stored: say so before anything is typed.
+    if (!context.dm().connected()) {
+        show_no_database_error(context.dialog_parent());
         return nullptr;
     }
+    // Stored on "übernehmen" with the dialog still open: a refused row (a duplicate) keeps it open
+    // with what was typed.
+    int id = 0;
+    dialog.set_store([&] {
+        id = insert();
+        if (id >= 1)
+            return true;
+        if (failure_box)
+            failure_box(&dialog);
+        else
+            show_not_saved_error(&dialog);
+        return false;
+    });
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    dialog.set_store({});
+    if (!accepted)
+        return nullptr;
     TOverviewTree& tree = context.overview_tree();
     if (!tree.selected_node())
         return nullptr;
@@ -47,15 +59,19 @@ TTreeDataClass* run_source_new(TAdminContext& context, QDialog& dialog, TInternD
     return tree.add_child(nullptr, std::move(node));
 }
 
-bool run_source_edit(TAdminContext& context, QDialog& dialog, TTreeDataClass& node,
+bool run_source_edit(TAdminContext& context, TRecordDialogBase& dialog, TTreeDataClass& node,
                      const std::function<bool()>& update,
                      const std::function<void(TTreeDataClass& node)>& write_back) {
-    if (dialog.exec() != QDialog::Accepted)
+    dialog.set_store([&] {
+        if (update())
+            return true;
+        show_edit_error(&dialog);
         return false;
-    if (!update()) {
-        show_edit_error(context.dialog_parent());
+    });
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    dialog.set_store({});
+    if (!accepted)
         return false;
-    }
     write_back(node);
     context.overview_tree().node_changed(&node);
     return true;

@@ -2,11 +2,12 @@
 // The steps every source editor of the overview tree follows, written once; an editor supplies its
 // dialog (preset with the row's values), its routine and the node fields of its kind.
 //
-// New, on a folder node: run the dialog modally; on OK insert the row; an ID below 1 shows
-// show_not_saved_error and adds no node; otherwise a node of the kind with the new row's values is
-// added under the selected folder.
-// Edit, on a source node: run the dialog modally; on OK update the row; a failed update shows
-// show_edit_error and leaves the node as it was; otherwise the node takes the new values.
+// New, on a folder node: run the dialog modally; "übernehmen" inserts the row while the dialog is
+// open; an ID below 1 shows show_not_saved_error over the dialog, which stays open with what was
+// typed; otherwise the dialog closes and a node of the kind with the new row's values is added
+// under the selected folder.
+// Edit, on a source node: the same with the update; a failed update shows show_edit_error over the
+// open dialog and leaves the node as it was; otherwise the node takes the new values.
 // Delete, on a source node: count the row's links, ask the question built from the count, and on
 // Yes delete the links, the row and the node with its subtree.
 
@@ -17,7 +18,6 @@
 
 #include <functional>
 
-class QDialog;
 class QWidget;
 class TAdminContext;
 
@@ -35,19 +35,20 @@ struct TDeleteQuestion {
 
 QString delete_question_text(const TDeleteQuestion& question, const QString& key, int links);
 
-// Runs dialog modally; on OK calls insert (the new row's ID, 0 on failure). Below 1: the not-saved
-// box (or the kind's own failure box when one is given), no node. Otherwise a new node (Fisfolder
-// true, Fsource kind) is given to fill_node with the ID and added under the selected node. Returns
-// the node added, or nullptr.
-TTreeDataClass* run_source_new(TAdminContext& context, QDialog& dialog, TInternDataSource kind,
+// Without an open database: show_no_database_error, no dialog. Else runs dialog modally;
+// "übernehmen" calls insert (the new row's ID, 0 on failure). Below 1: the not-saved box (or the
+// kind's own failure box when one is given), the dialog stays open. Cancelled: no node. Otherwise a
+// new node (Fisfolder true, Fsource kind) is given to fill_node with the ID and added under the
+// selected node. Returns the node added, or nullptr.
+TTreeDataClass* run_source_new(TAdminContext& context, TRecordDialogBase& dialog, TInternDataSource kind,
                                const std::function<int()>& insert,
                                const std::function<void(TTreeDataClass& node, int id)>& fill_node,
                                const std::function<void(QWidget* parent)>& failure_box = {});
 
-// Runs dialog modally; on OK calls update (true when the row was written). Failure: the edit error
-// box, node unchanged. Success: write_back copies the dialog's values into the node and the tree
-// shows it anew. True when the row was written.
-bool run_source_edit(TAdminContext& context, QDialog& dialog, TTreeDataClass& node,
+// Runs dialog modally; "übernehmen" calls update (true when the row was written). Failure: the edit
+// error box, the dialog stays open, node unchanged. Success: write_back copies the dialog's values into the
+// node and the tree shows it anew. True when the row was written.
+bool run_source_edit(TAdminContext& context, TRecordDialogBase& dialog, TTreeDataClass& node,
                      const std::function<bool()>& update,
                      const std::function<void(TTreeDataClass& node)>& write_back);
 

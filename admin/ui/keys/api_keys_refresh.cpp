@@ -50,6 +50,15 @@ QStringList column_values(const TDMQuery& query, const QString& column) {
     return values;
 }
 
+// ZVEI, POCSAG and SDS links are logged first, in this order; the other link tables follow in the
+// order of their list.
+int first_lines_rank(const QString& table) {
+    const QStringList first{QStringLiteral("api_zvei"), QStringLiteral("api_pocsag"),
+                            QStringLiteral("api_sds")};
+    const qsizetype at = first.indexOf(table);
+    return at < 0 ? int(first.size()) : int(at);
+}
+
 bool same_nonblank(const QString& a, const QString& b) {
     return !delphi_trim(a).isEmpty() && !delphi_trim(b).isEmpty() && a == b;
 }
@@ -144,19 +153,21 @@ void TApiKeysPage::refresh_groups(const QString& apikey, const QString& kdnr, co
         const QString shown = log_safe(kuerzel);
         context_.admin_log(
             QStringLiteral("!! Gruppenkürzel:[%1] KDNR:[%2] nicht vorhanden").arg(shown, kdnr));
-        const struct {
-            const char* word;
-            int links;
-        } counts[] = {{"ZVEI", count_db_zvei_api_with_gruppenkuerzel(dm, apikey, kuerzel)},
-                      {"POCSAG", count_db_pocsag_api_with_gruppenkuerzel(dm, apikey, kuerzel)},
-                      {"SDS", count_db_sds_api_with_gruppenkuerzel(dm, apikey, kuerzel)}};
+        // Every link table that links groups is counted (a vehicle link, an IO-Warrior input's or a
+        // pager receiver's link too): deleting a group that a link still uses would leave the link
+        // pointing at no group. ZVEI, POCSAG and SDS first, as their lines always stood.
+        std::vector<TGroupLinkCount> counts = count_db_group_links(dm, apikey, kuerzel);
+        std::stable_sort(counts.begin(), counts.end(),
+                         [](const TGroupLinkCount& a, const TGroupLinkCount& b) {
+                             return first_lines_rank(a.table) < first_lines_rank(b.table);
+                         });
         bool linked = false;
-        for (const auto& count : counts) {
+        for (const TGroupLinkCount& count : counts) {
             if (count.links < 1)
                 continue;
             linked = true;
             context_.admin_log(QStringLiteral("!! %1 Gruppenkürzel:[%2] KDNR:[%3] nicht vorhanden")
-                                   .arg(QLatin1String(count.word), shown, kdnr));
+                                   .arg(count.table.mid(4).toUpper(), shown, kdnr));
         }
         if (linked)
             gone_groups << kuerzel;

@@ -52,9 +52,13 @@ void TOverviewPage::build_menu() {
 }
 
 void TOverviewPage::show_menu(const QPoint& pos) {
-    // A right click selects the node under the mouse unless it is selected already.
+    // A right click selects the node under the mouse before the menu opens, since the menu acts on
+    // the first selected node; on blank space (a row that was there before folding) it selects
+    // nothing, and the menu offers nothing.
     const QModelIndex at = VT_uebersicht->indexAt(pos);
-    if (at.isValid() && !VT_uebersicht->selectionModel()->isSelected(at))
+    if (!at.isValid())
+        VT_uebersicht->selectionModel()->clearSelection();
+    else if (first_selected() != at.siblingAtColumn(0))
         VT_uebersicht->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
                                                                  QItemSelectionModel::Rows);
     popup_uebersicht->popup(VT_uebersicht->viewport()->mapToGlobal(pos));

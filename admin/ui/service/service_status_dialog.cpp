@@ -39,6 +39,9 @@ Tfrm_service_status::Tfrm_service_status(QWidget* parent) : QDialog(parent) {
     tmr_autoclose->setInterval(1000);
 
     auto* layout = new QVBoxLayout(this);
+    // The dialog takes the size its text asks for, anew with each phase: a long reason (systemd
+    // not reachable) wraps onto further lines and is never cut.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(pnl_status);
     layout->addWidget(shape_status);
     auto* buttons = new QHBoxLayout;

@@ -225,12 +225,13 @@ void Tfrm_admin::build_menu() {
 void Tfrm_admin::build_status_bar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statbar"));
+    // The first panel takes up to 300 pixels for its text and none while it is empty; the second
+    // the rest, and never less than its text, so neither cuts what it says.
     statbar_panel0 = new QLabel(bar);
     statbar_panel0->setObjectName(QStringLiteral("statbar_panel0"));
-    statbar_panel0->setFixedWidth(300);
+    statbar_panel0->setMaximumWidth(300);
     statbar_panel1 = new QLabel(bar);
     statbar_panel1->setObjectName(QStringLiteral("statbar_panel1"));
-    statbar_panel1->setMinimumWidth(50);
     bar->addWidget(statbar_panel0);
     bar->addWidget(statbar_panel1, 1);
 }

@@ -118,7 +118,7 @@ public:
     QAction* mi_monitord_stop = nullptr;
     QAction* mi_monitord_restart = nullptr;
 
-    // statbar's two panels (300 and 50 pixels).
+    // statbar's two panels (the first at most 300 pixels, the second the rest).
     QLabel* statbar_panel0 = nullptr;
     QLabel* statbar_panel1 = nullptr;
 

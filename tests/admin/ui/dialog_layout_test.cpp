@@ -22,7 +22,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 
@@ -30,6 +32,7 @@
 
 #include "tests/support/fake_admin_context.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -101,6 +104,26 @@ TEST(DialogLayout, CaptionsShowWholeAndDialogsFitTheScreen) {
             EXPECT_GE(label->height(), label->sizeHint().height())
                 << c.name << " " << label->text().toStdString();
         }
+        dialog->hide();
+    }
+}
+
+// The dialog ends with its buttons: no empty band below them (the layout's margin only).
+TEST(DialogLayout, NoEmptyBandBelowTheButtons) {
+    FakeAdminContext context;
+    ASSERT_TRUE(context.valid());
+    for (const DialogCase& c : dialogs()) {
+        const auto dialog = c.make(context.dm());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get())) << c.name;
+        int bottom = 0;
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->isVisibleTo(dialog.get()))
+                bottom = std::max(bottom, button->mapTo(dialog.get(), QPoint(0, button->height())).y());
+        ASSERT_GT(bottom, 0) << c.name;
+        const int margin = dialog->layout() ? dialog->layout()->contentsMargins().bottom() : 0;
+        EXPECT_LE(dialog->height() - bottom, margin + 2) << c.name << ": " << dialog->width() << " x "
+                                                         << dialog->height() << ", buttons end at " << bottom;
         dialog->hide();
     }
 }

@@ -43,7 +43,8 @@ void answer_iow(std::function<bool(Tfrm_iow&)> act) {
         timer->deleteLater();
         if (act(*dialog))
             dialog->btn_ok->click();
-        else
+        // Cancelled, or refused on "übernehmen" (the dialog stays open with what was typed).
+        if (dialog->isVisible())
             dialog->btn_cancel->click();
     });
     timer->start();

@@ -350,6 +350,46 @@ TEST_F(KeysTest, SynchronisationUpdatesGroupsReplacesVehiclesAndReportsWhatLinks
     expect_no_key_logged({key, other});
 }
 
+// A group the cloud lost is kept while any link table of the list still links it, not only the
+// ZVEI, POCSAG and SDS links: deleting it would leave a vehicle link, a pager receiver's or an MQTT
+// topic's link pointing at no group. Each kept group is logged with its table and reported.
+TEST_F(KeysTest, SynchronisationKeepsAGroupThatAnyLinkTableStillUses) {
+    const QString key = test_key(QStringLiteral("555555"));
+    store_key(key, {QStringLiteral("A"), QStringLiteral("G"), QStringLiteral("H"), QStringLiteral("I"),
+                    QStringLiteral("J")});
+    // G: a vehicle link whose vehicle the cloud still has; H: a pager receiver's link; I: an MQTT
+    // topic's link; J: no link at all.
+    exec(QStringLiteral("INSERT INTO api_fms (APIKEY, GRUPPENKUERZEL, KENNUNG, OPTA, FMSID) VALUES "
+                        "('%1', 'G', '1111', 'LF 1', 1)")
+             .arg(key));
+    exec(QStringLiteral("INSERT INTO api_melder (APIKEY, GRUPPENKUERZEL) VALUES ('%1', 'H')").arg(key));
+    exec(QStringLiteral("INSERT INTO api_mqtt (APIKEY, GRUPPENKUERZEL) VALUES ('%1', 'I')").arg(key));
+    context_.dm().qry_api_keys.requery();
+    ASSERT_EQ(page_->current_apikey(), key);
+    ASSERT_TRUE(api_.setActionReply(QStringLiteral("getbvwins"), QStringLiteral(R"({"success":true,
+            "groups":[{"kuerzel":"A","name":"Alpha"}],
+            "fms":[{"kennung":"1111","opta":"LF 1","issi":"","name":"LF"}]})")));
+
+    page_->btn_apikey_refreshClick();
+
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT GRUPPENKUERZEL FROM api_kuerzel ORDER BY GRUPPENKUERZEL")),
+        (QStringList{QStringLiteral("A"), QStringLiteral("G"), QStringLiteral("H"), QStringLiteral("I")}));
+    const QStringList log = context_.logged();
+    for (const char* line : {"!! FMS Gruppenkürzel:[G] KDNR:[555555] nicht vorhanden",
+                             "!! MELDER Gruppenkürzel:[H] KDNR:[555555] nicht vorhanden",
+                             "!! MQTT Gruppenkürzel:[I] KDNR:[555555] nicht vorhanden",
+                             "!! Gruppenkürzel:[J] KDNR:[555555] nicht vorhanden"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("Gruppenkürzel:[J] KDNR")).size(), 1); // deleted without a link
+    EXPECT_EQ(boxes_,
+              QStringList{
+                  QStringLiteral("Folgende Gruppe(n) sind verknüft, aber nicht mehr in Brevant verfügbar:") +
+                  kLB + QStringLiteral("G") + kLB + QStringLiteral("H") + kLB + QStringLiteral("I") + kLB +
+                  kLB + kLB +
+                  QStringLiteral("Löschen Sie die Zuordnung, oder erzeugen Sie die Elemente wieder!")});
+}
+
 TEST_F(KeysTest, SynchronisationWithDebugTraceLogsNoKey) {
     const QString key = test_key(QStringLiteral("565656"));
     store_key(key, {QStringLiteral("A")});

@@ -625,6 +625,44 @@ TEST_F(OverviewTest, RightClickSelectsTheNodeUnderTheMouseAndOpensTheMenu) {
     page.popup_uebersicht->close();
 }
 
+// The menu acts on the first selected node, so a right click makes the row under the pointer that
+// node, also inside a selection of several; on blank space (where a row stood before a fold) it
+// selects nothing and the menu offers nothing, never the menu of a row the pointer is not on.
+TEST_F(OverviewTest, RightClickActsOnTheRowUnderThePointerAndOnBlankSpaceOnNone) {
+    insert(K::dsZVEI, {{"ZVEI", "12345"}, {"BEZEICHNUNG", "Wehr"}, {"AKTIV", true}});
+    insert(K::dsZVEI, {{"ZVEI", "12346"}, {"BEZEICHNUNG", "Nord"}, {"AKTIV", true}});
+    page.resize(400, 600);
+    page.show();
+    page.nodes_einlesen();
+    QAbstractItemModel* model = page.VT_uebersicht->model();
+    const QModelIndex folder = model->index(folders(page).indexOf("ZVEI"), 0);
+    const QModelIndex second = model->index(1, 0, folder);
+    ASSERT_EQ(second.data().toString(), QStringLiteral("12346 Nord"));
+    const auto right_click = [&](const QPoint& at) {
+        emit page.VT_uebersicht->customContextMenuRequested(at);
+        EXPECT_TRUE(page.popup_uebersicht->isVisible());
+        page.popup_uebersicht->close();
+    };
+
+    // A selection of the folder and the row: the click on the row makes it the one the menu acts on.
+    page.select_node(node("ZVEI"));
+    page.VT_uebersicht->selectionModel()->select(second,
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    right_click(page.VT_uebersicht->visualRect(second).center());
+    EXPECT_EQ(page.selected_node(), node("12346 Nord"));
+    EXPECT_EQ(page.VT_uebersicht->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(page.mi_tv_edit->isEnabled());
+
+    // Blank space below the last row: nothing selected, nothing offered.
+    const QPoint blank(5, page.VT_uebersicht->viewport()->height() - 5);
+    ASSERT_FALSE(page.VT_uebersicht->indexAt(blank).isValid());
+    right_click(blank);
+    EXPECT_EQ(page.selected_node(), nullptr);
+    for (QAction* item :
+         {page.mi_tv_new, page.mi_tv_edit, page.mi_tv_delete, page.mi_tv_activate, page.mi_tv_deactivate})
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+}
+
 // --- Activation toggle -------------------------------------------------------------------------
 
 TEST_F(OverviewTest, ToggleWritesTheRowAndTheImage) {

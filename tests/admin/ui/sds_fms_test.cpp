@@ -126,6 +126,9 @@ TEST_F(SdsFmsEditorTest, NewSdsRowAtFirstEntriesStoresWildcardsAndTwiceGivesTheS
             EXPECT_EQ(dialog.cmb_protocol->count(), 10);
             EXPECT_EQ(dialog.cmb_sds_status->count(), 17);
             dialog.btn_ok->click();
+            // The second is refused: its box shows over the dialog, which stays open.
+            if (dialog.isVisible())
+                dialog.reject();
         });
         editor.sds_new();
     }
@@ -342,7 +345,7 @@ TEST_F(SdsFmsEditorTest, FmsEditToTheCodeOfAnotherRowShowsTheEditErrorAndKeepsRo
         for (QComboBox* list : dialog.cmb_kennung)
             list->setCurrentIndex(1);
         dialog.edt_bezeichnung->setText(QStringLiteral("C"));
-        dialog.btn_ok->click();
+        press_ok_refused(dialog);
     });
     editor.fms_edit();
     EXPECT_EQ(boxes.boxes, QStringList{QStringLiteral("Die Änderung konnte nicht vorgenommen werden!") +

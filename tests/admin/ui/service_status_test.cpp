@@ -163,6 +163,17 @@ TEST(ServiceStatusDialog, AStateSystemdCannotTellIsUnknownWithTheReasonNeverBeen
         dialog.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.btn_close->isEnabled(); }, test_deadline(30000)));
         EXPECT_EQ(dialog.pnl_status->text(), unknown);
+        // The dialog has grown to its text: every line of the reason shows, inside the dialog.
+        const QLabel& panel = *dialog.pnl_status;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return panel.height() >= panel.heightForWidth(panel.width()) &&
+                       dialog.rect().contains(panel.geometry()) &&
+                       dialog.rect().contains(dialog.btn_close->geometry());
+            },
+            test_deadline(10000)))
+            << dialog.width() << " x " << dialog.height() << ", panel " << panel.width() << " x "
+            << panel.height() << " needs " << panel.heightForWidth(panel.width());
         EXPECT_EQ(dialog.shape_status->palette().color(QPalette::Window), Tfrm_service_status::kGrey);
         EXPECT_FALSE(texts.contains(QStringLiteral("Status: beendet")));
         EXPECT_FALSE(dialog.status);

@@ -111,6 +111,15 @@ public:
     template <class D> void press_ok() {
         answer_dialog<D>([](D& dialog) { dialog.btn_ok->click(); });
     }
+    // "übernehmen" on a dialog whose row the database refuses: its box shows over the dialog, which
+    // stays open with what was typed; then cancelled.
+    template <class D> void press_ok_refused() {
+        answer_dialog<D>([](D& dialog) {
+            dialog.btn_ok->click();
+            EXPECT_TRUE(dialog.isVisible()) << "a refused row closed the dialog";
+            dialog.reject();
+        });
+    }
 
     // A source node of the test (selected), or the folder of a kind.
     TTreeDataClass& select_node(TInternDataSource kind,
@@ -310,7 +319,7 @@ TEST_F(SourceEditorsTest, UntouchedHttpTriggerStoresPort00AndASecondGetsTheNotSa
     EXPECT_EQ(row("SELECT PORT, CHECKINTERVAL, CHECKRETRYWAIT FROM httptrigger WHERE ID = 2"),
               "42|7200|10800");
 
-    press_ok<Tfrm_httptrigger>();
+    press_ok_refused<Tfrm_httptrigger>();
     editor.httptrigger_new();
     EXPECT_EQ(boxes, QStringList{"Error " + kNotSaved});
     EXPECT_EQ(ctx.tree().added().size(), 2u);
@@ -483,14 +492,19 @@ TEST_F(SourceEditorsTest, FailedInsertsAddNoNode) {
     TBatteryEditor battery(ctx);
     for (int round = 0; round < 2; ++round) {
         select_node(TInternDataSource::dsTELNET);
-        answer_dialog<Tfrm_telnet>([](Tfrm_telnet& d) {
+        answer_dialog<Tfrm_telnet>([round](Tfrm_telnet& d) {
             EXPECT_TRUE(d.chb_telnet_aktiv->isChecked());
             QTest::keyClicks(d.edt_identifier, "ALARM1");
             d.btn_ok->click();
+            EXPECT_EQ(d.isVisible(), round == 1); // refused the second time, the dialog stays open
+            d.reject();
         });
         telnet.telnet_new();
         select_node(TInternDataSource::dsBATTERY);
-        press_ok<Tfrm_battery>();
+        if (round == 0)
+            press_ok<Tfrm_battery>();
+        else
+            press_ok_refused<Tfrm_battery>();
         battery.battery_new();
     }
     EXPECT_EQ(boxes, QStringList({"Error " + kNotSaved, "Error " + kNotSaved}));

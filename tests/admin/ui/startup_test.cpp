@@ -7,6 +7,7 @@
 #include "admin/ui/texts/texts_page.h"
 #include "common/ini/ini_file.h"
 #include "modal_answer.h"
+#include "tests/support/deadline.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -148,6 +150,16 @@ TEST_F(StartupTest, SqliteModeOpensNoDatabaseAndHidesWhatNeedsOne) {
     EXPECT_FALSE(window->tab_texte->isEnabled());
     EXPECT_EQ(window->statbar_panel1->text(),
               QStringLiteral("SQLite-Modus: keine Konfigurationsdatenbank geöffnet"));
+    // At the size the window opens with, the status bar shows that text whole.
+    const QLabel& panel = *window->statbar_panel1;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return panel.isVisible() && panel.contentsRect().width() >= panel.sizeHint().width() &&
+                   panel.mapTo(window.get(), QPoint(panel.width(), 0)).x() <= window->width();
+        },
+        test_deadline(10000)))
+        << "panel " << panel.contentsRect().width() << " of " << panel.sizeHint().width()
+        << " in a window of " << window->width();
     EXPECT_TRUE(window->page_visible(window->tab_view));
     EXPECT_TRUE(window->page_visible(window->tab_info));
 }

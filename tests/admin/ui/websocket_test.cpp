@@ -53,6 +53,9 @@ protected:
             dialog.edt_identifier->setText(identifier);
             dialog.chb_websocket_aktiv->setChecked(aktiv);
             dialog.btn_ok->click();
+            // A refused row keeps the dialog open with what was typed; the test gives up there.
+            if (dialog.isVisible())
+                dialog.reject();
         });
         commands_.commands(TInternDataSource::dsWEBSOCKET)->new_item();
         const auto added = context_.tree().added();

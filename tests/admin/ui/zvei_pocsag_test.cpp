@@ -145,7 +145,7 @@ TEST_F(ZveiPocsagEditor, NewZveiStoresTheDefaultsAndASecondOneShowsTheNotSavedBo
     EXPECT_EQ(context.tree().calls(), QStringList{"add_child folder"});
     EXPECT_TRUE(boxes.boxes.empty());
 
-    answer_modal<Tfrm_zvei>(press_ok<Tfrm_zvei>);
+    answer_modal<Tfrm_zvei>(press_ok_refused<Tfrm_zvei>);
     editor.zvei_new();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, TBoxKind::Error);
@@ -180,11 +180,72 @@ TEST_F(ZveiPocsagEditor, NewPocsagStoresTheDefaultsAndASecondOneShowsTheNotSaved
     EXPECT_EQ(pocsag.ric, "0000000");
     EXPECT_EQ(pocsag.sub, "*");
 
-    answer_modal<Tfrm_pocsag>(press_ok<Tfrm_pocsag>);
+    answer_modal<Tfrm_pocsag>(press_ok_refused<Tfrm_pocsag>);
     editor.pocsag_new();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, kNotSaved);
     EXPECT_EQ(context.tree().added().size(), 1u);
+}
+
+// A RIC that exists already: the box shows over the open dialog, which keeps what was typed; the
+// RIC mended there, "übernehmen" stores the row.
+TEST_F(ZveiPocsagEditor, ADuplicateRicIsShownInTheOpenDialogWithTheInputKept) {
+    pocsag_node({.ric = QStringLiteral("1234567"), .sub = QStringLiteral("*"), .aktiv = true});
+    folder.Fsource = TInternDataSource::dsPOCSAG;
+    context.tree().select(&folder);
+    auto answered = answer_modal<Tfrm_pocsag>([this](Tfrm_pocsag& dialog) {
+        for (int i = 0; i < 7; ++i)
+            dialog.cmb_pocsag[size_t(i)]->setCurrentText(QString::number(i + 1));
+        dialog.edt_bezeichnung->setText("Wache Nord");
+        dialog.edt_regex->setText("^Alarm");
+        dialog.btn_ok->click();
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+        if (!boxes.boxes.empty())
+            EXPECT_EQ(boxes.boxes[0].text, kNotSaved);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.edt_bezeichnung->text(), "Wache Nord");
+        EXPECT_EQ(dialog.edt_regex->text(), "^Alarm");
+        EXPECT_EQ(dialog.cmb_pocsag[6]->currentText(), "7");
+        EXPECT_TRUE(context.tree().added().empty());
+        dialog.cmb_pocsag[6]->setCurrentText("8");
+        dialog.btn_ok->click();
+    });
+    editor.pocsag_new();
+    EXPECT_TRUE(*answered);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(db_value(context,
+                       "SELECT RIC || '|' || BEZEICHNUNG || '|' || REGEX FROM pocsag WHERE RIC = '1234568'")
+                  .toString(),
+              "1234568|Wache Nord|^Alarm");
+    ASSERT_EQ(context.tree().added().size(), 1u);
+    EXPECT_EQ(context.tree().added().front()->record<TPocsagData>().ric, "1234568");
+}
+
+// Without an open database (the SQLite mode, a file that could not be opened) nothing can be
+// stored: "neu anlegen" says so and opens no dialog, instead of blaming the input afterwards.
+TEST_F(ZveiPocsagEditor, NewWithoutADatabaseSaysSoAndOpensNoDialog) {
+    context.dm().close_connection();
+    ASSERT_FALSE(context.dm().connected());
+    folder.Fsource = TInternDataSource::dsPOCSAG;
+    context.tree().select(&folder);
+    bool opened = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            dialog->reject();
+        }
+    });
+    watch.start(5);
+    editor.pocsag_new();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, TBoxKind::Error);
+    EXPECT_EQ(boxes.boxes[0].text,
+              QStringLiteral("Es ist keine Konfigurationsdatenbank geöffnet!\n\rDer Eintrag "
+                             "kann nicht gespeichert werden."));
+    EXPECT_NE(boxes.boxes[0].text, kNotSaved);
+    EXPECT_TRUE(context.tree().added().empty());
 }
 
 TEST_F(ZveiPocsagEditor, PocsagListValuesAreStoredAndShownAgain) {
@@ -337,14 +398,14 @@ TEST_F(ZveiPocsagEditor, AFailedUpdateShowsTheEditErrorAndLeavesTheNode) {
     answer_modal<Tfrm_zvei>([](Tfrm_zvei& dialog) {
         dialog.edt_bezeichnung->setText("Neu");
         dialog.cmb_zvei[0]->setCurrentText("9");
-        press_ok(dialog);
+        press_ok_refused(dialog);
     });
     editor.zvei_edit();
     context.tree().select(&pocsag);
     answer_modal<Tfrm_pocsag>([](Tfrm_pocsag& dialog) {
         dialog.edt_bezeichnung->setText("Neu");
         dialog.cmb_pocsag_sub->setCurrentText("b");
-        press_ok(dialog);
+        press_ok_refused(dialog);
     });
     editor.pocsag_edit();
 

@@ -1,14 +1,6 @@
 #include "admin/ui/editors/sds_fms/dialog_lists.h"
 
-#include <QBoxLayout>
 #include <QComboBox>
-#include <QDialog>
-
-void keep_size(QDialog& dialog, QBoxLayout& body, QSize size) {
-    body.addStretch(1);
-    body.setSizeConstraint(QLayout::SetDefaultConstraint);
-    dialog.setFixedSize(size.expandedTo(dialog.minimumSizeHint()));
-}
 
 QComboBox* new_list(QWidget* parent, const char* name) {
     auto* list = new QComboBox(parent);

@@ -1,21 +1,16 @@
 #pragma once
-// The size rule and drop-down lists of the SDS and FMS dialogs. A list's entries carry their stored
+// The drop-down lists of the SDS and FMS dialogs (which take the size their layout asks for, as
+// every editing dialog does). A list's entries carry their stored
 // value as item data; a dialog selects the entry whose value equals the stored one
 // (select_text_value, select_value) and, on "übernehmen", takes the selected entry's value, or
 // keeps the stored value when no entry carried it (text_value_or, value_or).
 
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
-class QBoxLayout;
 class QComboBox;
-class QDialog;
 class QWidget;
 
-// Fixes the dialog at this size, or at what its layout needs where that is more; room to spare
-// stays below the last row of body.
-void keep_size(QDialog& dialog, QBoxLayout& body, QSize size);
 QComboBox* new_list(QWidget* parent, const char* name);
 
 // The hexadecimal digits "0" to "9", "A" to "F".

@@ -50,7 +50,6 @@ Tfrm_fms::Tfrm_fms(QWidget* parent) : TRecordDialog<TFmsData>(parent, "frm_fms",
     cmb_fms_check_doppelalarm =
         add_row(QStringLiteral("Prüfdoppelalarm"), new QComboBox, "cmb_fms_check_doppelalarm");
     add_buttons();
-    keep_size(*this, body(), QSize(396, 393));
 
     connect(cmb_fms_typ, &QComboBox::currentIndexChanged, this, &Tfrm_fms::update_typ_controls);
     FormCreate();

@@ -57,7 +57,6 @@ Tfrm_sds::Tfrm_sds(TDM1& dm, QWidget* parent)
     lbl_replace =
         add_caption_row(QStringLiteral("Suchen / Ersetzen"), cmb_se_replace, "cmb_se_replace", "lbl_replace");
     add_buttons();
-    keep_size(*this, body(), QSize(391, 490));
 
     for (QComboBox* list : {cmb_sds_typ, cmb_se_reject, cmb_se_require, cmb_se_replace})
         connect(list, &QComboBox::currentIndexChanged, this, &Tfrm_sds::update_typ_controls);
