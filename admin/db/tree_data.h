@@ -1,49 +1,27 @@
 #pragma once
 
-#include "admin/db/unit_db_battery.h"
-#include "admin/db/unit_db_fms.h"
-#include "admin/db/unit_db_httptrigger.h"
-#include "admin/db/unit_db_iow.h"
-#include "admin/db/unit_db_melder.h"
-#include "admin/db/unit_db_mqtt.h"
-#include "admin/db/unit_db_pocsag.h"
-#include "admin/db/unit_db_qualify.h"
-#include "admin/db/unit_db_sds.h"
-#include "admin/db/unit_db_telnet.h"
-#include "admin/db/unit_db_texterkennung.h"
-#include "admin/db/unit_db_timer.h"
-#include "admin/db/unit_db_websocket.h"
-#include "admin/db/unit_db_zvei.h"
+#include "admin/db/battery_data.h"
+#include "admin/db/fms_data.h"
+#include "admin/db/httptrigger_data.h"
+#include "admin/db/intern_data_source.h"
+#include "admin/db/iow_data.h"
+#include "admin/db/melder_data.h"
+#include "admin/db/mqtt_data.h"
+#include "admin/db/pocsag_data.h"
+#include "admin/db/qualify_data.h"
+#include "admin/db/sds_data.h"
+#include "admin/db/telnet_data.h"
+#include "admin/db/texterkennung_data.h"
+#include "admin/db/timer_data.h"
+#include "admin/db/websocket_data.h"
+#include "admin/db/zvei_data.h"
 
 #include <QString>
 
-#include <cstdint>
+#include <cassert>
 #include <variant>
 
 class QVariant;
-
-// The kind of source a node of the overview tree belongs to. Its own order and meaning; never
-// converted into the alarm service's TDataSource. Scoped, so that a file may include both: the
-// enumerators share their names with TDataSource's.
-enum class TInternDataSource : std::uint8_t {
-    dsZVEI,        // 0
-    dsPOCSAG,      // 1
-    dsFMS,         // 2
-    dsSDS,         // 3
-    dsQUALIFY,     // 4
-    dsIOW_INPUT,   // 5
-    dsIOW_OUTPUT,  // 6: output links only
-    dsTELNET,      // 7
-    dsTIMER,       // 8
-    dsWEBSOCKET,   // 9
-    dsACTIONLIST,  // 10: action-list links only
-    dsMELDER,      // 11
-    dsBATTERY,     // 12
-    dsTE,          // 13
-    dsHTTPTRIGGER, // 14
-    dsMQTT,        // 15
-    dsUnknown,     // 16: never used by a node
-};
 
 // The customer number of an API key: its characters 5 to 10 (counted from 1); fewer for a shorter
 // key, empty below five characters.
@@ -82,19 +60,31 @@ public:
     // The node's row.
     TSourceRecord Frecord;
 
-    // The record of family R; a node that holds another family's record (or none) is given a new,
-    // empty R first.
-    template <class R> R& record() {
-        if (!std::holds_alternative<R>(Frecord))
-            Frecord.emplace<R>();
-        return std::get<R>(Frecord);
-    }
-    // The record of family R; an empty one when the node holds another family's record or none.
+    // The record of family R, to read. A node without a record (a folder) reads an empty R. A node
+    // of another family is a programming error: it asserts, and a build without assertions reads
+    // an empty R.
     template <class R> const R& record() const {
         static const R empty{};
-        const R* held = std::get_if<R>(&Frecord);
-        return held ? *held : empty;
+        if (const R* held = record_if<R>())
+            return *held;
+        assert(std::holds_alternative<std::monostate>(Frecord) && "record of another family");
+        return empty;
     }
+    // The record of family R, to write; a node without a record is given an empty R first. A record
+    // of another family is never replaced: asking for R there is a programming error that asserts,
+    // and a build without assertions writes to an empty scratch R that the node does not keep.
+    template <class R> R& edit_record() {
+        if (std::holds_alternative<std::monostate>(Frecord))
+            Frecord.emplace<R>();
+        if (R* held = std::get_if<R>(&Frecord))
+            return *held;
+        assert(false && "record of another family");
+        static thread_local R scratch;
+        scratch = R{};
+        return scratch;
+    }
+    // The record of family R, or nullptr when the node holds another family's record or none.
+    template <class R> const R* record_if() const { return std::get_if<R>(&Frecord); }
 };
 
 // A node's record of family R as a dialog edits it: with the node's name and active flag, which the
@@ -121,5 +111,5 @@ template <class R> int record_source_id(const TTreeDataClass& node) {
     return node.record<R>().id;
 }
 template <class R> void set_record_source_id(TTreeDataClass& node, int id) {
-    node.record<R>().id = id;
+    node.edit_record<R>().id = id;
 }

@@ -5,6 +5,7 @@
 #include "admin/db/overview_tree_model.h"
 #include "admin/db/source_kinds.h"
 #include "admin/db/table_access.h"
+#include "admin/db/unit_db_iow.h"
 #include "common/schema/db_values.h"
 
 #include <QSqlQuery>
@@ -123,7 +124,7 @@ void load_db_iow_out_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelI
                  "SELECT * FROM api_iow_out WHERE ALARMFROM = :ALARMFROM AND ALARMFROMID = :ALARMFROMID "
                  "ORDER BY PORT"),
              {{kAlarmFrom, word}, {kAlarmFromId, id}}, [](const QSqlRecord& row, TTreeDataClass& data) {
-                 const TIowData& link = data.record<TIowData>() = read_iow_out_api(row);
+                 const TIowData& link = data.edit_record<TIowData>() = read_iow_out_api(row);
                  data.Fbezeichnung = iow_output_link_text(link);
                  data.Fis_aktiv = link.aktiv;
                  data.Fapiid = link.id;

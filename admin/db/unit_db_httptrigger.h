@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/db/httptrigger_data.h"
+
 #include <QString>
 
 class QModelIndex;
@@ -8,21 +10,6 @@ class TDM1;
 struct TDbTable;
 struct TZuordnungData;
 class TOverviewTreeModel;
-
-// One httptrigger row as the HTTP-trigger dialog edits it. A new record has every number 0, every
-// flag false and every text empty (each field has an initializer, so that a designated initializer
-// may leave it out).
-struct THttpTriggerData {
-    int id = 0;
-    QString port{}; // two digits
-    QString bezeichnung{};
-    QString regex{}; // not stored
-    bool aktiv = false;
-    int check_interval = 0;  // seconds
-    int check_retrywait = 0; // seconds
-
-    friend bool operator==(const THttpTriggerData&, const THttpTriggerData&) = default;
-};
 
 // The record of an httptrigger row (regex, which is not stored, stays empty).
 THttpTriggerData read_httptrigger(const QSqlRecord& row);

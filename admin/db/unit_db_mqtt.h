@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/db/mqtt_data.h"
+
 #include <QString>
 
 #include <optional>
@@ -10,25 +12,6 @@ class TDM1;
 struct TDbTable;
 struct TZuordnungData;
 class TOverviewTreeModel;
-
-// One mqtt row as the MQTT dialog edits it (not the settings record of the [mqtt] section). A new
-// record has every number 0, every flag false and every text empty (each field has an initializer,
-// so that a designated initializer may leave it out).
-struct TmqttData {
-    int id = 0;
-    QString bezeichnung{};
-    QString topic{};
-    int typ = 0;        // TMqttTyp
-    int comparetyp = 0; // TMqttOperand
-    QString comparevalue{};
-    QString regex{};
-    bool aktiv = false;
-    QString parameter{};
-    int check_interval = 0;  // seconds
-    int check_retrywait = 0; // seconds
-
-    friend bool operator==(const TmqttData&, const TmqttData&) = default;
-};
 
 // The record of an mqtt row, every column (REGEX and PARAMETER included).
 TmqttData read_mqtt(const QSqlRecord& row);

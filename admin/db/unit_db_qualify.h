@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/db/qualify_data.h"
+
 #include <QString>
 
 class QModelIndex;
@@ -14,16 +16,6 @@ class TOverviewTreeModel;
 
 extern const TDbTable kQualifyTable;     // qualify
 extern const TDbTable kQualifyLinkTable; // api_qualify, QUALIFYID
-
-// One qualify row as the supervision dialog edits it. A new record has every number 0, every flag
-// false and every text empty.
-struct TQualifyData {
-    int id = 0; // ID (update only)
-    QString bezeichnung{};
-    bool aktiv = false;
-
-    friend bool operator==(const TQualifyData&, const TQualifyData&) = default;
-};
 
 // A qualify row as the table holds it.
 TQualifyData read_qualify(const QSqlRecord& row);

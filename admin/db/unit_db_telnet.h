@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/db/telnet_data.h"
+
 #include <QString>
 
 class QModelIndex;
@@ -14,18 +16,6 @@ class TOverviewTreeModel;
 
 extern const TDbTable kTelnetTable;     // telnet
 extern const TDbTable kTelnetLinkTable; // api_telnet, TELNETID
-
-// One telnet row as the telnet dialog edits it. A new record has every number 0, every flag false
-// and every text empty.
-struct TTelnetData {
-    int id = 0; // ID (update only)
-    QString identifier{};
-    QString bezeichnung{};
-    QString regex{};
-    bool aktiv = false;
-
-    friend bool operator==(const TTelnetData&, const TTelnetData&) = default;
-};
 
 // A telnet row as the table holds it.
 TTelnetData read_telnet(const QSqlRecord& row);

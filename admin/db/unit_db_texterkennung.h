@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/db/texterkennung_data.h"
+
 #include <QString>
 
 class QModelIndex;
@@ -8,20 +10,6 @@ class TDM1;
 struct TDbTable;
 struct TZuordnungData;
 class TOverviewTreeModel;
-
-// One texterkennung row. A new record has every number 0, every flag false and every text empty
-// (each field has an initializer, so that a designated initializer may leave it out).
-struct TTexterkennungData {
-    int id = 0;
-    QString bezeichnung{};
-    int typid = 0;
-    QString searchtext{};
-    QString regex{};
-    bool ersetzen = false;
-    bool aktiv = false;
-
-    friend bool operator==(const TTexterkennungData&, const TTexterkennungData&) = default;
-};
 
 TTexterkennungData read_texterkennung(const QSqlRecord& row);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/db/timer_data.h"
+
 #include <QString>
 
 class QModelIndex;
@@ -12,19 +14,6 @@ class TOverviewTreeModel;
 // give their failure result; the loader raises TDatabaseError.
 
 extern const TDbTable kTimerTable; // timer
-
-// One timer row as the timer dialog edits it. A new record has every number 0, every flag false and
-// every text empty (each field has an initializer, so that a designated initializer may leave it
-// out).
-struct TTimerData {
-    int id = 0; // ID (update only)
-    QString identifier{};
-    QString bezeichnung{};
-    int timerinterval = 0; // seconds
-    bool aktiv = false;
-
-    friend bool operator==(const TTimerData&, const TTimerData&) = default;
-};
 
 // A timer row as the table holds it.
 TTimerData read_timer(const QSqlRecord& row);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/db/websocket_data.h"
+
 #include <QString>
 
 class QModelIndex;
@@ -13,17 +15,6 @@ class TOverviewTreeModel;
 // and the loader raise TDatabaseError.
 
 extern const TDbTable kWebsocketTable; // websocket
-
-// One websocket row as the WebSocket dialog edits it. A new record has every number 0, every flag
-// false and every text empty.
-struct TWebsocketData {
-    int id = 0; // ID (update only)
-    QString identifier{};
-    QString bezeichnung{};
-    bool aktiv = false;
-
-    friend bool operator==(const TWebsocketData&, const TWebsocketData&) = default;
-};
 
 // A websocket row as the table holds it.
 TWebsocketData read_websocket(const QSqlRecord& row);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/db/zvei_data.h"
+
 #include <QString>
 
 class QModelIndex;
@@ -14,19 +16,6 @@ struct TZuordnungData;
 
 extern const TDbTable kZveiTable;     // zvei
 extern const TDbTable kZveiLinkTable; // api_zvei, ZVEIID
-
-// One zvei row as the ZVEI dialog edits it. A new record has every number 0, every flag false and
-// every text empty (each field has an initializer, so that a designated initializer may leave it
-// out).
-struct TZveiData {
-    int id = 0; // ID (update only)
-    QString zvei{};
-    QString zvei_sirene{};
-    QString bezeichnung{};
-    bool aktiv = false;
-
-    friend bool operator==(const TZveiData&, const TZveiData&) = default;
-};
 
 // The record of a zvei row (every column of the record, whole).
 TZveiData read_zvei(const QSqlRecord& row);

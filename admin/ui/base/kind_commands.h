@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "admin/db/tree_data.h"
+#include "admin/db/intern_data_source.h"
 
 // Kind -> the actions of the overview tree's commands. The overview page dispatches its context
 // menu and double-clicks through it by the kind (Fsource) of the first selected node; each editor

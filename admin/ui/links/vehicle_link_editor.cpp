@@ -97,7 +97,7 @@ void link_to_node(const TZuordnungData& data, const QString& text, TTreeDataClas
     node.Fbezeichnung = text;
     node.Fnachricht = data.nachricht;
     node.Fgruppenkuerzel.clear();
-    node.Fapikey = data.apikey;
+    node.Fapikey = tree_short_string(data.apikey);
 }
 
 } // namespace

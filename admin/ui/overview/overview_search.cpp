@@ -13,11 +13,16 @@ namespace {
 
 // What the search looks in: the node's name and its codes (a status link's ISSI is in its name).
 QString haystack(const TTreeDataClass& node) {
-    const TSDSData& sds = node.record<TSDSData>();
-    return ascii_lower(QStringList{node.Fbezeichnung, node.record<TPocsagData>().ric,
-                                   node.record<TZveiData>().zvei, node.record<TFmsData>().issi,
-                                   sds.called_identity, sds.calling_identity}
-                           .join(QLatin1Char(' ')));
+    QStringList words{node.Fbezeichnung};
+    if (const auto* pocsag = node.record_if<TPocsagData>())
+        words << pocsag->ric;
+    if (const auto* zvei = node.record_if<TZveiData>())
+        words << zvei->zvei;
+    if (const auto* fms = node.record_if<TFmsData>())
+        words << fms->issi;
+    if (const auto* sds = node.record_if<TSDSData>())
+        words << sds->called_identity << sds->calling_identity;
+    return ascii_lower(words.join(QLatin1Char(' ')));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "admin/db/overview_tree_model.h"
 #include "admin/db/source_kinds.h"
 #include "admin/db/tree_loaders.h"
+#include "admin/db/unit_db_zvei.h"
 #include "admin_db_fixture.h"
 #include "common/schema/database_error.h"
 
@@ -27,6 +28,44 @@ QStringList texts(const TOverviewTreeModel& tree, const QModelIndex& parent = QM
     for (int row = 0; row < tree.rowCount(parent); ++row)
         out << tree.data(tree.index(row, 0, parent)).toString();
     return out;
+}
+
+// A node's record is read and written only as its own family: a folder reads an empty record and
+// is given one on the first write; asking a node for another family's record is a programming error
+// that asserts, and without assertions gives an empty record and leaves the node's record as it was.
+TEST(OverviewTree, ARecordOfAnotherFamilyIsNeverReplaced) {
+    TTreeDataClass folder;
+    EXPECT_EQ(folder.record<TZveiData>(), TZveiData{});
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(folder.Frecord));
+    folder.edit_record<TZveiData>().id = 3;
+    EXPECT_EQ(folder.record<TZveiData>().id, 3);
+
+    TTreeDataClass node;
+    node.Frecord = TPocsagData{.id = 7, .ric = QStringLiteral("1234567")};
+    const TPocsagData held = node.record<TPocsagData>();
+    // A read through a non-const node is a read: it never picks the writing form.
+    TTreeDataClass& writable = node;
+    EXPECT_EQ(writable.record<TPocsagData>().id, 7);
+    EXPECT_EQ(node.record_if<TZveiData>(), nullptr);
+    EXPECT_EQ(node.record_if<TPocsagData>()->ric, "1234567");
+    EXPECT_DEBUG_DEATH(
+        {
+            const TZveiData& read = writable.record<TZveiData>();
+            EXPECT_EQ(read, TZveiData{});
+        },
+        "another family");
+    EXPECT_DEBUG_DEATH(
+        {
+            TZveiData& written = writable.edit_record<TZveiData>();
+            EXPECT_EQ(written, TZveiData{});
+            written.id = 99;
+            written.zvei = QStringLiteral("12345");
+            EXPECT_EQ(writable.edit_record<TZveiData>(), TZveiData{});
+        },
+        "another family");
+    ASSERT_TRUE(std::holds_alternative<TPocsagData>(node.Frecord));
+    EXPECT_EQ(node.record<TPocsagData>(), held);
+    EXPECT_EQ(record_source_id<TZveiData>(folder), 3);
 }
 
 TEST(OverviewTree, NodesKeepTheirInsertionOrderAndEachRemovedNodeFreesItsObject) {

@@ -69,7 +69,7 @@ TEST(ActionListEndToEnd, AnMqttItemWrittenThroughTheDialogIsPublishedByTheServic
     ASSERT_GT(ric, 0);
     TTreeDataClass input;
     input.Fsource = TInternDataSource::dsPOCSAG;
-    input.record<TPocsagData>().id = ric;
+    input.edit_record<TPocsagData>().id = ric;
     ctx.tree().select(&input);
     TActionListLinkEditor links(ctx);
     answer_next_modal<Tfrm_actionlist_zuordnung>([](Tfrm_actionlist_zuordnung& d) { d.btn_ok->click(); });

@@ -122,7 +122,7 @@ TEST_F(ActionListLinkEditorTest, ANewLinkStoresSourceWordInputListAndFlagAndAdds
 TEST_F(ActionListLinkEditorTest, AFailedInsertAddsNoNodeAndSaysSo) {
     TTreeDataClass input;
     input.Fsource = K::dsPOCSAG;
-    input.record<TPocsagData>().id = 7;
+    input.edit_record<TPocsagData>().id = 7;
     ctx.tree().select(&input);
     schema_test::exec(ctx.database(), "ALTER TABLE api_actionlist RENAME TO api_actionlist_weg");
     answer("Tor", true);
@@ -144,7 +144,7 @@ TEST_F(ActionListLinkEditorTest, AFailedInsertAddsNoNodeAndSaysSo) {
 TEST_F(ActionListLinkEditorTest, EditingALinkChangesListAndFlagOfRowAndNode) {
     TTreeDataClass input;
     input.Fsource = K::dsMQTT;
-    input.record<TmqttData>().id = 5;
+    input.edit_record<TmqttData>().id = 5;
     ctx.tree().select(&input);
     answer("Tor", true);
     commands.commands(K::dsMQTT)->new_actionlist_link();
@@ -183,7 +183,7 @@ TEST_F(ActionListLinkEditorTest, WithoutActionListsTheLinkDialogKeepsUebernehmen
     schema_test::exec(ctx.database(), "DELETE FROM actionlist");
     TTreeDataClass input;
     input.Fsource = K::dsZVEI;
-    input.record<TZveiData>().id = 3;
+    input.edit_record<TZveiData>().id = 3;
     ctx.tree().select(&input);
     answer_next_modal<Tfrm_actionlist_zuordnung>([](Tfrm_actionlist_zuordnung& d) {
         EXPECT_EQ(d.cmb_bezeichnung->count(), 0);

@@ -283,7 +283,7 @@ TEST_F(IowTest, OutputLinkUnderAZveiRowIsStoredShownEditedAndDeletedAtOnce) {
     ASSERT_GT(zveiid, 0);
     TTreeDataClass zvei;
     zvei.Fsource = TInternDataSource::dsZVEI;
-    zvei.record<TZveiData>().id = zveiid;
+    zvei.edit_record<TZveiData>().id = zveiid;
     zvei.Fnachricht = QStringLiteral("zvei");
     context_.tree().select(&zvei);
     answer_iow([](Tfrm_iow& d) {
@@ -348,7 +348,7 @@ TEST_F(IowTest, OutputLinkUnderAZveiRowIsStoredShownEditedAndDeletedAtOnce) {
 TEST_F(IowTest, OutputLinkWithoutSerialNumberAFailedEditAndAnSdsRow) {
     TTreeDataClass pocsag;
     pocsag.Fsource = TInternDataSource::dsPOCSAG;
-    pocsag.record<TPocsagData>().id = 7;
+    pocsag.edit_record<TPocsagData>().id = 7;
     context_.tree().select(&pocsag);
     answer_iow([](Tfrm_iow&) { return true; });
     commands_.commands(TInternDataSource::dsPOCSAG)->new_iow_link();
@@ -375,7 +375,7 @@ TEST_F(IowTest, OutputLinkWithoutSerialNumberAFailedEditAndAnSdsRow) {
     // SDS rows are offered the command, but nothing is stored for them; cancel stores nothing either.
     TTreeDataClass sds;
     sds.Fsource = TInternDataSource::dsSDS;
-    sds.record<TSDSData>().id = 3;
+    sds.edit_record<TSDSData>().id = 3;
     context_.tree().select(&sds);
     answer_iow([](Tfrm_iow&) { return true; });
     commands_.commands(TInternDataSource::dsSDS)->new_iow_link();

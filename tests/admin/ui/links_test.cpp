@@ -73,7 +73,7 @@ protected:
         if (source_kind(kind).set_source_id)
             source_kind(kind).set_source_id(node, kParentId);
         if (kind == K::dsFMS)
-            node.record<TFmsData>().kennung = QStringLiteral("4711");
+            node.edit_record<TFmsData>().kennung = QStringLiteral("4711");
         return node;
     }
 

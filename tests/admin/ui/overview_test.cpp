@@ -359,7 +359,7 @@ TEST_F(OverviewTest, SortOrderByKindCaseInsensitiveAndStable) {
     auto added = std::make_unique<TTreeDataClass>();
     added->Fsource = K::dsZVEI;
     added->Fisfolder = true;
-    added->record<TZveiData>().zvei = QStringLiteral("00001");
+    added->edit_record<TZveiData>().zvei = QStringLiteral("00001");
     added->Fbezeichnung = QStringLiteral("Neu");
     page.add_child(nullptr, std::move(added));
     EXPECT_EQ(folder_lines(dump(page), "ZVEI"),

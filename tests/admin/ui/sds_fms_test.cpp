@@ -418,11 +418,11 @@ TEST(SdsFmsDelete, QuestionByLinkCountAndAnswer) {
         int id = 0;
         if (sds) {
             id = insert_db_sds(dm, sds_record(0, QStringLiteral("4711")));
-            node.record<TSDSData>().id = id;
-            node.record<TSDSData>().called_identity = QStringLiteral("4711");
+            node.edit_record<TSDSData>().id = id;
+            node.edit_record<TSDSData>().called_identity = QStringLiteral("4711");
         } else {
             id = insert_db_fms(dm, {.kennung = "12345678", .status = "*", .aktiv = true});
-            node.record<TFmsData>() = {.id = id, .kennung = QStringLiteral("12345678")};
+            node.edit_record<TFmsData>() = {.id = id, .kennung = QStringLiteral("12345678")};
         }
         ASSERT_GT(id, 0);
         for (int link = 0; link < c.links; ++link) {

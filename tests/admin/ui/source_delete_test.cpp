@@ -21,7 +21,7 @@ protected:
         node.Fisfolder = true;
         node.Fsource = TInternDataSource::dsPOCSAG;
         node.Fnachricht = QStringLiteral("source");
-        TPocsagData& row = node.record<TPocsagData>();
+        TPocsagData& row = node.edit_record<TPocsagData>();
         row.ric = QStringLiteral("1234567");
         row.sub = QStringLiteral("*");
         row.id = insert_db_pocsag(context.dm(), row);

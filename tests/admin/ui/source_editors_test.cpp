@@ -201,7 +201,7 @@ TEST_F(SourceEditorsTest, DeleteQuestionsByLinkCountAndYesRemovesLinksRowAndNode
              for (int i = 0; i < links; ++i)
                  insert_db_melder_api(t.ctx.dm(), link_to(QStringLiteral("G%1").arg(i)), id);
              t.select_node(TInternDataSource::dsMELDER, [id](TTreeDataClass& n) {
-                 n.record<TMelderData>().id = id;
+                 n.edit_record<TMelderData>().id = id;
                  n.Fbezeichnung = "Halle";
              });
          },
@@ -215,7 +215,7 @@ TEST_F(SourceEditorsTest, DeleteQuestionsByLinkCountAndYesRemovesLinksRowAndNode
              for (int i = 0; i < links; ++i)
                  insert_db_battery_api(t.ctx.dm(), link_to(QStringLiteral("G%1").arg(i)), id);
              t.select_node(TInternDataSource::dsBATTERY, [id](TTreeDataClass& n) {
-                 n.record<TBatteryData>().id = id;
+                 n.edit_record<TBatteryData>().id = id;
                  n.Fbezeichnung = "Akku";
              });
          },

@@ -49,7 +49,7 @@ protected:
     TTreeDataClass* add_brand_node() {
         auto node = std::make_unique<TTreeDataClass>();
         node->Fsource = TInternDataSource::dsTE;
-        node->record<TTexterkennungData>().id = 6;
+        node->edit_record<TTexterkennungData>().id = 6;
         node->Fbezeichnung = "Brand";
         node->Fnachricht = "te";
         return context.tree().add_child(nullptr, std::move(node));

@@ -160,10 +160,10 @@ TEST_F(VehicleLinkTest, OtherRowsAndTheirLinksKeepTheEarlierCommands) {
     TTreeDataClass group_row = sds_row(0);
     TTreeDataClass fms_link;
     fms_link.Fsource = TInternDataSource::dsFMS;
-    fms_link.record<TFmsData>().id = fms_id(text_row); // a link node carries its row's ID, not its type
+    fms_link.edit_record<TFmsData>().id = fms_id(text_row); // a link node carries its row's ID, not its type
     TTreeDataClass sds_link;
     sds_link.Fsource = TInternDataSource::dsSDS;
-    sds_link.record<TSDSData>().id = sds_id(group_row);
+    sds_link.edit_record<TSDSData>().id = sds_id(group_row);
 
     context.tree().select(&text_row);
     fms().new_link();
@@ -196,7 +196,7 @@ TEST_F(VehicleLinkTest, EditPositionsByIssiPastTheEmptyCodeAndResetsTheDelay) {
     link.Fsource = TInternDataSource::dsFMS;
     link.Fnachricht = QStringLiteral("alt");
     link.Fapiid = id;
-    link.record<TFmsData>().id = fms_id(row);
+    link.edit_record<TFmsData>().id = fms_id(row);
     context.tree().select(&link);
 
     int shown = -2;
@@ -320,7 +320,7 @@ TEST_F(VehicleLinkTest, AFailingReadEndsTheEditWithItsMessage) {
     TTreeDataClass link;
     link.Fsource = TInternDataSource::dsFMS;
     link.Fapiid = 1;
-    link.record<TFmsData>().id = fms_id(row);
+    link.edit_record<TFmsData>().id = fms_id(row);
     context.tree().select(&link);
     exec_sql(context, QStringLiteral("DROP TABLE api_fms"));
     fms().edit_link();
@@ -328,4 +328,40 @@ TEST_F(VehicleLinkTest, AFailingReadEndsTheEditWithItsMessage) {
     EXPECT_EQ(boxes.kinds, QList<TBoxKind>{TBoxKind::Error});
     EXPECT_TRUE(boxes.boxes[0].contains(QStringLiteral("api_fms"))) << boxes.boxes[0].toStdString();
     EXPECT_TRUE(context.tree().calls().isEmpty());
+}
+
+// A key longer than a node's short field: the row keeps it whole, the node holds it cut to 255
+// characters after a new link and after an edit, as the tree's loader and the group links cut it.
+TEST_F(VehicleLinkTest, ALongKeyIsCutInTheNodeAfterNewAndEdit) {
+    const QString long_key = QStringLiteral("ZZZZ") + QString(296, QLatin1Char('x'));
+    ASSERT_TRUE(insert_db_api_keys(context.dm(), long_key, QStringLiteral("xxxxxx")));
+    ASSERT_GT(insert_db_remote_fms(context.dm(), long_key, "22222222", "OPTA-9", "Fzg 9", "1009"), 0);
+    const auto pick_long_key = [] {
+        return answer_modal<Tfrm_fms_zuordnung>([](Tfrm_fms_zuordnung& dialog) {
+            dialog.dbgrid_apikeys->setCurrentIndex(dialog.dbgrid_apikeys->model()->index(2, 0));
+            dialog.dbgrid_fms_remote->setCurrentIndex(dialog.dbgrid_fms_remote->model()->index(0, 0));
+            dialog.btn_ok->click();
+        });
+    };
+    TTreeDataClass row = fms_row(0);
+    context.tree().select(&row);
+    {
+        auto answer = pick_long_key();
+        fms().new_link();
+    }
+    ASSERT_EQ(links("api_fms").size(), 1);
+    EXPECT_EQ(links("api_fms")[0].value("APIKEY").toString(), long_key);
+    ASSERT_EQ(context.tree().added().size(), 1u);
+    TTreeDataClass* link = context.tree().added()[0];
+    EXPECT_EQ(link->Fapikey, long_key.left(255));
+
+    link->Fapikey.clear();
+    context.tree().select(link);
+    {
+        auto answer = pick_long_key();
+        fms().edit_link();
+    }
+    EXPECT_EQ(links("api_fms")[0].value("KENNUNG").toString(), QStringLiteral("22222222"));
+    EXPECT_EQ(link->Fapikey, long_key.left(255));
+    EXPECT_TRUE(kept.isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "admin/db/dm1.h"
+#include "admin/db/tree_data.h"
 #include "admin/ui/base/kind_commands.h"
 #include "admin/ui/base/message_box.h"
 #include "admin/ui/editors/websocket/frm_websocket.h"

@@ -43,7 +43,7 @@ void TMqttEditor::mqtt_edit() {
         show_edit_error(context_.dialog_parent());
         return;
     }
-    TmqttData& held = node->record<TmqttData>();
+    TmqttData& held = node->edit_record<TmqttData>();
     held.regex = stored->regex;
     held.parameter = stored->parameter;
     Tfrm_mqtt dialog(context_.dialog_parent());
