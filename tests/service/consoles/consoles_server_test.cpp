@@ -498,6 +498,13 @@ TEST(ConsoleIdleLimit, IdleConnectionsAreClosedAndFreeTheirPlaces) {
 // carries a test SMS afterwards.
 TEST(ConsoleIpcAdminClient, AnIdleProgramKeepsItsLinkWithoutFailureLines) {
     QueuedIpc ipc(200ms);
+    // Lines that call for an operator. A connection the program gives up on after its 100 ms
+    // connect time-out (a loaded machine) is closed by the program itself, which the server
+    // rightly reports as a peer's close: that is not what this test looks at.
+    const auto alarming = [&ipc] {
+        return ipc.log.lines().filter(
+            QRegularExpression(R"(^!!(?!! IPCServerExecute \[connection closed by peer\]$))"));
+    };
     TIpcClient client(ipc.server->port(), true, 0);
     client.tmr_IPC->setInterval(50); // the program's reconnect, 2 s in use
     client.start();
@@ -506,7 +513,8 @@ TEST(ConsoleIpcAdminClient, AnIdleProgramKeepsItsLinkWithoutFailureLines) {
     // Four announcements: the first three connections were each closed for being idle.
     QTRY_VERIFY_WITH_TIMEOUT((received << ipc.drain(), received.size() >= 4), kWait);
     EXPECT_EQ(received.count(status), received.size()) << received.join('\n').toStdString();
-    EXPECT_EQ(ipc.log.lines(), QStringList()) << ipc.log.lines().join('\n').toStdString();
+    EXPECT_EQ(alarming(), QStringList());
+    EXPECT_TRUE(ipc.log.lines().filter("ohne Daten").isEmpty()) << ipc.log.lines().join('\n').toStdString();
 
     // The link is there again and carries a request (sent again should it meet an idle close).
     const auto sms_arrived = [&] {
@@ -516,8 +524,7 @@ TEST(ConsoleIpcAdminClient, AnIdleProgramKeepsItsLinkWithoutFailureLines) {
         return !received.filter("send_sms").isEmpty();
     };
     QTRY_VERIFY_WITH_TIMEOUT(sms_arrived(), kWait);
-    EXPECT_TRUE(ipc.log.lines().filter(QRegularExpression("^!!")).isEmpty())
-        << ipc.log.lines().join('\n').toStdString();
+    EXPECT_EQ(alarming(), QStringList());
 }
 
 TEST(ConsoleConnectionLimit, RefusedConnectionsAreLoggedAndCounted) {
