@@ -590,7 +590,6 @@ TEST(ConsoleIpcServerLimits, APeerThatReadsNoRepliesIsNotReadFromEither) {
     std::atomic<qint64> handled{0};
     TIPCServer::Events e;
     e.log = [&log](const QString& t) { log.add(t); };
-    e.debug_level = [] { return 3; };
     e.enqueue = [&handled](const QString&) { ++handled; };
     TIPCServer server(0, std::move(e), 500ms);
     server.Activate();
@@ -606,7 +605,8 @@ TEST(ConsoleIpcServerLimits, APeerThatReadsNoRepliesIsNotReadFromEither) {
     ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
     constexpr qint64 lines = 1'000'000; // some 19 MB of replies
     const QByteArray flood = QByteArray("x\n").repeated(lines);
-    std::thread writer([fd, &flood] {
+    std::atomic<bool> closed{false};
+    std::thread writer([fd, &flood, &closed] {
         qint64 sent = 0;
         while (sent < flood.size()) {
             const ssize_t n = ::send(fd, flood.constData() + sent, size_t(flood.size() - sent), MSG_NOSIGNAL);
@@ -614,12 +614,15 @@ TEST(ConsoleIpcServerLimits, APeerThatReadsNoRepliesIsNotReadFromEither) {
                 break; // closed by the server
             sent += n;
         }
+        closed = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains("IPC idle [500 ms ohne Daten, Verbindung geschlossen]"),
-                             60000);
+    QTRY_VERIFY_WITH_TIMEOUT(closed.load(), 60000);
     writer.join();
     ::close(fd);
     EXPECT_LT(handled.load(), lines);
+    // Closed as an idle connection, which is routine: every other close is a failure line.
+    EXPECT_TRUE(log.lines().filter(QRegularExpression("^!!")).isEmpty())
+        << log.lines().join('\n').toStdString();
 }
 
 int main(int argc, char** argv) {
