@@ -10,6 +10,7 @@
 // The steps (`feed`, `level_notification`, `supervise`) are public so that tests can drive them
 // with synthetic samples and their own clock, without a sound card.
 
+#include "common/audio/frame_loss.h"
 #include "common/audio/recording_rules.h"
 #include "common/audio/wav_writer.h"
 #include "common/constants/service_status.h"
@@ -18,6 +19,7 @@
 #include <QObject>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,6 +55,12 @@ public:
     // The on-demand recorder has ended its file; called in the recorder's thread.
     std::function<void()> Finished;
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+    // Milliseconds of a clock that never steps (the lost-frames count): steady_clock when not set.
+    std::function<qint64()> MonotonicMs = [] {
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    };
     // Whole gigabytes free for the folder; raises on failure. QStorageInfo when not set.
     std::function<qint64(const QString& folder)> FreeSpace;
 
@@ -68,10 +76,11 @@ public:
     void level_notification(int level);
     void supervise();
     void check_freespace();
-    // The capture's frames against the time it has run: frames that never arrived, while others
-    // still do, were lost (an overrun of the capture), logged "!! FAudioIn_Gain_Overrun". Called by
-    // `supervise`. A capture that is late keeps its frames and catches up; one that stalls
-    // delivers nothing: neither is an overrun.
+    // The capture's frames against the monotonic clock over a sliding window (TFrameLoss): frames
+    // that never arrived, while others still do, were lost (an overrun of the capture), logged
+    // "!! FAudioIn_Gain_Overrun". Called by `supervise`. A capture that is late keeps its frames
+    // and catches up; one that stalls delivers nothing; a card's clock that drifts a little and a
+    // step of the wall clock lose nothing: none of them is an overrun.
     void check_lost_frames();
     // The on-demand file starts (the capture format must be known).
     void start_ondemand(int rate, int channels);
@@ -106,10 +115,5 @@ private:
     int window_peak_ = 0;
     qint64 window_frames_ = 0;
     std::vector<qint16> pending_; // bytes of a frame cut by the capture
-    // Lost-frames count: frames fed since `count_since_`, at the last check, and the shortfall
-    // that check found above the limit (-1: none).
-    QDateTime count_since_;
-    qint64 frames_counted_ = 0;
-    qint64 frames_at_check_ = 0;
-    qint64 shortfall_ = -1;
+    TFrameLoss frame_loss_;
 };

@@ -1,5 +1,7 @@
 #include "service/core/alarms/alarm_list.h"
 
+#include "service/core/alarms/pocsag_sub.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
@@ -45,8 +47,10 @@ QString TAlarmList::identity_key(TDoubleKind kind, const TAlarmData& d) {
     switch (kind) {
     case TDoubleKind::ZVEI:
         return key_of(kind, {&d.ZVEI, &d.ZVEI_SIRENE});
-    case TDoubleKind::POCSAG:
-        return key_of(kind, {&d.POCSAG_RIC, &d.POCSAG_SUB});
+    case TDoubleKind::POCSAG: {
+        const QString sub = pocsag_sub_key(d.POCSAG_SUB);
+        return key_of(kind, {&d.POCSAG_RIC, &sub});
+    }
     case TDoubleKind::FMS_KENNUNG:
         return key_of(kind, {&d.FMS_KENNUNG, &d.FMS_STATUS, &d.FMS_RICHTUNG, &d.FMS_TEXT});
     case TDoubleKind::FMS_ISSI:
@@ -72,7 +76,7 @@ bool TAlarmList::same_fields(const TDoubleTest& test, const TAlarmData& s, const
     case TDoubleKind::ZVEI:
         return s.ZVEI == p.ZVEI && s.ZVEI_SIRENE == p.ZVEI_SIRENE;
     case TDoubleKind::POCSAG:
-        return s.POCSAG_RIC == p.POCSAG_RIC && s.POCSAG_SUB == p.POCSAG_SUB &&
+        return s.POCSAG_RIC == p.POCSAG_RIC && pocsag_sub_key(s.POCSAG_SUB) == pocsag_sub_key(p.POCSAG_SUB) &&
                (test.ignore_text || s.POCSAG_TEXT == p.POCSAG_TEXT);
     case TDoubleKind::FMS_KENNUNG:
         return s.FMS_KENNUNG == p.FMS_KENNUNG && s.FMS_STATUS == p.FMS_STATUS &&

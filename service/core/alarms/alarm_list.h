@@ -21,7 +21,7 @@
 // Which fields a double test compares (and under which data source).
 enum class TDoubleKind {
     ZVEI,        // dsZVEI: ZVEI, ZVEI_SIRENE
-    POCSAG,      // dsPOCSAG: POCSAG_RIC, POCSAG_SUB, POCSAG_TEXT (text optional)
+    POCSAG,      // dsPOCSAG: POCSAG_RIC, POCSAG_SUB (pocsag_sub_key), POCSAG_TEXT (optional)
     FMS_KENNUNG, // dsFMS: FMS_KENNUNG, FMS_STATUS, FMS_RICHTUNG, FMS_TEXT
     FMS_ISSI,    // dsFMS: FMS_ISSI, FMS_STATUS
     SDS,         // dsSDS: service, both identities and types, text (not the protocol)

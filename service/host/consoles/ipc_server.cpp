@@ -38,6 +38,13 @@ public:
         log(QStringLiteral("!!! IPCServerExecute [%1]").arg(log_safe(message)));
     }
 
+    // The administration program keeps its connection open without sending (it announces itself
+    // once per connection) and reconnects when it is closed: an idle close is routine, no failure.
+    void idle_closed(const QString& message) override {
+        if (level() > 2)
+            log(QStringLiteral("IPC idle [%1]").arg(message));
+    }
+
 private:
     int level() const { return events_.debug_level ? events_.debug_level() : 0; }
     void log(const QString& text) const {

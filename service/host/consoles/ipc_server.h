@@ -6,7 +6,8 @@
 //
 // It listens on 127.0.0.1 only (its one client runs on the same computer), serves at most 16
 // connections, each in a thread of its own, closes a connection whose line exceeds 64 KiB or
-// that has sent nothing for the idle limit (60 s), and queues at most 1,000 lines: a line that
+// that has sent nothing for the idle limit (60 s; a routine close, logged only above level 2,
+// after which the administration program reconnects), and queues at most 1,000 lines: a line that
 // finds the queue full is answered {"accepted":false} and not queued. The lines refused in one
 // burst are logged as one count. Once the service's stop has begun, every line is answered
 // {"accepted":false} and dropped. Text is UTF-8 both ways.

@@ -108,8 +108,11 @@ private:
     void close_idle() {
         if (closing_ || !socket_)
             return;
-        report_failure(
-            QStringLiteral("%1 ohne Daten, Verbindung geschlossen").arg(duration_text(idle_limit_)));
+        try {
+            session_->idle_closed(
+                QStringLiteral("%1 ohne Daten, Verbindung geschlossen").arg(duration_text(idle_limit_)));
+        } catch (...) {
+        }
         closing_ = true;
         finish();         // the place is free before the peer sees the close
         socket_->abort(); // replies the peer does not read are not waited for

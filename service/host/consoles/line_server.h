@@ -5,10 +5,10 @@
 // received line into a reply.
 //
 // Limits: at most max_connections at a time (a further connection is closed at once, before
-// anything is sent, and reported through `refused`); a line longer than max_line bytes, and a
-// connection that has sent nothing for idle_limit, are reported to the session as a failure and
-// the connection is closed. A peer that does not read its replies is not read from either once
-// max_unsent reply bytes wait, so neither side's buffers grow without bound.
+// anything is sent, and reported through `refused`); a line longer than max_line bytes is reported
+// to the session as a failure, a connection that has sent nothing for idle_limit through
+// `idle_closed`, and the connection is closed. A peer that does not read its replies is not read from either
+// once max_unsent reply bytes wait, so neither side's buffers grow without bound.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -37,6 +37,9 @@ public:
     virtual void failure(const QString& message) = 0;
     // An error of the connection's socket other than the peer closing it.
     virtual void socket_error(const QString& message) { failure(message); }
+    // The server closes the connection: the peer sent nothing for the idle limit. A failure unless
+    // the session says otherwise.
+    virtual void idle_closed(const QString& message) { failure(message); }
 };
 
 struct TLineServerOptions {

@@ -14,6 +14,7 @@
 // as no coordinates: the row's output and action-list items are queued all the same.
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/alarms/checkevent_list.h"
+#include "service/core/alarms/pocsag_sub.h"
 #include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
@@ -29,19 +30,6 @@ const QString kPocsagRows = QStringLiteral("SELECT * FROM pocsag\n"
                                            "WHERE [RIC]=:RIC\n"
                                            "AND [SUB] IN (:SUB, :OTHERSUB, '*')\n"
                                            "AND AKTIV<>0");
-
-// The other spelling of a received sub-address: "a" to "d" (either case) for "0" to "3" and back;
-// any other sub-address has none and is looked up as it came.
-QString other_sub_spelling(const QString& sub) {
-    if (sub.size() != 1)
-        return sub;
-    const char16_t c = sub.at(0).toLower().unicode();
-    if (c >= u'0' && c <= u'3')
-        return QString(QChar(u'a' + (c - u'0')));
-    if (c >= u'a' && c <= u'd')
-        return QString(QChar(u'0' + (c - u'a')));
-    return sub;
-}
 
 QString error_text(std::exception_ptr e) {
     try {
@@ -83,9 +71,10 @@ bool TPocsagIntake::alarm_pocsag_search(const QString& ric, const QString& sub, 
 
     QList<QVariantMap> rows;
     try {
-        rows = ctx_.database().query(kPocsagRows, {{QStringLiteral("RIC"), ric},
-                                                   {QStringLiteral("SUB"), sub},
-                                                   {QStringLiteral("OTHERSUB"), other_sub_spelling(sub)}});
+        rows = ctx_.database().query(kPocsagRows,
+                                     {{QStringLiteral("RIC"), ric},
+                                      {QStringLiteral("SUB"), sub},
+                                      {QStringLiteral("OTHERSUB"), pocsag_sub_other_spelling(sub)}});
     } catch (...) {
         log_failure(std::current_exception());
         return false; // nothing done yet: the dispatcher tries the item again

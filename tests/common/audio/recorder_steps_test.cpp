@@ -22,6 +22,7 @@ protected:
         rec.Fgain_min = 40;
         rec.FPreFileName = QStringLiteral("Soundkarte1");
         rec.Clock = [this] { return now; };
+        rec.MonotonicMs = [this] { return monotonic_ms; };
         rec.FreeSpace = [this](const QString&) { return free_gb; };
         rec.Logging = [this](const QString& line) { log << line; };
         rec.StatusChange = [this](TServiceStatus s) { states.push_back(s); };
@@ -39,15 +40,21 @@ protected:
             rec.feed(piece.data(), qint64(piece.size()), kRate, kChannels);
             if (writing)
                 frames_recorded += kRate / 10;
-            now = now.addMSecs(100);
+            pass(100);
             if (++pieces % 5 == 0)
                 rec.supervise();
         }
+    }
+    // Time passes: the wall clock and the monotonic clock move together.
+    void pass(qint64 ms) {
+        now = now.addMSecs(ms);
+        monotonic_ms += ms;
     }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files); }
 
     QTemporaryDir dir;
     QDateTime now = QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9));
+    qint64 monotonic_ms = 1'000'000;
     qint64 free_gb = 100;
     TRecordingThread rec;
     QStringList log;
@@ -206,7 +213,7 @@ TEST_F(RecorderSteps, LostFramesAreAnOverrunLateOrStalledFramesAreNot) {
     EXPECT_EQ(overruns(), 0);
 
     // Late: 3 s without a delivery, then the whole backlog at once.
-    now = now.addSecs(3);
+    pass(3000);
     rec.supervise();
     std::vector<qint16> silence(std::size_t(kRate / 10 * kChannels));
     for (int i = 0; i < 30; ++i)
@@ -217,7 +224,7 @@ TEST_F(RecorderSteps, LostFramesAreAnOverrunLateOrStalledFramesAreNot) {
 
     // Stalled: nothing arrives for 10 s; nothing to report while nothing comes.
     for (int i = 0; i < 20; ++i) {
-        now = now.addMSecs(500);
+        pass(500);
         rec.supervise();
     }
     EXPECT_EQ(overruns(), 0) << log.join('\n').toStdString();
@@ -227,9 +234,25 @@ TEST_F(RecorderSteps, LostFramesAreAnOverrunLateOrStalledFramesAreNot) {
     play(5000, 0);
     EXPECT_EQ(overruns(), 1) << log.join('\n').toStdString();
     // Counted afresh: the next loss is reported again.
-    now = now.addSecs(5);
+    pass(5000);
     play(3000, 0);
     EXPECT_EQ(overruns(), 2) << log.join('\n').toStdString();
+}
+
+// The wall clock steps (an NTP correction, either way) while the capture runs in time: no frame
+// was lost, so no overrun; a real gap in the frames afterwards still is one.
+TEST_F(RecorderSteps, AStepOfTheWallClockIsNoOverrun) {
+    const auto overruns = [this] { return log.count(QStringLiteral("!! FAudioIn_Gain_Overrun")); };
+    play(10000, 0);
+    for (const qint64 step : {5000, -5000, 3 * 3600 * 1000, -2500}) {
+        SCOPED_TRACE(step);
+        now = now.addMSecs(step);
+        play(15000, 0);
+        EXPECT_EQ(overruns(), 0) << log.join('\n').toStdString();
+    }
+    monotonic_ms += 2000; // 2 s of frames never come
+    play(3000, 0);
+    EXPECT_EQ(overruns(), 1) << log.join('\n').toStdString();
 }
 
 } // namespace

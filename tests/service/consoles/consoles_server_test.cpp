@@ -1,4 +1,5 @@
 // The IPC server and the telnet console over real loopback sockets.
+#include "admin/ui/service/ipc_client.h"
 #include "service/core/queues/locked_queue.h"
 #include "service/core/queues/queue_objects.h"
 #include "service/host/consoles/ipc_server.h"
@@ -12,6 +13,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -347,6 +349,15 @@ public:
     QString failure(const QString& message) const {
         return (kind_ == Ipc ? "!!! IPCServerExecute [" : "!!! TelnetServerExecute [") + message + "]";
     }
+    // The line of an idle close: the IPC server's is routine (written above level 2, set here),
+    // the telnet console's a failure.
+    QString idle_line(const QString& message) const {
+        return kind_ == Ipc ? "IPC idle [" + message + "]" : failure(message);
+    }
+    void set_level(int level) {
+        if (ipc_)
+            ipc_->level = level;
+    }
     QRegularExpression refused_line() const {
         return QRegularExpression(
             QStringLiteral(R"(^!! %1: Verbindungen abgewiesen: (\d+) \(höchstens %2 zugleich\)$)")
@@ -460,13 +471,19 @@ TEST(ConsoleIdleLimit, IdleConnectionsAreClosedAndFreeTheirPlaces) {
     for (const ConsoleRig::Kind kind : {ConsoleRig::Ipc, ConsoleRig::Telnet}) {
         ConsoleRig rig(kind, 300ms);
         SCOPED_TRACE(rig.name());
+        rig.set_level(3);
         const auto idle = rig.fill(false);
         ASSERT_EQ(int(idle.size()), rig.max_connections());
         for (auto& c : idle)
             EXPECT_TRUE(closed_by_server(*c));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.logs().count(rig.failure("300 ms ohne Daten, Verbindung geschlossen")),
-                                  rig.max_connections(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            rig.logs().count(rig.idle_line("300 ms ohne Daten, Verbindung geschlossen")),
+            rig.max_connections(), kWait);
         EXPECT_TRUE(rig.logs().filter("closed by peer").isEmpty());
+        if (kind == ConsoleRig::Ipc) {
+            EXPECT_TRUE(rig.logs().filter(QRegularExpression("^!!")).isEmpty())
+                << rig.logs().join('\n').toStdString();
+        }
 
         auto next = connect_to(rig.port());
         ASSERT_TRUE(next);
@@ -475,6 +492,41 @@ TEST(ConsoleIdleLimit, IdleConnectionsAreClosedAndFreeTheirPlaces) {
 }
 
 // A refused connection leaves a log line; refusals close together share one.
+// The administration program's link left alone for many of the service's idle limits (minutes
+// of an open program, here limits of 200 ms): each idle close is routine and writes no line at
+// the everyday level, the program reconnects and announces itself again, and its link still
+// carries a test SMS afterwards.
+TEST(ConsoleIpcAdminClient, AnIdleProgramKeepsItsLinkWithoutFailureLines) {
+    QueuedIpc ipc(200ms);
+    // Lines that call for an operator. A connection the program gives up on after its 100 ms
+    // connect time-out (a loaded machine) is closed by the program itself, which the server
+    // rightly reports as a peer's close: that is not what this test looks at.
+    const auto alarming = [&ipc] {
+        return ipc.log.lines().filter(
+            QRegularExpression(R"(^!!(?!! IPCServerExecute \[connection closed by peer\]$))"));
+    };
+    TIpcClient client(ipc.server->port(), true, 0);
+    client.tmr_IPC->setInterval(50); // the program's reconnect, 2 s in use
+    client.start();
+    const QString status = QStringLiteral(R"({"actions":[{"action":"get_status"}]})");
+    QStringList received;
+    // Four announcements: the first three connections were each closed for being idle.
+    QTRY_VERIFY_WITH_TIMEOUT((received << ipc.drain(), received.size() >= 4), kWait);
+    EXPECT_EQ(received.count(status), received.size()) << received.join('\n').toStdString();
+    EXPECT_EQ(alarming(), QStringList());
+    EXPECT_TRUE(ipc.log.lines().filter("ohne Daten").isEmpty()) << ipc.log.lines().join('\n').toStdString();
+
+    // The link is there again and carries a request (sent again should it meet an idle close).
+    const auto sms_arrived = [&] {
+        if (client.isConnected())
+            client.send_sms("0123", "Test");
+        received << ipc.drain();
+        return !received.filter("send_sms").isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sms_arrived(), kWait);
+    EXPECT_EQ(alarming(), QStringList());
+}
+
 TEST(ConsoleConnectionLimit, RefusedConnectionsAreLoggedAndCounted) {
     for (const ConsoleRig::Kind kind : {ConsoleRig::Ipc, ConsoleRig::Telnet}) {
         ConsoleRig rig(kind, 10min);
@@ -553,7 +605,8 @@ TEST(ConsoleIpcServerLimits, APeerThatReadsNoRepliesIsNotReadFromEither) {
     ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
     constexpr qint64 lines = 1'000'000; // some 19 MB of replies
     const QByteArray flood = QByteArray("x\n").repeated(lines);
-    std::thread writer([fd, &flood] {
+    std::atomic<bool> closed{false};
+    std::thread writer([fd, &flood, &closed] {
         qint64 sent = 0;
         while (sent < flood.size()) {
             const ssize_t n = ::send(fd, flood.constData() + sent, size_t(flood.size() - sent), MSG_NOSIGNAL);
@@ -561,12 +614,15 @@ TEST(ConsoleIpcServerLimits, APeerThatReadsNoRepliesIsNotReadFromEither) {
                 break; // closed by the server
             sent += n;
         }
+        closed = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(
-        log.lines().contains("!!! IPCServerExecute [500 ms ohne Daten, Verbindung geschlossen]"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(closed.load(), 60000);
     writer.join();
     ::close(fd);
     EXPECT_LT(handled.load(), lines);
+    // Closed as an idle connection, which is routine: every other close is a failure line.
+    EXPECT_TRUE(log.lines().filter(QRegularExpression("^!!")).isEmpty())
+        << log.lines().join('\n').toStdString();
 }
 
 int main(int argc, char** argv) {

@@ -236,6 +236,38 @@ TEST_F(PocsagRoad, SubAddressMatchesInDigitAndLetterSpelling) {
     }
 }
 
+// Two decoders may spell one sub-address differently: the double test takes the spellings the
+// search takes as one, whether the first telegram's alarm is recorded already or both wait in the
+// POCSAG queue; another sub-address still raises its own alarm.
+TEST_F(PocsagRoad, DoubleTestComparesTheSubAddressInOneSpelling) {
+    struct Case {
+        QString first, second;
+        bool twin_queued; // both telegrams wait in the queue before the search takes them
+        bool double_;
+    };
+    const Case cases[] = {
+        {"c", "2", false, true},  {"2", "c", false, true}, {"C", "2", false, true},  {"2", "C", false, true},
+        {"c", "C", false, true},  {"c", "2", true, true},  {"2", "C", true, true},   {"c", "3", false, false},
+        {"c", "d", false, false}, {"2", "b", true, false}, {"*", "c", false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = (c.first + "/" + c.second + (c.twin_queued ? " queued" : "")).toStdString();
+        start("[alarm]\ndoppel_timeout=20\n");
+        row("1234567", "*");
+        intake->alarm_pocsag_add("1234567", c.first, "Brand", ctx->now(), asPOC32);
+        if (!c.twin_queued)
+            drain();
+        ctx->advance(5);
+        intake->alarm_pocsag_add("1234567", c.second, "Brand", ctx->now(), asFMS32);
+        drain();
+        const auto api = take_all(q().POCSAG_API_Queue);
+        ASSERT_EQ(api.size(), c.double_ ? 1u : 2u) << name << "\n" << lines().join('\n').toStdString();
+        EXPECT_EQ(api[0]->Fsub, c.first) << name; // the alarm keeps the sub-address as received
+        EXPECT_EQ(count_starting("RIC Doppelalarm (ignoriert):[1234567|" + c.second + "]"), c.double_ ? 1 : 0)
+            << name;
+    }
+}
+
 TEST_F(PocsagRoad, ExpressAlarmReleasesGroupsWithinTtlOnly) {
     start("[expressalarm]\nttl=2\n");
     const int g1 = row("5000001", "a", 1);
