@@ -285,9 +285,10 @@ TEST(StatusPageProcess, PageAndTriggerListenOnTheAddressTheirSectionsName) {
         for (const char* section : {"httpserver", "httptrigger"}) {
             const QStringList about = lines.filter(QStringLiteral("[%1] ip [").arg(QLatin1String(section)));
             ASSERT_EQ(about.size(), c.line ? 1 : 0) << section << '\n' << lines.join('\n').toStdString();
-            if (c.line)
+            if (c.line) {
                 EXPECT_TRUE(about.first().endsWith(QString::fromUtf8(c.line).arg(QLatin1String(section))))
                     << about.first().toStdString();
+            }
         }
     }
 }
