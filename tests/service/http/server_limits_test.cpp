@@ -28,8 +28,8 @@ TEST(ListenAddress, AnAddressANameEmptyOrLoopbackWithALine) {
         {"keine-adresse.invalid", any, loopback,
          "!! [httptrigger] ip [keine-adresse.invalid] ist weder IP-Adresse noch auflösbarer Name: Server "
          "nur auf 127.0.0.1"},
-        {"192.168.10.", any, loopback,
-         "!! [httptrigger] ip [192.168.10.] ist weder IP-Adresse noch auflösbarer Name: Server nur auf "
+        {"station pc", any, loopback,
+         "!! [httptrigger] ip [station pc] ist weder IP-Adresse noch auflösbarer Name: Server nur auf "
          "127.0.0.1"},
         {"", any, any, nullptr},
         {"  ", loopback, loopback, nullptr},

@@ -286,6 +286,8 @@ TEST(ProxyServer, ReconnectFromAnAddressAtItsShareClosesItsLongestIdleConnection
     EXPECT_EQ(consumer->line(), QStringLiteral("BV-WinS Proxy"));
     ASSERT_TRUE(held.front()->send("x\r\n"));
     EXPECT_TRUE(held.front()->data_line().startsWith(QLatin1String("=> OK => ")));
+    const QString after_answer = held.front()->line();
+    EXPECT_TRUE(!after_answer.isNull() && after_answer.isEmpty()); // the answer's empty line
 
     auto next = rig.client(0, "127.0.0.2");
     EXPECT_EQ(next->line(), QStringLiteral("BV-WinS Proxy"));
