@@ -286,7 +286,7 @@ TEST(HttpLayer, SlowClientsOfOneAddressCannotShutThePage) {
 TEST(HttpLayer, WebSocketClientsHaveLimitsOfTheirOwn) {
     LayerServer layer([](THttpServerOptions& o) {
         o.websocket = true;
-        o.max_websockets_per_address = 16; // every client comes from 127.0.0.1 here
+        o.max_websockets_per_address = 17; // every client comes from 127.0.0.1 here: the cap of 16 counts
         o.ws_ping_interval = std::chrono::milliseconds(200);
         o.ws_idle_limit = std::chrono::milliseconds(1500);
     });
