@@ -24,14 +24,14 @@ qint64 TClientShares::idle_ms(QObject* connection) const {
 QObject* TClientShares::to_replace(const QString& address) const {
     int held = 0;
     QObject* longest = nullptr;
-    qint64 longest_idle = -1;
+    const QElapsedTimer* heard_first = nullptr;
     for (auto it = clients_.cbegin(); it != clients_.cend(); ++it) {
         if (it->address != address)
             continue;
         ++held;
-        const qint64 idle = it->heard.nsecsElapsed();
-        if (idle > longest_idle) {
-            longest_idle = idle;
+        // Compared by when they were last heard, not by elapsed times read one after the other.
+        if (!heard_first || it->heard < *heard_first) {
+            heard_first = &it->heard;
             longest = it.key();
         }
     }
