@@ -1,34 +1,25 @@
 #include "service/host/consoles/service_consoles.h"
 
-#include "common/text/log_safe.h"
 #include "service/host/bvwinservice.h"
 #include "service/host/consoles/ipc_request.h"
 #include "service/host/consoles/ipc_server.h"
 #include "service/host/consoles/service_console_host.h"
 #include "service/host/consoles/telnet_server.h"
-#include "service/host/listen_address.h"
 #include "service/receivers/http/status_page_html.h"
+#include "service/receivers/server_limits/listen_address.h"
 
 TServiceConsoles::TServiceConsoles(TBVWinService& service) : svc_(service) {}
 
 TServiceConsoles::~TServiceConsoles() = default;
 
-// The telnet console's address: [telnet] ip when it is an address, else 127.0.0.1.
-QHostAddress TServiceConsoles::telnet_address(const QString& ip) {
-    bool malformed = false;
-    const QHostAddress address = listen_address(ip, QHostAddress(QHostAddress::LocalHost), malformed);
-    if (malformed)
-        svc_.writelog(
-            QStringLiteral("!! [telnet] ip [%1] ist keine IP-Adresse: TELNET-Server nur auf 127.0.0.1")
-                .arg(log_safe(ip)));
-    return address;
-}
-
 // Start row 19: the telnet console (the row runs when [telnet] aktiv).
 void TServiceConsoles::start_telnet_server() {
     const auto s = svc_.settings();
     svc_.writelog(QStringLiteral("TELNET-Server aktiv, Port:[%1]").arg(s->telnet.port));
-    const QHostAddress address = telnet_address(s->telnet.ip);
+    // An empty [telnet] ip is 127.0.0.1 (listen_address.h).
+    const QHostAddress address =
+        listen_address(QStringLiteral("[telnet] ip"), s->telnet.ip, QHostAddress(QHostAddress::LocalHost),
+                       [this](const QString& line) { svc_.writelog(line); });
     // While the status page runs, the console's connects and disconnects go to its telnet entry.
     FTelnetStatusChange = svc_.Starts.status_page_entry(TPageEntry::telnet, s->telnet.aktiv);
     TelnetServer = std::make_unique<TTelnetServer>(

@@ -4,7 +4,6 @@
 
 #include "common/constants/service_status.h"
 
-#include <QHostAddress>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -36,7 +35,5 @@ public:
     bool ipc_queue_step(TIPC_QueueObject& item);
 
 private:
-    QHostAddress telnet_address(const QString& ip);
-
     TBVWinService& svc_;
 };

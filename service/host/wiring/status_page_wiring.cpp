@@ -1,27 +1,11 @@
 // The start rows of the status page and the HTTP trigger server, and the page's part of the
 // other receivers' start rows. Both servers are receivers: the stop ends them at their places
 // ("beende HTTPTriggerServerThread", then "beende HTTPServerThread").
-#include "common/text/log_safe.h"
 #include "service/host/bvwinservice.h"
-#include "service/host/listen_address.h"
 #include "service/host/wiring/receiver_starts.h"
 #include "service/receivers/http/http_server_thread.h"
 #include "service/receivers/http/http_trigger_server_thread.h"
-
-namespace {
-
-// The address of a server from `[section] ip`: every address when the key is empty, and also,
-// with a "!!" line, when it is no IP address.
-QHostAddress server_address(TBVWinService& svc, const char* section, const QString& ip) {
-    bool malformed = false;
-    const QHostAddress address = listen_address(ip, QHostAddress(QHostAddress::Any), malformed);
-    if (malformed)
-        svc.writelog(QStringLiteral("!! [%1] ip [%2] ist keine IP-Adresse: Server auf jeder Adresse")
-                         .arg(QLatin1String(section), log_safe(ip)));
-    return address;
-}
-
-} // namespace
+#include "service/receivers/server_limits/listen_address.h"
 
 // Start row 4: the status page, before every receiver that reports to it. Every web-log entry
 // is pushed to the open pages.
@@ -31,7 +15,8 @@ void TReceiverStarts::start_status_page() {
     auto page = std::make_shared<TStatusPage>(
         static_cast<quint16>(s->httpserver_port() & 0xFFFF), svc_.WebLog.WebLogList(), svc_.debug_level(),
         [this](const QString& text) { svc_.workData_HTTP_logging(text); },
-        server_address(svc_, "httpserver", s->httpserver.ip));
+        listen_address(QStringLiteral("[httpserver] ip"), s->httpserver.ip, QHostAddress(QHostAddress::Any),
+                       [this](const QString& line) { svc_.writelog(line); }));
     QObject::connect(
         &svc_.WebLog, &TWebLog::weblog_change, &svc_,
         [weak = std::weak_ptr<TStatusPage>(page)] {
@@ -63,7 +48,8 @@ void TReceiverStarts::start_httptrigger_server() {
             // After the stop has begun a late request raises nothing.
             return !svc_.pipeline_open() || svc_.Steps.HttpTriggerIntake.httptriggerserver_dataevent(token);
         },
-        server_address(svc_, "httptrigger", s->httptrigger.ip));
+        listen_address(QStringLiteral("[httptrigger] ip"), s->httptrigger.ip, QHostAddress(QHostAddress::Any),
+                       [this](const QString& line) { svc_.writelog(line); }));
     svc_.run_in_main_thread(
         [this, &server] { svc_.Receivers.add(TStopPlace::HTTPTrigger, std::move(server)).start(); });
 }

@@ -5,50 +5,33 @@
 #include "service/receivers/cult/cult_format.h"
 #include "service/receivers/cult/cult_frames.h"
 #include "service/receivers/server_limits/accept_recovery.h"
+#include "service/receivers/server_limits/client_shares.h"
+#include "service/receivers/server_limits/listen_address.h"
 #include "service/receivers/server_limits/refused_connections.h"
+#include "service/receivers/tcp_keepalive.h"
 
-#include <QHash>
-#include <QHostInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
-
-namespace {
-
-// The address to listen on: an address text as it stands, otherwise a host name resolved (its
-// first IPv4 address, else its first address); an empty text is every address.
-QHostAddress listen_address(const QString& ip, QString& error) {
-    if (ip.trimmed().isEmpty())
-        return QHostAddress(QHostAddress::Any);
-    QHostAddress address;
-    if (address.setAddress(ip.trimmed()))
-        return address;
-    const QHostInfo info = QHostInfo::fromName(ip.trimmed());
-    for (const QHostAddress& a : info.addresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol)
-            return a;
-    if (!info.addresses().isEmpty())
-        return info.addresses().first();
-    error = info.error() != QHostInfo::NoError ? info.errorString() : QStringLiteral("Host not found");
-    return {};
-}
-
-} // namespace
 
 // The server and its connections, in the server's thread.
 class TCULTThread::Listener : public QObject {
 public:
     // The retry timer is a child, so that it moves with the listener into the server's thread.
     explicit Listener(TCULTThread& owner)
-        : owner_(owner), retry_(new QTimer(this)), refused_(refusals(owner, max_connections, false)),
-          refused_per_address_(refusals(owner, max_per_address, true)) {
+        : owner_(owner), retry_(new QTimer(this)), refused_(refusals(owner)), shares_(max_per_address) {
         retry_->setInterval(RetryIntervalMs);
         connect(retry_, &QTimer::timeout, this, &Listener::try_listen);
     }
 
     void begin() {
         owner_.log(QStringLiteral("Listen on IP:[%1:%2]").arg(owner_.ip_).arg(owner_.port_));
+        // A name is resolved once; an empty entry is every address.
+        const QString key = owner_.instance_ <= 1 ? QStringLiteral("[cult] ip")
+                                                  : QStringLiteral("[cult] ip%1").arg(owner_.instance_);
+        address_ = listen_address(key, owner_.ip_, QHostAddress(QHostAddress::Any),
+                                  [this](const QString& line) { owner_.log(line); });
         try_listen();
         retry_->start();
     }
@@ -58,18 +41,29 @@ public:
         if (server_)
             server_->close();
         refused_->flush();
-        refused_per_address_->flush();
         for (QTcpSocket* socket : findChildren<QTcpSocket*>())
             socket->abort();
     }
 
 private:
-    TRefusedConnections* refusals(TCULTThread& owner, int cap, bool per_address) {
+    TRefusedConnections* refusals(TCULTThread& owner) {
         return new TRefusedConnections(
-            [&owner, cap, per_address](int count) {
-                owner.log(refused_connections_line(owner.name(), count, cap, per_address));
+            [&owner](int count) {
+                owner.log(refused_connections_line(owner.name(), count, max_connections));
             },
             this);
+    }
+
+    // An address at its share gives up its longest-idle connection for the new one; otherwise a
+    // connection over the cap is refused. False when the new one is refused.
+    bool make_room(const QString& peer) {
+        if (QObject* old = shares_.to_replace(peer)) {
+            owner_.log(replaced_connection_line(owner_.name(), peer, max_per_address, shares_.idle_ms(old)));
+            // A connected socket says it is disconnected at once; its slot frees the place.
+            static_cast<QTcpSocket*>(old)->abort();
+            return true;
+        }
+        return clients_ < max_connections;
     }
 
     // One attempt with a server of its own: a failed attempt leaves nothing behind.
@@ -81,13 +75,7 @@ private:
         owner_.log(QStringLiteral("createConnection on IP:[%1:%2]").arg(owner_.ip_).arg(owner_.port_));
         delete server_;
         server_ = new QTcpServer(this);
-        QString error;
-        const QHostAddress address = listen_address(owner_.ip_, error);
-        if (address.isNull()) {
-            owner_.log(QStringLiteral("!! createConnection:[%1]").arg(error));
-            return;
-        }
-        if (!server_->listen(address, static_cast<quint16>(owner_.port_))) {
+        if (!server_->listen(address_, static_cast<quint16>(owner_.port_))) {
             owner_.log(QStringLiteral("!! createConnection:[%1]").arg(server_->errorString()));
             return;
         }
@@ -104,20 +92,16 @@ private:
         while (QTcpSocket* socket = server_->nextPendingConnection()) {
             recovery_->accepted();
             const QString peer = client_address(socket->peerAddress());
-            TRefusedConnections* refused = nullptr;
-            if (clients_ >= max_connections)
-                refused = refused_;
-            else if (per_address_.value(peer) >= max_per_address)
-                refused = refused_per_address_;
-            if (refused) {
+            if (!make_room(peer)) {
                 socket->abort(); // closed before anything is sent
                 delete socket;
-                refused->note();
+                refused_->note();
                 continue;
             }
             ++clients_;
-            ++per_address_[peer];
+            shares_.add(socket, peer);
             socket->setParent(this);
+            enable_tcp_keepalive(*socket); // a gateway that vanished is noticed within about a minute
             const QString local = socket->localAddress().toString();
             auto cutter = std::make_shared<TCultFrameCutter>();
             auto* idle = new QTimer(socket);
@@ -132,16 +116,16 @@ private:
             idle->start();
             connect(socket, &QTcpSocket::readyRead, this, [this, socket, cutter, idle] {
                 idle->start();
+                shares_.heard(socket);
                 read(*socket, *cutter);
             });
             connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) {
                 if (e != QAbstractSocket::RemoteHostClosedError)
                     owner_.log(QStringLiteral("!! OnException:[%1]").arg(socket->errorString()));
             });
-            connect(socket, &QTcpSocket::disconnected, this, [this, socket, local, peer] {
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket, local] {
                 --clients_;
-                if (--per_address_[peer] <= 0)
-                    per_address_.remove(peer);
+                shares_.remove(socket);
                 owner_.log(QStringLiteral("OnDisconnect IP:%1").arg(local));
                 owner_.client_count_changed(-1);
                 socket->deleteLater();
@@ -176,11 +160,11 @@ private:
     TCULTThread& owner_;
     QTcpServer* server_ = nullptr;
     QTimer* retry_;
+    QHostAddress address_; // from [cult] ip, resolved when the server starts
     TRefusedConnections* refused_;
-    TRefusedConnections* refused_per_address_;
     TAcceptRecovery* recovery_ = nullptr; // a child of the server that listens
     int clients_ = 0;                     // connections served now
-    QHash<QString, int> per_address_;     // connections served now by client address
+    TClientShares shares_;                // the same by client address, with their idle times
 };
 
 TCULTThread::TCULTThread(TPipelineContext& context, int instance, const QString& ip, int port,

@@ -9,11 +9,17 @@
 // log before its telegram is emitted. A read that is exactly ENQ is answered with ACK CR LF, one
 // that is exactly ACK with ENQ CR LF. A failed listen is retried every 20 s as a fresh attempt.
 //
-// Limits: at most max_connections clients at a time and max_per_address of one client address
-// (per_address.h; a further one is closed at once, before anything is sent; refusals are logged at
-// most once a second); a client that has sent nothing
-// for idle_limit is closed (a gateway sends its keep-alive far more often). A failed accept (no
-// file descriptor left) is logged once per burst and accepting resumes a second later.
+// The address comes from [cult] ip (listen_address.h: a name is resolved when the server starts,
+// an empty entry is every address, an entry of no use 127.0.0.1 with a "!!" line).
+//
+// Limits: at most max_connections clients at a time (a further one is closed at once, before
+// anything is sent; refusals are logged at most once a second) and max_per_address of one client
+// address: a new client from an address that holds its share closes that address's longest-idle
+// connection (client_shares.h), so a gateway whose link died reconnects at once. A client that has
+// sent nothing for idle_limit is closed (a gateway sends its keep-alive far more often); accepted
+// sockets use TCP keep-alive, so a vanished gateway's connection ends within about a minute. A
+// failed accept (no file descriptor left) is logged once per burst and accepting resumes a second
+// later.
 //
 // Signals, all emitted in the server's thread: Logging (a line without the source prefix),
 // StatusChange (stONLINE when a client connects, stOFFLINE when one disconnects) and Telegram.

@@ -4,6 +4,7 @@
 #include "common/platform/thread_end.h"
 #include "common/platform/tsan_annotations.h"
 #include "service/receivers/server_limits/accept_recovery.h"
+#include "service/receivers/server_limits/client_shares.h"
 #include "service/receivers/server_limits/per_address.h"
 #include "service/receivers/server_limits/refused_connections.h"
 
@@ -74,7 +75,8 @@ QByteArray response_bytes(const THttpResponse& r, bool head_only, bool keep_aliv
 class THttpServer::Worker : public QObject {
 public:
     Worker(const THttpServerOptions& options, const THttpServerEvents& events, std::shared_ptr<Shared> shared)
-        : options_(options), events_(events), shared_(std::move(shared)) {}
+        : options_(options), events_(events), shared_(std::move(shared)),
+          ws_shares_(options.max_websockets_per_address) {}
 
     ~Worker() override { close_all(); }
 
@@ -97,9 +99,7 @@ public:
         };
         refused_ = refusals(options_.name, options_.max_connections, false);
         refused_per_address_ = refusals(options_.name, options_.max_per_address, true);
-        refused_ws_ = refusals(options_.name + QStringLiteral(" WebSocket"), options_.max_websockets, false);
-        refused_ws_per_address_ =
-            refusals(options_.name + QStringLiteral(" WebSocket"), options_.max_websockets_per_address, true);
+        refused_ws_ = refusals(ws_name(), options_.max_websockets, false);
         ping_ = new QTimer(this);
         ping_->setInterval(options_.ws_ping_interval);
         connect(ping_, &QTimer::timeout, this, [this] { ping_websockets(); });
@@ -121,11 +121,12 @@ public:
             server_->close();
         if (ping_)
             ping_->stop();
-        for (TRefusedConnections* r : {refused_, refused_per_address_, refused_ws_, refused_ws_per_address_})
+        for (TRefusedConnections* r : {refused_, refused_per_address_, refused_ws_})
             if (r)
                 r->flush();
         shared_->set_port(0);
         for (QWebSocket* ws : std::as_const(clients_)) {
+            ws_shares_.remove(ws);
             ws->disconnect(this);
             ws->abort();
             delete ws;
@@ -169,14 +170,17 @@ private:
         retry_->start();
     }
 
+    QString ws_name() const { return options_.name + QStringLiteral(" WebSocket"); }
     void accept();
     void accept_websockets();
+    // Something came from a WebSocket client (a message or the answer to a ping).
+    void ws_heard(QWebSocket* ws) { ws_shares_.heard(ws); }
+    void ws_gone(QWebSocket* ws);
     void ping_websockets();
     void ws_message(QWebSocket* ws, const QString& text);
 
     // What the server keeps of one WebSocket client.
     struct TWsState {
-        QElapsedTimer heard;      // since its last message or pong
         QElapsedTimer last_shown; // since its last message handed to ws_message
     };
 
@@ -190,11 +194,11 @@ private:
     QHash<QObject*, QString> peers_; // the client address of each HTTP connection
     QList<QWebSocket*> clients_;
     QHash<QWebSocket*, TWsState> ws_state_;
+    TClientShares ws_shares_; // the WebSocket clients by address, with the time each was last heard
     TAcceptRecovery* recovery_ = nullptr;
     TRefusedConnections* refused_ = nullptr;
     TRefusedConnections* refused_per_address_ = nullptr;
     TRefusedConnections* refused_ws_ = nullptr;
-    TRefusedConnections* refused_ws_per_address_ = nullptr;
     QTimer* ping_ = nullptr;
 };
 
@@ -357,7 +361,7 @@ void THttpServer::Worker::ws_message(QWebSocket* ws, const QString& text) {
     auto it = ws_state_.find(ws);
     if (it == ws_state_.end())
         return;
-    it->heard.start();
+    ws_heard(ws);
     if (it->last_shown.isValid() && it->last_shown.elapsed() < 1000)
         return;
     it->last_shown.start();
@@ -369,8 +373,7 @@ void THttpServer::Worker::ws_message(QWebSocket* ws, const QString& text) {
 void THttpServer::Worker::ping_websockets() {
     const QList<QWebSocket*> clients = clients_;
     for (QWebSocket* ws : clients) {
-        const auto it = ws_state_.constFind(ws);
-        if (it != ws_state_.cend() && it->heard.elapsed() >= options_.ws_idle_limit.count()) {
+        if (ws_shares_.idle_ms(ws) >= options_.ws_idle_limit.count()) {
             log(QStringLiteral("WebSocket [%1] %2 s ohne Antwort, geschlossen")
                     .arg(client_address(ws->peerAddress()))
                     .arg(options_.ws_idle_limit.count() / 1000.0));
@@ -381,48 +384,49 @@ void THttpServer::Worker::ping_websockets() {
     }
 }
 
+void THttpServer::Worker::ws_gone(QWebSocket* ws) {
+    clients_.removeOne(ws);
+    ws_state_.remove(ws);
+    ws_shares_.remove(ws);
+}
+
 void THttpServer::Worker::accept_websockets() {
     while (ws_server_->hasPendingConnections()) {
         QWebSocket* ws = ws_server_->nextPendingConnection();
         const QString peer = client_address(ws->peerAddress());
-        TRefusedConnections* refused = nullptr;
-        if (clients_.size() >= options_.max_websockets)
-            refused = refused_ws_;
-        else if (std::count_if(clients_.cbegin(), clients_.cend(), [&peer](const QWebSocket* c) {
-                     return client_address(c->peerAddress()) == peer;
-                 }) >= options_.max_websockets_per_address)
-            refused = refused_ws_per_address_;
-        if (refused) {
+        if (QObject* old = ws_shares_.to_replace(peer)) {
+            // The address's share is full: its longest-idle client gives way to the new one.
+            log(replaced_connection_line(ws_name(), peer, options_.max_websockets_per_address,
+                                         ws_shares_.idle_ms(old)));
+            auto* stale = static_cast<QWebSocket*>(old);
+            ws_gone(stale);
+            stale->abort(); // its disconnected slot reports the close and deletes it
+        } else if (clients_.size() >= options_.max_websockets) {
             ws->abort();
             delete ws;
-            refused->note();
+            refused_ws_->note();
             continue;
         }
         ws->setParent(this);
         ws->setMaxAllowedIncomingMessageSize(quint64(options_.ws_max_message));
         ws->setMaxAllowedIncomingFrameSize(quint64(options_.ws_max_message));
         clients_.append(ws);
-        ws_state_[ws].heard.start();
+        ws_state_.insert(ws, {});
+        ws_shares_.add(ws, peer);
         if (!ping_->isActive())
             ping_->start();
         connect(ws, &QWebSocket::textMessageReceived, this,
                 [this, ws](const QString& text) { ws_message(ws, text); });
-        connect(ws, &QWebSocket::binaryMessageReceived, this, [this, ws](const QByteArray&) {
-            if (const auto it = ws_state_.find(ws); it != ws_state_.end())
-                it->heard.start();
-        });
-        connect(ws, &QWebSocket::pong, this, [this, ws](quint64, const QByteArray&) {
-            if (const auto it = ws_state_.find(ws); it != ws_state_.end())
-                it->heard.start();
-        });
+        connect(ws, &QWebSocket::binaryMessageReceived, this,
+                [this, ws](const QByteArray&) { ws_heard(ws); });
+        connect(ws, &QWebSocket::pong, this, [this, ws](quint64, const QByteArray&) { ws_heard(ws); });
         connect(ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                 [this, ws](QAbstractSocket::SocketError error) {
                     if (error != QAbstractSocket::RemoteHostClosedError && events_.ws_error)
                         events_.ws_error(ws->errorString());
                 });
         connect(ws, &QWebSocket::disconnected, this, [this, ws] {
-            clients_.removeOne(ws);
-            ws_state_.remove(ws);
+            ws_gone(ws);
             if (events_.ws_disconnected)
                 events_.ws_disconnected(int(ws->closeCode()));
             ws->deleteLater();

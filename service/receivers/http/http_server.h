@@ -8,13 +8,14 @@
 // a malformed request (400), a request not complete `request_timeout` after its connection opened
 // or after the last reply on it (closed), at most `max_connections` HTTP connections and at most
 // `max_per_address` of one client address (a further one is closed at once; refusals are logged
-// at most once a second). WebSocket clients count apart: at most `max_websockets`, at most
-// `max_websockets_per_address` of one client address, messages of at most `ws_max_message` bytes
-// (a larger one closes the client), and a client from which neither a message nor the answer to
-// the server's ping (every `ws_ping_interval`) has come for `ws_idle_limit` is closed. A port that cannot be
-// opened is logged with its reason and tried again every `listen_retry`; a failed accept is logged once per
-// burst and accepting resumes. Nothing of the server runs in the thread that owns the THttpServer object; no
-// socket is touched outside the server's thread.
+// at most once a second). WebSocket clients count apart: at most `max_websockets`, and at most
+// `max_websockets_per_address` of one client address, whose next client closes that address's
+// longest-idle one (client_shares.h: a reloaded page always gets its place); messages of at most
+// `ws_max_message` bytes (a larger one closes the client), and a client from which neither a message nor the
+// answer to the server's ping (every `ws_ping_interval`) has come for `ws_idle_limit` is closed. A port that
+// cannot be opened is logged with its reason and tried again every `listen_retry`; a failed accept is logged
+// once per burst and accepting resumes. Nothing of the server runs in the thread that owns the THttpServer
+// object; no socket is touched outside the server's thread.
 
 #include "service/receivers/http/http_request_reader.h"
 #include "service/receivers/server_limits/per_address.h"

@@ -5,6 +5,7 @@
 #include "service/receivers/server_limits/accept_recovery.h"
 #include "service/receivers/server_limits/per_address.h"
 #include "service/receivers/server_limits/refused_connections.h"
+#include "service/receivers/tcp_keepalive.h"
 
 #include <QTcpSocket>
 #include <QTime>
@@ -44,7 +45,8 @@ QString reset_text() {
 } // namespace
 
 TProxyServer::TProxyServer(QHostAddress address, quint16 port, int start_msec, int check_msec, LogFn log)
-    : address_(std::move(address)), port_(port), check_msec_(check_msec), log_(std::move(log)) {
+    : address_(std::move(address)), port_(port), check_msec_(check_msec), log_(std::move(log)),
+      shares_(TProxyThread::max_per_address) {
     tmr_start_.setSingleShot(true);
     tmr_start_.setInterval(start_msec);
     tmr_check_.setInterval(check_msec_);
@@ -54,15 +56,15 @@ TProxyServer::TProxyServer(QHostAddress address, quint16 port, int start_msec, i
     // Once per burst of failed accepts; accepting resumes a second later.
     recovery_ = new TAcceptRecovery(
         server_, [this](const QString&) { log_(QStringLiteral("TelnetServerListenException")); }, this);
-    const auto refusals = [this](int cap, bool per_address) {
-        return new TRefusedConnections(
-            [this, cap, per_address](int count) {
-                log_(refused_connections_line(QStringLiteral("Proxy-Server"), count, cap, per_address));
-            },
-            this);
-    };
-    refused_ = refusals(TProxyThread::max_connections, false);
-    refused_per_address_ = refusals(TProxyThread::max_per_address, true);
+    refused_ = new TRefusedConnections(
+        [this](int count) {
+            log_(refused_connections_line(server_name(), count, TProxyThread::max_connections));
+        },
+        this);
+}
+
+QString TProxyServer::server_name() {
+    return QStringLiteral("Proxy-Server");
 }
 
 QString TProxyServer::clock_text() {
@@ -94,9 +96,9 @@ void TProxyServer::end(int debuglevel) {
         log_(QStringLiteral("DoTerminate 2"));
     server_.close();
     refused_->flush();
-    refused_per_address_->flush();
     listening_port.store(0);
     for (Connection& c : connections_) {
+        shares_.remove(c.socket);
         c.socket->disconnect(this);
         c.socket->abort();
         c.socket->deleteLater();
@@ -109,22 +111,22 @@ void TProxyServer::accept() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         recovery_->accepted();
         const QString address = client_address(socket->peerAddress());
-        TRefusedConnections* refused = nullptr;
-        if (connections_.size() >= size_t(TProxyThread::max_connections))
-            refused = refused_;
-        else if (std::count_if(connections_.cbegin(), connections_.cend(), [&address](const Connection& c) {
-                     return c.address == address;
-                 }) >= TProxyThread::max_per_address)
-            refused = refused_per_address_;
-        if (refused) {
+        if (QObject* old = shares_.to_replace(address)) {
+            // The address's share is full: its longest-idle connection gives way to the new one.
+            drop(static_cast<QTcpSocket*>(old),
+                 replaced_connection_line(server_name(), address, TProxyThread::max_per_address,
+                                          shares_.idle_ms(old)));
+        } else if (connections_.size() >= size_t(TProxyThread::max_connections)) {
             // Closed before anything is sent; the connection never holds a handle for long.
             socket->abort();
             delete socket;
-            refused->note();
+            refused_->note();
             continue;
         }
         // A small send buffer in the system keeps the cap on waiting output meaningful.
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
+        // As the decoder clients do; the kernel probes only while the connection is quiet.
+        enable_tcp_keepalive(*socket);
         Connection c{socket, address, TProxyLineReader(TProxyThread::max_line), clock_text(),
                      int(::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0))};
         log_(QStringLiteral("TelnetServerConnect [%1]").arg(c.address));
@@ -135,6 +137,7 @@ void TProxyServer::accept() {
         connect(socket, &QTcpSocket::disconnected, this,
                 [this, socket] { ended(socket, QAbstractSocket::RemoteHostClosedError); });
         connections_.push_back(std::move(c));
+        shares_.add(socket, address);
         write(connections_.back(), line_bytes(QStringLiteral("BV-WinS Proxy")));
     }
 }
@@ -173,6 +176,7 @@ void TProxyServer::drop(QTcpSocket* socket, const QString& line) {
     log_(line);
     close_probe(*it);
     connections_.erase(it);
+    shares_.remove(socket);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
@@ -183,6 +187,7 @@ void TProxyServer::read(QTcpSocket* socket) {
     Connection* c = find(socket);
     if (!c)
         return;
+    shares_.heard(socket);
     const int lines = c->input.feed(socket->readAll());
     for (int i = 0; i < lines; ++i) {
         if (!write(*c, line_bytes(QStringLiteral("=> OK => ") + c->wait_began) + "\r\n"))

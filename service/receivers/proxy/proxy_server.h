@@ -2,6 +2,7 @@
 // The proxy's server and connections, used only in the proxy's thread (proxy_thread.h).
 
 #include "service/receivers/proxy/proxy_line_reader.h"
+#include "service/receivers/server_limits/client_shares.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -55,6 +56,7 @@ private:
     static void close_probe(Connection& c);
     Connection* find(QTcpSocket* socket);
     static QString clock_text();
+    static QString server_name();
 
     QHostAddress address_;
     quint16 port_;
@@ -65,6 +67,6 @@ private:
     QTimer tmr_check_{this};
     TAcceptRecovery* recovery_;
     TRefusedConnections* refused_;
-    TRefusedConnections* refused_per_address_;
     std::vector<Connection> connections_;
+    TClientShares shares_; // the connections by client address, with their idle times
 };

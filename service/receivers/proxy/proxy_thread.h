@@ -15,11 +15,13 @@
 // Gracefully.][<address>]", one whose connection is reset or fails with
 // "TelnetServerException [<message>][<address>]".
 //
-// Limits: at most max_connections clients at a time and max_per_address of one client address
-// (per_address.h); a further one is closed at once, before anything is sent, and the refusals are
-// logged at most once a second. Clients only read, so an
-// idle client is not closed. A failed accept (no file descriptor left) logs
-// "TelnetServerListenException" once per burst, and accepting resumes a second later.
+// Limits: at most max_connections clients at a time (a further one is closed at once, before
+// anything is sent, and the refusals are logged at most once a second) and max_per_address of one
+// client address: a new client from an address that holds its share closes that address's
+// longest-idle connection (client_shares.h). Clients only read, so an idle client is not closed;
+// accepted sockets use TCP keep-alive, so a vanished client's connection ends within about a
+// minute. A failed accept (no file descriptor left) logs "TelnetServerListenException" once per
+// burst, and accepting resumes a second later.
 
 #include "service/core/receiver.h"
 #include "service/receivers/server_limits/per_address.h"

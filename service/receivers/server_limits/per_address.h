@@ -1,8 +1,10 @@
 #pragma once
 // What one client address may hold of a server's connections: half of the server's cap, and never
 // more than four, so that one host cannot take every place and lock out the peer the server is
-// there for. A server counts its connections by client_address() and refuses one more from an
-// address that holds its share (closed at once, counted with TRefusedConnections).
+// there for. A server counts its connections by client_address(); one more from an address that
+// holds its share is refused (closed at once, counted with TRefusedConnections) on the HTTP side
+// of the status page and the trigger, and takes the place of that address's longest-idle
+// connection where a peer keeps long connections (client_shares.h).
 
 #include <QString>
 #include <algorithm>

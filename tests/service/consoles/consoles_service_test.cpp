@@ -248,21 +248,24 @@ TEST(ConsoleService, TelnetConsoleCommands) {
 }
 
 // The console raises alarms and sends SMS for whoever reaches it, without a credential: it listens
-// on 127.0.0.1 unless [telnet] ip names another address. 127.0.0.2 stands for every other address
-// of the station: a server on all addresses would answer there too.
+// on 127.0.0.1 unless [telnet] ip names another address or a name that resolves; an entry that is
+// neither keeps it on 127.0.0.1 with a "!!" line. 127.0.0.2 stands for every other address of the
+// station: a server on all addresses would answer there too.
 TEST(ConsoleService, TelnetConsoleListensOnLoopbackUnlessAnAddressIsNamed) {
     struct Case {
         const char* ip;          // [telnet] ip; nullptr: no key
         const char* reachable;   // the address that answers
         const char* unreachable; // one that does not
-        const char* warning;     // a line of the start, or nullptr
+        const char* line;        // the line of the start about the key, or nullptr
     };
     const Case cases[] = {
         {nullptr, "127.0.0.1", "127.0.0.2", nullptr},
         {"", "127.0.0.1", "127.0.0.2", nullptr},
         {"127.0.0.2", "127.0.0.2", "127.0.0.1", nullptr},
-        {"station-pc", "127.0.0.1", "127.0.0.2",
-         "!! [telnet] ip [station-pc] ist keine IP-Adresse: TELNET-Server nur auf 127.0.0.1"},
+        {"localhost", "127.0.0.1", "127.0.0.2", "[telnet] ip [localhost]: 127.0.0.1"},
+        {"keine-adresse.invalid", "127.0.0.1", "127.0.0.2",
+         "!! [telnet] ip [keine-adresse.invalid] ist weder IP-Adresse noch auflösbarer Name: Server nur auf "
+         "127.0.0.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ip ? c.ip : "(no key)");
@@ -281,10 +284,9 @@ TEST(ConsoleService, TelnetConsoleListensOnLoopbackUnlessAnAddressIsNamed) {
         in.reset();
         EXPECT_EQ(svc.stop(), 0);
         const QStringList lines = texts(svc.logLines());
-        EXPECT_EQ(lines.filter("[telnet] ip").size(), c.warning ? 1 : 0);
-        if (c.warning) {
-            EXPECT_TRUE(lines.contains(QLatin1String(c.warning))) << lines.join('\n').toStdString();
-        }
+        EXPECT_EQ(lines.filter("[telnet] ip"),
+                  c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList{})
+            << lines.join('\n').toStdString();
     }
 }
 

@@ -54,6 +54,7 @@ public:
         }
         return socket_.state() != QAbstractSocket::ConnectedState;
     }
+    quint16 local_port() const { return socket_.localPort(); }
     void close() {
         socket_.disconnectFromHost();
         if (socket_.state() != QAbstractSocket::UnconnectedState)

@@ -2,8 +2,10 @@
 // event in the server's own thread, and an unfinished telegram beyond the bound.
 
 #include "service/receivers/cult/cult_thread.h"
+#include "service/receivers/tcp_keepalive.h"
 #include "tests/service/cult/radio_print.h"
 #include "tests/service/cult/raw_client.h"
+#include "tests/support/accepted_socket.h"
 #include "tests/support/fake_pipeline_context.h"
 #include "tests/support/free_port.h"
 
@@ -179,10 +181,11 @@ TEST(CultServer, EightClientsAtMostAndSilentOnesAreClosed) {
     server.stop();
 }
 
-// One address holds at most four of the eight places: its fifth client is closed before its
-// greeting and logged as refused per address, while the gateway on another address still gets in;
-// a place the address frees up takes its next client.
-TEST(CultServer, OneAddressHoldsAtMostFourPlaces) {
+// One address holds at most four of the eight places. A gateway whose link died leaves silent
+// connections behind: four of them, then a fifth connection from the same address is greeted, and
+// the longest-idle of the four (not the one that sent its keep-alive last) is closed with a line.
+// Another address keeps its own places. Accepted sockets use TCP keep-alive.
+TEST(CultServer, ReconnectFromAnAddressAtItsShareClosesItsLongestIdleConnection) {
     FakePipelineContext ctx;
     const quint16 port = free_port();
     Events events;
@@ -190,41 +193,96 @@ TEST(CultServer, OneAddressHoldsAtMostFourPlaces) {
     events.watch(server);
     server.start();
     ASSERT_EQ(TCULTThread::max_per_address, 4);
-    const QString outsider = QStringLiteral("127.0.0.2");
-    std::vector<std::unique_ptr<RawClient>> held;
+    const QString gateway = QStringLiteral("127.0.0.2");
+    std::vector<std::unique_ptr<RawClient>> stale;
     for (int i = 0; i < TCULTThread::max_per_address; ++i) {
-        held.push_back(std::make_unique<RawClient>());
-        ASSERT_TRUE(held.back()->connect(port, 20000, outsider));
-        ASSERT_EQ(held.back()->read(9), QByteArray("BV-WinS\r\n")) << i;
+        stale.push_back(std::make_unique<RawClient>());
+        ASSERT_TRUE(stale.back()->connect(port, 20000, gateway));
+        ASSERT_EQ(stale.back()->read(9), QByteArray("BV-WinS\r\n")) << i;
+        const int fd = accepted_socket(port, stale.back()->local_port());
+        ASSERT_GE(fd, 0) << i;
+        EXPECT_EQ(tcp_keepalive_of(fd), (TTcpKeepAlive{30, 10, 3})) << i;
     }
-    std::vector<std::unique_ptr<RawClient>> refused;
-    for (int i = 0; i < 3; ++i) {
-        refused.push_back(std::make_unique<RawClient>());
-        ASSERT_TRUE(refused.back()->connect(port, 20000, outsider));
-        EXPECT_TRUE(refused.back()->wait_closed()) << i;
-        EXPECT_TRUE(refused.back()->read(1, 200).isEmpty()) << i;
+    RawClient other;
+    ASSERT_TRUE(other.connect(port, 20000, QStringLiteral("127.0.0.3")));
+    EXPECT_EQ(other.read(9), QByteArray("BV-WinS\r\n"));
+    // The first one was heard from last; the second is the longest idle now.
+    ASSERT_TRUE(stale.front()->send("\x05"));
+    ASSERT_EQ(stale.front()->read(3), QByteArray("\x06\r\n"));
+
+    RawClient reconnect;
+    ASSERT_TRUE(reconnect.connect(port, 20000, gateway));
+    EXPECT_EQ(reconnect.read(9), QByteArray("BV-WinS\r\n"));
+    EXPECT_TRUE(stale[1]->wait_closed());
+    ASSERT_TRUE(reconnect.send("\x02"
+                               "1|T|x|25832\x03"));
+    ASSERT_TRUE(events.wait([&] { return events.telegrams.size() == 1; }));
+    for (size_t i : {size_t(0), size_t(2), size_t(3)}) {
+        ASSERT_TRUE(stale[i]->send("\x05")) << i;
+        EXPECT_EQ(stale[i]->read(3), QByteArray("\x06\r\n")) << i;
     }
-    ASSERT_TRUE(events.wait([&] {
-        int total = 0;
-        for (const QString& line :
-             events.log.filter(QStringLiteral("!! CULTThread2: Verbindungen abgewiesen: ")))
-            if (line.endsWith(QStringLiteral(" (höchstens 4 zugleich je Adresse)")))
-                total += line.section(u' ', 4, 4).toInt();
-        return total == 3;
-    })) << events.log.join('\n').toStdString();
-
-    RawClient gateway;
-    ASSERT_TRUE(gateway.connect(port, 20000, QStringLiteral("127.0.0.3")));
-    EXPECT_EQ(gateway.read(9), QByteArray("BV-WinS\r\n"));
-
-    held.back()->close();
-    held.pop_back();
-    ASSERT_TRUE(
-        events.wait([&] { return events.log.filter(QStringLiteral("OnDisconnect IP:")).size() == 1; }));
-    RawClient next;
-    ASSERT_TRUE(next.connect(port, 20000, outsider));
-    EXPECT_EQ(next.read(9), QByteArray("BV-WinS\r\n"));
+    {
+        std::lock_guard lock(events.mutex);
+        const QStringList replaced = events.log.filter(QStringLiteral("die am längsten stille"));
+        ASSERT_EQ(replaced.size(), 1) << events.log.join('\n').toStdString();
+        EXPECT_TRUE(replaced.first().startsWith(QStringLiteral(
+            "!! CULTThread2: [127.0.0.2] hält schon 4 Verbindungen, die am längsten stille (")))
+            << replaced.first().toStdString();
+        EXPECT_TRUE(events.log.filter(QStringLiteral("abgewiesen")).isEmpty());
+        EXPECT_EQ(events.log.filter(QStringLiteral("OnConnect IP:")).size(), 6);
+        EXPECT_EQ(events.log.filter(QStringLiteral("OnDisconnect IP:")).size(), 1);
+    }
+    EXPECT_EQ(server.status(), stONLINE);
     server.stop();
+}
+
+// [cult] ip: an address as it stands, a name resolved when the server starts, an empty entry
+// every address; an entry that is neither listens on 127.0.0.1 only, with a "!!" line. 127.0.0.2
+// stands for every other address of the station.
+TEST(CultServer, IpIsAnAddressANameOrEmptyAndNeverFailsOpen) {
+    struct Case {
+        const char* ip;
+        const char* unreachable; // an address that must not answer, or nullptr
+        const char* line;        // the line of the start, or nullptr
+    };
+    const Case cases[] = {
+        {"127.0.0.2", "127.0.0.1", nullptr},
+        {"localhost", "127.0.0.2", "[cult] ip3 [localhost]: 127.0.0.1"},
+        {"keine-adresse.invalid", "127.0.0.2",
+         "!! [cult] ip3 [keine-adresse.invalid] ist weder IP-Adresse noch auflösbarer Name: Server nur auf "
+         "127.0.0.1"},
+        {"", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ip);
+        FakePipelineContext ctx;
+        const quint16 port = free_port();
+        Events events;
+        TCULTThread server(ctx, 3, QLatin1String(c.ip), port, test_status_rules());
+        events.watch(server);
+        server.start();
+        const QString reachable = c.unreachable && QLatin1String(c.unreachable) == QLatin1String("127.0.0.1")
+                                      ? QStringLiteral("127.0.0.2")
+                                      : QStringLiteral("127.0.0.1");
+        QTcpSocket in;
+        QDeadlineTimer deadline(test_deadline(20000));
+        for (;;) {
+            in.connectToHost(QHostAddress(reachable), port);
+            if (in.waitForConnected(2000) || deadline.hasExpired())
+                break;
+            in.abort();
+            QThread::msleep(20);
+        }
+        ASSERT_EQ(in.state(), QAbstractSocket::ConnectedState) << events.log.join('\n').toStdString();
+        QTcpSocket out;
+        out.connectToHost(QHostAddress(QLatin1String(c.unreachable ? c.unreachable : "127.0.0.2")), port);
+        EXPECT_EQ(out.waitForConnected(2000), c.unreachable == nullptr);
+        server.stop();
+        std::lock_guard lock(events.mutex);
+        const QStringList lines = events.log.filter(QStringLiteral("[cult] ip3"));
+        EXPECT_EQ(lines, c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList{})
+            << events.log.join('\n').toStdString();
+    }
 }
 
 } // namespace

@@ -243,18 +243,24 @@ bool reaches(const char* address, quint16 port) {
 } // namespace
 
 // The status page and the HTTP trigger listen on every address unless `ip` in their sections names
-// one. 127.0.0.2 stands for an address of the station's network, 127.0.0.1 for every other one.
+// an address or a name that resolves; an entry that is neither keeps them on 127.0.0.1 with a "!!"
+// line (the trigger raises alarms without a login: never every address by mistake). 127.0.0.2
+// stands for an address of the station's network, 127.0.0.1 for every other one.
 TEST(StatusPageProcess, PageAndTriggerListenOnTheAddressTheirSectionsName) {
     struct Case {
         const char* ip;          // `ip` of both sections; nullptr: no key
+        const char* reachable;   // an address that answers
         const char* unreachable; // an address that does not answer, or nullptr
-        bool warning;            // "!!" lines for both keys
+        const char* line;        // the line of each section's key ("%1": the section), or nullptr
     };
     const Case cases[] = {
-        {nullptr, nullptr, false},
-        {"", nullptr, false},
-        {"127.0.0.2", "127.0.0.1", false},
-        {"station-pc", nullptr, true},
+        {nullptr, "127.0.0.2", nullptr, nullptr},
+        {"", "127.0.0.2", nullptr, nullptr},
+        {"127.0.0.2", "127.0.0.2", "127.0.0.1", nullptr},
+        {"localhost", "127.0.0.1", "127.0.0.2", "[%1] ip [localhost]: 127.0.0.1"},
+        {"keine-adresse.invalid", "127.0.0.1", "127.0.0.2",
+         "!! [%1] ip [keine-adresse.invalid] ist weder IP-Adresse noch auflösbarer Name: Server nur auf "
+         "127.0.0.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ip ? c.ip : "(no key)");
@@ -267,7 +273,7 @@ TEST(StatusPageProcess, PageAndTriggerListenOnTheAddressTheirSectionsName) {
             page_konfig(page, ip + QStringLiteral("[httptrigger]\naktiv=1\nport=%1\n").arg(trigger) + ip)));
         ASSERT_TRUE(svc.waitForLog(QStringLiteral("ACTIONList aktiv"))) << svc.stderrText().toStdString();
         for (const quint16 port : {page, trigger}) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return reaches("127.0.0.2", port); }, test_deadline(20000)))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return reaches(c.reachable, port); }, test_deadline(20000)))
                 << port;
             if (c.unreachable)
                 EXPECT_FALSE(reaches(c.unreachable, port)) << port;
@@ -276,18 +282,13 @@ TEST(StatusPageProcess, PageAndTriggerListenOnTheAddressTheirSectionsName) {
         }
         EXPECT_EQ(svc.stop(), 0);
         const QStringList lines = svc.logLines();
-        EXPECT_EQ(lines.filter(QStringLiteral("] ip [")).size(), c.warning ? 2 : 0)
-            << lines.join('\n').toStdString();
-        if (c.warning) {
-            for (const char* section : {"httpserver", "httptrigger"})
-                EXPECT_EQ(
-                    lines
-                        .filter(QStringLiteral(
-                                    "!! [%1] ip [station-pc] ist keine IP-Adresse: Server auf jeder Adresse")
-                                    .arg(QLatin1String(section)))
-                        .size(),
-                    1)
-                    << section;
+        for (const char* section : {"httpserver", "httptrigger"}) {
+            const QStringList about = lines.filter(QStringLiteral("[%1] ip [").arg(QLatin1String(section)));
+            ASSERT_EQ(about.size(), c.line ? 1 : 0) << section << '\n' << lines.join('\n').toStdString();
+            if (c.line) {
+                EXPECT_TRUE(about.first().endsWith(QString::fromUtf8(c.line).arg(QLatin1String(section))))
+                    << about.first().toStdString();
+            }
         }
     }
 }

@@ -286,7 +286,7 @@ TEST(HttpLayer, SlowClientsOfOneAddressCannotShutThePage) {
 TEST(HttpLayer, WebSocketClientsHaveLimitsOfTheirOwn) {
     LayerServer layer([](THttpServerOptions& o) {
         o.websocket = true;
-        o.max_websockets_per_address = 16; // every client comes from 127.0.0.1 here
+        o.max_websockets_per_address = 17; // every client comes from 127.0.0.1 here: the cap of 16 counts
         o.ws_ping_interval = std::chrono::milliseconds(200);
         o.ws_idle_limit = std::chrono::milliseconds(1500);
     });
@@ -426,13 +426,16 @@ TEST(StatusPageServer, PathsMethodsAndContentTypes) {
     EXPECT_TRUE(p.log.all().contains(QStringLiteral("CommandGet:[/index.html]")));
 }
 
-// One address holds at most four of the page's 16 WebSocket places: its fifth client is closed
-// right after its handshake and logged as refused per address, while a browser on another address
-// still gets its live view; a place the address frees up takes its next client.
-TEST(StatusPageServer, OneAddressHoldsAtMostFourLiveViews) {
+// One address holds at most four of the page's 16 WebSocket places. A browser that lost its link
+// leaves silent live views behind: four of them, then a fifth from the same address gets its
+// handshake, and the longest-idle of the four (the oldest, as none of them answers) is closed with
+// a line; a browser on another address keeps its live view.
+TEST(StatusPageServer, AReloadFromAnAddressAtItsShareClosesItsLongestIdleLiveView) {
     Page p;
     const quint16 port = p.port();
     ASSERT_NE(port, 0);
+    Client browser(port); // from 127.0.0.1
+    ASSERT_TRUE(browser.connected());
     std::vector<std::unique_ptr<QTcpSocket>> held;
     for (int i = 0; i < 4; ++i) {
         held.push_back(silent_websocket(port, QStringLiteral("127.0.0.2")));
@@ -441,27 +444,22 @@ TEST(StatusPageServer, OneAddressHoldsAtMostFourLiveViews) {
             test_deadline(10000)))
             << i;
     }
-    auto fifth = silent_websocket(port, QStringLiteral("127.0.0.2"), /*expect_upgrade=*/false);
-    EXPECT_TRUE(fifth->state() == QAbstractSocket::UnconnectedState ||
-                fifth->waitForDisconnected(test_deadline(10000)));
-    EXPECT_TRUE(p.log.wait_for(QStringLiteral(
-        "!! HTTPServerThread WebSocket: Verbindungen abgewiesen: 1 (höchstens 4 zugleich je Adresse)")))
-        << p.log.all().join('\n').toStdString();
-
-    Client browser(port); // from 127.0.0.1
-    ASSERT_TRUE(browser.connected());
-    for (const auto& h : held)
-        EXPECT_EQ(h->state(), QAbstractSocket::ConnectedState);
-
-    held.front()->abort();
-    held.erase(held.begin());
-    ASSERT_TRUE(p.log.wait_for(QStringLiteral("Disconnect:[")));
-    auto next = silent_websocket(port, QStringLiteral("127.0.0.2"));
+    auto fifth = silent_websocket(port, QStringLiteral("127.0.0.2"));
+    EXPECT_TRUE(held.front()->state() == QAbstractSocket::UnconnectedState ||
+                held.front()->waitForDisconnected(test_deadline(10000)));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return p.log.all().filter(QStringLiteral("Connect:[127.0.0.2]")).size() == 5; },
                         test_deadline(10000)))
         << p.log.all().join('\n').toStdString();
-    EXPECT_EQ(next->state(), QAbstractSocket::ConnectedState);
+    const QStringList replaced = p.log.all().filter(QStringLiteral("die am längsten stille"));
+    ASSERT_EQ(replaced.size(), 1) << p.log.all().join('\n').toStdString();
+    EXPECT_TRUE(replaced.first().startsWith(QStringLiteral(
+        "!! HTTPServerThread WebSocket: [127.0.0.2] hält schon 4 Verbindungen, die am längsten stille (")));
+    EXPECT_TRUE(p.log.all().filter(QStringLiteral("abgewiesen")).isEmpty());
+    EXPECT_EQ(fifth->state(), QAbstractSocket::ConnectedState);
+    for (size_t i = 1; i < held.size(); ++i)
+        EXPECT_EQ(held[i]->state(), QAbstractSocket::ConnectedState) << i;
+    EXPECT_EQ(browser.ws.state(), QAbstractSocket::ConnectedState);
 }
 
 TEST(StatusPageServer, OnePushPerStateChangeAndPerWebLogEntry) {

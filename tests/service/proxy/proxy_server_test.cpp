@@ -3,7 +3,9 @@
 // client's overlong line and the limits of all clients and of one client address.
 
 #include "service/receivers/proxy/proxy_thread.h"
+#include "service/receivers/tcp_keepalive.h"
 #include "tests/service/proxy/raw_client.h"
+#include "tests/support/accepted_socket.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/wait_until.h"
 
@@ -265,29 +267,40 @@ TEST(ProxyServer, SeventeenthClientIsRefusedAndRefusalsAreLoggedTogether) {
     EXPECT_EQ(next->line(), QStringLiteral("BV-WinS Proxy"));
 }
 
-// One address holds at most four of the 16 places: its further clients are refused (in lines of
-// their own), while a client from another address, the legitimate consumer, still gets in; a place
-// the address frees up takes its next client.
-TEST(ProxyServer, OneAddressHoldsAtMostFourPlaces) {
+// One address holds at most four of the 16 places. Four silent connections, then a fifth from the
+// same address is served, and the longest-idle of the four (not the one that spoke last) is closed
+// with a line; a client from another address keeps its place. Accepted sockets use TCP keep-alive.
+TEST(ProxyServer, ReconnectFromAnAddressAtItsShareClosesItsLongestIdleConnection) {
     ProxyRig rig;
     ASSERT_TRUE(rig.listen());
     ASSERT_EQ(TProxyThread::max_per_address, 4);
     std::vector<std::unique_ptr<TRawClient>> held;
-    for (int i = 0; i < TProxyThread::max_per_address; ++i)
+    for (int i = 0; i < TProxyThread::max_per_address; ++i) {
         held.push_back(rig.client(0, "127.0.0.2"));
-    rig.expect_refused(12, "127.0.0.2");
-    ASSERT_TRUE(wait_until([&] {
-        return rig.refused(QStringLiteral("höchstens 4 zugleich je Adresse")) == 12;
-    })) << rig.log().join(u'\n').toStdString();
-    EXPECT_LE(rig.count(QStringLiteral("Verbindungen abgewiesen")), 3);
+        ASSERT_EQ(held.back()->line(), QStringLiteral("BV-WinS Proxy"));
+        const int fd = accepted_socket(rig.proxy.listening_port(), held.back()->local_port());
+        ASSERT_GE(fd, 0) << i;
+        EXPECT_EQ(tcp_keepalive_of(fd), (TTcpKeepAlive{30, 10, 3})) << i;
+    }
     auto consumer = rig.client(0, "127.0.0.3");
     EXPECT_EQ(consumer->line(), QStringLiteral("BV-WinS Proxy"));
+    ASSERT_TRUE(held.front()->send("x\r\n"));
+    EXPECT_TRUE(held.front()->data_line().startsWith(QLatin1String("=> OK => ")));
+    const QString after_answer = held.front()->line();
+    EXPECT_TRUE(!after_answer.isNull() && after_answer.isEmpty()); // the answer's empty line
 
-    ASSERT_EQ(held.back()->line(), QStringLiteral("BV-WinS Proxy"));
-    held.pop_back();
-    ASSERT_TRUE(rig.wait_line(QStringLiteral("Connection Closed Gracefully.][127.0.0.2]")));
     auto next = rig.client(0, "127.0.0.2");
     EXPECT_EQ(next->line(), QStringLiteral("BV-WinS Proxy"));
+    EXPECT_TRUE(held[1]->wait_closed());
+    const QStringList replaced = rig.log().filter(QStringLiteral("die am längsten stille"));
+    ASSERT_EQ(replaced.size(), 1) << rig.log().join(u'\n').toStdString();
+    EXPECT_TRUE(replaced.first().startsWith(
+        QStringLiteral("!! Proxy-Server: [127.0.0.2] hält schon 4 Verbindungen, die am längsten stille (")));
+    EXPECT_EQ(rig.count(QStringLiteral("abgewiesen")), 0);
+
+    rig.proxy.SendData(QStringLiteral("300:1:0:12345:1:"));
+    for (TRawClient* c : {held[0].get(), held[2].get(), held[3].get(), next.get(), consumer.get()})
+        EXPECT_EQ(c->data_line(), QStringLiteral("300:1:0:12345:1:"));
     EXPECT_EQ(rig.count(QStringLiteral("TelnetServerConnect [127.0.0.2]")), 5);
 }
 

@@ -41,6 +41,11 @@ public:
     TRawClient& operator=(const TRawClient&) = delete;
 
     bool connected() const { return connected_; }
+    quint16 local_port() const {
+        sockaddr_in addr{};
+        socklen_t size = sizeof addr;
+        return ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size) == 0 ? ntohs(addr.sin_port) : 0;
+    }
 
     // Ends the connection with a reset instead of an orderly close.
     void reset() {
