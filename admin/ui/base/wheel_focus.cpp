@@ -1,17 +1,23 @@
 #include "admin/ui/base/wheel_focus.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QObject>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
 constexpr const char* kName = "bv_wheel_focus_rule";
 
+// A scroll bar is a slider too, but it is what scrolls the page: it keeps the wheel.
 bool takes_wheel_only_with_focus(const QObject* object) {
+    if (qobject_cast<const QScrollBar*>(object))
+        return false;
     return qobject_cast<const QComboBox*>(object) || qobject_cast<const QAbstractSpinBox*>(object) ||
            qobject_cast<const QAbstractSlider*>(object);
 }
@@ -41,8 +47,18 @@ protected:
         }
         if (has_focus_within(*widget))
             return false;
-        // Handled here and left unaccepted: the application hands the wheel on to the parent,
-        // up to the scroll area of the page.
+        // Handed to the scroll bar of the page around the control; without one, left unaccepted
+        // for the parent.
+        for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) {
+                auto* wheel = static_cast<QWheelEvent*>(event);
+                QScrollBar* bar = wheel->angleDelta().x() != 0 && wheel->angleDelta().y() == 0
+                                      ? area->horizontalScrollBar()
+                                      : area->verticalScrollBar();
+                QCoreApplication::sendEvent(bar, event);
+                return true;
+            }
+        }
         event->ignore();
         return true;
     }

@@ -5,6 +5,7 @@
 // FakeAdminContext.
 
 #include "admin/ui/base/message_box.h"
+#include "tests/admin/ui/refused_dialog.h"
 #include "tests/support/deadline.h"
 #include "tests/support/fake_admin_context.h"
 
@@ -77,14 +78,6 @@ public:
     std::vector<TBox> boxes;
     std::vector<TBox> questions;
 };
-
-// Clicks "übernehmen" of a dialog whose row the database refuses: the box shows over the dialog,
-// which stays open with what was typed; then cancels it.
-template <class T> void press_ok_refused(T& dialog) {
-    dialog.btn_ok->click();
-    EXPECT_TRUE(dialog.isVisible()) << "a refused row closed the dialog";
-    dialog.reject();
-}
 
 // The first column of the first row a statement gives on the context's database (null: none).
 inline QVariant db_value(FakeAdminContext& context, const QString& statement) {

@@ -10,6 +10,7 @@
 #include "tests/admin/ui/modal_answer.h"
 #include "tests/admin/ui/record_dialog_check.h"
 #include "tests/admin/ui/recorded_boxes.h"
+#include "tests/admin/ui/refused_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

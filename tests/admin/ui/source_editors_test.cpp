@@ -497,7 +497,8 @@ TEST_F(SourceEditorsTest, FailedInsertsAddNoNode) {
             QTest::keyClicks(d.edt_identifier, "ALARM1");
             d.btn_ok->click();
             EXPECT_EQ(d.isVisible(), round == 1); // refused the second time, the dialog stays open
-            d.reject();
+            if (d.isVisible())
+                d.reject();
         });
         telnet.telnet_new();
         select_node(TInternDataSource::dsBATTERY);
@@ -530,6 +531,8 @@ TEST_F(SourceEditorsTest, FailedEditShowsTheEditErrorAndKeepsTheNode) {
         d.edt_identifier->setText("ALARM1");
         d.edt_bezeichnung->setText("Umbenannt");
         d.btn_ok->click();
+        EXPECT_TRUE(d.isVisible()) << "a refused row closed the dialog";
+        d.reject();
     });
     TTelnetTimerEditor(ctx).telnet_edit();
     EXPECT_EQ(boxes, QStringList{"Error " + kEditFailed});

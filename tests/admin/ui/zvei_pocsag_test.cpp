@@ -200,8 +200,9 @@ TEST_F(ZveiPocsagEditor, ADuplicateRicIsShownInTheOpenDialogWithTheInputKept) {
         dialog.edt_regex->setText("^Alarm");
         dialog.btn_ok->click();
         EXPECT_EQ(boxes.boxes.size(), 1u);
-        if (!boxes.boxes.empty())
+        if (!boxes.boxes.empty()) {
             EXPECT_EQ(boxes.boxes[0].text, kNotSaved);
+        }
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.edt_bezeichnung->text(), "Wache Nord");
         EXPECT_EQ(dialog.edt_regex->text(), "^Alarm");

@@ -831,13 +831,18 @@ TEST_F(AlarmApiProcess, ReplayedInputAlarmChecksTheInputNow) {
             sqlite3* db = nullptr;
             ASSERT_EQ(sqlite3_open((service.programDir() + "bvwins.mdb").toUtf8().constData(), &db),
                       SQLITE_OK);
-            ASSERT_EQ(
-                sqlite3_exec(db,
-                             "INSERT INTO iow (SERIALNUMBER, PORT, TIMEOUT, INVERTIERT, ONDELAY, AKTIV) "
-                             "VALUES ('0000AAAA', '0.0', 0, 0, 30, 1)",
-                             nullptr, nullptr, nullptr),
-                SQLITE_OK);
+            // The input table is the administration program's: made here as it makes it.
+            const int rc = sqlite3_exec(
+                db,
+                "CREATE TABLE IF NOT EXISTS iow (ID INTEGER PRIMARY KEY AUTOINCREMENT, BEZEICHNUNG TEXT, "
+                "SERIALNUMBER TEXT, PORT TEXT, TIMEOUT INTEGER DEFAULT 0, AKTIV INTEGER NOT NULL DEFAULT 1, "
+                "INVERTIERT INTEGER NOT NULL DEFAULT 0, ONDELAY INTEGER DEFAULT 0);"
+                "INSERT INTO iow (SERIALNUMBER, PORT, TIMEOUT, INVERTIERT, ONDELAY, AKTIV) "
+                "VALUES ('0000AAAA', '0.0', 0, 0, 30, 1)",
+                nullptr, nullptr, nullptr);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_close(db);
+            ASSERT_EQ(rc, SQLITE_OK) << message.toStdString();
             TBVHTTP_Spool spool;
             QString error;
             ASSERT_TRUE(spool.open(service.programDir() + "bvhttp_spool.db", error)) << error.toStdString();

@@ -353,7 +353,7 @@ TEST(AlarmApiRequestObject, FailuresOfTheSmsFallback) {
         Recorded seen;
         seen.wire(client.events);
         const std::function<void()> fail = throws[i];
-        client.events.SendSMS = [&seen, fail](const QString& text, const QString&) {
+        client.events.SendSMS = [&seen, fail](const QString& text, const QString&, bool) {
             seen.add("sms " + text);
             fail();
         };

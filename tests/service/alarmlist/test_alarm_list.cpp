@@ -60,8 +60,9 @@ TEST(AlarmList, OtherSourceAndCaseAreNoDouble) {
     list.add(rec);
     TDoubleTest test{TDoubleKind::POCSAG, 20, false};
     EXPECT_EQ(list.count_doubles(test, *pocsag("0012345", "a", "Brand", t0), t0), 0);
-    list.add(pocsag("0012345", "a", "Brand", t0));
-    EXPECT_EQ(list.count_doubles(test, *pocsag("0012345", "A", "Brand", t0), t0), 0);
+    // "a" to "d" are one with "0" to "3" in either case; another sub-address keeps its case.
+    list.add(pocsag("0012345", "e", "Brand", t0));
+    EXPECT_EQ(list.count_doubles(test, *pocsag("0012345", "E", "Brand", t0), t0), 0);
 }
 
 TEST(AlarmList, SdsComparesTextButNotProtocol) {
