@@ -94,8 +94,7 @@ public:
     // Switches on the dispatcher's timer, which rests while the queues are empty; any thread.
     void arm_dispatch_timer() { dispatch_timer_wakeup_.notify(); }
     bool pipeline_open() const override { return pipeline_open_.load(); }
-    // The stop's first step: nothing new is queued or handed over from here on.
-    void close_pipeline() { pipeline_open_.store(false); }
+    void close_pipeline() { pipeline_open_.store(false); } // the stop's first step: nothing new is queued
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     TDM_service& database() override { return DM_service; }
     TAlarmList& alarm_list() override { return AlarmList; }
