@@ -131,7 +131,6 @@ public:
     // The maintenance timer's tasks (service/host/maintenance/).
     TServiceMaintenance Maintenance{*this, Steps.PocsagKoordinatenList, Steps.TexterkennungDoubleList,
                                     Steps.CheckEvents};
-
     TServiceConsoles Consoles{*this}; // the telnet console and the IPC server (consoles/)
 
 protected:
