@@ -4,38 +4,44 @@
 
 #include <type_traits>
 
-PAlarmData zvei_alarm_record(const QString& zvei, const QString& sirene, const QDateTime& at) {
+namespace {
+
+// A record of one source, raised at `at`; the caller fills in the telegram's fields.
+PAlarmData new_alarm_record(TDataSource source, const QDateTime& at) {
     auto record = std::make_shared<TAlarmData>();
+    record->AlarmZeit = at;
+    record->DataSource = source;
+    return record;
+}
+
+} // namespace
+
+PAlarmData zvei_alarm_record(const QString& zvei, const QString& sirene, const QDateTime& at) {
+    auto record = new_alarm_record(dsZVEI, at);
     record->ZVEI = zvei;
     record->ZVEI_SIRENE = sirene;
-    record->AlarmZeit = at;
-    record->DataSource = dsZVEI;
     return record;
 }
 
 PAlarmData fms_kennung_alarm_record(const QString& kennung, const QString& status, const QString& richtung,
                                     const QString& text, const QDateTime& at) {
-    auto record = std::make_shared<TAlarmData>();
+    auto record = new_alarm_record(dsFMS, at);
     record->FMS_KENNUNG = kennung;
     record->FMS_STATUS = status;
     record->FMS_RICHTUNG = richtung;
     record->FMS_TEXT = text;
-    record->AlarmZeit = at;
-    record->DataSource = dsFMS;
     return record;
 }
 
 PAlarmData fms_issi_alarm_record(const QString& issi, const QString& status, const QDateTime& at) {
-    auto record = std::make_shared<TAlarmData>();
+    auto record = new_alarm_record(dsFMS, at);
     record->FMS_ISSI = issi;
     record->FMS_STATUS = status;
-    record->AlarmZeit = at;
-    record->DataSource = dsFMS;
     return record;
 }
 
 PAlarmData sds_alarm_record(const TSdsFields& sds, const QDateTime& at) {
-    auto record = std::make_shared<TAlarmData>();
+    auto record = new_alarm_record(dsSDS, at);
     record->SDS_SERVICE = sds.service;
     record->SDS_PROTOCOL = sds.protocol;
     record->SDS_CALLING_IDENTITY = sds.calling_identity;
@@ -43,8 +49,13 @@ PAlarmData sds_alarm_record(const TSdsFields& sds, const QDateTime& at) {
     record->SDS_CALLED_IDENTITY = sds.called_identity;
     record->SDS_CALLED_IDENTITY_TYPE = sds.called_identity_type;
     record->SDS_TEXT = sds.text;
-    record->AlarmZeit = at;
-    record->DataSource = dsSDS;
+    return record;
+}
+
+PAlarmData telnet_alarm_record(const QString& identifier, const QString& text, const QDateTime& at) {
+    auto record = new_alarm_record(dsTELNET, at);
+    record->TELNET_IDENTIFIER = identifier;
+    record->TELNET_TEXT = text;
     return record;
 }
 

@@ -16,6 +16,7 @@ PAlarmData fms_kennung_alarm_record(const QString& kennung, const QString& statu
                                     const QString& text, const QDateTime& at);
 PAlarmData fms_issi_alarm_record(const QString& issi, const QString& status, const QDateTime& at);
 PAlarmData sds_alarm_record(const TSdsFields& sds, const QDateTime& at);
+PAlarmData telnet_alarm_record(const QString& identifier, const QString& text, const QDateTime& at);
 
 // The record a replayed ZVEI, FMS or SDS telegram puts back; nullptr for the other kinds (the
 // POCSAG search records its telegram itself, with the accepted time the telegram carries).

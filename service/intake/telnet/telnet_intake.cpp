@@ -8,22 +8,10 @@
 #include "service/core/queues/service_queues.h"
 #include "service/core/weblog/weblog.h"
 #include "service/intake/alarm_helpers.h"
+#include "service/intake/alarm_records.h"
 
 #include <QMutexLocker>
 #include <exception>
-
-namespace {
-
-PAlarmData telnet_record(const QString& identifier, const QString& text, const QDateTime& now) {
-    auto record = std::make_shared<TAlarmData>();
-    record->TELNET_IDENTIFIER = identifier;
-    record->TELNET_TEXT = text;
-    record->AlarmZeit = now;
-    record->DataSource = dsTELNET;
-    return record;
-}
-
-} // namespace
 
 void TTelnetIntake::alarm_telnet_add(const QString& identifier, const QString& text) {
     if (ctx_.debug_level() > 1)
@@ -31,7 +19,7 @@ void TTelnetIntake::alarm_telnet_add(const QString& identifier, const QString& t
     const QDateTime now = ctx_.now();
     const TDoubleTest test{TDoubleKind::TELNET, ctx_.settings()->alarm_doppel_timeout(), false};
     // One step under the list's lock: two consoles triggering the same text raise one alarm.
-    if (ctx_.alarm_list().add_unless_double(test, telnet_record(identifier, text, now), now) > 0) {
+    if (ctx_.alarm_list().add_unless_double(test, telnet_alarm_record(identifier, text, now), now) > 0) {
         ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert):%1 [%2]").arg(identifier, text));
         return;
     }
@@ -76,7 +64,7 @@ void TTelnetIntake::search(const QString& identifier, const QString& text) {
                                   : QStringLiteral("regex nicht erfolgreich"));
         }
         if (forward) {
-            ctx_.alarm_list().add(telnet_record(identifier, text, ctx_.now()));
+            ctx_.alarm_list().add(telnet_alarm_record(identifier, text, ctx_.now()));
             forwarding_.alarm_telnet_to_api(id, text);
         }
         if (!ctx_.pipeline_open())
