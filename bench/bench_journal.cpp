@@ -1,10 +1,11 @@
 // What the journal of accepted telegrams and the request spool cost, in a SQLite file set up as the
-// spool is (WAL, NORMAL synchronisation; the writer's commit with requests switches to FULL for itself):
+// spool is (WAL, NORMAL synchronisation; after a commit with requests the writer syncs the log itself):
 //   - per telegram: its journal row written when the intake accepts it (one statement, no sync);
 //   - per run of the spool's writer: the commit of its requests (one row each) with the journal row
-//     of their telegram deleted, in one transaction, with synchronous=NORMAL and with FULL; the
-//     difference is what the sync costs the writer thread, per run and per request (the writer runs
-//     beside the transfer: it is no longer on the alarm's path).
+//     of their telegram deleted, in one transaction, with synchronous=NORMAL alone and followed by
+//     the writer's fdatasync() of the write-ahead log; the difference is what the sync costs the
+//     writer thread, per run and per request (the writer runs beside the transfer, outside the
+//     spool's lock: it is not on the alarm's path).
 // Prints the median, 99th percentile and maximum of each, in microseconds. Asserts nothing.
 //
 //   bench_journal [directory] [telegrams] [requests per run]
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -86,7 +88,8 @@ int main(int argc, char** argv) {
         R"("source":"POCSAG [1234567][a]","version":"1.0.0.1"})";
 
     std::vector<double> accept_us;
-    std::vector<double> pass_us[2]; // NORMAL, FULL
+    std::vector<double> pass_us[2]; // NORMAL alone, NORMAL and the log's sync
+    int log_fd = -1;                // the write-ahead log, for the sync
     for (int i = 0; i < count; ++i) {
         auto start = Clock::now();
         sqlite3_bind_text(accept, 1, telegram.data(), int(telegram.size()), SQLITE_STATIC);
@@ -96,8 +99,6 @@ int main(int argc, char** argv) {
 
         const bool full = i % 2 == 1; // alternating, so that both meet the same disk
         start = Clock::now();
-        if (full)
-            exec(db, "PRAGMA synchronous=FULL");
         exec(db, "BEGIN IMMEDIATE");
         for (int r = 0; r < per_pass; ++r) {
             sqlite3_bind_text(insert, 1, request.data(), int(request.size()), SQLITE_STATIC);
@@ -106,8 +107,12 @@ int main(int argc, char** argv) {
         sqlite3_bind_int64(done, 1, row);
         step(done);
         exec(db, "COMMIT");
-        if (full)
-            exec(db, "PRAGMA synchronous=NORMAL");
+        if (full) {
+            if (log_fd < 0)
+                log_fd = open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+            if (log_fd >= 0)
+                fdatasync(log_fd);
+        }
         pass_us[full].push_back(since_us(start));
     }
     exec(db, "DELETE FROM spool");
@@ -116,7 +121,7 @@ int main(int argc, char** argv) {
                 per_pass, path.c_str());
     report("journal row written (telegram accepted)", accept_us);
     report("run committed, synchronous=NORMAL", pass_us[0]);
-    report("run committed, synchronous=FULL (as the writer)", pass_us[1]);
+    report("run committed, then the log synced (as the writer)", pass_us[1]);
     for (auto& v : pass_us)
         std::sort(v.begin(), v.end());
     const double added = at(pass_us[1], 0.5) - at(pass_us[0], 0.5);
@@ -125,6 +130,8 @@ int main(int argc, char** argv) {
     sqlite3_finalize(accept);
     sqlite3_finalize(insert);
     sqlite3_finalize(done);
+    if (log_fd >= 0)
+        close(log_fd);
     sqlite3_close(db);
     for (const char* suffix : {"", "-wal", "-shm"})
         unlink((path + suffix).c_str());

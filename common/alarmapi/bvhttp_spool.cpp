@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -14,7 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string_view>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -143,6 +146,10 @@ void TBVHTTP_Spool::set_log(std::function<void(const QString&)> log) {
     log_ = std::move(log);
 }
 
+void TBVHTTP_Spool::set_sync_call(std::function<int(int)> sync) {
+    sync_call_ = std::move(sync);
+}
+
 void TBVHTTP_Spool::log(const QString& text) const {
     if (log_)
         log_(text);
@@ -228,9 +235,9 @@ TOpenResult open_spool_file(const QString& path, sqlite3*& db, QString& error) {
         db = nullptr;
         return TOpenResult::NoSpool;
     }
-    // WAL: a journal row survives the end of the process once written; a run of changes with
-    // requests is synced by the writer (synchronous=FULL for that commit), which syncs the log with
-    // everything written before it.
+    // WAL: a journal row survives the end of the process once written; the writer syncs the log
+    // after a run of changes with requests or a read's journal rows, with everything written
+    // before it.
     rc = run_setup(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error);
     if (rc == SQLITE_OK)
         rc = check_pages(db, error);
@@ -311,6 +318,8 @@ bool TBVHTTP_Spool::open(const QString& path, QString& error, QString* moved_to,
         sqlite3_step(last) == SQLITE_ROW)
         highest = sqlite3_column_int64(last, 0);
     sqlite3_finalize(last);
+    // SQLite's own name of the write-ahead log (beside the file it really opened).
+    log_path_ = QString::fromUtf8(sqlite3_filename_wal(sqlite3_db_filename(m_db, "main")));
     lock.unlock();
     {
         std::lock_guard changes(changes_mutex_);
@@ -414,6 +423,8 @@ bool TBVHTTP_Spool::apply_locked(const std::deque<TChange>& changes) {
     if (!insert.stmt || !erase.stmt || !done.stmt)
         return false;
     for (const TChange& change : changes) {
+        if (change.kind == TChange::Sync)
+            continue;
         sqlite3_stmt* stmt = change.kind == TChange::Insert   ? insert.stmt
                              : change.kind == TChange::Remove ? erase.stmt
                                                               : done.stmt;
@@ -430,28 +441,15 @@ bool TBVHTTP_Spool::apply_locked(const std::deque<TChange>& changes) {
     return true;
 }
 
-namespace {
-
-// A pragma takes effect when its statement is prepared, so it is never kept.
-void set_synchronous(sqlite3* db, bool full) {
-    sqlite3_exec(db, full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr,
-                 nullptr);
-}
-
-} // namespace
-
 bool TBVHTTP_Spool::write_changes(const std::deque<TChange>& changes, QString& reason, bool& busy) {
+    if (std::all_of(changes.begin(), changes.end(), [](const TChange& c) { return c.kind == TChange::Sync; }))
+        return true;
     std::lock_guard lock(m_mutex);
     if (!m_db) {
         reason = QStringLiteral("spool not open");
         busy = false;
         return false;
     }
-    // Requests are synced: the spool is all that keeps a request of the intakes without a journal.
-    const bool synced = std::any_of(changes.begin(), changes.end(),
-                                    [](const TChange& c) { return c.kind == TChange::Insert; });
-    if (synced)
-        set_synchronous(m_db, true);
     const bool written = exec_locked("BEGIN IMMEDIATE") && apply_locked(changes) && exec_locked("COMMIT");
     if (!written) {
         reason = last_error(m_db);
@@ -459,9 +457,29 @@ bool TBVHTTP_Spool::write_changes(const std::deque<TChange>& changes, QString& r
         if (!sqlite3_get_autocommit(m_db))
             exec_locked("ROLLBACK");
     }
-    if (synced)
-        set_synchronous(m_db, false);
     return written;
+}
+
+// A descriptor of the spool's own on the write-ahead log (SQLite keeps no lock on that file, so
+// opening and closing it disturbs none); fdatasync() on it syncs every frame written so far, by
+// any connection.
+// Without a log file the connection is not in WAL mode, and SQLite syncs each commit itself.
+bool TBVHTTP_Spool::sync_log(int& fd, QString& reason) const {
+    if (fd < 0) {
+        fd = ::open(QFile::encodeName(log_path_).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            return true;
+        if (fd < 0) {
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+    }
+    if ((sync_call_ ? sync_call_(fd) : ::fdatasync(fd)) == 0)
+        return true;
+    reason = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    fd = -1;
+    return false;
 }
 
 // Takes what is noted, writes it in one transaction and, when that fails, puts it back in front and
@@ -471,6 +489,12 @@ bool TBVHTTP_Spool::write_changes(const std::deque<TChange>& changes, QString& r
 void TBVHTTP_Spool::writer_loop() {
     QString failing; // the reason of the failure under way
     QElapsedTimer last_line;
+    int log_fd = -1; // the write-ahead log, for the syncs
+    QString sync_failing;
+    const auto end = qScopeGuard([&log_fd] {
+        if (log_fd >= 0)
+            ::close(log_fd);
+    });
     std::unique_lock lock(changes_mutex_);
     for (;;) {
         changes_cv_.wait(lock, [this] { return ending_ || !changes_.empty(); });
@@ -487,6 +511,22 @@ void TBVHTTP_Spool::writer_loop() {
         QString reason;
         bool busy = false;
         const bool written = write_changes(taken, reason, busy);
+        // Requests and a read's journal rows are synced: a power cut must not lose them.
+        if (written && std::any_of(taken.begin(), taken.end(), [](const TChange& c) {
+                return c.kind == TChange::Insert || c.kind == TChange::Sync;
+            })) {
+            QString sync_reason;
+            if (sync_log(log_fd, sync_reason)) {
+                if (!sync_failing.isEmpty())
+                    log(QStringLiteral("! Spool [%1] wieder auf die Platte geschrieben").arg(path_));
+                sync_failing.clear();
+            } else if (sync_reason != sync_failing) {
+                log(QStringLiteral("!!! Spool [%1] nicht auf die Platte geschrieben [%2]: ein Stromausfall "
+                                   "kann die letzten Änderungen verlieren")
+                        .arg(path_, sync_reason));
+                sync_failing = sync_reason;
+            }
+        }
         if (written && !failing.isEmpty()) {
             log(QStringLiteral("! Spool [%1] wieder geschrieben").arg(path_));
             failing.clear();
@@ -609,10 +649,9 @@ TBVHTTP_Spool::journal_add_read(const std::vector<std::pair<QString, QByteArray>
     for (const auto& [kind, telegram] : telegrams)
         rows.emplace_back(kind.toUtf8(), &telegram);
     std::vector<qint64> ids;
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     if (!m_db || rows.empty())
         return ids;
-    set_synchronous(m_db, true);
     bool written = exec_locked("BEGIN IMMEDIATE");
     if (written) {
         const Statement insert(
@@ -632,9 +671,12 @@ TBVHTTP_Spool::journal_add_read(const std::vector<std::pair<QString, QByteArray>
     written = written && exec_locked("COMMIT");
     if (!written && !sqlite3_get_autocommit(m_db))
         exec_locked("ROLLBACK");
-    set_synchronous(m_db, false);
-    if (!written)
+    if (!written) {
         ids.clear();
+        return ids;
+    }
+    lock.unlock();
+    note({TChange::Sync, 0, 0, {}});
     return ids;
 }
 

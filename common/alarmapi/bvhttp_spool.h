@@ -5,7 +5,11 @@
 //
 // Writing never waits for the disk: add(), remove() and journal_done() note what is to change and
 // return at once (a request gets its row number there); a writer thread of the spool's own writes
-// what is noted, in order, each run of changes in one transaction, synced when it adds requests.
+// what is noted, in order, each run of changes in one transaction, and syncs the file to the disk
+// after a run that adds requests or follows a read's journal rows. The sync runs outside the
+// connection's lock (on a descriptor of its own for the write-ahead log), so no other thread waits
+// for the disk. A committed write outlives the process at once; the sync makes it outlive a power
+// cut too.
 // A change that cannot be written (the file busy or locked by another process, a failing disk)
 // stays noted and is tried again, with a line naming SQLite's reason; nothing later is written
 // before it. A request delivered before its row was written costs no write at all.
@@ -45,6 +49,9 @@ public:
     // Where the spool's own lines go (busy, failed and resumed writes, the waits at the open); set
     // before open(). Called in any thread.
     void set_log(std::function<void(const QString&)> log);
+    // What syncs the write-ahead log's descriptor to the disk (fdatasync(); a test counts the
+    // calls); set before open(). Called in the writer's thread.
+    void set_sync_call(std::function<int(int)> sync);
 
     // Opens the file, creating it when missing. A file that is busy or locked by another process
     // is waited for (a line each time SQLite gives up waiting, at most busy_wait_ms in all). A file
@@ -83,8 +90,8 @@ public:
     // the telegram again. The new row's ID, 0 when nothing was written.
     qint64 journal_add(const QString& kind, const QByteArray& telegram, qint64 now_ms);
     // The telegrams of one read of a receiver, before it hands any of them on: their rows in one
-    // transaction synced to the disk, so that a power cut loses none that was read. The new rows'
-    // IDs in order; empty when nothing was written.
+    // transaction, so that a crash loses none that was read; the writer syncs them to the disk
+    // beside the alarm's way. The new rows' IDs in order; empty when nothing was written.
     std::vector<qint64> journal_add_read(const std::vector<std::pair<QString, QByteArray>>& telegrams,
                                          qint64 now_ms);
     // The intake accepted a telegram of a read: its row now keeps it as accepted (same ID and time).
@@ -107,7 +114,7 @@ public:
 private:
     // One noted change.
     struct TChange {
-        enum Kind { Insert, Remove, JournalDone } kind = Insert;
+        enum Kind { Insert, Remove, JournalDone, Sync } kind = Insert; // Sync: only the disk
         qint64 id = 0;
         qint64 created_ms = 0;
         QByteArray text; // the request, for an insert
@@ -121,13 +128,17 @@ private:
     bool apply_locked(const std::deque<TChange>& changes);
     void writer_loop();
     void note(TChange change);
+    // Syncs the write-ahead log to the disk; false with the reason.
+    bool sync_log(int& fd, QString& reason) const;
     void log(const QString& text) const;
     // Runs one statement with the row ID bound (0: none); the first column of its first row as a
     // number, 0 without one.
     int run_on_row(const char* sql, qint64 id);
 
     QString path_;
+    QString log_path_; // the write-ahead log, set by open() before the writer starts
     std::function<void(const QString&)> log_;
+    std::function<int(int)> sync_call_;
     mutable std::mutex m_mutex; // the connection and its statements
     sqlite3* m_db = nullptr;
     std::atomic<bool> open_{false}; // read without the connection's lock, which a write may hold

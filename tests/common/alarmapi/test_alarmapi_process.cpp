@@ -602,7 +602,14 @@ TEST_F(AlarmApiProcess, FourHungGroupsHoldNoFifth) {
         ASSERT_TRUE(api.setGroupMode(group, "hang"));
     start(konfig(api, 2, 1));
     alarm("Vier haengen");
-    ASSERT_TRUE(waitFor([&] { return accepted(api).contains("G5|Vier haengen"); }, 40000))
+    // The five requests go out at once, in no fixed order: wait for the four to be in the API's
+    // hands too.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return accepted(api).contains("G5|Vier haengen") &&
+                   groupTexts(api.requests()).filter("|Vier haengen").size() >= 5;
+        },
+        40000))
         << svc.logLines().join('\n').toStdString();
     const QStringList got = groupTexts(api.requests());
     for (const QString& group : kGroups.mid(0, 4))
@@ -721,10 +728,11 @@ TEST_F(AlarmApiProcess, CrashRightAfterAcceptLosesNoTelegram) {
     EXPECT_EQ(svc.stop(30000), 0);
 }
 
-// SIGKILL as soon as the burst's read (one write of the decoder, 100 telegrams) is in the journal,
-// while the intake is still at its first telegrams: the whole read was journaled before any
-// telegram was handed on, so the next start runs every telegram the decoder sent (each
-// not-yet-accepted one through its intake again, with a line) and each reaches every group once.
+// SIGKILL as soon as the burst's read (one write of the decoder, 100 telegrams) is in the journal:
+// the whole read was journaled before any telegram was handed on, so the next start runs every
+// telegram the decoder sent and not yet done (each not-yet-accepted one through its intake again,
+// with a line) and each reaches every group: once, or twice (with another request id) when it was
+// accepted and its requests sent before the spool's writer had them on the disk.
 TEST_F(AlarmApiProcess, CrashAfterTheReadLosesNoTelegramOfIt) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
@@ -752,8 +760,15 @@ TEST_F(AlarmApiProcess, CrashAfterTheReadLosesNoTelegramOfIt) {
         if (r.value("answer").toString() == "success")
             ids[groupAndText(r)].insert(r.value("headers").toObject().value("x-request-id").toString());
     EXPECT_EQ(ids.size(), texts.size() * kGroups.size());
+    QSet<QString> accepted_again;
+    const QRegularExpression replay_line(
+        R"(angenommenes Telegramm wird erneut verarbeitet, Alter \d+ s: POCSAG \[1234567\]\[a\]\[(.*)\]$)");
+    for (const QString& line : svc.logLines())
+        if (const auto m = replay_line.match(line); m.hasMatch())
+            accepted_again.insert(m.captured(1));
     for (auto it = ids.cbegin(); it != ids.cend(); ++it)
-        EXPECT_EQ(it.value().size(), 1) << it.key().toStdString();
+        EXPECT_LE(it.value().size(), accepted_again.contains(it.key().section('|', 1)) ? 2 : 1)
+            << it.key().toStdString();
     const int read_again = svc.countLog("!! Journal: gelesenes Telegramm wird erneut verarbeitet");
     EXPECT_EQ(svc.logLines()
                   .filter("!! Journal: gelesenes Telegramm wird erneut verarbeitet, Alter ")

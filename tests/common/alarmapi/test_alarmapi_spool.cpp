@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -122,15 +123,21 @@ TEST(AlarmApiSpool, RequestsComeBackWholeInOrderAfterReopening) {
 
 // What is noted is written in the background, in order: a run of requests reaches the disk with one
 // sync whatever its size, and the journal rows noted done after them go in the same transaction or a
-// later one. Journal rows alone and a run of nothing but journal rows are not synced. Counted at
-// SQLite's file layer.
+// later one. Journal rows alone and a run of nothing but journal rows are not synced. The writer's
+// sync runs outside SQLite (so outside the connection's lock): SQLite's file layer syncs nothing.
 TEST(AlarmApiSpool, WriterSyncsEachRunOfRequestsWithTheJournalRowsDoneAfterThem) {
     QTemporaryDir dir;
     const QString file = dir.filePath("bvhttp_spool.db");
     const TSyncCountVfs disk;
     TBVHTTP_Spool spool;
+    std::atomic<int> synced{0};
+    spool.set_sync_call([&synced](int fd) {
+        ++synced;
+        return ::fdatasync(fd);
+    });
     QString error;
     ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
+    const int sqlite_syncs = disk.syncs();
     const qint64 first = spool.journal_add("POCSAG", R"({"ric":"1"})", 100);
     const qint64 second = spool.journal_add("ZVEI", R"({"zvei":"2"})", 200);
     const qint64 third = spool.journal_add("FMS", R"({"status":"3"})", 300);
@@ -140,7 +147,7 @@ TEST(AlarmApiSpool, WriterSyncsEachRunOfRequestsWithTheJournalRowsDoneAfterThem)
     std::vector<TBVHTTP_QueueObject*> batch;
     for (TBVHTTP_QueueObject& r : requests)
         batch.push_back(&r);
-    int syncs = disk.syncs();
+    int syncs = synced.load();
     ASSERT_TRUE(spool.commit(batch, 1000, error)) << error.toStdString();
     for (const TBVHTTP_QueueObject& r : requests) {
         EXPECT_NE(r.spool_id, 0); // given at once, before the row is written
@@ -150,20 +157,20 @@ TEST(AlarmApiSpool, WriterSyncsEachRunOfRequestsWithTheJournalRowsDoneAfterThem)
     spool.journal_done(first);
     spool.journal_done(second);
     ASSERT_TRUE(spool.flush(60000));
-    EXPECT_GE(disk.syncs() - syncs, 1);
-    EXPECT_LE(disk.syncs() - syncs, 2); // the requests, and the rows done when they came later
+    EXPECT_GE(synced.load() - syncs, 1);
+    EXPECT_LE(synced.load() - syncs, 2); // the requests, and the rows done when they came later
     EXPECT_EQ(spool.count(), 5);
     EXPECT_EQ(spool.journal_count(), 1);
     // Already spooled: nothing noted, nothing synced.
-    syncs = disk.syncs();
+    syncs = synced.load();
     ASSERT_TRUE(spool.commit(batch, 2000, error));
     ASSERT_TRUE(spool.flush(60000));
-    EXPECT_EQ(disk.syncs(), syncs);
+    EXPECT_EQ(synced.load(), syncs);
     EXPECT_EQ(spool.count(), 5);
     // A journal row alone is not synced.
     spool.journal_done(third);
     ASSERT_TRUE(spool.flush(60000));
-    EXPECT_EQ(disk.syncs(), syncs);
+    EXPECT_EQ(synced.load(), syncs);
     EXPECT_EQ(spool.journal_count(), 0);
     // A removal of a written row.
     spool.remove(requests[0].spool_id);
@@ -171,12 +178,13 @@ TEST(AlarmApiSpool, WriterSyncsEachRunOfRequestsWithTheJournalRowsDoneAfterThem)
     EXPECT_EQ(spool.count(), 4);
     // The next run of requests again with one sync; numbers go on after the last.
     std::vector<TBVHTTP_QueueObject> more(3);
-    syncs = disk.syncs();
+    syncs = synced.load();
     ASSERT_TRUE(spool.commit({&more[0], &more[1], &more[2]}, 5000, error));
     ASSERT_TRUE(spool.flush(60000));
-    EXPECT_EQ(disk.syncs() - syncs, 1);
+    EXPECT_EQ(synced.load() - syncs, 1);
     EXPECT_EQ(spool.count(), 7);
     EXPECT_GT(more[0].spool_id, requests[4].spool_id);
+    EXPECT_EQ(disk.syncs(), sqlite_syncs);
 }
 
 // The open journal rows come back oldest first with their kind, text and time, also in the next
@@ -282,14 +290,25 @@ TEST(AlarmApiSpool, FailedWriteKeepsTheJournalRowUntilItsRequestsAreWritten) {
     }
 }
 
-// The telegrams of one read: their rows in one transaction with one sync, in order, with the read's
-// time; the intake's accept rewrites a row in place (same ID and time, no sync of its own); a
-// rewrite of a row that is gone writes nothing; an empty read writes nothing.
+// The telegrams of one read: their rows in one transaction, in order, with the read's time, synced
+// once by the writer beside the caller (the caller's commit waits for no sync); the intake's accept
+// rewrites a row in place (same ID and time, no sync of its own); a rewrite of a row that is gone
+// writes nothing; an empty read writes nothing.
 TEST(AlarmApiSpool, ReadIsJournaledInOneSyncAndRewrittenAtTheAccept) {
     QTemporaryDir dir;
     const QString file = dir.filePath("bvhttp_spool.db");
     const TSyncCountVfs disk;
     TBVHTTP_Spool spool;
+    std::atomic<int> synced{0};
+    std::atomic<bool> log_file{true}; // every sync is of the write-ahead log
+    const QString log_path =
+        QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/bvhttp_spool.db-wal");
+    spool.set_sync_call([&](int fd) {
+        ++synced;
+        if (QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget() != log_path)
+            log_file = false;
+        return ::fdatasync(fd);
+    });
     QString error;
     ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
     std::vector<std::pair<QString, QByteArray>> read;
@@ -298,13 +317,16 @@ TEST(AlarmApiSpool, ReadIsJournaledInOneSyncAndRewrittenAtTheAccept) {
                           QByteArray(R"({"text":"T)") + QByteArray::number(i) + R"("})");
     int syncs = disk.syncs();
     const std::vector<qint64> ids = spool.journal_add_read(read, 7000);
-    EXPECT_EQ(disk.syncs() - syncs, 1);
+    EXPECT_EQ(disk.syncs(), syncs);
+    ASSERT_TRUE(spool.flush(60000));
+    EXPECT_EQ(synced.load(), 1);
+    EXPECT_TRUE(log_file.load());
     ASSERT_EQ(ids.size(), read.size());
     for (std::size_t i = 1; i < ids.size(); ++i)
         EXPECT_GT(ids[i], ids[i - 1]);
-    syncs = disk.syncs();
     EXPECT_TRUE(spool.journal_add_read({}, 7100).empty());
-    EXPECT_EQ(disk.syncs(), syncs);
+    ASSERT_TRUE(spool.flush(60000));
+    EXPECT_EQ(synced.load(), 1);
 
     syncs = disk.syncs();
     EXPECT_TRUE(spool.journal_rewrite(ids[1], QStringLiteral("POCSAG"), R"({"ric":"1234567"})"));
