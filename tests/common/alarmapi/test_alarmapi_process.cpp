@@ -39,6 +39,17 @@ QString groupAndText(const QJsonObject& request) {
     return body.value("kuerzel").toString() + QLatin1Char('|') + body.value("text").toString();
 }
 
+// The texts of the accepted POCSAG telegrams (RIC 1234567, sub-address a) the journal ran again.
+QSet<QString> acceptedAgain(const QStringList& lines) {
+    QSet<QString> texts;
+    const QRegularExpression replay_line(
+        R"(angenommenes Telegramm wird erneut verarbeitet, Alter \d+ s: POCSAG \[1234567\]\[a\]\[(.*)\]$)");
+    for (const QString& line : lines)
+        if (const auto m = replay_line.match(line); m.hasMatch())
+            texts.insert(m.captured(1));
+    return texts;
+}
+
 bool waitFor(const std::function<bool()>& pred, int timeoutMs) {
     return QTest::qWaitFor(pred, test_deadline(timeoutMs));
 }
@@ -707,12 +718,7 @@ TEST_F(AlarmApiProcess, CrashRightAfterAcceptLosesNoTelegram) {
     EXPECT_TRUE(waitFor(collect, 60000)) << ids.size() << " requests for " << texts.size() << " telegrams";
     // A telegram run again may reach a group a second time (its requests were sent before the
     // spool's writer had them on the disk), with another request id; any other never does.
-    QSet<QString> run_again;
-    const QRegularExpression replay_line(
-        R"(erneut verarbeitet, Alter \d+ s: POCSAG \[1234567\]\[a\]\[(.*)\]$)");
-    for (const QString& line : svc.logLines())
-        if (const auto m = replay_line.match(line); m.hasMatch())
-            run_again.insert(m.captured(1));
+    const QSet<QString> run_again = acceptedAgain(svc.logLines());
     for (auto it = ids.cbegin(); it != ids.cend(); ++it)
         EXPECT_LE(it.value().size(), run_again.contains(it.key().section('|', 1)) ? 2 : 1)
             << it.key().toStdString();
@@ -760,12 +766,7 @@ TEST_F(AlarmApiProcess, CrashAfterTheReadLosesNoTelegramOfIt) {
         if (r.value("answer").toString() == "success")
             ids[groupAndText(r)].insert(r.value("headers").toObject().value("x-request-id").toString());
     EXPECT_EQ(ids.size(), texts.size() * kGroups.size());
-    QSet<QString> accepted_again;
-    const QRegularExpression replay_line(
-        R"(angenommenes Telegramm wird erneut verarbeitet, Alter \d+ s: POCSAG \[1234567\]\[a\]\[(.*)\]$)");
-    for (const QString& line : svc.logLines())
-        if (const auto m = replay_line.match(line); m.hasMatch())
-            accepted_again.insert(m.captured(1));
+    const QSet<QString> accepted_again = acceptedAgain(svc.logLines());
     for (auto it = ids.cbegin(); it != ids.cend(); ++it)
         EXPECT_LE(it.value().size(), accepted_again.contains(it.key().section('|', 1)) ? 2 : 1)
             << it.key().toStdString();
