@@ -1,4 +1,5 @@
 #include "common/iowkit/iowkit_backends.h"
+#include "common/iowkit/iowkit_device_list.h"
 
 #include <QCollator>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -29,7 +29,14 @@ QString errno_text(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-class TDriverIowKit final : public TIowKit {
+struct TDriverDevice {
+    int fd = -1;
+    int product = 0;
+    int data_size = 0;
+    QString serial;
+};
+
+class TDriverIowKit final : public TIowKitDeviceList<TDriverDevice> {
 public:
     explicit TDriverIowKit(QString dir) : dir_(std::move(dir)) {}
     ~TDriverIowKit() override { IowKitCloseDevice(); }
@@ -53,7 +60,7 @@ public:
                 ::close(fd);
                 continue;
             }
-            Device d;
+            TDriverDevice d;
             d.fd = fd;
             d.product = int(info.product);
             d.data_size = int(info.report_size);
@@ -64,29 +71,11 @@ public:
         return devices_.empty() ? 0 : 1;
     }
 
-    int IowKitGetNumDevs() const override { return int(devices_.size()); }
-
-    int IowKitGetDeviceHandle(int number) const override {
-        return number >= 1 && number <= int(devices_.size()) ? number : 0;
-    }
-
-    int IowKitGetProductId(int handle) const override {
-        const Device* d = device(handle);
-        return d ? d->product : 0;
-    }
-
-    QString IowKitGetSerialNumber(int handle) const override {
-        const Device* d = device(handle);
-        return d ? d->serial : QString();
-    }
-
     QByteArray IowKitReadNonBlocking(int handle, int size) override {
-        const Device* d = device(handle);
-        if (!d)
-            throw TIowKitError("invalid handle");
+        const TDriverDevice& d = device(handle);
         // The driver hands over the port bytes alone; the report id (0) goes in front.
-        QByteArray data(qMax(d->data_size, 1), '\0');
-        const ssize_t n = ::read(d->fd, data.data(), size_t(data.size()));
+        QByteArray data(qMax(d.data_size, 1), '\0');
+        const ssize_t n = ::read(d.fd, data.data(), size_t(data.size()));
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK)
                 return {};
@@ -98,35 +87,21 @@ public:
     }
 
     void IowKitWrite(int handle, const QByteArray& report) override {
-        const Device* d = device(handle);
-        if (!d)
-            throw TIowKitError("invalid handle");
+        const TDriverDevice& d = device(handle);
         QByteArray data = report.mid(1);
-        data.resize(d->data_size, '\0');
-        if (::write(d->fd, data.constData(), size_t(data.size())) < 0)
+        data.resize(d.data_size, '\0');
+        if (::write(d.fd, data.constData(), size_t(data.size())) < 0)
             throw TIowKitError(errno_text(errno).toStdString());
     }
 
     void IowKitCloseDevice() override {
-        for (const Device& d : devices_)
+        for (const TDriverDevice& d : devices_)
             ::close(d.fd);
         devices_.clear();
     }
 
 private:
-    struct Device {
-        int fd = -1;
-        int product = 0;
-        int data_size = 0;
-        QString serial;
-    };
-
-    const Device* device(int handle) const {
-        return handle >= 1 && handle <= int(devices_.size()) ? &devices_[size_t(handle - 1)] : nullptr;
-    }
-
     QString dir_;
-    std::vector<Device> devices_;
 };
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "common/iowkit/iowkit_backends.h"
+#include "common/iowkit/iowkit_device_list.h"
 
 #include <QDir>
 #include <QFile>
-
-#include <vector>
 
 namespace {
 
@@ -26,7 +25,15 @@ QByteArray parse_hex_report(const QByteArray& text) {
     return bytes;
 }
 
-class TSimulatedIowKit final : public TIowKit {
+struct TSimulatedDevice {
+    QString path;
+    int product = 0;
+    QString serial;
+    bool returned = false;
+    QByteArray last;
+};
+
+class TSimulatedIowKit final : public TIowKitDeviceList<TSimulatedDevice> {
 public:
     explicit TSimulatedIowKit(QString dir) : dir_(std::move(dir)) {}
 
@@ -36,52 +43,31 @@ public:
         devices_.clear();
         const QStringList names = QDir(dir_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString& name : names) {
-            Device d;
+            TSimulatedDevice d;
             d.path = QDir(dir_).filePath(name);
             bool ok = false;
             d.product =
                 QString::fromLatin1(read_file(d.path + QStringLiteral("/product")).trimmed()).toInt(&ok, 16);
             if (!ok)
                 d.product = 0;
-            d.serial = QString::fromLatin1(read_file(d.path + QStringLiteral("/serial")).trimmed());
+            d.serial = QString::fromLatin1(read_file(d.path + QStringLiteral("/serial")).trimmed()).left(8);
             devices_.push_back(std::move(d));
         }
         return devices_.empty() ? 0 : 1;
     }
 
-    int IowKitGetNumDevs() const override { return int(devices_.size()); }
-
-    int IowKitGetDeviceHandle(int number) const override {
-        return number >= 1 && number <= int(devices_.size()) ? number : 0;
-    }
-
-    int IowKitGetProductId(int handle) const override {
-        const Device* d = device(handle);
-        return d ? d->product : 0;
-    }
-
-    QString IowKitGetSerialNumber(int handle) const override {
-        const Device* d = device(handle);
-        return d ? d->serial.left(8) : QString();
-    }
-
     QByteArray IowKitReadNonBlocking(int handle, int size) override {
-        Device* d = device(handle);
-        if (!d)
-            throw TIowKitError("invalid handle");
-        const QByteArray report = parse_hex_report(read_file(d->path + QStringLiteral("/in")));
-        if (report.isEmpty() || (d->returned && report == d->last))
+        TSimulatedDevice& d = device(handle);
+        const QByteArray report = parse_hex_report(read_file(d.path + QStringLiteral("/in")));
+        if (report.isEmpty() || (d.returned && report == d.last))
             return {};
-        d->returned = true;
-        d->last = report;
+        d.returned = true;
+        d.last = report;
         return report.left(size);
     }
 
     void IowKitWrite(int handle, const QByteArray& report) override {
-        Device* d = device(handle);
-        if (!d)
-            throw TIowKitError("invalid handle");
-        QFile f(d->path + QStringLiteral("/out"));
+        QFile f(device(handle).path + QStringLiteral("/out"));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
             throw TIowKitError(f.errorString().toStdString());
         if (f.write(report.toHex().toUpper() + '\n') < 0)
@@ -91,21 +77,7 @@ public:
     void IowKitCloseDevice() override { devices_.clear(); }
 
 private:
-    struct Device {
-        QString path;
-        int product = 0;
-        QString serial;
-        bool returned = false;
-        QByteArray last;
-    };
-
-    Device* device(int handle) {
-        return handle >= 1 && handle <= int(devices_.size()) ? &devices_[size_t(handle - 1)] : nullptr;
-    }
-    const Device* device(int handle) const { return const_cast<TSimulatedIowKit*>(this)->device(handle); }
-
     QString dir_;
-    std::vector<Device> devices_;
 };
 
 } // namespace

@@ -1,7 +1,20 @@
 #include "service/intake/alarm_helpers.h"
 
 #include "common/regex/regexpr.h"
+#include "common/text/exception_text.h"
+#include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
+
+TSearchRows::TSearchRows(TPipelineContext& ctx, const QString& sql, const QVariantMap& params,
+                         const QString& failure)
+    : db_(&ctx.database().db_lock()) {
+    try {
+        rows_ = ctx.database().query(sql, params);
+        read_ = true;
+    } catch (...) {
+        ctx.writelog(failure.arg(exception_text(std::current_exception())));
+    }
+}
 
 bool check_regex(const QString& text, const QString& regex) {
     return TRegExpr(regex).exec(text);

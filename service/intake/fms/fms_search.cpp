@@ -6,7 +6,6 @@
 #include "common/text/exception_text.h"
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/alarms/checkevent_list.h"
-#include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/weblog/weblog.h"
@@ -21,7 +20,7 @@ struct TFmsSearch {
     QString status;
     QString text; // always empty by ISSI
     QString richtung;
-    QString failure; // the prefix of the failure line
+    QString failure; // the failure line, the error in place of %1
 };
 
 class TFmsRowMatcher {
@@ -163,24 +162,18 @@ bool run_fms_search(TPipelineContext& ctx, TFmsIntake& fms, const TFmsSearch& se
                     const QVariantMap& params) {
     // The database lock is held for the query and its row loop (before any queue or list lock);
     // the status storage runs under it.
-    TDM_service& dm = ctx.database();
-    QMutexLocker db(&dm.db_lock());
-    QList<QVariantMap> rows;
-    try {
-        rows = dm.query(sql, params);
-    } catch (...) {
-        ctx.writelog(search.failure + exception_text(std::current_exception()));
+    const TSearchRows rows(ctx, sql, params, search.failure);
+    if (!rows)
         return false;
-    }
     if (search.by_issi && ctx.debug_level() > 0)
         ctx.writelog(QStringLiteral("alarm_fms_search_issi gefunden:[%1]").arg(rows.size()));
 
     TFmsRowMatcher matcher(ctx, fms, search);
-    for (const QVariantMap& row : std::as_const(rows)) {
+    for (const QVariantMap& row : rows) {
         try {
             matcher.match(row);
         } catch (...) {
-            ctx.writelog(search.failure + exception_text(std::current_exception()));
+            ctx.writelog(search.failure.arg(exception_text(std::current_exception())));
         }
     }
     return true;
@@ -195,7 +188,7 @@ bool TFmsIntake::alarm_fms_search_kennung(const QString& kennung, const QString&
     ctx_.web_log().insert_webdata(dsFMS, QStringLiteral("FMS [%1][%2]").arg(kennung, status), false,
                                   asUnknown);
     const TFmsSearch search{false, kennung,  status,
-                            text,  richtung, QStringLiteral("!!! alarm_fms_search_kennung ")};
+                            text,  richtung, QStringLiteral("!!! alarm_fms_search_kennung %1")};
     return run_fms_search(ctx_, *this, search,
                           QStringLiteral("SELECT * FROM fms\n"
                                          "WHERE [KENNUNG]=:KENNUNG\n"
@@ -209,7 +202,7 @@ bool TFmsIntake::alarm_fms_search_issi(const QString& issi, const QString& statu
     ctx_.web_log().insert_webdata(dsFMS, QStringLiteral("FMS ISSI:[%1][%2]").arg(issi, status), false,
                                   asUnknown);
     const TFmsSearch search{true,      issi,     status,
-                            QString(), richtung, QStringLiteral("!!! alarm_fms_search_issi ")};
+                            QString(), richtung, QStringLiteral("!!! alarm_fms_search_issi %1")};
     return run_fms_search(ctx_, *this, search,
                           QStringLiteral("SELECT * FROM fms\n"
                                          "WHERE ( [ISSI]=:ISSI\n"

@@ -11,11 +11,11 @@
 #include "common/text/hex_text.h"
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/pipeline_context.h"
-#include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/reception_log/reception_log.h"
 #include "service/intake/alarm_helpers.h"
 #include "service/intake/pocsag/pocsag_text.h"
+#include "service/intake/telegram_accept.h"
 
 namespace {
 
@@ -54,15 +54,11 @@ void TPocsagIntake::alarm_pocsag_add(const QString& ric, const QString& sub, con
         ctx_.writelog(QStringLiteral("RIC Doppelalarm (ignoriert):") + ric_sub_text(ric7, sub, cleaned));
         return;
     }
-    // The journal row is written before the line that names the telegram accepted.
-    TPOCSAG_QueueObject item{
-        .Fric = ric7, .Fsub = sub, .Ftext = cleaned, .Fuhrzeit = ctx_.now(), .Frequestapp = requestapp};
-    const bool open = ctx_.pipeline_open();
-    if (open)
-        item = journaled(ctx_, std::move(item));
-    ctx_.writelog(QStringLiteral("RIC Alarm ok:") + ric_sub_text(ric7, sub, cleaned));
-    if (open)
-        ctx_.queues().POCSAG_Queue.push(std::move(item));
+    accept_telegram(
+        ctx_,
+        TPOCSAG_QueueObject{
+            .Fric = ric7, .Fsub = sub, .Ftext = cleaned, .Fuhrzeit = ctx_.now(), .Frequestapp = requestapp},
+        QStringLiteral("RIC Alarm ok:") + ric_sub_text(ric7, sub, cleaned), ctx_.queues().POCSAG_Queue);
 }
 
 bool TPocsagIntake::alarm_pocsag_is_double(const QString& ric, const QString& sub, const QString& text,

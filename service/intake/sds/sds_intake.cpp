@@ -1,16 +1,14 @@
 // SDS intake and search.
 #include "service/intake/sds/sds_intake.h"
 
-#include "service/core/alarms/alarm_list.h"
-#include "service/core/database/tdm_service.h"
 #include "service/core/forwarding/alarm_forwarding.h"
 #include "service/core/pipeline_context.h"
-#include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/reception_log/reception_log.h"
+#include "service/intake/alarm_helpers.h"
 #include "service/intake/alarm_records.h"
+#include "service/intake/telegram_accept.h"
 
-#include <QMutexLocker>
 #include <exception>
 
 PAlarmData TSdsIntake::sds_record(const TSdsFields& sds) const {
@@ -35,29 +33,23 @@ void TSdsIntake::alarm_sds_add(const QString& service, const QString& protocol,
     ctx_.reception_log().insert_sds(service, calling_identity_type, calling_identity, called_identity_type,
                                     called_identity, text, record->AlarmZeit);
 
-    const TDoubleTest test{TDoubleKind::SDS, ctx_.settings()->alarm_doppel_timeout(), false};
-    if (ctx_.alarm_list().add_unless_double(test, record, record->AlarmZeit) > 0) {
-        ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert)"));
+    if (alarm_double(ctx_, TDoubleKind::SDS, record, record->AlarmZeit,
+                     QStringLiteral("Doppelalarm (ignoriert)")))
         return;
-    }
-    // The journal row is written before the line that names the telegram accepted.
-    TSDS_QueueObject item{.Fservice = service,
-                          .Fprotocol = protocol,
-                          .Fcalling_identity = calling_identity,
-                          .Fcalling_identity_type = calling_identity_type,
-                          .Fcalled_identity = called_identity,
-                          .Fcalled_identity_type = called_identity_type,
-                          .Ftext = text,
-                          .Frequestapp = requestapp,
-                          .Falarmdata = std::make_shared<TAlarmData>(*record)};
-    const bool open = ctx_.pipeline_open();
-    if (open)
-        item = journaled(ctx_, std::move(item));
-    ctx_.writelog(QStringLiteral("OK SDS Alarm:[%1][%2][%3][%4][%5][%6]")
-                      .arg(service, calling_identity, calling_identity_type, called_identity,
-                           called_identity_type, text));
-    if (open)
-        ctx_.queues().SDS_Queue.push(std::move(item));
+    accept_telegram(ctx_,
+                    TSDS_QueueObject{.Fservice = service,
+                                     .Fprotocol = protocol,
+                                     .Fcalling_identity = calling_identity,
+                                     .Fcalling_identity_type = calling_identity_type,
+                                     .Fcalled_identity = called_identity,
+                                     .Fcalled_identity_type = called_identity_type,
+                                     .Ftext = text,
+                                     .Frequestapp = requestapp,
+                                     .Falarmdata = std::make_shared<TAlarmData>(*record)},
+                    QStringLiteral("OK SDS Alarm:[%1][%2][%3][%4][%5][%6]")
+                        .arg(service, calling_identity, calling_identity_type, called_identity,
+                             called_identity_type, text),
+                    ctx_.queues().SDS_Queue);
 }
 
 bool TSdsIntake::alarm_sds_search(const QString& service, const QString& protocol,
@@ -72,37 +64,32 @@ bool TSdsIntake::alarm_sds_search(const QString& service, const QString& protoco
     const TSdsFields sds{
         service, protocol, calling_identity, calling_identity_type, called_identity, called_identity_type,
         text};
-    TDM_service& dm = ctx_.database();
-    // The database lock is held for the query and its row loop (before any queue lock). A NULL
-    // column reads as the empty text, which only an empty field equals.
-    QMutexLocker db(&dm.db_lock());
-    QList<QVariantMap> rows;
-    try {
-        rows = dm.query(QStringLiteral("SELECT * FROM sds\n"
-                                       "WHERE (IFNULL([SERVICE],'')=:SERVICE OR [SERVICE]='*')\n"
-                                       "AND (IFNULL([PROTOCOL],'')=:PROTOCOL OR [PROTOCOL]='*')\n"
-                                       "AND (IFNULL([CALLING_IDENTITY],'')=:CALLING_IDENTITY "
-                                       "OR [CALLING_IDENTITY]='*')\n"
-                                       "AND (IFNULL([CALLING_IDENTITY_TYPE],'')=:CALLING_IDENTITY_TYPE "
-                                       "OR [CALLING_IDENTITY_TYPE]='*')\n"
-                                       "AND (IFNULL([CALLED_IDENTITY],'')=:CALLED_IDENTITY "
-                                       "OR [CALLED_IDENTITY]='*')\n"
-                                       "AND (IFNULL([CALLED_IDENTITY_TYPE],'')=:CALLED_IDENTITY_TYPE "
-                                       "OR [CALLED_IDENTITY_TYPE]='*')\n"
-                                       "AND AKTIV<>0 ORDER BY ID"),
-                        {{QStringLiteral("SERVICE"), service},
-                         {QStringLiteral("PROTOCOL"), protocol},
-                         {QStringLiteral("CALLING_IDENTITY"), calling_identity},
-                         {QStringLiteral("CALLING_IDENTITY_TYPE"), calling_identity_type},
-                         {QStringLiteral("CALLED_IDENTITY"), called_identity},
-                         {QStringLiteral("CALLED_IDENTITY_TYPE"), called_identity_type}});
-    } catch (const std::exception& e) {
-        ctx_.writelog(QStringLiteral("!!! alarm_sds_search ") + QString::fromUtf8(e.what()));
+    // A NULL column reads as the empty text, which only an empty field equals.
+    const TSearchRows rows(ctx_,
+                           QStringLiteral("SELECT * FROM sds\n"
+                                          "WHERE (IFNULL([SERVICE],'')=:SERVICE OR [SERVICE]='*')\n"
+                                          "AND (IFNULL([PROTOCOL],'')=:PROTOCOL OR [PROTOCOL]='*')\n"
+                                          "AND (IFNULL([CALLING_IDENTITY],'')=:CALLING_IDENTITY "
+                                          "OR [CALLING_IDENTITY]='*')\n"
+                                          "AND (IFNULL([CALLING_IDENTITY_TYPE],'')=:CALLING_IDENTITY_TYPE "
+                                          "OR [CALLING_IDENTITY_TYPE]='*')\n"
+                                          "AND (IFNULL([CALLED_IDENTITY],'')=:CALLED_IDENTITY "
+                                          "OR [CALLED_IDENTITY]='*')\n"
+                                          "AND (IFNULL([CALLED_IDENTITY_TYPE],'')=:CALLED_IDENTITY_TYPE "
+                                          "OR [CALLED_IDENTITY_TYPE]='*')\n"
+                                          "AND AKTIV<>0 ORDER BY ID"),
+                           {{QStringLiteral("SERVICE"), service},
+                            {QStringLiteral("PROTOCOL"), protocol},
+                            {QStringLiteral("CALLING_IDENTITY"), calling_identity},
+                            {QStringLiteral("CALLING_IDENTITY_TYPE"), calling_identity_type},
+                            {QStringLiteral("CALLED_IDENTITY"), called_identity},
+                            {QStringLiteral("CALLED_IDENTITY_TYPE"), called_identity_type}},
+                           QStringLiteral("!!! alarm_sds_search %1"));
+    if (!rows)
         return false;
-    }
     if (debug > 0)
         ctx_.writelog(QStringLiteral("alarm_sds_search Anzahl:[%1]").arg(rows.size()));
-    for (const QVariantMap& row : std::as_const(rows)) {
+    for (const QVariantMap& row : rows) {
         // A row whose handling fails is logged; the other rows of the telegram still run.
         try {
             sds_search_row(row, sds, requestapp);

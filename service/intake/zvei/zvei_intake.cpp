@@ -1,12 +1,11 @@
 // ZVEI intake: double test, alarm record and queue item, in the delivering thread.
 #include "service/intake/zvei/zvei_intake.h"
 
-#include "service/core/alarms/alarm_list.h"
 #include "service/core/pipeline_context.h"
-#include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/reception_log/reception_log.h"
 #include "service/intake/alarm_records.h"
+#include "service/intake/telegram_accept.h"
 
 void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, const QString& channel,
                                  TRequestApp requestapp) {
@@ -18,20 +17,10 @@ void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, con
     }
 
     const QDateTime now = ctx_.now();
-    const PAlarmData record = zvei_alarm_record(zvei, sirene, now);
-    const TDoubleTest test{TDoubleKind::ZVEI, s->alarm_doppel_timeout(), false};
-    if (ctx_.alarm_list().add_unless_double(test, record, now) > 0) {
-        ctx_.writelog(QStringLiteral("Doppelalarm (ignoriert):[%1]").arg(zvei));
-    } else {
-        // The journal row is written before the line that names the telegram accepted.
-        TZVEI_QueueObject item{.Fzvei = zvei, .Fsirene = sirene, .Frequestapp = requestapp};
-        const bool open = ctx_.pipeline_open();
-        if (open)
-            item = journaled(ctx_, std::move(item));
-        ctx_.writelog(QStringLiteral("OK Alarm:[%1]").arg(zvei));
-        if (open)
-            ctx_.queues().ZVEI_Queue.push(std::move(item));
-    }
+    if (!alarm_double(ctx_, TDoubleKind::ZVEI, zvei_alarm_record(zvei, sirene, now), now,
+                      QStringLiteral("Doppelalarm (ignoriert):[%1]").arg(zvei)))
+        accept_telegram(ctx_, TZVEI_QueueObject{.Fzvei = zvei, .Fsirene = sirene, .Frequestapp = requestapp},
+                        QStringLiteral("OK Alarm:[%1]").arg(zvei), ctx_.queues().ZVEI_Queue);
 
     // The proxy re-sends every telegram, doubles included; without a running proxy the copy
     // would only pile up.

@@ -2,12 +2,10 @@
 #include "service/intake/zvei/zvei_intake.h"
 
 #include "service/core/alarms/checkevent_list.h"
-#include "service/core/database/tdm_service.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/weblog/weblog.h"
-
-#include <exception>
+#include "service/intake/alarm_helpers.h"
 
 bool TZveiIntake::alarm_zvei_search(const QString& zvei, const QString& sirene, TRequestApp requestapp) {
     ctx_.writelog(QStringLiteral("alarm_zvei_search:[%1][%2]").arg(zvei, sirene));
@@ -15,24 +13,19 @@ bool TZveiIntake::alarm_zvei_search(const QString& zvei, const QString& sirene, 
                                   asUnknown);
 
     const bool iow = ctx_.settings()->iow.aktiv;
-    TDM_service& dm = ctx_.database();
-    // The database lock is held for the query and its row loop (before any queue lock).
-    QMutexLocker db(&dm.db_lock());
-    QList<QVariantMap> rows;
-    try {
-        rows = dm.query(QStringLiteral("SELECT * FROM zvei\n"
-                                       "WHERE [ZVEI]=:ZVEI\n"
-                                       "AND ([ZVEI_SIRENE]=:SIRENE\n"
-                                       "OR [ZVEI_SIRENE]='*') \n"
-                                       "AND AKTIV<>0"),
-                        {{QStringLiteral("ZVEI"), zvei}, {QStringLiteral("SIRENE"), sirene}});
-    } catch (const std::exception& e) {
-        ctx_.writelog(QStringLiteral("!!! alarm_zvei_search [%1]").arg(QString::fromUtf8(e.what())));
+    const TSearchRows rows(ctx_,
+                           QStringLiteral("SELECT * FROM zvei\n"
+                                          "WHERE [ZVEI]=:ZVEI\n"
+                                          "AND ([ZVEI_SIRENE]=:SIRENE\n"
+                                          "OR [ZVEI_SIRENE]='*') \n"
+                                          "AND AKTIV<>0"),
+                           {{QStringLiteral("ZVEI"), zvei}, {QStringLiteral("SIRENE"), sirene}},
+                           QStringLiteral("!!! alarm_zvei_search [%1]"));
+    if (!rows)
         return false;
-    }
 
     TServiceQueues& queues = ctx_.queues();
-    for (const QVariantMap& row : std::as_const(rows)) {
+    for (const QVariantMap& row : rows) {
         const int id = row.value(QStringLiteral("ID")).toInt();
         if (row.value(QStringLiteral("CHECKINTERVAL")).toInt() >= 1) {
             // A supervised test code: it raises no alarm, it only shows that the code arrives.

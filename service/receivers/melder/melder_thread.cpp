@@ -11,46 +11,15 @@ constexpr int kModemTimerMs = 500;
 }
 
 TMelderThread::TMelderThread(int number, QObject* parent)
-    : QObject(parent), number_(number), port_(new TSerialPort(this)) {
+    : TSerialReceiver(number, QStringLiteral("MelderThread"), parent) {
     Ftmr_modem.setInterval(kModemTimerMs);
     connect(&Ftmr_modem, &QTimer::timeout, this, &TMelderThread::tmr_modemTimer);
-    connect(port_, &TSerialPort::logLine, this, &TMelderThread::LoggingData);
-    connect(port_, &TSerialPort::aboutToOpen, this, &TMelderThread::on_about_to_open);
-    connect(port_, &TSerialPort::opened, this, &TMelderThread::on_opened);
-    connect(port_, &TSerialPort::openFailed, this, &TMelderThread::on_open_failed);
-    connect(port_, &TSerialPort::lost, this, &TMelderThread::on_lost);
     connect(port_, &TSerialPort::lineError, this, [this](int code) {
         emit LoggingData((code & TLineCounters::kBreak ? QStringLiteral("TriggerLineError LineBreak [%1]")
                                                        : QStringLiteral("TriggerLineError [%1]"))
                              .arg(code));
     });
     connect(port_, &TSerialPort::dataReceived, this, &TMelderThread::handle_data);
-}
-
-TMelderThread::~TMelderThread() {
-    log_at(1, QStringLiteral("Destroy start"));
-    port_->stop();
-    for (int i = 1; i <= 7; ++i)
-        log_at(1, QStringLiteral("Destroy %1").arg(i));
-    log_at(1, QStringLiteral("Destroy fertig"));
-}
-
-QString TMelderThread::name() const {
-    return number_ == 1 ? QStringLiteral("MelderThread") : QStringLiteral("MelderThread%1").arg(number_);
-}
-
-void TMelderThread::log_at(int level, const QString& text) {
-    if (Fdebuglevel >= level)
-        log(text);
-}
-
-void TMelderThread::set_status(TServiceStatus status) {
-    status_ = status;
-    emit StatusChange(status);
-}
-
-void TMelderThread::start() {
-    port_->start();
 }
 
 void TMelderThread::stop() {

@@ -28,7 +28,7 @@ bool has_content(const QString& text) {
 } // namespace
 
 TTetraThread::TTetraThread(int number, QObject* parent)
-    : QObject(parent), number_(number), port_(new TSerialPort(this)),
+    : TSerialReceiver(number, QStringLiteral("TetraThread"), parent),
       FSDS_Decode(std::make_unique<TSDS_Decode>()) {
     Ftmr_modem.setSingleShot(true);
     Ftmr_modem.setInterval(kSequencerMs);
@@ -37,16 +37,11 @@ TTetraThread::TTetraThread(int number, QObject* parent)
     at_init_timer_.setInterval(kAtInitGapMs);
     connect(&at_init_timer_, &QTimer::timeout, this, &TTetraThread::send_at_init);
 
-    connect(port_, &TSerialPort::logLine, this, &TTetraThread::LoggingData);
     connect(port_, &TSerialPort::lineError, this, [this](int code) {
         emit LoggingData(QStringLiteral("TriggerLineError [%1]").arg(code));
         if (code & TLineCounters::kBreak)
             emit LoggingData(QStringLiteral("TriggerLineError LineBreak"));
     });
-    connect(port_, &TSerialPort::aboutToOpen, this, &TTetraThread::on_about_to_open);
-    connect(port_, &TSerialPort::opened, this, &TTetraThread::on_opened);
-    connect(port_, &TSerialPort::openFailed, this, &TTetraThread::on_open_failed);
-    connect(port_, &TSerialPort::lost, this, &TTetraThread::on_lost);
     connect(port_, &TSerialPort::dataReceived, this, &TTetraThread::on_data);
 
     FSDS_Decode->setLoggingData([this](const QString& text) { log(text); });
@@ -60,31 +55,7 @@ TTetraThread::TTetraThread(int number, QObject* parent)
     });
 }
 
-TTetraThread::~TTetraThread() {
-    log_at(1, QStringLiteral("Destroy start"));
-    port_->stop();
-    for (int i = 1; i <= 7; ++i)
-        log_at(1, QStringLiteral("Destroy %1").arg(i));
-    log_at(1, QStringLiteral("Destroy fertig"));
-}
-
-QString TTetraThread::name() const {
-    return number_ == 1 ? QStringLiteral("TetraThread") : QStringLiteral("TetraThread%1").arg(number_);
-}
-
-void TTetraThread::log_at(int level, const QString& text) {
-    if (Fdebuglevel >= level)
-        log(text);
-}
-
-void TTetraThread::set_status(TServiceStatus status) {
-    status_ = status;
-    emit StatusChange(status);
-}
-
-void TTetraThread::start() {
-    port_->start();
-}
+TTetraThread::~TTetraThread() = default;
 
 // Everything stops: the port is closed, no timer fires again.
 void TTetraThread::stop() {

@@ -1,26 +1,24 @@
 #pragma once
 // A TETRA radio on a serial port (its peripheral equipment interface, AT commands).
 //
-// Design: the radio is a QObject that lives in the thread that creates it (the service's main
-// thread), like the decoder clients; its serial port, line collector, SDS decoder and timers live
-// there too, so received-line handling, decoding and the ReceivedData signal run in that one
-// thread, one line at a time, and tetra_status has one owner. Timers stand for the waits: the
-// port is opened 300 ms after start() and again every 30 s after a failure or a lost device; one
-// sequencer step runs 500 ms after each received line; the three "AT" of the first step go out
-// 50 ms apart without blocking.
+// Design: the radio is a serial receiver (TSerialReceiver) that lives in the thread that creates
+// it (the service's main thread), like the decoder clients; its serial port, line collector, SDS
+// decoder and timers live there too, so received-line handling, decoding and the ReceivedData
+// signal run in that one thread, one line at a time, and tetra_status has one owner. Timers stand
+// for the waits: the port is opened 300 ms after start() and again every 30 s after a failure or
+// a lost device; one sequencer step runs 500 ms after each received line; the three "AT" of the
+// first step go out 50 ms apart without blocking.
 //
 // Active mode walks the radio through AT, +GMM, +GMR, +GSN, +CSQ, +CTBCT to +CTSP (the routing of
 // SDS to the interface), or through the configured extended commands one per received line.
 // Passive mode only listens. An SDS header ("+CTSDSR: ...") and its data line go to the SDS
 // decoder; each message it delivers is emitted as ReceivedData.
 
-#include "common/constants/service_status.h"
-#include "service/core/receiver.h"
 #include "service/receivers/serial/line_collector.h"
+#include "service/receivers/serial/serial_receiver.h"
 #include "service/receivers/tetra/tetra_telegram.h"
 
 #include <QDateTime>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -28,7 +26,6 @@
 #include <cstdint>
 #include <memory>
 
-class TSerialPort;
 class TSDS_Decode;
 
 enum TTetraDatastatus : std::uint8_t {
@@ -58,24 +55,16 @@ struct TLastCommand {
     TTetraDatastatus status = UNKNOWN;
 };
 
-class TTetraThread : public QObject, public TReceiver {
+class TTetraThread : public TSerialReceiver {
     Q_OBJECT
 public:
-    // number: the radio's number, 1 to 6.
+    // number: the radio's number, 1 to 6; the thread names "TetraThread" ... "TetraThread6".
     explicit TTetraThread(int number, QObject* parent = nullptr);
     ~TTetraThread() override;
 
-    // --- TReceiver: "TetraThread", "TetraThread2" ... "TetraThread6" ---
-    QString name() const override;
-    void start() override;
     void stop() override;
-    TServiceStatus status() const override { return status_; }
 
     // Set before start().
-    int Fdebuglevel = 0;
-    quint16 FmodemPort = 0; // the port's number for the log lines (0 for a device path)
-    QString Fdevice;        // the device path
-    int FmodemSpeed = 9600;
     std::array<bool, 16> Fini_tetra_status_fzg{};
     QString Fini_tetra_modus;
     QString Fini_tetra_alarmart;
@@ -91,25 +80,18 @@ public:
 
     TTetraDatastatus tetra_status() const { return tetra_status_; }
     const TLastCommand& lastCommand() const { return FlastCommand; }
-    // The serial port, for its open policy (tests shorten the reopen interval).
-    TSerialPort& port() { return *port_; }
 
     // One line as received, with its line end: what the collector's line event does.
     void handle_line(const QByteArray& line);
 
 signals:
-    void LoggingData(const QString& text);
     void ReceivedData(const TTetraTelegram& telegram);
-    void StatusChange(TServiceStatus status);
 
 private:
-    void log(const QString& text) { emit LoggingData(text); }
-    void log_at(int level, const QString& text);
-    void set_status(TServiceStatus status);
-    void on_about_to_open();
-    void on_opened();
-    void on_open_failed(const QString& error);
-    void on_lost(const QString& error);
+    void on_about_to_open() override;
+    void on_opened() override;
+    void on_open_failed(const QString& error) override;
+    void on_lost(const QString& error) override;
     void on_data(const QByteArray& bytes);
     void tmr_modemTimer();
     void tmr_ctsp_redoTimer();
@@ -120,13 +102,10 @@ private:
     void decode_sds();
     void log_port_settings();
 
-    int number_;
-    TServiceStatus status_ = stOFFLINE;
     TTetraDatastatus tetra_status_ = UNKNOWN;
     QString tetra_workdata_1;
     QString tetra_workdata_2;
     TLastCommand FlastCommand;
-    TSerialPort* port_;
     TLineCollector collector_;
     bool collector_enabled_ = false;
     std::unique_ptr<TSDS_Decode> FSDS_Decode;

@@ -1,10 +1,13 @@
 // The serial-port layer: the line collector and the device-name rule as tables, and the port
 // against socat pseudo-terminal pairs (open policy, data both ways, modem-line refusals, the lost
-// device closed once and opened again).
+// device closed once and opened again); the receivers on a serial port (pager receivers, TETRA
+// radios) in what they share: names, and the close of an open port when one is destroyed.
 
+#include "service/receivers/melder/melder_thread.h"
 #include "service/receivers/serial/line_collector.h"
 #include "service/receivers/serial/serial_device.h"
 #include "service/receivers/serial/serial_port.h"
+#include "service/receivers/tetra/tetra_thread.h"
 #include "tests/service/serial/far_end.h"
 #include "tests/support/socat_pair.h"
 
@@ -189,6 +192,46 @@ TEST(SerialPort, ALostDeviceIsClosedOnceAndOpenedAgain) {
     ASSERT_TRUE(far.open(pair->farEnd()));
     ASSERT_TRUE(far.write("OK\r\n"));
     ASSERT_TRUE(r.waitFor([&] { return r.received() == "OK\r\n"; }));
+}
+
+// Both kinds of serial receiver: the thread names of their numbers, and a receiver destroyed while
+// its port is open closes the port between its first and its other destroy lines.
+TEST(SerialReceiver, NamesAndTheCloseOfAnOpenPortAtDestruction) {
+    struct Kind {
+        const char* first_name;
+        std::function<std::unique_ptr<TSerialReceiver>(int number)> make;
+    };
+    const Kind kinds[] = {
+        {"MelderThread", [](int n) { return std::make_unique<TMelderThread>(n); }},
+        {"TetraThread", [](int n) { return std::make_unique<TTetraThread>(n); }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.first_name);
+        for (int n = 1; n <= 6; ++n)
+            EXPECT_EQ(kind.make(n)->name(),
+                      QString::fromLatin1(kind.first_name) + (n == 1 ? QString() : QString::number(n)));
+
+        QTemporaryDir dir;
+        SocatPair pair(dir.filePath("com63"), dir.filePath("far63"));
+        ASSERT_TRUE(pair.start());
+        std::unique_ptr<TSerialReceiver> receiver = kind.make(1);
+        receiver->Fdebuglevel = 1;
+        receiver->Fdevice = dir.filePath("com63");
+        QStringList log;
+        QList<TServiceStatus> status;
+        QObject::connect(receiver.get(), &TSerialReceiver::LoggingData, [&](const QString& l) { log << l; });
+        QObject::connect(receiver.get(), &TSerialReceiver::StatusChange,
+                         [&](TServiceStatus s) { status << s; });
+        receiver->start();
+        QTRY_LOOP_IMPL(status.contains(stONLINE), test_deadline(20000), 20);
+        ASSERT_TRUE(status.contains(stONLINE)) << log.join('\n').toStdString();
+        EXPECT_EQ(receiver->status(), stONLINE);
+
+        log.clear();
+        receiver.reset();
+        EXPECT_EQ(log, QStringList({"Destroy start", "Port close", "Destroy 1", "Destroy 2", "Destroy 3",
+                                    "Destroy 4", "Destroy 5", "Destroy 6", "Destroy 7", "Destroy fertig"}));
+    }
 }
 
 } // namespace

@@ -15,10 +15,12 @@
 #include "tests/support/stub_forwarding.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -400,6 +402,54 @@ TEST(Fms, IssiTextRowWithExpressionRaisesNothing) {
 }
 
 // ---------------------------------------------------------------- double window
+
+// The searches of ZVEI, FMS (by code and by ISSI) and SDS read their rows alike: a query that fails
+// gives the search's own line with the error, the search answers false (the dispatcher retries),
+// nothing is queued, and the database lock is free again.
+TEST(ZveiFms, AFailingQueryOfEachSearchIsItsOwnLineAndFreesTheDatabase) {
+    struct Case {
+        const char* table;
+        std::function<bool(ServiceFixture&)> search;
+        const char* line; // a pattern; the error text runs over several lines
+    };
+    const Case cases[] = {
+        {"zvei", [](ServiceFixture& f) { return f.zvei.alarm_zvei_search("12345", "0", asMONITORD); },
+         R"(^!!! alarm_zvei_search \[no such table: zvei .*\]$)"},
+        {"fms", [](ServiceFixture& f) { return f.fms.alarm_fms_search_kennung("31313131", "3", "", "0"); },
+         R"(^!!! alarm_fms_search_kennung no such table: fms )"},
+        {"fms", [](ServiceFixture& f) { return f.fms.alarm_fms_search_issi("2223334", "3", "0"); },
+         R"(^!!! alarm_fms_search_issi no such table: fms )"},
+        {"sds",
+         [](ServiceFixture& f) {
+             return TSdsIntake(f.ctx, f.forwarding)
+                 .alarm_sds_search("12", "1", "1", "1", "1", "1", "x", asTETRA);
+         },
+         R"(^!!! alarm_sds_search no such table: sds )"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ServiceFixture f("[debug]\nlevel=1\n");
+        f.ctx.sql(QStringLiteral("DROP TABLE %1").arg(QLatin1String(c.table)));
+        f.ctx.clear_log();
+        EXPECT_FALSE(c.search(f));
+        const QStringList failures = f.ctx.log().filter(QStringLiteral("!!!"));
+        ASSERT_EQ(failures.size(), 1) << failures.join('\n').toStdString();
+        const QRegularExpression line(QString::fromUtf8(c.line),
+                                      QRegularExpression::DotMatchesEverythingOption);
+        EXPECT_TRUE(line.match(failures.first()).hasMatch()) << failures.first().toStdString();
+        EXPECT_EQ(f.ctx.queues().ZVEI_API_Queue.count() + f.ctx.queues().IOW_Out_Queue.count() +
+                      f.ctx.queues().ACTIONLIST_Queue.count() + f.ctx.queues().SDS_API_Queue.count(),
+                  0);
+        bool free = false;
+        std::thread other([&] {
+            free = f.ctx.database().db_lock().tryLock();
+            if (free)
+                f.ctx.database().db_lock().unlock();
+        });
+        other.join();
+        EXPECT_TRUE(free);
+    }
+}
 
 TEST(ZveiFms, DoubleWindowEndsWithTheDoubleAlarmTime) {
     ServiceFixture f("[alarm]\ndoppel_timeout=30\n");
