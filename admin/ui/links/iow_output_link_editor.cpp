@@ -52,7 +52,8 @@ void TIowOutputLinkEditor::iow_output_link_edit() {
     if (!node)
         return;
     const std::unique_ptr<TRecordDialog<TIowData>> dialog = dialog_(context_);
-    const bool aktiv = node->Fis_aktiv;
+    // The link as the node holds it, with the tree's active flag.
+    const bool aktiv = node_record<TIowData>(*node).aktiv;
     run_record_edit<TIowData>(context_, *dialog, *node,
                               [&](TIowData& data) {
                                   // The dialog's switch is not written: links are switched by the tree's
