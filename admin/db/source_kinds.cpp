@@ -29,7 +29,7 @@ using F = TFolderSwitch;
 // A new FMS link takes its source row's ID in the record.
 int insert_fms_link(TDM1& dm, const TZuordnungData& data, int fmsid) {
     TZuordnungData link = data;
-    link.fmsid = fmsid;
+    link.parent_id = fmsid;
     return insert_db_fms_api(dm, link);
 }
 
@@ -126,9 +126,6 @@ constexpr TSourceKind kKinds[] = {
      .insert_link = insert_fms_link,
      .update_link = update_db_fms_api,
      .new_link_kennung = fms_link_kennung,
-     .link_kennung = get_db_fms_api_kennung,
-     .link_opta = get_db_fms_api_opta,
-     .link_issi = get_db_fms_api_issi,
      .link_message = "[TEXT]",
      .link_message_hint = "Schlüsselwörter: [TEXT]",
      .link_double_click = true},
@@ -160,9 +157,6 @@ constexpr TSourceKind kKinds[] = {
      .insert_link = insert_db_sds_api,
      .update_link = update_db_sds_api,
      .new_link_delay = true,
-     .link_kennung = get_db_sds_api_kennung,
-     .link_opta = get_db_sds_api_opta,
-     .link_issi = get_db_sds_api_issi,
      .link_message = "[TEXT]",
      .link_message_hint = "Schlüsselwörter: [TEXT] [CALLINGIDENT] [CALLEDIDENT]",
      .link_double_click = true},

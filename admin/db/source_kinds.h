@@ -54,13 +54,13 @@ struct TSourceKind {
     TDMQuery TDM1::*query = nullptr;       // the data module's query of the source table
     TLevel1Loader load_nodes = nullptr;    // fills the kind's folder
     TGroupLinkLoader load_links = nullptr; // the group links of one source row
-    // The source row's ID in a source node and in its links: read and set (none for the link-only
-    // kinds).
+    // The source row's ID in a source node: read and set (none for the link-only kinds); a link
+    // node holds it in its record.
     int (*source_id)(const TTreeDataClass& node) = nullptr;
     void (*set_source_id)(TTreeDataClass& node, int id) = nullptr;
 
     // The activation toggle's routines (ID, new AKTIV): of a source row and of a link row (ID from
-    // Fapiid); none: only the node changes.
+    // link_row_id); none: only the node changes.
     bool (*set_aktiv)(TDM1& dm, int id, bool aktiv) = nullptr;
     bool (*set_link_aktiv)(TDM1& dm, int id, bool aktiv) = nullptr;
     // Deletes one link row by its ID (the tree's "löschen" on a link node).
@@ -93,7 +93,8 @@ struct TSourceKind {
     TNodeText node_text = nullptr;
     TNodeSortKey sort_key = nullptr;
     // The link editor's group links. insert_link: a new link of the source row parent_id with the
-    // record's values (the new ID, 0 on failure); update_link: writes the record to the link `id`.
+    // record's values (the new ID, 0 on failure); update_link: writes the record to the link `id`
+    // (an edit writes back the vehicle columns as the record holds them).
     // None: the kind has no group links, and a new link stores nothing.
     int (*insert_link)(TDM1& dm, const TZuordnungData& data, int parent_id) = nullptr;
     bool (*update_link)(TDM1& dm, const TZuordnungData& data, int id) = nullptr;
@@ -101,11 +102,6 @@ struct TSourceKind {
     bool new_link_delay = false;
     // What a new link stores as its KENNUNG, read from the source node (FMS: the row's code).
     QString (*new_link_kennung)(const TTreeDataClass& source) = nullptr;
-    // The vehicle columns of a link (KENNUNG, OPTA, ISSI) by the link's ID, which an edit of a
-    // group link writes back as they are; none: the table has no such columns.
-    QString (*link_kennung)(TDM1& dm, int id) = nullptr;
-    QString (*link_opta)(TDM1& dm, int id) = nullptr;
-    QString (*link_issi)(TDM1& dm, int id) = nullptr;
     // The link dialog: the message a new link starts with (UTF-8), the hint of the message edit, and
     // whether the message is not edited at all (its edit hidden, the stored one kept).
     const char* link_message = "";

@@ -116,3 +116,19 @@ QString iow_input_sort_key(const TTreeDataClass&, const TTreeDataClass& node) {
 QString identifier_sort_key(const TTreeDataClass&, const TTreeDataClass& node) {
     return identifier_node_text(node);
 }
+
+QString group_link_text(const TZuordnungData& link) {
+    return QStringLiteral("%1 [%2]").arg(get_kdnr_from_apikey(link.apikey), link.gruppenkuerzel);
+}
+
+QString vehicle_link_text(const TZuordnungData& link) {
+    return QStringLiteral("%1 [%2] [%3]").arg(get_kdnr_from_apikey(link.apikey), link.kennung, link.opta);
+}
+
+QString status_link_text(const TZuordnungData& link) {
+    return vehicle_link_text(link) + QStringLiteral(" [%1]").arg(link.issi);
+}
+
+QString actionlist_link_text(const QString& list_name) {
+    return QStringLiteral("Aktionsliste [%1]").arg(list_name);
+}

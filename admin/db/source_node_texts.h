@@ -3,6 +3,7 @@
 #include <QString>
 
 class TTreeDataClass;
+struct TZuordnungData;
 
 // The overview tree's text of a source node (level 1) and its sort key, one function per kind; the
 // kind table names them. A sort key is built by the rule of `first`, the node a comparison starts
@@ -44,3 +45,12 @@ QString name_sort_key(const TTreeDataClass& first, const TTreeDataClass& node);
 QString iow_input_sort_key(const TTreeDataClass& first, const TTreeDataClass& node);
 // "<IDENTIFIER> <name>"
 QString identifier_sort_key(const TTreeDataClass& first, const TTreeDataClass& node);
+
+// The texts of link nodes. "<customer number> [<GRUPPENKUERZEL>]": a group link.
+QString group_link_text(const TZuordnungData& link);
+// "<customer number> [<KENNUNG>] [<OPTA>]": an FMS vehicle link (an empty group).
+QString vehicle_link_text(const TZuordnungData& link);
+// "<customer number> [<KENNUNG>] [<OPTA>] [<ISSI>]": an SDS status link (an empty group).
+QString status_link_text(const TZuordnungData& link);
+// "Aktionsliste [<name of the list>]": an action-list link.
+QString actionlist_link_text(const QString& list_name);

@@ -3,12 +3,16 @@
 #include "admin/db/dm1.h"
 #include "admin/db/zuordnung_data.h"
 
+#include "common/schema/db_values.h"
+
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace {
 
 const QString kId = QStringLiteral("ID");
+constexpr qsizetype kLinkTextLength = 255;
 
 // Placeholders of a WHERE part carry this prefix, so that a column may be set and tested in one
 // statement ("SET TEXTVERARBEITUNGID = :TEXTVERARBEITUNGID WHERE TEXTVERARBEITUNGID = :w_...").
@@ -93,27 +97,50 @@ int db_count_rows(TDM1& dm, TDbFailure failure, const QString& table, const TDbC
     return rows;
 }
 
-QString db_text_by_id(TDM1& dm, const QString& table, const QString& column, int id) {
-    QSqlQuery& query = db_select(dm, QStringLiteral("SELECT %1 FROM %2 WHERE ID = :ID").arg(column, table),
-                                 {{QStringLiteral(":ID"), id}});
-    const QString text = query.next() ? query.value(0).toString() : QString();
-    query.finish();
-    return text;
+QString link_short_text(const QString& text) {
+    return text.left(kLinkTextLength);
 }
 
-TDbColumns group_link_columns(const QString& apikey, const QString& gruppenkuerzel,
-                              const QString& nachricht) {
-    return {{QStringLiteral("APIKEY"), apikey},
-            {QStringLiteral("GRUPPENKUERZEL"), gruppenkuerzel},
-            {QStringLiteral("NACHRICHT"), nachricht}};
+TZuordnungData stored_group_link(TZuordnungData data) {
+    data.apikey = link_short_text(data.apikey);
+    data.gruppenkuerzel = link_short_text(data.gruppenkuerzel);
+    return data;
+}
+
+TDbColumns group_link_columns(const TZuordnungData& data) {
+    return {{QStringLiteral("APIKEY"), link_short_text(data.apikey)},
+            {QStringLiteral("GRUPPENKUERZEL"), link_short_text(data.gruppenkuerzel)},
+            {QStringLiteral("NACHRICHT"), data.nachricht}};
 }
 
 int TDbTable::insert(TDM1& dm, const TDbColumns& columns) const {
     return db_insert_row(dm, failure, table, columns);
 }
 
+TZuordnungData TDbTable::read_group_link(const QSqlRecord& row) const {
+    // A column the table does not have reads as the field's default.
+    const auto value = [&](const QString& column) {
+        return row.contains(column) ? row.value(column) : QVariant();
+    };
+    const auto text = [&](const QString& column) { return value(column).toString(); };
+    const auto number = [&](const QString& column) { return value(column).toInt(); };
+    TZuordnungData data{.id = number(kId),
+                        .parent_id = number(parent_column),
+                        .apikey = link_short_text(text(QStringLiteral("APIKEY"))),
+                        .gruppenkuerzel = link_short_text(text(QStringLiteral("GRUPPENKUERZEL"))),
+                        .nachricht = text(QStringLiteral("NACHRICHT")),
+                        .aktiv = db_bool(value(QStringLiteral("AKTIV"))),
+                        .delay = number(QStringLiteral("DELAY")),
+                        .filter = text(QStringLiteral("FILTER")),
+                        .textverarbeitungid = number(QStringLiteral("TEXTVERARBEITUNGID")),
+                        .kennung = text(QStringLiteral("KENNUNG")),
+                        .opta = text(QStringLiteral("OPTA")),
+                        .issi = text(QStringLiteral("ISSI"))};
+    return data;
+}
+
 int TDbTable::insert_group_link(TDM1& dm, const TZuordnungData& data, int parent_id, bool with_delay) const {
-    TDbColumns columns = group_link_columns(data.apikey, data.gruppenkuerzel, data.nachricht);
+    TDbColumns columns = group_link_columns(data);
     columns.append({parent_column, parent_id});
     if (with_delay)
         columns.append({QStringLiteral("DELAY"), data.delay});
@@ -121,7 +148,7 @@ int TDbTable::insert_group_link(TDM1& dm, const TZuordnungData& data, int parent
 }
 
 bool TDbTable::update_group_link(TDM1& dm, const TZuordnungData& data, int id, bool with_delay) const {
-    TDbColumns columns = group_link_columns(data.apikey, data.gruppenkuerzel, data.nachricht);
+    TDbColumns columns = group_link_columns(data);
     if (with_delay)
         columns.append({QStringLiteral("DELAY"), data.delay});
     return update(dm, id, columns).has_value();
@@ -158,21 +185,8 @@ int TDbTable::count_with_gruppenkuerzel(TDM1& dm, const QString& apikey,
         {{QStringLiteral("APIKEY"), apikey}, {QStringLiteral("GRUPPENKUERZEL"), gruppenkuerzel}});
 }
 
-QString TDbTable::apikey(TDM1& dm, int id) const {
-    return db_text_by_id(dm, table, QStringLiteral("APIKEY"), id);
-}
-
-QString TDbTable::gruppenkuerzel(TDM1& dm, int id) const {
-    return db_text_by_id(dm, table, QStringLiteral("GRUPPENKUERZEL"), id);
-}
-
-QString TDbTable::text_by_id(TDM1& dm, const QString& column, int id) const {
-    return db_text_by_id(dm, table, column, id);
-}
-
 TDbColumns vehicle_link_columns(const TZuordnungData& data) {
-    return {
-        {QStringLiteral("APIKEY"), data.apikey},   {QStringLiteral("GRUPPENKUERZEL"), data.gruppenkuerzel},
-        {QStringLiteral("KENNUNG"), data.kennung}, {QStringLiteral("OPTA"), data.opta},
-        {QStringLiteral("ISSI"), data.issi},       {QStringLiteral("NACHRICHT"), data.nachricht}};
+    return group_link_columns(data) + TDbColumns{{QStringLiteral("KENNUNG"), data.kennung},
+                                                 {QStringLiteral("OPTA"), data.opta},
+                                                 {QStringLiteral("ISSI"), data.issi}};
 }

@@ -8,6 +8,7 @@
 // Statement builders of the table routines: each names its table and columns and runs one
 // statement on dm.qry_temp through db_write, with every value bound by its column's name.
 
+class QSqlRecord;
 struct TZuordnungData;
 
 // Column name -> value, in statement order ("APIKEY" -> key).
@@ -28,15 +29,20 @@ bool db_update_aktiv(TDM1& dm, TDbFailure failure, const QString& table, int id,
 bool db_delete_rows(TDM1& dm, TDbFailure failure, const QString& table, const TDbColumns& where);
 // "SELECT * FROM <table> WHERE <w> = :<w> AND ...": the number of rows; 0 on failure.
 int db_count_rows(TDM1& dm, TDbFailure failure, const QString& table, const TDbColumns& where);
-// "SELECT <column> FROM <table> WHERE ID = :ID": the text of the first row, empty when there is none.
-// Unguarded.
-QString db_text_by_id(TDM1& dm, const QString& table, const QString& column, int id);
 
-// The columns every group link writes: APIKEY, GRUPPENKUERZEL, NACHRICHT.
-TDbColumns group_link_columns(const QString& apikey, const QString& gruppenkuerzel, const QString& nachricht);
+// The one rule for the key and the group of a link row: at most 255 characters. The group-link
+// reader and every group-link writer apply it, so a link's record holds what its row holds.
+QString link_short_text(const QString& text);
+// The record as the group-link writers store it (key and group by link_short_text), for a node that
+// is to hold what its row holds.
+TZuordnungData stored_group_link(TZuordnungData data);
 
-// The columns of a link that may name a vehicle instead of a group: APIKEY, GRUPPENKUERZEL,
-// KENNUNG, OPTA, ISSI, NACHRICHT from the record.
+// The columns every group link writes: APIKEY, GRUPPENKUERZEL (both by link_short_text), NACHRICHT
+// from the record.
+TDbColumns group_link_columns(const TZuordnungData& data);
+
+// The columns of a link that may name a vehicle instead of a group: the group link's columns and
+// KENNUNG, OPTA, ISSI from the record.
 TDbColumns vehicle_link_columns(const TZuordnungData& data);
 
 // One table as its routines use it: its name, how its writes handle a failure and, for a link
@@ -53,6 +59,10 @@ struct TDbTable {
     TDbFailure failure;
 
     int insert(TDM1& dm, const TDbColumns& columns) const;
+    // The record of a row of a group-link table: ID, the parent's ID, APIKEY and GRUPPENKUERZEL (by
+    // link_short_text), NACHRICHT, AKTIV, and those of DELAY, FILTER, TEXTVERARBEITUNGID, KENNUNG,
+    // OPTA and ISSI that the row has.
+    TZuordnungData read_group_link(const QSqlRecord& row) const;
     // A group link of a link table: the record's APIKEY, GRUPPENKUERZEL, NACHRICHT, the parent's ID
     // and, with `with_delay`, the record's DELAY; the new ID, 0 on failure.
     int insert_group_link(TDM1& dm, const TZuordnungData& data, int parent_id, bool with_delay) const;
@@ -67,8 +77,4 @@ struct TDbTable {
     bool delete_with_apikey(TDM1& dm, const QString& apikey) const;
     int count_with_parent(TDM1& dm, int parent_id) const;
     int count_with_gruppenkuerzel(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel) const;
-    // Unguarded look-ups of a link's key and group.
-    QString apikey(TDM1& dm, int id) const;
-    QString gruppenkuerzel(TDM1& dm, int id) const;
-    QString text_by_id(TDM1& dm, const QString& column, int id) const;
 };

@@ -1,17 +1,15 @@
 #include "admin/db/tree_data.h"
 
-#include <QVariant>
-
-namespace {
-
-constexpr qsizetype kShortStringLength = 255;
-
-} // namespace
-
 QString get_kdnr_from_apikey(const QString& apikey) {
     return apikey.mid(4, 6);
 }
 
-QString tree_short_string(const QVariant& value) {
-    return value.toString().left(kShortStringLength);
+int link_row_id(const TTreeDataClass& node) {
+    if (const auto* link = node.record_if<TZuordnungData>())
+        return link->id;
+    if (const auto* link = node.record_if<TActionlistLinkData>())
+        return link->id;
+    if (const auto* link = node.record_if<TIowData>(); link && node.Fis_kuerzel)
+        return link->id;
+    return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/db/actionlist_link_data.h"
 #include "admin/db/battery_data.h"
 #include "admin/db/fms_data.h"
 #include "admin/db/httptrigger_data.h"
@@ -14,6 +15,7 @@
 #include "admin/db/texterkennung_data.h"
 #include "admin/db/timer_data.h"
 #include "admin/db/websocket_data.h"
+#include "admin/db/zuordnung_data.h"
 #include "admin/db/zvei_data.h"
 
 #include <QString>
@@ -21,40 +23,27 @@
 #include <cassert>
 #include <variant>
 
-class QVariant;
-
 // The customer number of an API key: its characters 5 to 10 (counted from 1); fewer for a shorter
 // key, empty below five characters.
 QString get_kdnr_from_apikey(const QString& apikey);
 
-// A value for a short-string field of a node: the text, cut to 255 characters.
-QString tree_short_string(const QVariant& value);
+// The row of a node, as its family's table unit reads and writes it: a source node holds its
+// source family's record, a group or vehicle link a TZuordnungData, an output link the IO-Warrior
+// record of its row, an action-list link a TActionlistLinkData. Nothing: a folder of the tree.
+using TSourceRecord =
+    std::variant<std::monostate, TZveiData, TPocsagData, TFmsData, TSDSData, TQualifyData, TIowData,
+                 TTelnetData, TTimerData, TWebsocketData, TMelderData, TBatteryData, TTexterkennungData,
+                 THttpTriggerData, TmqttData, TZuordnungData, TActionlistLinkData>;
 
-// The row of a source node, as its family's table unit reads and writes it; a link node holds its
-// source's record with the source row's ID (`id`), an output link the IO-Warrior record of its
-// row. Nothing: a folder of the tree.
-using TSourceRecord = std::variant<std::monostate, TZveiData, TPocsagData, TFmsData, TSDSData, TQualifyData,
-                                   TIowData, TTelnetData, TTimerData, TWebsocketData, TMelderData,
-                                   TBatteryData, TTexterkennungData, THttpTriggerData, TmqttData>;
-
-// The data of one node of the overview tree: its kind, folder flag, name, active flag and link
-// fields, and the row behind it as its family's record (texts, sort keys and the search filter read
-// it there). A new object has every number 0, every flag false, every text empty and no record.
-// Fields marked "short" hold at most 255 characters (tree_short_string).
+// The data of one node of the overview tree: its kind, folder flag, link flag, name and active
+// flag, and the row behind it as its family's record (texts, sort keys, the search filter and the
+// link editors read it there). A new object has every flag false, every text empty and no record.
 class TTreeDataClass {
 public:
-    QString Fnachricht;
     bool Fisfolder = false;
-    bool Fis_kuerzel = false;
+    bool Fis_kuerzel = false; // a link node (group, vehicle, output or action-list link)
     TInternDataSource Fsource = TInternDataSource::dsZVEI;
-    qint32 Fapiid = 0;
-    QString Fapikey;         // short
-    QString Fgruppenkuerzel; // short
-    qint32 Factionlistid = 0;
-    qint32 Fdelay = 0;
-    qint32 Ftv_id = 0;
     QString Fbezeichnung;
-    QString Ffilter;
     bool Fis_aktiv = false;
 
     // The node's row.
@@ -105,6 +94,9 @@ template <class R> void store_record(TTreeDataClass& node, const R& data) {
     if constexpr (requires { data.aktiv; })
         node.Fis_aktiv = data.aktiv;
 }
+
+// The link row's ID of a link node (its record's `id`); 0 for a node that holds no link record.
+int link_row_id(const TTreeDataClass& node);
 
 // The source row's ID of a node of family R (its record's `id`), and the setter the kind table names.
 template <class R> int record_source_id(const TTreeDataClass& node) {

@@ -5,6 +5,7 @@
 #include "admin/db/overview_tree_model.h"
 #include "admin/db/source_kinds.h"
 #include "admin/db/table_access.h"
+#include "admin/db/unit_db_action.h"
 #include "admin/db/unit_db_iow.h"
 #include "common/schema/db_values.h"
 
@@ -81,39 +82,22 @@ TSourceNodes source_nodes(TInternDataSource kind) {
 }
 
 TGroupLinks group_links(TInternDataSource kind, const QString& order) {
-    const TSourceKind& row = source_kind(kind);
-    TGroupLinks shape;
-    shape.table = row.link_table->table;
-    shape.id_column = row.link_table->parent_column;
-    shape.order = order;
-    shape.kind = kind;
-    shape.set_parent_id = row.set_source_id;
-    return shape;
+    return {.links = source_kind(kind).link_table, .order = order, .kind = kind};
 }
 
 void load_group_link_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,
                            const TGroupLinks& shape) {
-    const QString statement =
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = :%2 %3").arg(shape.table, shape.id_column, shape.order);
-    add_rows(dm, tree, node, statement, {{QLatin1Char(':') + shape.id_column, id}},
+    const TDbTable& links = *shape.links;
+    const QString statement = QStringLiteral("SELECT * FROM %1 WHERE %2 = :%2 %3")
+                                  .arg(links.table, links.parent_column, shape.order);
+    add_rows(dm, tree, node, statement, {{QLatin1Char(':') + links.parent_column, id}},
              [&](const QSqlRecord& row, TTreeDataClass& data) {
-                 const QString apikey = row.value(QStringLiteral("APIKEY")).toString();
-                 const QString kuerzel = row.value(QStringLiteral("GRUPPENKUERZEL")).toString();
-                 data.Fbezeichnung =
-                     get_kdnr_from_apikey(apikey) + QStringLiteral(" [") + kuerzel + QLatin1Char(']');
-                 data.Fgruppenkuerzel = tree_short_string(kuerzel);
-                 data.Fnachricht = row.value(QStringLiteral("NACHRICHT")).toString();
-                 data.Fis_aktiv = aktiv(row);
-                 if (shape.set_parent_id)
-                     shape.set_parent_id(data, id);
-                 data.Fapiid = row.value(QStringLiteral("ID")).toInt();
+                 const TZuordnungData link = links.read_group_link(row);
+                 data.Fbezeichnung = shape.text ? shape.text(link) : group_link_text(link);
+                 data.Fis_aktiv = link.aktiv;
                  data.Fsource = shape.kind;
-                 data.Fapikey = tree_short_string(apikey);
                  data.Fis_kuerzel = true;
-                 if (shape.has_delay)
-                     data.Fdelay = row.value(QStringLiteral("DELAY")).toInt();
-                 if (shape.fill)
-                     shape.fill(row, data);
+                 data.Frecord = link;
              });
 }
 
@@ -127,7 +111,6 @@ void load_db_iow_out_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelI
                  const TIowData& link = data.edit_record<TIowData>() = read_iow_out_api(row);
                  data.Fbezeichnung = iow_output_link_text(link);
                  data.Fis_aktiv = link.aktiv;
-                 data.Fapiid = link.id;
                  data.Fsource = TInternDataSource::dsIOW_OUTPUT;
                  data.Fis_kuerzel = true;
              });
@@ -135,18 +118,17 @@ void load_db_iow_out_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelI
 
 void load_db_actionlist_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,
                                   const QString& word) {
-    add_rows(
-        dm, tree, node,
-        QStringLiteral("SELECT api_actionlist.*, actionlist.BEZEICHNUNG FROM api_actionlist, actionlist "
-                       "WHERE ALARMFROM = :ALARMFROM AND ALARMFROMID = :ALARMFROMID "
-                       "AND api_actionlist.ACTIONLISTID = actionlist.ID ORDER BY api_actionlist.ID"),
-        {{kAlarmFrom, word}, {kAlarmFromId, id}}, [](const QSqlRecord& row, TTreeDataClass& data) {
-            data.Fbezeichnung =
-                QStringLiteral("Aktionsliste [%1]").arg(row.value(QStringLiteral("BEZEICHNUNG")).toString());
-            data.Fis_aktiv = aktiv(row);
-            data.Factionlistid = row.value(QStringLiteral("ACTIONLISTID")).toInt();
-            data.Fapiid = row.value(QStringLiteral("ID")).toInt();
-            data.Fsource = TInternDataSource::dsACTIONLIST;
-            data.Fis_kuerzel = true;
-        });
+    add_rows(dm, tree, node,
+             QStringLiteral("SELECT api_actionlist.*, actionlist.BEZEICHNUNG FROM api_actionlist, actionlist "
+                            "WHERE ALARMFROM = :ALARMFROM AND ALARMFROMID = :ALARMFROMID "
+                            "AND api_actionlist.ACTIONLISTID = actionlist.ID ORDER BY api_actionlist.ID"),
+             {{kAlarmFrom, word}, {kAlarmFromId, id}}, [](const QSqlRecord& row, TTreeDataClass& data) {
+                 const TActionlistLinkData& link = data.edit_record<TActionlistLinkData>() =
+                     read_actionlist_link(row);
+                 data.Fbezeichnung =
+                     actionlist_link_text(row.value(QStringLiteral("BEZEICHNUNG")).toString());
+                 data.Fis_aktiv = link.aktiv;
+                 data.Fsource = TInternDataSource::dsACTIONLIST;
+                 data.Fis_kuerzel = true;
+             });
 }

@@ -9,11 +9,12 @@ class QSqlRecord;
 class TDM1;
 class TDMQuery;
 class TOverviewTreeModel;
+struct TDbTable;
 
 // The loaders that fill the overview tree, one folder per source kind: a level-1 loader adds one
 // source node per row of its table under the folder and loads each row's children (group links,
 // output links, action-list links). Loaders catch nothing: a failing query raises TDatabaseError
-// and the nodes added until then stay. Short-string fields go through tree_short_string.
+// and the nodes added until then stay.
 
 // The three shapes of a table's loaders.
 using TLevel1Loader = void (*)(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);
@@ -48,22 +49,19 @@ void load_source_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
 
 // What a group-link loader of one kind reads.
 struct TGroupLinks {
-    QString table;     // api_zvei
-    QString id_column; // ZVEIID: the column (and placeholder) of the source row's ID
-    QString order;     // "ORDER BY APIKEY, GRUPPENKUERZEL"
+    const TDbTable* links = nullptr; // api_zvei, with the source row's ID in its parent column
+    QString order;                   // "ORDER BY APIKEY, GRUPPENKUERZEL"
     TInternDataSource kind = TInternDataSource::dsUnknown;
-    void (*set_parent_id)(TTreeDataClass& node, int id) = nullptr; // sets the kind's source row ID
-    bool has_delay = true;                                         // the table has DELAY
-    // The table's further columns; may rewrite Fbezeichnung (for links without a group).
-    void (*fill)(const QSqlRecord& row, TTreeDataClass& data) = nullptr;
+    // The node's text from its record; none: group_link_text.
+    QString (*text)(const TZuordnungData& link) = nullptr;
 };
 
-// The description of a kind's group links from the kind table (its link table, parent column and ID
-// field) with this order line; fill left empty.
+// The description of a kind's group links from the kind table (its link table) with this order
+// line; text left empty.
 TGroupLinks group_links(TInternDataSource kind, const QString& order);
 
-// The group-link pattern: one link node per row of the table whose id_column is `id`, under
-// `node`, with the text "<customer number> [<GRUPPENKUERZEL>]".
+// The group-link pattern: one link node per row of the table whose parent column is `id`, under
+// `node`, holding the row's record as the table's reader gives it.
 void load_group_link_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id,
                            const TGroupLinks& shape);
 

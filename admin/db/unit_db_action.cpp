@@ -1,8 +1,19 @@
 #include "admin/db/unit_db_action.h"
 
 #include "admin/db/table_access.h"
+#include "common/schema/db_values.h"
+
+#include <QSqlRecord>
 
 const TDbTable kActionlistLinkTable{QStringLiteral("api_actionlist"), QStringLiteral("ACTIONLISTID")};
+
+TActionlistLinkData read_actionlist_link(const QSqlRecord& row) {
+    return {.id = row.value(QStringLiteral("ID")).toInt(),
+            .actionlistid = row.value(kActionlistLinkTable.parent_column).toInt(),
+            .alarmfrom = row.value(QStringLiteral("ALARMFROM")).toString(),
+            .alarmfromid = row.value(QStringLiteral("ALARMFROMID")).toInt(),
+            .aktiv = db_bool(row.value(QStringLiteral("AKTIV")))};
+}
 
 int insert_db_actionlist_api(TDM1& dm, const TActionlistLinkData& data) {
     return kActionlistLinkTable.insert(dm, {{kActionlistLinkTable.parent_column, data.actionlistid},

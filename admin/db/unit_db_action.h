@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "admin/db/actionlist_link_data.h"
 
+class QSqlRecord;
 class TDM1;
 struct TDbTable;
 
@@ -11,17 +12,8 @@ struct TDbTable;
 
 extern const TDbTable kActionlistLinkTable; // api_actionlist, ACTIONLISTID
 
-// One link as the action-list link dialog and the tree give it. A new record has every number 0,
-// every flag false and every text empty (each field has an initializer, so that a designated
-// initializer may leave it out).
-struct TActionlistLinkData {
-    int actionlistid = 0;
-    QString alarmfrom{}; // the source word
-    int alarmfromid = 0; // the source row's ID
-    bool aktiv = false;
-
-    friend bool operator==(const TActionlistLinkData&, const TActionlistLinkData&) = default;
-};
+// The record of an api_actionlist row (every column of the record, whole).
+TActionlistLinkData read_actionlist_link(const QSqlRecord& row);
 
 // The new link's ID; 0 on failure.
 int insert_db_actionlist_api(TDM1& dm, const TActionlistLinkData& data);

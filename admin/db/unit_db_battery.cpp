@@ -72,14 +72,6 @@ bool update_db_battery_api_aktiv(TDM1& dm, int id, bool aktiv) {
     return kBatteryLinkTable.update_aktiv(dm, id, aktiv);
 }
 
-QString get_db_battery_api_apikey(TDM1& dm, int id) {
-    return kBatteryLinkTable.apikey(dm, id);
-}
-
-QString get_db_battery_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kBatteryLinkTable.gruppenkuerzel(dm, id);
-}
-
 void load_db_battery_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsBATTERY);
     shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_battery(row); };

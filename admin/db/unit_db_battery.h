@@ -35,8 +35,6 @@ bool delete_db_battery_api_with_batteryid(TDM1& dm, int batteryid);
 bool delete_db_battery_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_battery_api_with_batteryid(TDM1& dm, int batteryid);
 bool update_db_battery_api_aktiv(TDM1& dm, int id, bool aktiv);
-QString get_db_battery_api_apikey(TDM1& dm, int id);
-QString get_db_battery_api_gruppenkuerzel(TDM1& dm, int id);
 
 // Event rows have group links only, ordered by key, then link ID.
 void load_db_battery_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);

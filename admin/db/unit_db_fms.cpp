@@ -1,6 +1,7 @@
 #include "admin/db/unit_db_fms.h"
 
 #include "admin/db/dm1.h"
+#include "admin/db/source_node_texts.h"
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
 #include "admin/db/zuordnung_data.h"
@@ -60,9 +61,9 @@ bool update_db_fms_aktiv(TDM1& dm, int id, bool aktiv) {
 }
 
 int insert_db_fms_api(TDM1& dm, const TZuordnungData& data) {
-    return kFmsLinkTable.insert(
-        dm, vehicle_link_columns(data) +
-                TDbColumns{{kFmsLinkTable.parent_column, data.fmsid}, {QStringLiteral("AKTIV"), data.aktiv}});
+    return kFmsLinkTable.insert(dm, vehicle_link_columns(data) +
+                                        TDbColumns{{kFmsLinkTable.parent_column, data.parent_id},
+                                                   {QStringLiteral("AKTIV"), data.aktiv}});
 }
 
 bool update_db_fms_api(TDM1& dm, const TZuordnungData& data, int id) {
@@ -103,26 +104,6 @@ bool update_db_fms_api_aktiv(TDM1& dm, int id, bool aktiv) {
     return kFmsLinkTable.update_aktiv(dm, id, aktiv);
 }
 
-QString get_db_fms_api_apikey(TDM1& dm, int id) {
-    return kFmsLinkTable.apikey(dm, id);
-}
-
-QString get_db_fms_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kFmsLinkTable.gruppenkuerzel(dm, id);
-}
-
-QString get_db_fms_api_kennung(TDM1& dm, int id) {
-    return kFmsLinkTable.text_by_id(dm, QStringLiteral("KENNUNG"), id);
-}
-
-QString get_db_fms_api_opta(TDM1& dm, int id) {
-    return kFmsLinkTable.text_by_id(dm, QStringLiteral("OPTA"), id);
-}
-
-QString get_db_fms_api_issi(TDM1& dm, int id) {
-    return kFmsLinkTable.text_by_id(dm, QStringLiteral("ISSI"), id);
-}
-
 void load_db_fms_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsFMS);
     shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_fms(row); };
@@ -131,12 +112,8 @@ void load_db_fms_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
 
 void load_db_fms_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int fmsid) {
     TGroupLinks shape = group_links(TInternDataSource::dsFMS, QStringLiteral("ORDER BY APIKEY, KENNUNG"));
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        if (data.Fgruppenkuerzel.isEmpty())
-            data.Fbezeichnung = QStringLiteral("%1 [%2] [%3]")
-                                    .arg(get_kdnr_from_apikey(row.value(QStringLiteral("APIKEY")).toString()),
-                                         row.value(QStringLiteral("KENNUNG")).toString(),
-                                         row.value(QStringLiteral("OPTA")).toString());
+    shape.text = [](const TZuordnungData& link) {
+        return link.gruppenkuerzel.isEmpty() ? vehicle_link_text(link) : group_link_text(link);
     };
     load_group_link_nodes(dm, tree, node, fmsid, shape);
 }

@@ -28,8 +28,8 @@ bool update_db_fms(TDM1& dm, const TFmsData& data);
 bool delete_db_fms(TDM1& dm, int id);
 bool update_db_fms_aktiv(TDM1& dm, int id, bool aktiv);
 
-// A link of data.fmsid with the record's key, group, vehicle, message and AKTIV; DELAY stays 0
-// (only the update writes it).
+// A link of the FMS row data.parent_id with the record's key, group, vehicle, message and AKTIV; DELAY stays
+// 0 (only the update writes it).
 int insert_db_fms_api(TDM1& dm, const TZuordnungData& data);
 bool update_db_fms_api(TDM1& dm, const TZuordnungData& data, int id);
 bool delete_db_fms_api_with_fmsid(TDM1& dm, int fmsid);
@@ -40,13 +40,7 @@ int count_db_fms_api_with_fmsid(TDM1& dm, int fmsid);
 int count_db_fms_api_with_apikey_kennung_opta(TDM1& dm, const QString& apikey, const QString& kennung,
                                               const QString& opta);
 bool update_db_fms_api_aktiv(TDM1& dm, int id, bool aktiv);
-QString get_db_fms_api_apikey(TDM1& dm, int id);
-QString get_db_fms_api_gruppenkuerzel(TDM1& dm, int id);
-QString get_db_fms_api_kennung(TDM1& dm, int id);
-QString get_db_fms_api_opta(TDM1& dm, int id);
-QString get_db_fms_api_issi(TDM1& dm, int id);
 
 void load_db_fms_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);
-// A link node holds the row's record with only its ID. A vehicle link (empty group) shows "<customer number>
-// [<KENNUNG>] [<OPTA>]".
+// A link node holds its row's record; a vehicle link (empty group) shows vehicle_link_text.
 void load_db_fms_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int fmsid);

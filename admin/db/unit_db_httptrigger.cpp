@@ -78,14 +78,6 @@ bool update_db_httptrigger_api_aktiv(TDM1& dm, int id, bool aktiv) {
     return kHttpTriggerLinkTable.update_aktiv(dm, id, aktiv);
 }
 
-QString get_db_httptrigger_api_apikey(TDM1& dm, int id) {
-    return kHttpTriggerLinkTable.apikey(dm, id);
-}
-
-QString get_db_httptrigger_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kHttpTriggerLinkTable.gruppenkuerzel(dm, id);
-}
-
 void load_db_httptrigger_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsHTTPTRIGGER);
     shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_httptrigger(row); };

@@ -34,8 +34,6 @@ bool delete_db_httptrigger_api_with_httptriggerid(TDM1& dm, int httptriggerid);
 bool delete_db_httptrigger_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_httptrigger_api_with_httptriggerid(TDM1& dm, int httptriggerid);
 bool update_db_httptrigger_api_aktiv(TDM1& dm, int id, bool aktiv);
-QString get_db_httptrigger_api_apikey(TDM1& dm, int id);
-QString get_db_httptrigger_api_gruppenkuerzel(TDM1& dm, int id);
 
 // Trigger rows show group links (by link ID) and output links (with [iow] show), no action lists.
 void load_db_httptrigger_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);

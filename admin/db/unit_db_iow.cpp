@@ -104,14 +104,6 @@ bool update_db_iow_in_api_aktiv(TDM1& dm, int id, bool aktiv) {
     return kIowInputLinkTable.update_aktiv(dm, id, aktiv);
 }
 
-QString get_db_iow_in_api_apikey(TDM1& dm, int id) {
-    return kIowInputLinkTable.apikey(dm, id);
-}
-
-QString get_db_iow_in_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kIowInputLinkTable.gruppenkuerzel(dm, id);
-}
-
 int insert_db_iow_out_api(TDM1& dm, const TIowData& data, const QString& alarmfrom, int alarmfromid) {
     TDbColumns columns = iow_out_columns(data);
     columns.emplace_back(QStringLiteral("ALARMFROM"), alarmfrom);
@@ -142,6 +134,5 @@ void load_db_iow_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
 void load_db_iow_in_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int iowid) {
     TGroupLinks shape =
         group_links(TInternDataSource::dsIOW_INPUT, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
-    shape.fill = [](const QSqlRecord&, TTreeDataClass& data) { data.Fapikey.clear(); };
     load_group_link_nodes(dm, tree, node, iowid, shape);
 }

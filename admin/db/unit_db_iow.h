@@ -43,8 +43,6 @@ bool delete_db_iow_in_api_with_iowid(TDM1& dm, int iowid);
 bool delete_db_iow_in_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_iow_in_api_with_iowid(TDM1& dm, int iowid);
 bool update_db_iow_in_api_aktiv(TDM1& dm, int id, bool aktiv);
-QString get_db_iow_in_api_apikey(TDM1& dm, int id);
-QString get_db_iow_in_api_gruppenkuerzel(TDM1& dm, int id);
 
 // An output link; INVERTIERT stays 0 (only the update writes it).
 // The record's serial number, pin and hold time under the source word and row.
@@ -56,5 +54,4 @@ bool update_db_iow_out_api_aktiv(TDM1& dm, int id, bool aktiv);
 
 // Input rows always get their output links (the folder exists only with [iow] show).
 void load_db_iow_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);
-// A link node holds the input's record with its ID; Fapikey stays empty.
 void load_db_iow_in_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int iowid);

@@ -80,14 +80,6 @@ bool update_db_melder_api_aktiv(TDM1& dm, int id, bool aktiv) {
     return kMelderLinkTable.update_aktiv(dm, id, aktiv);
 }
 
-QString get_db_melder_api_apikey(TDM1& dm, int id) {
-    return kMelderLinkTable.apikey(dm, id);
-}
-
-QString get_db_melder_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kMelderLinkTable.gruppenkuerzel(dm, id);
-}
-
 void load_db_melder_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsMELDER);
     shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_melder(row); };

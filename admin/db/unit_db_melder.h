@@ -34,8 +34,6 @@ bool delete_db_melder_api_with_melderid(TDM1& dm, int melderid);
 bool delete_db_melder_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_melder_api_with_melderid(TDM1& dm, int melderid);
 bool update_db_melder_api_aktiv(TDM1& dm, int id, bool aktiv);
-QString get_db_melder_api_apikey(TDM1& dm, int id);
-QString get_db_melder_api_gruppenkuerzel(TDM1& dm, int id);
 
 // Receiver rows have group links only, ordered by key, then link ID.
 void load_db_melder_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);

@@ -92,14 +92,6 @@ int count_db_mqtt_api_with_mqttid(TDM1& dm, int mqttid) {
     return kMqttLinkTable.count_with_parent(dm, mqttid);
 }
 
-QString get_db_mqtt_api_apikey(TDM1& dm, int id) {
-    return kMqttLinkTable.apikey(dm, id);
-}
-
-QString get_db_mqtt_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kMqttLinkTable.gruppenkuerzel(dm, id);
-}
-
 void load_db_mqtt_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsMQTT);
     shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_mqtt(row); };

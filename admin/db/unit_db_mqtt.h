@@ -38,8 +38,6 @@ bool delete_db_mqtt_api_with_mqttid(TDM1& dm, int mqttid);
 // Every link of a key, for the deletion of a key with all its links.
 bool delete_db_mqtt_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_mqtt_api_with_mqttid(TDM1& dm, int mqttid);
-QString get_db_mqtt_api_apikey(TDM1& dm, int id);
-QString get_db_mqtt_api_gruppenkuerzel(TDM1& dm, int id);
 
 // MQTT rows show group links (by link ID), output links (with [iow] show) and action-list links.
 void load_db_mqtt_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);

@@ -88,14 +88,6 @@ bool update_db_pocsag_api_aktiv(TDM1& dm, int id, bool aktiv) {
     return kPocsagLinkTable.update_aktiv(dm, id, aktiv);
 }
 
-QString get_db_pocsag_api_apikey(TDM1& dm, int id) {
-    return kPocsagLinkTable.apikey(dm, id);
-}
-
-QString get_db_pocsag_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kPocsagLinkTable.gruppenkuerzel(dm, id);
-}
-
 void load_db_pocsag_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsPOCSAG);
     shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_pocsag(row); };

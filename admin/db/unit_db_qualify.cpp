@@ -69,14 +69,6 @@ bool update_db_qualify_api_aktiv(TDM1& dm, int id, bool aktiv) {
     return kQualifyLinkTable.update_aktiv(dm, id, aktiv);
 }
 
-QString get_db_qualify_api_apikey(TDM1& dm, int id) {
-    return kQualifyLinkTable.apikey(dm, id);
-}
-
-QString get_db_qualify_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kQualifyLinkTable.gruppenkuerzel(dm, id);
-}
-
 void load_db_qualify_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsQUALIFY);
     shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_qualify(row); };
@@ -86,6 +78,5 @@ void load_db_qualify_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex
 void load_db_qualify_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int qualifyid) {
     TGroupLinks shape =
         group_links(TInternDataSource::dsQUALIFY, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
-    shape.has_delay = false;
     load_group_link_nodes(dm, tree, node, qualifyid, shape);
 }

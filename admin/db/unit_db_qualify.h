@@ -34,8 +34,6 @@ bool delete_db_qualify_api_with_qualifyid(TDM1& dm, int qualifyid);
 bool delete_db_qualify_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_qualify_api_with_qualifyid(TDM1& dm, int qualifyid);
 bool update_db_qualify_api_aktiv(TDM1& dm, int id, bool aktiv);
-QString get_db_qualify_api_apikey(TDM1& dm, int id);
-QString get_db_qualify_api_gruppenkuerzel(TDM1& dm, int id);
 
 // Qualify rows have group links only (no output or action-list links).
 void load_db_qualify_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);

@@ -1,6 +1,7 @@
 #include "admin/db/unit_db_sds.h"
 
 #include "admin/db/dm1.h"
+#include "admin/db/source_node_texts.h"
 #include "admin/db/table_access.h"
 #include "admin/db/tree_loaders.h"
 #include "admin/db/zuordnung_data.h"
@@ -125,26 +126,6 @@ bool update_db_sds_api_aktiv(TDM1& dm, int id, bool aktiv) {
     return kSdsLinkTable.update_aktiv(dm, id, aktiv);
 }
 
-QString get_db_sds_api_apikey(TDM1& dm, int id) {
-    return kSdsLinkTable.apikey(dm, id);
-}
-
-QString get_db_sds_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kSdsLinkTable.gruppenkuerzel(dm, id);
-}
-
-QString get_db_sds_api_kennung(TDM1& dm, int id) {
-    return kSdsLinkTable.text_by_id(dm, QStringLiteral("KENNUNG"), id);
-}
-
-QString get_db_sds_api_opta(TDM1& dm, int id) {
-    return kSdsLinkTable.text_by_id(dm, QStringLiteral("OPTA"), id);
-}
-
-QString get_db_sds_api_issi(TDM1& dm, int id) {
-    return kSdsLinkTable.text_by_id(dm, QStringLiteral("ISSI"), id);
-}
-
 void load_db_sds_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsSDS);
     shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_sds(row); };
@@ -154,12 +135,8 @@ void load_db_sds_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& fo
 void load_db_sds_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int sdsid) {
     TGroupLinks shape =
         group_links(TInternDataSource::dsSDS, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Ftv_id = row.value(QStringLiteral("TEXTVERARBEITUNGID")).toInt();
-        if (data.Fgruppenkuerzel.isEmpty())
-            data.Fbezeichnung = QStringLiteral("%1 [%2] [%3] [%4]")
-                                    .arg(get_kdnr_from_apikey(text(row, "APIKEY")), text(row, "KENNUNG"),
-                                         text(row, "OPTA"), text(row, "ISSI"));
+    shape.text = [](const TZuordnungData& link) {
+        return link.gruppenkuerzel.isEmpty() ? status_link_text(link) : group_link_text(link);
     };
     load_group_link_nodes(dm, tree, node, sdsid, shape);
 }

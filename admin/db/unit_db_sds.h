@@ -38,13 +38,7 @@ bool delete_db_sds_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_sds_api_with_sdsid(TDM1& dm, int sdsid);
 int count_db_sds_api_with_gruppenkuerzel(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel);
 bool update_db_sds_api_aktiv(TDM1& dm, int id, bool aktiv);
-QString get_db_sds_api_apikey(TDM1& dm, int id);
-QString get_db_sds_api_gruppenkuerzel(TDM1& dm, int id);
-QString get_db_sds_api_kennung(TDM1& dm, int id);
-QString get_db_sds_api_opta(TDM1& dm, int id);
-QString get_db_sds_api_issi(TDM1& dm, int id);
 
 void load_db_sds_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);
-// A link node holds the row's record with only its ID. A status link (empty group) shows "<customer number>
-// [<KENNUNG>] [<OPTA>] [<ISSI>]".
+// A link node holds its row's record; a status link (empty group) shows status_link_text.
 void load_db_sds_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int sdsid);

@@ -74,14 +74,6 @@ bool update_db_telnet_api_aktiv(TDM1& dm, int id, bool aktiv) {
     return kTelnetLinkTable.update_aktiv(dm, id, aktiv);
 }
 
-QString get_db_telnet_api_apikey(TDM1& dm, int id) {
-    return kTelnetLinkTable.apikey(dm, id);
-}
-
-QString get_db_telnet_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kTelnetLinkTable.gruppenkuerzel(dm, id);
-}
-
 void load_db_telnet_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsTELNET);
     shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_telnet(row); };

@@ -34,8 +34,6 @@ bool delete_db_telnet_api_with_telnetid(TDM1& dm, int telnetid);
 bool delete_db_telnet_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_telnet_api_with_telnetid(TDM1& dm, int telnetid);
 bool update_db_telnet_api_aktiv(TDM1& dm, int id, bool aktiv);
-QString get_db_telnet_api_apikey(TDM1& dm, int id);
-QString get_db_telnet_api_gruppenkuerzel(TDM1& dm, int id);
 
 void load_db_telnet_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);
 void load_db_telnet_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int telnetid);

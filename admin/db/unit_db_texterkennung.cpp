@@ -54,16 +54,13 @@ bool update_db_texterkennung_aktiv(TDM1& dm, int id, bool aktiv) {
 
 int insert_db_texterkennung_api(TDM1& dm, const TZuordnungData& data, int texterkennungid) {
     return kTexterkennungLinkTable.insert(
-        dm, group_link_columns(data.apikey, data.gruppenkuerzel, data.nachricht) +
-                TDbColumns{{kTexterkennungLinkTable.parent_column, texterkennungid},
-                           {kTv, data.textverarbeitungid}});
+        dm, group_link_columns(data) + TDbColumns{{kTexterkennungLinkTable.parent_column, texterkennungid},
+                                                  {kTv, data.textverarbeitungid}});
 }
 
 bool update_db_texterkennung_api(TDM1& dm, const TZuordnungData& data, int id) {
     return kTexterkennungLinkTable
-        .update(dm, id,
-                group_link_columns(data.apikey, data.gruppenkuerzel, data.nachricht) +
-                    TDbColumns{{kTv, data.textverarbeitungid}})
+        .update(dm, id, group_link_columns(data) + TDbColumns{{kTv, data.textverarbeitungid}})
         .has_value();
 }
 
@@ -93,14 +90,6 @@ bool update_db_texterkennung_api_aktiv(TDM1& dm, int id, bool aktiv) {
     return kTexterkennungLinkTable.update_aktiv(dm, id, aktiv);
 }
 
-QString get_db_texterkennung_api_apikey(TDM1& dm, int id) {
-    return kTexterkennungLinkTable.apikey(dm, id);
-}
-
-QString get_db_texterkennung_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kTexterkennungLinkTable.gruppenkuerzel(dm, id);
-}
-
 void load_db_texterkennung_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder,
                                  bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsTE);
@@ -112,9 +101,5 @@ void load_db_texterkennung_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const Q
                                      int texterkennungid) {
     TGroupLinks shape =
         group_links(TInternDataSource::dsTE, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Ffilter = row.value(QStringLiteral("FILTER")).toString();
-        data.Ftv_id = row.value(kTv).toInt();
-    };
     load_group_link_nodes(dm, tree, node, texterkennungid, shape);
 }

@@ -37,8 +37,6 @@ bool delete_db_texterkennung_api(TDM1& dm, int id);
 bool delete_db_texterkennung_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_texterkennung_api_with_texterkennungid(TDM1& dm, int texterkennungid);
 bool update_db_texterkennung_api_aktiv(TDM1& dm, int id, bool aktiv);
-QString get_db_texterkennung_api_apikey(TDM1& dm, int id);
-QString get_db_texterkennung_api_gruppenkuerzel(TDM1& dm, int id);
 
 void load_db_texterkennung_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder,
                                  bool iow_show);

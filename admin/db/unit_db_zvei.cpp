@@ -47,7 +47,7 @@ bool update_db_zvei_aktiv(TDM1& dm, int id, bool aktiv) {
 }
 
 int insert_db_zvei_api(TDM1& dm, const TZuordnungData& data, int zveiid) {
-    return kZveiLinkTable.insert(dm, group_link_columns(data.apikey, data.gruppenkuerzel, data.nachricht) +
+    return kZveiLinkTable.insert(dm, group_link_columns(data) +
                                          TDbColumns{{QStringLiteral("FILTER"), data.filter},
                                                     {kZveiLinkTable.parent_column, zveiid},
                                                     {QStringLiteral("DELAY"), data.delay}});
@@ -55,10 +55,9 @@ int insert_db_zvei_api(TDM1& dm, const TZuordnungData& data, int zveiid) {
 
 bool update_db_zvei_api(TDM1& dm, const TZuordnungData& data, int id) {
     return kZveiLinkTable
-        .update(
-            dm, id,
-            group_link_columns(data.apikey, data.gruppenkuerzel, data.nachricht) +
-                TDbColumns{{QStringLiteral("FILTER"), data.filter}, {QStringLiteral("DELAY"), data.delay}})
+        .update(dm, id,
+                group_link_columns(data) + TDbColumns{{QStringLiteral("FILTER"), data.filter},
+                                                      {QStringLiteral("DELAY"), data.delay}})
         .has_value();
 }
 
@@ -86,14 +85,6 @@ bool update_db_zvei_api_aktiv(TDM1& dm, int id, bool aktiv) {
     return kZveiLinkTable.update_aktiv(dm, id, aktiv);
 }
 
-QString get_db_zvei_api_apikey(TDM1& dm, int id) {
-    return kZveiLinkTable.apikey(dm, id);
-}
-
-QString get_db_zvei_api_gruppenkuerzel(TDM1& dm, int id) {
-    return kZveiLinkTable.gruppenkuerzel(dm, id);
-}
-
 void load_db_zvei_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show) {
     TSourceNodes shape = source_nodes(TInternDataSource::dsZVEI);
     shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) { data.Frecord = read_zvei(row); };
@@ -103,8 +94,5 @@ void load_db_zvei_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& f
 void load_db_zvei_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int zveiid) {
     TGroupLinks shape =
         group_links(TInternDataSource::dsZVEI, QStringLiteral("ORDER BY APIKEY, GRUPPENKUERZEL"));
-    shape.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Ffilter = row.value(QStringLiteral("FILTER")).toString();
-    };
     load_group_link_nodes(dm, tree, node, zveiid, shape);
 }

@@ -37,8 +37,6 @@ bool delete_db_zvei_api_with_apikey(TDM1& dm, const QString& apikey);
 int count_db_zvei_api_with_zveiid(TDM1& dm, int zveiid);
 int count_db_zvei_api_with_gruppenkuerzel(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel);
 bool update_db_zvei_api_aktiv(TDM1& dm, int id, bool aktiv);
-QString get_db_zvei_api_apikey(TDM1& dm, int id);
-QString get_db_zvei_api_gruppenkuerzel(TDM1& dm, int id);
 
 void load_db_zvei_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& folder, bool iow_show);
 void load_db_zvei_api_nodes(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int zveiid);

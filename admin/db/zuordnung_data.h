@@ -1,31 +1,27 @@
 #pragma once
-
-#include "admin/db/tree_data.h"
+// The link of a source row to an alarm group or a cloud vehicle: one row of a group-link table
+// (api_zvei, api_pocsag, api_fms, ...), as its table's reader gives it and its writers take it.
 
 #include <QString>
 
-// One link of a source row to an alarm group or a cloud vehicle, as the link dialogs edit it and
-// the group-link routines of every kind take it: each writes the record's key, group and message
-// and those of its further fields that its table keeps (DELAY, FILTER, TEXTVERARBEITUNGID, the
-// vehicle), as its unit says. A new record has every number 0, every flag false, every text empty
-// and the kind of a zeroed record (dsZVEI).
+// Each table keeps the fields of its columns: every one the key, group, message, active flag and
+// the source row's ID; some DELAY, FILTER, TEXTVERARBEITUNGID and the vehicle (KENNUNG, OPTA,
+// ISSI: api_fms and api_sds, whose vehicle links have an empty group). A field of a column the
+// table does not have stays at its default. A new record has every number 0, every flag false and
+// every text empty. Key and group are held as the rule of link_short_text cuts them.
 struct TZuordnungData {
-    QString apikey;
-    QString gruppenkuerzel; // empty for vehicle and status links
-    QString nachricht;
+    int id = 0;        // the link row's ID
+    int parent_id = 0; // the source row's ID (ZVEIID, POCSAGID, FMSID, ...)
+    QString apikey{};
+    QString gruppenkuerzel{}; // empty for vehicle and status links
+    QString nachricht{};
     bool aktiv = false;
-    bool is_status = false; // vehicle mode: a vehicle instead of a group and message
-    QString kennung;
-    QString opta;
-    QString issi;
-    int fmsid = 0;
-    bool show_filter = false;
-    bool show_delay = false;
-    QString filter;
-    TInternDataSource source = TInternDataSource::dsZVEI;
     int delay = 0;
-    bool show_textverarbeitung = false;
+    QString filter{};
     int textverarbeitungid = 0;
+    QString kennung{};
+    QString opta{};
+    QString issi{};
 
     friend bool operator==(const TZuordnungData&, const TZuordnungData&) = default;
 };

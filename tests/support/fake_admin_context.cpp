@@ -7,14 +7,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace {
-
-QString node_name(const TTreeDataClass* node) {
-    return node ? node->Fnachricht : QStringLiteral("-");
-}
-
-} // namespace
-
 TMigrationSwitches admin_switches_all_on() {
     TMigrationSwitches shows;
     shows.qualify = shows.iow = shows.telnet = shows.websocket = shows.timer = shows.battery = true;
@@ -22,6 +14,13 @@ TMigrationSwitches admin_switches_all_on() {
 }
 
 FakeOverviewTree::~FakeOverviewTree() = default;
+
+QString FakeOverviewTree::node_name(const TTreeDataClass* node) const {
+    if (!node)
+        return QStringLiteral("-");
+    const auto named = names_.find(node);
+    return named != names_.end() ? named->second : node->Fbezeichnung;
+}
 
 TTreeDataClass* FakeOverviewTree::add_child(TTreeDataClass* parent, std::unique_ptr<TTreeDataClass> data) {
     calls_ << QStringLiteral("add_child ") + node_name(parent ? parent : selected_);
@@ -35,6 +34,7 @@ void FakeOverviewTree::node_changed(TTreeDataClass* node) {
 
 void FakeOverviewTree::remove_node(TTreeDataClass* node) {
     calls_ << QStringLiteral("remove_node ") + node_name(node);
+    names_.erase(node);
     if (selected_ == node)
         selected_ = nullptr;
     std::erase_if(added_,

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,8 +22,8 @@
 TMigrationSwitches admin_switches_all_on();
 
 // Records every call as one line ("add_child <parent>", "node_changed <node>",
-// "remove_node <node>", "queue_rebuild"; a node by its Fnachricht, "-" for none) and keeps the
-// nodes added through it.
+// "remove_node <node>", "queue_rebuild"; a node by the name the test gave it, else by its
+// Fbezeichnung, "-" for none) and keeps the nodes added through it.
 class FakeOverviewTree : public TOverviewTree {
 public:
     ~FakeOverviewTree() override;
@@ -35,12 +36,17 @@ public:
 
     // The node the test selects (not owned unless it came from add_child).
     void select(TTreeDataClass* node) { selected_ = node; }
+    // The node's name in the call list, until it is removed.
+    void name(const TTreeDataClass& node, const QString& name) { names_[&node] = name; }
     const QStringList& calls() const { return calls_; }
     // The nodes added and not removed, in the order they were added.
     std::vector<TTreeDataClass*> added() const;
 
 private:
+    QString node_name(const TTreeDataClass* node) const;
+
     TTreeDataClass* selected_ = nullptr;
+    std::map<const TTreeDataClass*, QString> names_;
     QStringList calls_;
     std::vector<std::unique_ptr<TTreeDataClass>> added_;
 };

@@ -2,6 +2,7 @@
 
 #include "admin/db/db_routine.h"
 #include "admin/db/source_kinds.h"
+#include "admin/db/source_node_texts.h"
 #include "admin/db/tree_data.h"
 #include "admin/db/unit_db_action.h"
 #include "admin/ui/base/admin_context.h"
@@ -9,15 +10,18 @@
 #include "admin/ui/base/message_box.h"
 #include "admin/ui/base/overview_tree.h"
 #include "admin/ui/base/shared_boxes.h"
+#include "admin/ui/base/source_editing.h"
 #include "admin/ui/links/frm_actionlist_zuordnung.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace {
 
-QString link_text(const QString& bezeichnung) {
-    return QStringLiteral("Aktionsliste [%1]").arg(bezeichnung);
+// A link's text: the name of the list chosen in the dialog.
+std::function<QString(const TActionlistLinkData&)> list_text(const Tfrm_actionlist_zuordnung& dialog) {
+    return [&dialog](const TActionlistLinkData&) { return actionlist_link_text(dialog.bezeichnung()); };
 }
 
 } // namespace
@@ -60,46 +64,27 @@ void TActionListLinkEditor::new_actionlist_link() {
     const std::unique_ptr<Tfrm_actionlist_zuordnung> dialog = new_dialog(context_);
     if (!dialog)
         return;
-    const int input_id = kind.source_id(*input);
-    dialog->data = TActionlistLinkData{
-        .alarmfrom = QString::fromLatin1(kind.actionlist_link_word), .alarmfromid = input_id, .aktiv = true};
-    if (dialog->exec() != QDialog::Accepted)
-        return;
-    const int apiid = insert_db_actionlist_api(context_.dm(), dialog->data);
+    dialog->data = TActionlistLinkData{.alarmfrom = QString::fromLatin1(kind.actionlist_link_word),
+                                       .alarmfromid = kind.source_id(*input),
+                                       .aktiv = true};
     // A link that was not stored would have no ID to edit, switch or delete it by.
-    if (apiid < 1) {
-        show_not_saved_error(context_.dialog_parent());
-        return;
-    }
-    auto link = std::make_unique<TTreeDataClass>();
-    link->Fbezeichnung = link_text(dialog->bezeichnung());
-    link->Fis_aktiv = dialog->data.aktiv;
-    kind.set_source_id(*link, input_id);
-    link->Fsource = TInternDataSource::dsACTIONLIST;
-    link->Fapiid = apiid;
-    link->Factionlistid = dialog->data.actionlistid;
-    link->Fis_kuerzel = true;
-    tree.add_child(input, std::move(link));
-    tree.node_changed(input);
+    const TTreeDataClass* link = run_record_new<TActionlistLinkData>(
+        context_, *dialog, TInternDataSource::dsACTIONLIST,
+        [&](TActionlistLinkData& data) { return insert_db_actionlist_api(context_.dm(), data); },
+        {.failure_box = show_not_saved_error, .text = list_text(*dialog)});
+    if (link)
+        tree.node_changed(input);
 }
 
 void TActionListLinkEditor::edit_actionlist_link() {
-    TOverviewTree& tree = context_.overview_tree();
-    TTreeDataClass* link = tree.selected_node();
+    TTreeDataClass* link = context_.overview_tree().selected_node();
     if (!link)
         return;
     const std::unique_ptr<Tfrm_actionlist_zuordnung> dialog = new_dialog(context_);
     if (!dialog)
         return;
-    dialog->data = TActionlistLinkData{.actionlistid = link->Factionlistid, .aktiv = link->Fis_aktiv};
-    if (dialog->exec() != QDialog::Accepted)
-        return;
-    if (!update_db_actionlist_api(context_.dm(), dialog->data, link->Fapiid)) {
-        show_edit_error(context_.dialog_parent());
-        return;
-    }
-    link->Fis_aktiv = dialog->data.aktiv;
-    link->Fbezeichnung = link_text(dialog->bezeichnung());
-    link->Factionlistid = dialog->data.actionlistid;
-    tree.node_changed(link);
+    run_record_edit<TActionlistLinkData>(
+        context_, *dialog, *link,
+        [&](TActionlistLinkData& data) { return update_db_actionlist_api(context_.dm(), data, data.id); },
+        {.failure_box = show_edit_error, .text = list_text(*dialog)});
 }

@@ -2,7 +2,10 @@
 
 #include "admin/db/dm1.h"
 #include "admin/db/query_columns_model.h"
+#include "admin/db/table_access.h"
+#include "admin/ui/base/message_box.h"
 #include "admin/ui/base/read_only_grid.h"
+#include "common/schema/database_error.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -70,12 +73,18 @@ void Tfrm_fms_zuordnung::FormCreate() {
 }
 
 void Tfrm_fms_zuordnung::ds_api_keysDataChange(int row) {
-    dm_.ds_api_keysDataChange(row);
+    // Runs inside the dialog's events (its show, the key grid): a failing reload is shown, never
+    // thrown through them.
+    try {
+        dm_.ds_api_keysDataChange(row);
+    } catch (const TDatabaseError& error) {
+        show_message_box(this, TBoxKind::Error, error.message());
+    }
 }
 
 void Tfrm_fms_zuordnung::FormShow() {
     const int key = walk_rows(qry_api_keys.rowCount(), [this](int row) {
-        return text_at(qry_api_keys, row, "APIKEY") == data.apikey;
+        return link_short_text(text_at(qry_api_keys, row, "APIKEY")) == data.apikey;
     });
     walking_ = true;
     select_grid_row(*dbgrid_apikeys, key);
@@ -83,7 +92,7 @@ void Tfrm_fms_zuordnung::FormShow() {
     // The groups and vehicles of that key, once, also when the selection stayed on the same row.
     ds_api_keysDataChange(key);
     select_grid_row(*dbgrid_api_kuerzel, walk_rows(qry_api_kuerzel.rowCount(), [this](int row) {
-        return text_at(qry_api_kuerzel, row, "GRUPPENKUERZEL") == data.gruppenkuerzel;
+        return link_short_text(text_at(qry_api_kuerzel, row, "GRUPPENKUERZEL")) == data.gruppenkuerzel;
     }));
     const QString opta = data.opta.trimmed();
     const QString issi = data.issi.trimmed();
@@ -97,10 +106,10 @@ void Tfrm_fms_zuordnung::FormShow() {
                text_at(qry_remote_fms, row, "KENNUNG") == data.kennung;
     }));
     edt_nachricht->setText(data.nachricht);
-    dbgrid_fms_remote->setVisible(data.is_status);
-    dbgrid_api_kuerzel->setVisible(!data.is_status);
-    StaticText_nachricht->setVisible(!data.is_status);
-    edt_nachricht->setVisible(!data.is_status);
+    dbgrid_fms_remote->setVisible(is_status);
+    dbgrid_api_kuerzel->setVisible(!is_status);
+    StaticText_nachricht->setVisible(!is_status);
+    edt_nachricht->setVisible(!is_status);
 }
 
 void Tfrm_fms_zuordnung::copy_back() {
@@ -110,7 +119,7 @@ void Tfrm_fms_zuordnung::copy_back() {
     data.kennung = text_at(qry_remote_fms, vehicle, "KENNUNG");
     data.opta = text_at(qry_remote_fms, vehicle, "OPTA");
     data.issi = text_at(qry_remote_fms, vehicle, "ISSI");
-    if (!data.is_status)
+    if (!is_status)
         data.gruppenkuerzel =
             text_at(qry_api_kuerzel, dbgrid_api_kuerzel->currentIndex().row(), "GRUPPENKUERZEL");
     data.nachricht = edt_nachricht->text();

@@ -10,13 +10,16 @@ class TDM1;
 class TDMQuery;
 
 // The dialog "FMS-Zuordnung": a link of an FMS or SDS row to an API key and, in vehicle mode
-// (data.is_status), one of the key's cloud vehicles; otherwise to one of the key's groups with a
+// (is_status), one of the key's cloud vehicles; otherwise to one of the key's groups with a
 // message. The grids show the data module's key list and, for the key selected, its groups and
 // vehicles.
 class Tfrm_fms_zuordnung : public TRecordDialog<TZuordnungData> {
     Q_OBJECT
 public:
     Tfrm_fms_zuordnung(TDM1& dm, QWidget* parent);
+
+    // Vehicle mode, set by the caller before exec(): a vehicle instead of a group and message.
+    bool is_status = false;
 
     QTableView* dbgrid_apikeys = nullptr;
     QTableView* dbgrid_api_kuerzel = nullptr;
@@ -31,7 +34,8 @@ public:
 
     void FormCreate();
     void FormShow() override;
-    // The key of row `row` became the selected one: its groups and vehicles are loaded.
+    // The key of row `row` became the selected one: its groups and vehicles are loaded (a failing
+    // load shows its message in an error box).
     void ds_api_keysDataChange(int row);
 
 protected:

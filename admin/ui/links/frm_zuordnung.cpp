@@ -3,6 +3,7 @@
 #include "admin/db/dm1.h"
 #include "admin/db/query_columns_model.h"
 #include "admin/db/source_kinds.h"
+#include "admin/db/table_access.h"
 #include "admin/ui/base/message_box.h"
 #include "admin/ui/base/read_only_grid.h"
 #include "admin/ui/base/value_list.h"
@@ -20,10 +21,12 @@
 
 namespace {
 
-// Selects the first row whose `column` equals value, else the last row (no row: no selection).
+// Selects the first row whose `column` equals the link's value (as a link row holds it), else the
+// last row (no row: no selection).
 void walk_to(QTableView* grid, const TDMQuery& query, const QString& column, const QString& value) {
-    select_grid_row(*grid, walk_rows(query.rowCount(),
-                                     [&](int row) { return query.value(row, column).toString() == value; }));
+    select_grid_row(*grid, walk_rows(query.rowCount(), [&](int row) {
+        return link_short_text(query.value(row, column).toString()) == value;
+    }));
 }
 
 } // namespace
@@ -90,7 +93,7 @@ void Tfrm_zuordnung::FormCreate() {
 }
 
 void Tfrm_zuordnung::FormShow() {
-    const TSourceKind& kind = source_kind(data.source);
+    const TSourceKind& kind = source_kind(source);
     edt_nachricht->setText(data.nachricht);
     edt_nachricht->setToolTip(QString::fromUtf8(kind.link_message_hint));
     StaticText_nachricht->setVisible(!kind.link_message_hidden);
@@ -103,12 +106,12 @@ void Tfrm_zuordnung::FormShow() {
     walking_ = false;
     walk_to(dbgrid_api_kuerzel, dm_.qry_api_kuerzel, QStringLiteral("GRUPPENKUERZEL"), data.gruppenkuerzel);
 
-    btn_filter->setVisible(data.show_filter);
-    lbl_delay->setVisible(data.show_delay);
-    cmb_delay->setVisible(data.show_delay);
-    if (data.show_delay)
+    btn_filter->setVisible(show_filter);
+    lbl_delay->setVisible(show_delay);
+    cmb_delay->setVisible(show_delay);
+    if (show_delay)
         select_value(*cmb_delay, data.delay);
-    const bool textverarbeitung = data.show_textverarbeitung && kind.text_processing;
+    const bool textverarbeitung = show_textverarbeitung && kind.text_processing;
     lbl_textverarbeitung->setVisible(textverarbeitung);
     cmb_textverarbeitung->setVisible(textverarbeitung);
     if (textverarbeitung)
@@ -156,8 +159,8 @@ void Tfrm_zuordnung::copy_back() {
         dm_.qry_api_kuerzel.value(current_row(dbgrid_api_kuerzel), QStringLiteral("GRUPPENKUERZEL"))
             .toString();
     data.nachricht = edt_nachricht->text();
-    if (data.show_delay)
+    if (show_delay)
         data.delay = value_or(*cmb_delay, data.delay);
-    const bool textverarbeitung = data.show_textverarbeitung && source_kind(data.source).text_processing;
+    const bool textverarbeitung = show_textverarbeitung && source_kind(source).text_processing;
     data.textverarbeitungid = textverarbeitung ? value_or(*cmb_textverarbeitung, 0) : 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/db/intern_data_source.h"
 #include "admin/db/zuordnung_data.h"
 #include "admin/ui/base/record_dialog.h"
 
@@ -15,11 +16,18 @@ class TDM1;
 // group grid show the data module's key list and the groups of the key chosen there (choosing a
 // key reloads them through ds_api_keysDataChange); FormShow selects the link's key and group (a
 // key or group not in its list selects the list's last row), fills the message edit, and shows
-// the delay list, the filter button and the text-processing list as `data` says.
+// the delay list, the filter button and the text-processing list as the dialog's switches say.
 class Tfrm_zuordnung : public TRecordDialog<TZuordnungData> {
     Q_OBJECT
 public:
     Tfrm_zuordnung(TDM1& dm, QWidget* parent);
+
+    // The switches the caller sets before exec(): the link's source kind (its message edit and
+    // text processing) and which optional controls show.
+    TInternDataSource source = TInternDataSource::dsZVEI;
+    bool show_filter = false;
+    bool show_delay = false;
+    bool show_textverarbeitung = false;
 
     void FormCreate();
     void FormShow() override;

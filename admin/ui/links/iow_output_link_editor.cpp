@@ -6,18 +6,9 @@
 #include "admin/ui/base/kind_commands.h"
 #include "admin/ui/base/overview_tree.h"
 #include "admin/ui/base/shared_boxes.h"
+#include "admin/ui/base/source_editing.h"
 
 #include <memory>
-
-namespace {
-
-// The link's row into its node, with the text built from it.
-void store_output_link(TTreeDataClass& node, const TIowData& data) {
-    node.Fbezeichnung = iow_output_link_text(data);
-    store_record(node, data);
-}
-
-} // namespace
 
 TIowOutputLinkEditor::TIowOutputLinkEditor(TAdminContext& context, TIowLinkDialog dialog)
     : context_(context), dialog_(std::move(dialog)) {}
@@ -33,48 +24,42 @@ void TIowOutputLinkEditor::register_kinds(TKindCommands& commands) {
 
 void TIowOutputLinkEditor::iow_output_link_new() {
     TOverviewTree& tree = context_.overview_tree();
-    if (!tree.selected_node())
-        return;
-    TIowData data{.port = QStringLiteral("0.0"), .dauer = 10, .ondelay = 0, .aktiv = true};
-    if (!dialog_(context_, data))
-        return;
-    TTreeDataClass* source = tree.selected_node();
+    const TTreeDataClass* source = tree.selected_node();
     if (!source)
         return;
     const TSourceKind& kind = source_kind(source->Fsource);
     const QString word = QString::fromUtf8(kind.output_link_word);
-    if (word.isEmpty() || !kind.source_id)
-        return;
-    const int id = insert_db_iow_out_api(context_.dm(), data, word, kind.source_id(*source));
-    if (id < 1) {
-        show_not_saved_error(context_.dialog_parent());
+    const int source_id = kind.source_id ? kind.source_id(*source) : 0;
+    const std::unique_ptr<TRecordDialog<TIowData>> dialog = dialog_(context_);
+    dialog->data = TIowData{.port = QStringLiteral("0.0"), .dauer = 10, .ondelay = 0, .aktiv = true};
+    // A kind without an output-link word (SDS rows) shows the dialog and stores nothing.
+    if (word.isEmpty() || !kind.source_id) {
+        dialog->exec();
         return;
     }
-    // The link as stored: active and not inverted, whatever the dialog's switches said.
-    data.id = id;
-    data.invertiert = false;
-    data.aktiv = true;
-    auto node = std::make_unique<TTreeDataClass>();
-    node->Fapiid = id;
-    store_output_link(*node, data);
-    node->Fsource = TInternDataSource::dsIOW_OUTPUT;
-    node->Fis_kuerzel = true;
-    tree.add_child(source, std::move(node));
+    run_record_new<TIowData>(context_, *dialog, TInternDataSource::dsIOW_OUTPUT,
+                             [&](TIowData& data) {
+                                 // Stored active and not inverted, whatever the dialog's switches said.
+                                 data.invertiert = false;
+                                 data.aktiv = true;
+                                 return insert_db_iow_out_api(context_.dm(), data, word, source_id);
+                             },
+                             {.failure_box = show_not_saved_error, .text = iow_output_link_text});
 }
 
 void TIowOutputLinkEditor::iow_output_link_edit() {
     TTreeDataClass* node = context_.overview_tree().selected_node();
     if (!node)
         return;
-    TIowData data = node_record<TIowData>(*node);
-    if (!dialog_(context_, data))
-        return;
-    if (!update_db_iow_out_api(context_.dm(), data, node->Fapiid)) {
-        show_edit_error(context_.dialog_parent());
-        return;
-    }
-    // The dialog's switch is not written: links are switched by the tree's activation toggle.
-    data.aktiv = node->Fis_aktiv;
-    store_output_link(*node, data);
-    context_.overview_tree().node_changed(node);
+    const std::unique_ptr<TRecordDialog<TIowData>> dialog = dialog_(context_);
+    // The link as the node holds it, with the tree's active flag.
+    const bool aktiv = node_record<TIowData>(*node).aktiv;
+    run_record_edit<TIowData>(context_, *dialog, *node,
+                              [&](TIowData& data) {
+                                  // The dialog's switch is not written: links are switched by the tree's
+                                  // activation toggle.
+                                  data.aktiv = aktiv;
+                                  return update_db_iow_out_api(context_.dm(), data, data.id);
+                              },
+                              {.failure_box = show_edit_error, .text = iow_output_link_text});
 }

@@ -3,17 +3,18 @@
 // whose row in the kind table offers output links, and "bearbeiten" or a double-click on an output
 // link. Deleting one and switching it on and off are the tree's generic link commands.
 
+#include "admin/db/iow_data.h"
 #include "admin/ui/base/editor.h"
+#include "admin/ui/base/record_dialog.h"
 
 #include <functional>
+#include <memory>
 
 class TAdminContext;
-class TTreeDataClass;
-struct TIowData;
 
-// Shows the IO-Warrior dialog modally for one output link (the shell hands over the dialog of the
-// IO-Warrior editors); true on "übernehmen", with the chosen values written into data.
-using TIowLinkDialog = std::function<bool(TAdminContext& context, TIowData& data)>;
+// Makes the IO-Warrior dialog for one output link (the shell hands over the dialog of the
+// IO-Warrior editors); the editor sets its record and runs it.
+using TIowLinkDialog = std::function<std::unique_ptr<TRecordDialog<TIowData>>(TAdminContext& context)>;
 
 class TIowOutputLinkEditor : public TEditor {
 public:

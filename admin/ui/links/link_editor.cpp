@@ -8,26 +8,12 @@
 #include "admin/ui/base/message_box.h"
 #include "admin/ui/base/overview_tree.h"
 #include "admin/ui/base/shared_boxes.h"
+#include "admin/ui/base/source_editing.h"
 #include "admin/ui/links/frm_zuordnung.h"
 #include "admin/ui/settings/admin_settings.h"
 #include "common/schema/database_error.h"
 
-#include <memory>
-
 namespace {
-
-// What a link node shows and keeps of the record after a write.
-void link_to_node(const TSourceKind& kind, const TZuordnungData& data, TTreeDataClass& node) {
-    node.Fbezeichnung =
-        get_kdnr_from_apikey(data.apikey) + QStringLiteral(" [") + data.gruppenkuerzel + QLatin1Char(']');
-    node.Fapikey = tree_short_string(data.apikey);
-    node.Fgruppenkuerzel = tree_short_string(data.gruppenkuerzel);
-    node.Fnachricht = data.nachricht;
-    if (kind.filter)
-        node.Ffilter = data.filter;
-    if (kind.text_processing)
-        node.Ftv_id = data.textverarbeitungid;
-}
 
 void show_update_failure(TLinkUpdateFailure failure, QWidget* parent) {
     switch (failure) {
@@ -64,15 +50,11 @@ void TLinkEditor::register_kinds(TKindCommands& commands) {
     }
 }
 
-bool TLinkEditor::show_link_dialog(TZuordnungData& data) {
-    TDM1& dm = context_.dm();
-    dm.qry_api_keys.open();
-    Tfrm_zuordnung dialog(dm, context_.dialog_parent());
-    dialog.data = data;
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    data = dialog.data;
-    return true;
+void TLinkEditor::set_switches(Tfrm_zuordnung& dialog, const TSourceKind& kind) {
+    dialog.source = kind.kind;
+    dialog.show_delay = context_.settings().delay.aktiv;
+    dialog.show_filter = kind.filter && context_.settings().filter.aktiv;
+    dialog.show_textverarbeitung = kind.text_processing && has_textverarbeitung();
 }
 
 bool TLinkEditor::has_textverarbeitung() {
@@ -88,37 +70,28 @@ void TLinkEditor::link_new() {
     const TSourceKind& kind = source_kind(source->Fsource);
     TDM1& dm = context_.dm();
     try {
-        TZuordnungData data;
-        data.aktiv = true;
-        data.source = source->Fsource;
-        data.show_delay = context_.settings().delay.aktiv;
-        data.show_filter = kind.filter && context_.settings().filter.aktiv;
-        data.nachricht = QString::fromUtf8(kind.link_message);
-        data.show_textverarbeitung = kind.text_processing && has_textverarbeitung();
-
-        if (!show_link_dialog(data))
-            return;
-        source = context_.overview_tree().selected_node();
-        if (!source || !kind.insert_link)
-            return;
-        if (kind.new_link_kennung)
-            data.kennung = kind.new_link_kennung(*source);
-        const int parent_id = kind.source_id(*source);
-        const int id = kind.insert_link(dm, data, parent_id);
-        if (id < 1) {
-            show_duplicate_choice_error(context_.dialog_parent());
+        dm.qry_api_keys.open();
+        Tfrm_zuordnung dialog(dm, context_.dialog_parent());
+        set_switches(dialog, kind);
+        dialog.data.nachricht = QString::fromUtf8(kind.link_message);
+        dialog.data.aktiv = true;
+        // Timer and WebSocket rows have no group links: their dialog stores nothing.
+        if (!kind.insert_link) {
+            dialog.exec();
             return;
         }
-        auto link = std::make_unique<TTreeDataClass>();
-        link->Fsource = source->Fsource;
-        link->Fapiid = id;
-        link->Fis_aktiv = true;
-        link->Fis_kuerzel = true;
-        kind.set_source_id(*link, parent_id);
-        if (kind.new_link_delay)
-            link->Fdelay = data.delay;
-        link_to_node(kind, data, *link);
-        context_.overview_tree().add_child(source, std::move(link));
+        dialog.data.parent_id = kind.source_id(*source);
+        if (kind.new_link_kennung)
+            dialog.data.kennung = kind.new_link_kennung(*source);
+        run_record_new<TZuordnungData>(context_, dialog, kind.kind,
+                                       [&](TZuordnungData& data) {
+                                           // Such a link keeps DELAY 0 until an edit writes it.
+                                           if (!kind.new_link_delay)
+                                               data.delay = 0;
+                                           data = stored_group_link(data);
+                                           return kind.insert_link(dm, data, data.parent_id);
+                                       },
+                                       {.failure_box = show_duplicate_choice_error, .text = group_link_text});
     } catch (const TDatabaseError& error) {
         show_message_box(context_.dialog_parent(), TBoxKind::Error, error.message());
     }
@@ -133,42 +106,21 @@ void TLinkEditor::link_edit() {
         return;
     TDM1& dm = context_.dm();
     try {
-        const int id = node->Fapiid;
-        TZuordnungData data;
-        data.source = node->Fsource;
-        data.show_delay = context_.settings().delay.aktiv;
-        data.nachricht = node->Fnachricht;
-        data.apikey = kind.link_table->apikey(dm, id);
-        data.gruppenkuerzel = kind.link_table->gruppenkuerzel(dm, id);
-        data.delay = node->Fdelay;
-        if (kind.filter) {
-            data.filter = node->Ffilter;
-            data.show_filter = context_.settings().filter.aktiv;
-        }
-        if (kind.text_processing) {
-            data.textverarbeitungid = node->Ftv_id;
-            data.show_textverarbeitung = has_textverarbeitung();
-        }
-        // The vehicle columns are written back as they are stored.
-        if (kind.link_kennung) {
-            data.kennung = kind.link_kennung(dm, id);
-            data.opta = kind.link_opta(dm, id);
-            data.issi = kind.link_issi(dm, id);
-        }
-
-        if (!show_link_dialog(data))
-            return;
-        node = context_.overview_tree().selected_node();
-        if (!node)
-            return;
-        if (!kind.update_link(dm, data, id)) {
-            show_update_failure(kind.link_update_failure, context_.dialog_parent());
-            return;
-        }
-        if (kind.delay)
-            node->Fdelay = data.delay;
-        link_to_node(kind, data, *node);
-        context_.overview_tree().node_changed(node);
+        dm.qry_api_keys.open();
+        Tfrm_zuordnung dialog(dm, context_.dialog_parent());
+        set_switches(dialog, kind);
+        const TZuordnungData before = node_record<TZuordnungData>(*node);
+        run_record_edit<TZuordnungData>(
+            context_, dialog, *node,
+            [&](TZuordnungData& data) {
+                // A kind whose update does not write DELAY keeps the stored one.
+                if (!kind.delay)
+                    data.delay = before.delay;
+                data = stored_group_link(data);
+                return kind.update_link(dm, data, data.id);
+            },
+            {.failure_box = [&](QWidget* parent) { show_update_failure(kind.link_update_failure, parent); },
+             .text = group_link_text});
     } catch (const TDatabaseError& error) {
         show_message_box(context_.dialog_parent(), TBoxKind::Error, error.message());
     }
@@ -181,7 +133,7 @@ void TLinkEditor::link_delete() {
     const TSourceKind& kind = source_kind(node->Fsource);
     if (!kind.delete_link)
         return;
-    if (!kind.delete_link(context_.dm(), node->Fapiid)) {
+    if (!kind.delete_link(context_.dm(), link_row_id(*node))) {
         show_nothing_saved_info(context_.dialog_parent());
         return;
     }

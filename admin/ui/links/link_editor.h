@@ -3,7 +3,8 @@
 #include "admin/ui/base/editor.h"
 
 class TAdminContext;
-struct TZuordnungData;
+class Tfrm_zuordnung;
+struct TSourceKind;
 
 // The group links of every source kind on the overview tree, over the kind table: link_new on a
 // source node, link_edit on a group-link node, link_delete on any link node (output and action-list
@@ -11,7 +12,8 @@ struct TZuordnungData;
 // - A new link that cannot be stored (a group linked already) shows the duplicate-choice box and
 //   adds no node; timer and WebSocket rows have no group links: their dialog stores nothing.
 // - A failed update shows the kind's box and leaves the node as it was; an edit keeps the link's
-//   vehicle columns (KENNUNG, OPTA, ISSI) as they are stored.
+//   vehicle columns (KENNUNG, OPTA, ISSI) as its record holds them.
+// A link node holds its row's record (TZuordnungData); the dialog edits a copy of it.
 // - A failed delete shows "Es wurde keine Änderung gespeichert!" and keeps the node.
 class TLinkEditor : public TEditor {
 public:
@@ -26,8 +28,8 @@ public:
     void link_delete();
 
 private:
-    // Shows the link dialog with data; on OK true, with data as the dialog left it.
-    bool show_link_dialog(TZuordnungData& data);
+    // The dialog's switches for a link of this kind, from the settings and the kind.
+    void set_switches(Tfrm_zuordnung& dialog, const TSourceKind& kind);
     // Whether at least one text-processing configuration exists.
     bool has_textverarbeitung();
 

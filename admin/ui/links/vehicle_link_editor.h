@@ -22,8 +22,8 @@ public:
 
 private:
     void refine(TKindCommands& commands, const TVehicleLinks& links);
-    // The selected node is a link below a row of the links' status type.
-    bool is_vehicle_link(const TVehicleLinks& links);
+    // The selected node is a vehicle or status link: its record names no group.
+    bool is_vehicle_link();
     void vehicle_link_new(const TVehicleLinks& links);
     void vehicle_link_edit(const TVehicleLinks& links);
 

@@ -153,7 +153,7 @@ void TOverviewPage::mi_tv_activateClick() {
     // Without a routine (MQTT) only the repaint happens; a failed update leaves the node as it was.
     const auto routine = level == 1 ? kind.set_aktiv : kind.set_link_aktiv;
     if (routine) {
-        const int id = level == 1 ? kind.source_id(*node) : node->Fapiid;
+        const int id = level == 1 ? kind.source_id(*node) : link_row_id(*node);
         if (routine(context_.dm(), id, aktiv))
             node->Fis_aktiv = aktiv;
         else

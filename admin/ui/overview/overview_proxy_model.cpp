@@ -27,7 +27,8 @@ QString overview_node_text(const TTreeDataClass& node, int level) {
     const TSourceKind& kind = source_kind(node.Fsource);
     if (level == 1 && kind.node_text)
         return kind.node_text(node);
-    if (level == 2 && kind.filter && !node.Ffilter.isEmpty())
+    const TZuordnungData* link = node.record_if<TZuordnungData>();
+    if (level == 2 && kind.filter && link && !link->filter.isEmpty())
         return QStringLiteral("[FILTER] ") + node.Fbezeichnung;
     return node.Fbezeichnung;
 }

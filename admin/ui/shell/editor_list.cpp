@@ -39,7 +39,7 @@ std::vector<std::unique_ptr<TEditor>> build_editor_list(TAdminContext& context, 
     // link editors (after the source editors; the vehicle links refine the group links' commands)
     editors.push_back(std::make_unique<TLinkEditor>(context));
     editors.push_back(std::make_unique<TVehicleLinkEditor>(context));
-    editors.push_back(std::make_unique<TIowOutputLinkEditor>(context, run_iow_output_link_dialog));
+    editors.push_back(std::make_unique<TIowOutputLinkEditor>(context, new_iow_output_link_dialog));
     editors.push_back(std::make_unique<TActionListLinkEditor>(context));
 
     for (const std::unique_ptr<TEditor>& editor : editors)

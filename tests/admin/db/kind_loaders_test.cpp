@@ -30,11 +30,15 @@ namespace {
 // The ID field that a node of this kind carries for its row or, in a link, for its parent row; an
 // output link keeps its own ID, an action-list link its list's.
 qint32 kind_id(const TTreeDataClass& d) {
-    if (const auto source_id = source_kind(d.Fsource).source_id)
-        return source_id(d);
+    if (const auto* link = d.record_if<TZuordnungData>())
+        return link->parent_id;
+    if (const auto* link = d.record_if<TActionlistLinkData>())
+        return link->actionlistid;
     if (d.Fsource == TInternDataSource::dsIOW_OUTPUT)
         return d.record<TIowData>().id;
-    return d.Fsource == TInternDataSource::dsACTIONLIST ? d.Factionlistid : -1;
+    if (const auto source_id = source_kind(d.Fsource).source_id)
+        return source_id(d);
+    return -1;
 }
 
 // One line per node: indent, text, kind, folder (F) or link (L), active (+/-), the kind's ID field,
@@ -43,6 +47,7 @@ void dump(const TOverviewTreeModel& tree, const QModelIndex& parent, int depth, 
     for (int row = 0; row < tree.rowCount(parent); ++row) {
         const QModelIndex index = tree.index(row, 0, parent);
         const TTreeDataClass& d = *tree.node_data(index);
+        const TZuordnungData* link = d.record_if<TZuordnungData>();
         out << QStringLiteral("%1%2 {%3%4%5%6 id=%7 api=%8 key=%9 delay=%10}")
                    .arg(QString(depth * 2, QLatin1Char(' ')), d.Fbezeichnung)
                    .arg(int(d.Fsource))
@@ -50,9 +55,9 @@ void dump(const TOverviewTreeModel& tree, const QModelIndex& parent, int depth, 
                    .arg(d.Fis_kuerzel ? "L" : "")
                    .arg(d.Fis_aktiv ? "+" : "-")
                    .arg(kind_id(d))
-                   .arg(d.Fapiid)
-                   .arg(d.Fapikey)
-                   .arg(d.Fdelay);
+                   .arg(link_row_id(d))
+                   .arg(link ? link->apikey : QString())
+                   .arg(link ? link->delay : 0);
         dump(tree, index, depth + 1, out);
     }
 }
@@ -125,7 +130,7 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
     vehicle.apikey = kKey;
     vehicle.kennung = "40002222";
     vehicle.opta = "HLF 1";
-    vehicle.fmsid = f;
+    vehicle.parent_id = f;
     vehicle.aktiv = true;
     insert_db_fms_api(dm, vehicle);
     TZuordnungData group = vehicle;
@@ -242,7 +247,7 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
         "    123456 [Q] {4L+ id=1 api=1 key=ABCD123456XYZ delay=0}",
         "IOW-Eingang {5F- id=0 api=0 key= delay=0}",
         "   {5F+ id=1 api=0 key= delay=0}",
-        "    123456 [IO] {5L+ id=1 api=1 key= delay=7}",
+        "    123456 [IO] {5L+ id=1 api=1 key=ABCD123456XYZ delay=7}",
         "    IOW [0.3][10] {6L+ id=6 api=6 key= delay=0}",
         "    Aktionsliste [Gong] {10L+ id=1 api=6 key= delay=0}",
         "Telnet {7F- id=0 api=0 key= delay=0}",
@@ -290,17 +295,17 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
         return *tree.node_data(index);
     };
     const TTreeDataClass zvei_link = node(0, 0, 0);
-    EXPECT_EQ(zvei_link.Ffilter, "SELECT 1");
-    EXPECT_EQ(zvei_link.Fnachricht, "Feuer");
-    EXPECT_EQ(zvei_link.Fgruppenkuerzel, "FW");
+    EXPECT_EQ(zvei_link.record<TZuordnungData>().filter, "SELECT 1");
+    EXPECT_EQ(zvei_link.record<TZuordnungData>().nachricht, "Feuer");
+    EXPECT_EQ(zvei_link.record<TZuordnungData>().gruppenkuerzel, "FW");
     EXPECT_EQ(node(0, 0).record<TZveiData>().zvei_sirene, "*");
     const TPocsagData pocsag = node(1, 0).record<TPocsagData>();
     EXPECT_EQ(pocsag.ric + pocsag.sub + pocsag.regex, "1234567a^B");
     EXPECT_EQ(
         QList<int>({pocsag.expressalarm, pocsag.sonderfall, pocsag.check_interval, pocsag.check_retrywait}),
         QList<int>({1, 1, 60, 30}));
-    // A source node holds its row's record; its links hold the row's ID only (their vehicle is in
-    // their text).
+    // A source node holds its row's record; its links hold their own rows' records, the vehicle
+    // included.
     EXPECT_TRUE(node(2, 0).record<TFmsData>() == (TFmsData{.id = f,
                                                            .kennung = "40001111",
                                                            .issi = "77",
@@ -309,23 +314,25 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
                                                            .aktiv = true,
                                                            .check_interval = 10,
                                                            .check_retrywait = 5}));
-    for (int link : {0, 1})
-        EXPECT_TRUE(node(2, 0, link).record<TFmsData>() == TFmsData{.id = f}) << link;
+    for (int link : {0, 1}) {
+        const TZuordnungData& held = node(2, 0, link).record<TZuordnungData>();
+        EXPECT_EQ(held.parent_id, f) << link;
+        EXPECT_EQ(held.apikey, kKey) << link;
+    }
+    EXPECT_EQ(node(2, 0, 1).record<TZuordnungData>().kennung, "40002222");
+    EXPECT_EQ(node(2, 0, 1).record<TZuordnungData>().opta, "HLF 1");
     sds.id = s;
     EXPECT_TRUE(node(3, 0).record<TSDSData>() == sds);
-    for (int link : {0, 1}) {
-        TSDSData only_id;
-        only_id.id = s;
-        EXPECT_TRUE(node(3, 0, link).record<TSDSData>() == only_id) << link;
-    }
-    EXPECT_EQ(node(3, 0, 1).Ftv_id, 4);
+    for (int link : {0, 1})
+        EXPECT_EQ(node(3, 0, link).record<TZuordnungData>().parent_id, s) << link;
+    EXPECT_EQ(node(3, 0, 1).record<TZuordnungData>().textverarbeitungid, 4);
     EXPECT_TRUE(node(4, 0).record<TQualifyData>() ==
                 (TQualifyData{.id = q, .bezeichnung = "Bericht", .aktiv = true}));
     EXPECT_TRUE(
         node(5, 0).record<TIowData>() ==
         (TIowData{.id = in, .port = "0.1", .dauer = 5, .ondelay = 2, .invertiert = true, .aktiv = true}));
-    EXPECT_EQ(node(5, 0, 0).Fgruppenkuerzel, "IO");
-    EXPECT_EQ(node(5, 0, 0).record<TIowData>().id, in);
+    EXPECT_EQ(node(5, 0, 0).record<TZuordnungData>().gruppenkuerzel, "IO");
+    EXPECT_EQ(node(5, 0, 0).record<TZuordnungData>().parent_id, in);
     EXPECT_TRUE(node(6, 0).record<TTelnetData>() ==
                 (TTelnetData{.id = t, .identifier = "ALARM1", .bezeichnung = "Konsole", .aktiv = true}));
     EXPECT_TRUE(
@@ -340,7 +347,7 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
               QList<int>({1, 1}));
     EXPECT_EQ(node(10, 0).record<TBatteryData>().typ, -20);
     EXPECT_EQ(node(11, 0).record<TTexterkennungData>().searchtext, "B3");
-    EXPECT_EQ(node(11, 0, 0).Ftv_id, 2);
+    EXPECT_EQ(node(11, 0, 0).record<TZuordnungData>().textverarbeitungid, 2);
     EXPECT_EQ(node(12, 0).record<THttpTriggerData>().port, "07");
     EXPECT_EQ(node(13, 0).record<TmqttData>().topic, "haus/pegel");
     EXPECT_EQ(tree.data(tree.index(0, 0, tree.index(12, 0))).toString(), "Tor");

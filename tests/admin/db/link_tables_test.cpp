@@ -1,7 +1,10 @@
 // The table routines of every source family on a migrated database file: the link-table shape that
 // most families share as one table of cases, then each family's own rules.
 
+#include "admin/db/db_routine.h"
 #include "admin/db/dm1.h"
+#include "admin/db/table_access.h"
+#include "admin/db/tree_data.h"
 #include "admin/db/unit_db_battery.h"
 #include "admin/db/unit_db_fms.h"
 #include "admin/db/unit_db_httptrigger.h"
@@ -18,7 +21,11 @@
 #include "admin_db_fixture.h"
 #include "common/schema/database_error.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include <functional>
+#include <optional>
 
 using namespace schema_test;
 
@@ -54,9 +61,19 @@ struct TLinkFamily {
     std::function<bool(TDM1&, const QString&)> delete_with_apikey; // none for some families
     std::function<int(TDM1&, int)> count;
     std::function<bool(TDM1&, int, bool)> aktiv; // none for MQTT
-    std::function<QString(TDM1&, int)> apikey;
-    std::function<QString(TDM1&, int)> gruppenkuerzel;
+    const TDbTable* links = nullptr;             // its reader
 };
+
+// The link `id` as its table's reader gives it; nothing without such a row.
+std::optional<TZuordnungData> read_link(TDM1& dm, const TDbTable& links, int id) {
+    QSqlQuery& query = db_select(dm, QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(links.table),
+                                 {{QStringLiteral(":ID"), id}});
+    std::optional<TZuordnungData> link;
+    if (query.next())
+        link = links.read_group_link(query.record());
+    query.finish();
+    return link;
+}
 
 std::vector<TLinkFamily> link_families() {
     return {
@@ -72,8 +89,7 @@ std::vector<TLinkFamily> link_families() {
              return update_db_zvei_api(dm, group_link(k, g, ""), id);
          },
          delete_db_zvei_api, delete_db_zvei_api_with_zveiid, delete_db_zvei_api_with_apikey,
-         count_db_zvei_api_with_zveiid, update_db_zvei_api_aktiv, get_db_zvei_api_apikey,
-         get_db_zvei_api_gruppenkuerzel},
+         count_db_zvei_api_with_zveiid, update_db_zvei_api_aktiv, &kZveiLinkTable},
         {"api_pocsag", "POCSAGID", true, true,
          [](TDM1& dm) {
              return insert_db_pocsag(
@@ -86,8 +102,7 @@ std::vector<TLinkFamily> link_families() {
              return update_db_pocsag_api(dm, group_link(k, g, ""), id);
          },
          delete_db_pocsag_api, delete_db_pocsag_api_with_pocsagid, delete_db_pocsag_api_with_apikey,
-         count_db_pocsag_api_with_pocsagid, update_db_pocsag_api_aktiv, get_db_pocsag_api_apikey,
-         get_db_pocsag_api_gruppenkuerzel},
+         count_db_pocsag_api_with_pocsagid, update_db_pocsag_api_aktiv, &kPocsagLinkTable},
         {"api_sds", "SDSID", true, true,
          [](TDM1& dm) {
              TSDSData d;
@@ -102,8 +117,7 @@ std::vector<TLinkFamily> link_families() {
              return update_db_sds_api(dm, link(k, g), id);
          },
          delete_db_sds_api, delete_db_sds_api_with_sdsid, delete_db_sds_api_with_apikey,
-         count_db_sds_api_with_sdsid, update_db_sds_api_aktiv, get_db_sds_api_apikey,
-         get_db_sds_api_gruppenkuerzel},
+         count_db_sds_api_with_sdsid, update_db_sds_api_aktiv, &kSdsLinkTable},
         {"api_fms", "FMSID", true, true,
          [](TDM1& dm) {
              return insert_db_fms(
@@ -112,15 +126,14 @@ std::vector<TLinkFamily> link_families() {
          },
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
              TZuordnungData d = link(k, g, n);
-             d.fmsid = p;
+             d.parent_id = p;
              return insert_db_fms_api(dm, d);
          },
          [](TDM1& dm, int id, const QString& k, const QString& g) {
              return update_db_fms_api(dm, link(k, g), id);
          },
          delete_db_fms_api, delete_db_fms_api_with_fmsid, delete_db_fms_api_with_apikey,
-         count_db_fms_api_with_fmsid, update_db_fms_api_aktiv, get_db_fms_api_apikey,
-         get_db_fms_api_gruppenkuerzel},
+         count_db_fms_api_with_fmsid, update_db_fms_api_aktiv, &kFmsLinkTable},
         {"api_qualify", "QUALIFYID", true, true,
          [](TDM1& dm) { return insert_db_qualify(dm, {.bezeichnung = "Q", .aktiv = true}); },
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
@@ -130,8 +143,7 @@ std::vector<TLinkFamily> link_families() {
              return update_db_qualify_api(dm, group_link(k, g, ""), id);
          },
          delete_db_qualify_api, delete_db_qualify_api_with_qualifyid, delete_db_qualify_api_with_apikey,
-         count_db_qualify_api_with_qualifyid, update_db_qualify_api_aktiv, get_db_qualify_api_apikey,
-         get_db_qualify_api_gruppenkuerzel},
+         count_db_qualify_api_with_qualifyid, update_db_qualify_api_aktiv, &kQualifyLinkTable},
         {"api_iow_in", "IOWID", false, true,
          [](TDM1& dm) { return insert_db_iow(dm, TIowData{.port = "0.1", .dauer = 5, .aktiv = true}); },
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
@@ -141,8 +153,7 @@ std::vector<TLinkFamily> link_families() {
              return update_db_iow_in_api(dm, group_link(k, g, ""), id);
          },
          delete_db_iow_in_api, delete_db_iow_in_api_with_iowid, delete_db_iow_in_api_with_apikey,
-         count_db_iow_in_api_with_iowid, update_db_iow_in_api_aktiv, get_db_iow_in_api_apikey,
-         get_db_iow_in_api_gruppenkuerzel},
+         count_db_iow_in_api_with_iowid, update_db_iow_in_api_aktiv, &kIowInputLinkTable},
         {"api_melder", "MELDERID", true, true,
          [](TDM1& dm) {
              TMelderData d;
@@ -157,8 +168,7 @@ std::vector<TLinkFamily> link_families() {
              return update_db_melder_api(dm, group_link(k, g, ""), id);
          },
          delete_db_melder_api, delete_db_melder_api_with_melderid, delete_db_melder_api_with_apikey,
-         count_db_melder_api_with_melderid, update_db_melder_api_aktiv, get_db_melder_api_apikey,
-         get_db_melder_api_gruppenkuerzel},
+         count_db_melder_api_with_melderid, update_db_melder_api_aktiv, &kMelderLinkTable},
         {"api_telnet", "TELNETID", true, true,
          [](TDM1& dm) {
              return insert_db_telnet(dm, {.identifier = "ALARM1", .bezeichnung = "T", .aktiv = true});
@@ -170,8 +180,7 @@ std::vector<TLinkFamily> link_families() {
              return update_db_telnet_api(dm, group_link(k, g, ""), id);
          },
          delete_db_telnet_api, delete_db_telnet_api_with_telnetid, delete_db_telnet_api_with_apikey,
-         count_db_telnet_api_with_telnetid, update_db_telnet_api_aktiv, get_db_telnet_api_apikey,
-         get_db_telnet_api_gruppenkuerzel},
+         count_db_telnet_api_with_telnetid, update_db_telnet_api_aktiv, &kTelnetLinkTable},
         {"api_httptrigger", "HTTPTRIGGERID", true, true,
          [](TDM1& dm) {
              THttpTriggerData d;
@@ -186,8 +195,7 @@ std::vector<TLinkFamily> link_families() {
          },
          delete_db_httptrigger_api, delete_db_httptrigger_api_with_httptriggerid,
          delete_db_httptrigger_api_with_apikey, count_db_httptrigger_api_with_httptriggerid,
-         update_db_httptrigger_api_aktiv, get_db_httptrigger_api_apikey,
-         get_db_httptrigger_api_gruppenkuerzel},
+         update_db_httptrigger_api_aktiv, &kHttpTriggerLinkTable},
         {"api_mqtt", "MQTTID", true, true, [](TDM1& dm) { return insert_db_mqtt(dm, TmqttData{}); },
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
              return insert_db_mqtt_api(dm, link(k, g, n), p);
@@ -196,7 +204,7 @@ std::vector<TLinkFamily> link_families() {
              return update_db_mqtt_api(dm, group_link(k, g, ""), id);
          },
          delete_db_mqtt_api, delete_db_mqtt_api_with_mqttid, delete_db_mqtt_api_with_apikey,
-         count_db_mqtt_api_with_mqttid, nullptr, get_db_mqtt_api_apikey, get_db_mqtt_api_gruppenkuerzel},
+         count_db_mqtt_api_with_mqttid, nullptr, &kMqttLinkTable},
         {"api_battery", "BATTERYID", true, true,
          [](TDM1& dm) {
              return insert_db_battery(dm, TBatteryData{.bezeichnung = "B", .typ = -20, .aktiv = true});
@@ -208,8 +216,7 @@ std::vector<TLinkFamily> link_families() {
              return update_db_battery_api(dm, group_link(k, g, ""), id);
          },
          delete_db_battery_api, delete_db_battery_api_with_batteryid, delete_db_battery_api_with_apikey,
-         count_db_battery_api_with_batteryid, update_db_battery_api_aktiv, get_db_battery_api_apikey,
-         get_db_battery_api_gruppenkuerzel},
+         count_db_battery_api_with_batteryid, update_db_battery_api_aktiv, &kBatteryLinkTable},
         {"api_texterkennung", "TEXTERKENNUNGID", true, false,
          [](TDM1& dm) { return insert_db_texterkennung(dm, TTexterkennungData{}); },
          [](TDM1& dm, const QString& k, const QString& g, const QString& n, int p) {
@@ -220,8 +227,7 @@ std::vector<TLinkFamily> link_families() {
          },
          delete_db_texterkennung_api, delete_db_texterkennung_api_with_texterkennungid,
          delete_db_texterkennung_api_with_apikey, count_db_texterkennung_api_with_texterkennungid,
-         update_db_texterkennung_api_aktiv, get_db_texterkennung_api_apikey,
-         get_db_texterkennung_api_gruppenkuerzel},
+         update_db_texterkennung_api_aktiv, &kTexterkennungLinkTable},
     };
 }
 
@@ -255,10 +261,15 @@ TEST_F(TableTest, EveryLinkTableStoresCountsSwitchesLooksUpAndDeletesItsLinks) {
 
         EXPECT_EQ(f.count(dm, parent), 3);
         EXPECT_EQ(f.count(dm, other_parent), 0);
-        EXPECT_EQ(f.apikey(dm, c), "KEYB000002");
-        EXPECT_EQ(f.gruppenkuerzel(dm, b), "G2");
-        EXPECT_EQ(f.apikey(dm, 99999), "");
-        EXPECT_EQ(f.gruppenkuerzel(dm, 99999), "");
+        ASSERT_TRUE(read_link(dm, *f.links, c));
+        EXPECT_EQ(read_link(dm, *f.links, c)->apikey, "KEYB000002");
+        ASSERT_TRUE(read_link(dm, *f.links, b));
+        const TZuordnungData second = *read_link(dm, *f.links, b);
+        EXPECT_EQ(second.gruppenkuerzel, "G2");
+        EXPECT_EQ(second.id, b);
+        EXPECT_EQ(second.parent_id, parent);
+        EXPECT_TRUE(second.aktiv);
+        EXPECT_FALSE(read_link(dm, *f.links, 99999));
 
         if (f.aktiv) {
             EXPECT_TRUE(f.aktiv(dm, a, false));
@@ -277,6 +288,41 @@ TEST_F(TableTest, EveryLinkTableStoresCountsSwitchesLooksUpAndDeletesItsLinks) {
         EXPECT_EQ(f.count(dm, parent), 0);
         EXPECT_EQ(count(table), 0);
         EXPECT_EQ(admin_log_texts().size(), lines + (f.unique && f.logs ? 1 : 0));
+    }
+}
+
+// A key and a group longer than a link keeps: every family's writers store them cut to 255
+// characters, and its reader gives back exactly the record the writers were given, cut the same way,
+// after the insert and after the update.
+TEST_F(TableTest, EveryLinkFamilyCutsLongKeysAndGroupsTheSameWayInReaderAndWriter) {
+    const QString long_key = QStringLiteral("LONG") + QString(296, QLatin1Char('k'));
+    const QString long_group = QString(300, QLatin1Char('g'));
+    for (const TLinkFamily& f : link_families()) {
+        SCOPED_TRACE(f.table);
+        const int parent = f.parent(dm);
+        ASSERT_GT(parent, 0);
+        const int id = f.insert(dm, long_key, long_group, "Alarm", parent);
+        ASSERT_GT(id, 0);
+        std::optional<TZuordnungData> stored = read_link(dm, *f.links, id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->apikey, long_key.left(255));
+        EXPECT_EQ(stored->gruppenkuerzel, long_group.left(255));
+        EXPECT_EQ(row(QString::fromLatin1(f.table), id, "length(APIKEY), length(GRUPPENKUERZEL)"), "255|255");
+        TZuordnungData written = group_link(long_key, long_group, "Alarm");
+        written.id = id;
+        written.parent_id = parent;
+        written.aktiv = stored->aktiv;
+        EXPECT_TRUE(stored_group_link(written) == *stored);
+
+        ASSERT_TRUE(f.update(dm, id, long_key + "2", long_group + "2"));
+        stored = read_link(dm, *f.links, id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->apikey, long_key.left(255));
+        EXPECT_EQ(stored->gruppenkuerzel, long_group.left(255));
+        // What the reader gave, written back, stays as it is.
+        ASSERT_TRUE(f.update(dm, id, stored->apikey, stored->gruppenkuerzel));
+        EXPECT_EQ(read_link(dm, *f.links, id)->apikey, stored->apikey);
+        EXPECT_TRUE(f.delete_with_parent(dm, parent));
     }
 }
 

@@ -90,9 +90,9 @@ TEST(OverviewTree, NodesKeepTheirInsertionOrderAndEachRemovedNodeFreesItsObject)
     const TTreeDataClass fresh;
     EXPECT_EQ(fresh.Fsource, TInternDataSource::dsZVEI);
     EXPECT_FALSE(fresh.Fisfolder || fresh.Fis_kuerzel || fresh.Fis_aktiv);
-    EXPECT_EQ(fresh.Fapiid + fresh.Fdelay, 0);
+    EXPECT_EQ(link_row_id(fresh), 0);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(fresh.Frecord));
-    EXPECT_TRUE(fresh.Fbezeichnung.isEmpty() && fresh.Fapikey.isEmpty());
+    EXPECT_TRUE(fresh.Fbezeichnung.isEmpty());
 
     QSignalSpy freed(&tree, &TOverviewTreeModel::node_freed);
     const std::set<TTreeDataClass*> subtree = {tree.node_data(b), tree.node_data(tree.index(0, 0, b)),
@@ -139,14 +139,9 @@ TEST(OverviewTree, CaptionsAndWordsOfTheSourceKinds) {
 // A ZVEI-shaped kind built on the pattern, as the table loaders build theirs.
 void load_zvei_links(TDM1& dm, TOverviewTreeModel& tree, const QModelIndex& node, int id) {
     TGroupLinks links;
-    links.table = "api_zvei";
-    links.id_column = "ZVEIID";
+    links.links = &kZveiLinkTable;
     links.order = "ORDER BY APIKEY, GRUPPENKUERZEL";
     links.kind = TInternDataSource::dsZVEI;
-    links.set_parent_id = source_kind(TInternDataSource::dsZVEI).set_source_id;
-    links.fill = [](const QSqlRecord& row, TTreeDataClass& data) {
-        data.Ffilter = row.value("FILTER").toString();
-    };
     load_group_link_nodes(dm, tree, node, id, links);
 }
 
@@ -196,32 +191,38 @@ TEST_F(TreeLoaderTest, SourceNodesWithTheirGroupOutputAndActionListLinks) {
     EXPECT_TRUE(source.Fisfolder && source.Fis_aktiv);
     EXPECT_EQ(source.record<TZveiData>().id, 1);
     EXPECT_EQ(source.record<TZveiData>().zvei, "12345");
-    EXPECT_EQ(texts(tree, wache), (QStringList{" [" + longName + "]", "123456 [FW]", "IOW [0.1][5]",
+    // A group longer than a link row keeps is held and shown as the reader cuts it.
+    EXPECT_EQ(texts(tree, wache), (QStringList{" [" + longName.left(255) + "]", "123456 [FW]", "IOW [0.1][5]",
                                                "IOW [00001A2B][1.0][3]", "Aktionsliste [Gong]"}));
 
     const TTreeDataClass& shortKey = *tree.node_data(tree.index(0, 0, wache));
-    EXPECT_EQ(shortKey.Fgruppenkuerzel.size(), 255);
+    EXPECT_EQ(shortKey.record<TZuordnungData>().gruppenkuerzel.size(), 255);
     EXPECT_FALSE(shortKey.Fis_aktiv);
     const TTreeDataClass& link = *tree.node_data(tree.index(1, 0, wache));
     EXPECT_TRUE(link.Fis_kuerzel && link.Fis_aktiv);
     EXPECT_FALSE(link.Fisfolder);
-    EXPECT_EQ(link.Fapiid, 10);
-    EXPECT_EQ(link.record<TZveiData>().id, 1);
-    EXPECT_EQ(link.Fapikey, "ABCD123456XYZ");
-    EXPECT_EQ(link.Fnachricht, "Alarm");
-    EXPECT_EQ(link.Ffilter, "SELECT 1");
-    EXPECT_EQ(link.Fdelay, 30);
+    EXPECT_EQ(link_row_id(link), 10);
+    EXPECT_TRUE(link.record<TZuordnungData>() == (TZuordnungData{.id = 10,
+                                                                 .parent_id = 1,
+                                                                 .apikey = "ABCD123456XYZ",
+                                                                 .gruppenkuerzel = "FW",
+                                                                 .nachricht = "Alarm",
+                                                                 .aktiv = true,
+                                                                 .delay = 30,
+                                                                 .filter = "SELECT 1"}));
     const TTreeDataClass& output = *tree.node_data(tree.index(2, 0, wache));
     EXPECT_EQ(output.Fsource, TInternDataSource::dsIOW_OUTPUT);
-    EXPECT_EQ(output.Fapiid, 20);
+    EXPECT_EQ(link_row_id(output), 20);
     const TIowData& pin = output.record<TIowData>();
     EXPECT_EQ(pin.id, 20);
     EXPECT_TRUE(pin.invertiert);
     EXPECT_EQ(pin.dauer, 5);
     const TTreeDataClass& actions = *tree.node_data(tree.index(4, 0, wache));
     EXPECT_EQ(actions.Fsource, TInternDataSource::dsACTIONLIST);
-    EXPECT_EQ(actions.Factionlistid, 7);
-    EXPECT_EQ(actions.Fapiid, 30);
+    EXPECT_TRUE(actions.record<TActionlistLinkData>() ==
+                (TActionlistLinkData{
+                    .id = 30, .actionlistid = 7, .alarmfrom = "ZVEI", .alarmfromid = 1, .aktiv = true}));
+    EXPECT_EQ(link_row_id(actions), 30);
 
     // Without [iow] show no output links appear.
     tree.clear();

@@ -144,7 +144,11 @@ TEST_F(SourceKindTest, EveryKindThroughItsTablesLoadersAndRoutines) {
                 insert_db_iow_out_api(dm, TIowData{.port = "0.3", .dauer = 10}, row.output_link_word, id), 0);
         }
         if (*row.actionlist_link_word) {
-            ASSERT_GT(insert_db_actionlist_api(dm, {1, row.actionlist_link_word, id, true}), 0);
+            ASSERT_GT(insert_db_actionlist_api(dm, {.actionlistid = 1,
+                                                    .alarmfrom = row.actionlist_link_word,
+                                                    .alarmfromid = id,
+                                                    .aktiv = true}),
+                      0);
         }
 
         // The folder as the tree loads it: the row with its kind and ID, and below it the links the
@@ -164,9 +168,9 @@ TEST_F(SourceKindTest, EveryKindThroughItsTablesLoadersAndRoutines) {
             const TTreeDataClass& link = *tree.node_data(tree.index(i, 0, node));
             children << link.Fsource;
             if (link.Fsource == row.kind) {
-                EXPECT_EQ(row.source_id(link), id);
-                EXPECT_EQ(link.Fapiid, group);
-                EXPECT_EQ(link.Fdelay, row.delay ? 5 : 0);
+                EXPECT_EQ(link.record<TZuordnungData>().parent_id, id);
+                EXPECT_EQ(link_row_id(link), group);
+                EXPECT_EQ(link.record<TZuordnungData>().delay, row.delay ? 5 : 0);
             }
         }
         QList<TInternDataSource> expected;
@@ -184,11 +188,11 @@ TEST_F(SourceKindTest, EveryKindThroughItsTablesLoadersAndRoutines) {
             const TSourceKind& of = source_kind(link.Fsource);
             ASSERT_NE(of.link_table, nullptr);
             if (of.set_link_aktiv) {
-                EXPECT_TRUE(of.set_link_aktiv(dm, link.Fapiid, false));
-                EXPECT_EQ(this->row(of.link_table->table, link.Fapiid, "AKTIV"), "0");
+                EXPECT_TRUE(of.set_link_aktiv(dm, link_row_id(link), false));
+                EXPECT_EQ(this->row(of.link_table->table, link_row_id(link), "AKTIV"), "0");
             }
-            EXPECT_TRUE(of.delete_link(dm, link.Fapiid));
-            EXPECT_EQ(this->row(of.link_table->table, link.Fapiid, "ID"), "");
+            EXPECT_TRUE(of.delete_link(dm, link_row_id(link)));
+            EXPECT_EQ(this->row(of.link_table->table, link_row_id(link), "ID"), "");
         }
         // Links stored but not shown (a timer's action lists) stay.
         EXPECT_TRUE(row.source_table->delete_id(dm, id));

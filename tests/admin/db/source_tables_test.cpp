@@ -3,6 +3,8 @@
 
 #include "admin/db/const_mqtt.h"
 #include "admin/db/dm1.h"
+#include "admin/db/overview_tree_model.h"
+#include "admin/db/tree_data.h"
 #include "admin/db/unit_db_action.h"
 #include "admin/db/unit_db_battery.h"
 #include "admin/db/unit_db_fms.h"
@@ -198,10 +200,8 @@ TEST_F(SourceTableTest, SdsFiltersTextAndStatusLinksAndTheTextProcessingReset) {
     ASSERT_GT(st, t);
     EXPECT_EQ(row("api_sds", t, "AKTIV, quote(KENNUNG), quote(OPTA), quote(ISSI), DELAY, TEXTVERARBEITUNGID"),
               "0|''|''|''|15|7");
-    EXPECT_EQ(get_db_sds_api_kennung(dm, st), "40001111");
-    EXPECT_EQ(get_db_sds_api_opta(dm, st), "FL 1");
-    EXPECT_EQ(get_db_sds_api_issi(dm, st), "1234567");
-    EXPECT_EQ(get_db_sds_api_issi(dm, 9999), "");
+    EXPECT_EQ(row("api_sds", st, "KENNUNG, OPTA, ISSI"), "40001111|FL 1|1234567");
+    EXPECT_EQ(row("api_sds", 9999, "ISSI"), "");
     EXPECT_EQ(insert_db_sds_api(dm, status, s), 0);
     EXPECT_EQ(new_log_lines(), 1);
 
@@ -261,7 +261,7 @@ TEST_F(SourceTableTest, FmsRowsPerKindAndStatusAndVehicleLinksWithoutDelayUntilE
     vehicle.kennung = "40002222";
     vehicle.opta = "HLF 1";
     vehicle.issi = "777";
-    vehicle.fmsid = update;
+    vehicle.parent_id = update;
     vehicle.aktiv = true;
     vehicle.delay = 30;
     const int v = insert_db_fms_api(dm, vehicle);
@@ -272,9 +272,7 @@ TEST_F(SourceTableTest, FmsRowsPerKindAndStatusAndVehicleLinksWithoutDelayUntilE
     EXPECT_EQ(row("api_fms", v, "DELAY"), "30");
     EXPECT_EQ(count_db_fms_api_with_apikey_kennung_opta(dm, "KEYA000001", "40002222", "HLF 1"), 1);
     EXPECT_EQ(count_db_fms_api_with_apikey_kennung_opta(dm, "KEYA000001", "40002222", ""), 0);
-    EXPECT_EQ(get_db_fms_api_kennung(dm, v), "40002222");
-    EXPECT_EQ(get_db_fms_api_opta(dm, v), "HLF 1");
-    EXPECT_EQ(get_db_fms_api_issi(dm, v), "777");
+    EXPECT_EQ(row("api_fms", v, "KENNUNG, OPTA, ISSI"), "40002222|HLF 1|777");
 
     exec(db, "INSERT INTO remote_fms (APIKEY, KENNUNG) VALUES ('KEYA000001', '1'), ('KEYB000002', '2')");
     delete_db_fms_remote_with_apikey(dm, "KEYA000001");
@@ -563,7 +561,8 @@ TEST_F(SourceTableTest, TextRecognitionIsSilentTypesAreLogged) {
     EXPECT_EQ(count_db_texterkennung_api_with_texterkennungid(dm, te.id), 0);
     EXPECT_FALSE(update_db_texterkennung_api(dm, group_link("K", "G", ""), l));
     EXPECT_EQ(new_log_lines(), 0);
-    EXPECT_THROW(get_db_texterkennung_api_apikey(dm, l), TDatabaseError);
+    TOverviewTreeModel tree;
+    EXPECT_THROW(load_db_texterkennung_api_nodes(dm, tree, QModelIndex(), te.id), TDatabaseError);
     exec(db, "DROP TABLE texterkennung");
     EXPECT_EQ(count_db_texterkennung_with_typid(dm, t), 0);
     EXPECT_EQ(new_log_lines(), 1);

@@ -347,7 +347,7 @@ TEST(ActionPageInMainWindow, PlacedOnItsPageOpenedAtStartAndADeletedListRebuilds
     ASSERT_EQ(page->DBGrid_AktionListe->model()->rowCount(), 1);
 
     auto marker = std::make_unique<TTreeDataClass>();
-    marker->Fnachricht = QStringLiteral("marker");
+    marker->Fbezeichnung = QStringLiteral("marker");
     window.overview_tree().add_child(nullptr, std::move(marker));
     const auto marked = [overview] {
         const auto& model = overview->model();
@@ -355,7 +355,7 @@ TEST(ActionPageInMainWindow, PlacedOnItsPageOpenedAtStartAndADeletedListRebuilds
             for (int row = 0; row < model.rowCount(parent); ++row) {
                 const QModelIndex child = model.index(row, 0, parent);
                 const TTreeDataClass* data = model.node_data(child);
-                if ((data && data->Fnachricht == QStringLiteral("marker")) || find(child))
+                if ((data && data->Fbezeichnung == QStringLiteral("marker")) || find(child))
                     return true;
             }
             return false;

@@ -90,7 +90,7 @@ TEST_F(ActionListLinkEditorTest, ANewLinkStoresSourceWordInputListAndFlagAndAdds
         TTreeDataClass input;
         input.Fisfolder = true;
         input.Fsource = c.kind;
-        input.Fnachricht = QString::fromLatin1(c.word);
+        ctx.tree().name(input, QString::fromLatin1(c.word));
         source_kind(c.kind).set_source_id(input, 40 + n);
         ctx.tree().select(&input);
         const bool aktiv = n % 2 == 1;
@@ -107,13 +107,18 @@ TEST_F(ActionListLinkEditorTest, ANewLinkStoresSourceWordInputListAndFlagAndAdds
         const TTreeDataClass* link = ctx.tree().added().back();
         EXPECT_EQ(link->Fbezeichnung, n % 3 ? "Aktionsliste [Tor]" : "Aktionsliste [Licht]");
         EXPECT_EQ(link->Fsource, K::dsACTIONLIST);
-        EXPECT_EQ(link->Fapiid, row[0].toInt());
-        EXPECT_EQ(link->Factionlistid, list);
+        EXPECT_EQ(link_row_id(*link), row[0].toInt());
+        EXPECT_TRUE(link->record<TActionlistLinkData>() == (TActionlistLinkData{.id = row[0].toInt(),
+                                                                                .actionlistid = list,
+                                                                                .alarmfrom = c.word,
+                                                                                .alarmfromid = 40 + n,
+                                                                                .aktiv = aktiv}));
         EXPECT_EQ(link->Fis_aktiv, aktiv);
         EXPECT_TRUE(link->Fis_kuerzel);
-        EXPECT_EQ(source_kind(c.kind).source_id(*link), 40 + n);
+        EXPECT_FALSE(link->Fisfolder);
+        const QString word = QString::fromLatin1(c.word);
         EXPECT_EQ(ctx.tree().calls().mid(ctx.tree().calls().size() - 2),
-                  (QStringList{"add_child " + input.Fnachricht, "node_changed " + input.Fnachricht}));
+                  (QStringList{"add_child " + word, "node_changed " + word}));
         ctx.tree().select(nullptr);
     }
     EXPECT_TRUE(boxes.isEmpty());
@@ -150,7 +155,7 @@ TEST_F(ActionListLinkEditorTest, EditingALinkChangesListAndFlagOfRowAndNode) {
     commands.commands(K::dsMQTT)->new_actionlist_link();
     ASSERT_EQ(ctx.tree().added().size(), 1u);
     TTreeDataClass* link = ctx.tree().added().front();
-    link->Fnachricht = "link";
+    ctx.tree().name(*link, "link");
     ctx.tree().select(link);
 
     answer_next_modal<Tfrm_actionlist_zuordnung>([](Tfrm_actionlist_zuordnung& d) {
@@ -162,9 +167,9 @@ TEST_F(ActionListLinkEditorTest, EditingALinkChangesListAndFlagOfRowAndNode) {
         d.btn_ok->click();
     });
     commands.commands(K::dsACTIONLIST)->edit_link();
-    EXPECT_EQ(links(), (QStringList{QStringLiteral("%1|MQTT|5|%2|0").arg(link->Fapiid).arg(licht)}));
+    EXPECT_EQ(links(), (QStringList{QStringLiteral("%1|MQTT|5|%2|0").arg(link_row_id(*link)).arg(licht)}));
     EXPECT_EQ(link->Fbezeichnung, "Aktionsliste [Licht]");
-    EXPECT_EQ(link->Factionlistid, licht);
+    EXPECT_EQ(link->record<TActionlistLinkData>().actionlistid, licht);
     EXPECT_FALSE(link->Fis_aktiv);
     EXPECT_EQ(ctx.tree().calls().last(), "node_changed link");
 

@@ -38,12 +38,12 @@ TEST(FakeAdminContext, RecordsLogTreeCallsAndOffersWhatTheTestSets) {
     EXPECT_EQ(context.logged(), QStringList({"eins", "zwei"}));
 
     TTreeDataClass folder;
-    folder.Fnachricht = QStringLiteral("ZVEI");
+    context.tree().name(folder, QStringLiteral("ZVEI"));
     context.tree().select(&folder);
     TOverviewTree& tree = admin.overview_tree();
     EXPECT_EQ(tree.selected_node(), &folder);
     auto data = std::make_unique<TTreeDataClass>();
-    data->Fnachricht = QStringLiteral("12345");
+    context.tree().name(*data, QStringLiteral("12345"));
     TTreeDataClass* node = tree.add_child(nullptr, std::move(data));
     tree.node_changed(node);
     tree.remove_node(node);

@@ -109,7 +109,7 @@ protected:
     FakeAdminContext context_;
     TKindCommands commands_;
     TIowEditor inputs_{context_};
-    TIowOutputLinkEditor outputs_{context_, run_iow_output_link_dialog};
+    TIowOutputLinkEditor outputs_{context_, new_iow_output_link_dialog};
     TTreeDataClass folder_;
     QStringList boxes_;
     QStringList questions_;
@@ -259,7 +259,7 @@ TEST_F(IowTest, DeletingAnInputWithTwoLinksAsksInThePluralAndKeepsItsOutputLinks
     ASSERT_GT(insert_db_iow_out_api(context_.dm(), {.port = QStringLiteral("0.0"), .dauer = 10},
                                     QStringLiteral("IOW"), input->record<TIowData>().id),
               0);
-    input->Fnachricht = QStringLiteral("input");
+    context_.tree().name(*input, QStringLiteral("input"));
     context_.tree().select(input);
     commands_.commands(TInternDataSource::dsIOW_INPUT)->delete_item();
     ASSERT_EQ(questions_.size(), 1);
@@ -284,7 +284,7 @@ TEST_F(IowTest, OutputLinkUnderAZveiRowIsStoredShownEditedAndDeletedAtOnce) {
     TTreeDataClass zvei;
     zvei.Fsource = TInternDataSource::dsZVEI;
     zvei.edit_record<TZveiData>().id = zveiid;
-    zvei.Fnachricht = QStringLiteral("zvei");
+    context_.tree().name(zvei, QStringLiteral("zvei"));
     context_.tree().select(&zvei);
     answer_iow([](Tfrm_iow& d) {
         EXPECT_EQ(d.cmb_port->currentText(), QStringLiteral("0.0"));
@@ -305,19 +305,19 @@ TEST_F(IowTest, OutputLinkUnderAZveiRowIsStoredShownEditedAndDeletedAtOnce) {
     EXPECT_EQ(context_.tree().calls(), QStringList({"add_child zvei"}));
     EXPECT_EQ(row(QStringLiteral("SELECT ID, ALARMFROM, ALARMFROMID, SERIALNUMBER, PORT, HOLDTIME, AKTIV, "
                                  "COALESCE(INVERTIERT, 0) FROM api_iow_out")),
-              QStringLiteral("%1|ZVEI|%2|%3|1.2|30|1|0").arg(link->Fapiid).arg(zveiid).arg(kSerial));
+              QStringLiteral("%1|ZVEI|%2|%3|1.2|30|1|0").arg(link_row_id(*link)).arg(zveiid).arg(kSerial));
     EXPECT_EQ(link->Fbezeichnung, QStringLiteral("IOW [0000C0DE][1.2][30]"));
     EXPECT_EQ(link->Fsource, TInternDataSource::dsIOW_OUTPUT);
     EXPECT_TRUE(link->Fis_kuerzel);
     EXPECT_TRUE(link->Fis_aktiv);
     // The node holds the link's row as stored (not inverted), as the loader would give it.
-    EXPECT_TRUE(link->record<TIowData>() == (TIowData{.id = link->Fapiid,
+    EXPECT_TRUE(link->record<TIowData>() == (TIowData{.id = link_row_id(*link),
                                                       .serialnumber = kSerial,
                                                       .port = QStringLiteral("1.2"),
                                                       .dauer = 30,
                                                       .aktiv = true}));
 
-    link->Fnachricht = QStringLiteral("link");
+    context_.tree().name(*link, QStringLiteral("link"));
     context_.tree().select(link);
     answer_iow([](Tfrm_iow& d) {
         EXPECT_EQ(d.cmb_iow_sn->currentText(), kSerial);
@@ -340,7 +340,7 @@ TEST_F(IowTest, OutputLinkUnderAZveiRowIsStoredShownEditedAndDeletedAtOnce) {
     EXPECT_EQ(context_.tree().calls().last(), QStringLiteral("node_changed link"));
 
     // The tree's generic delete finds the row by the node's ID.
-    ASSERT_TRUE(source_kind(link->Fsource).delete_link(context_.dm(), link->Fapiid));
+    ASSERT_TRUE(source_kind(link->Fsource).delete_link(context_.dm(), link_row_id(*link)));
     EXPECT_EQ(count(QStringLiteral("api_iow_out")), 0);
     EXPECT_TRUE(boxes_.isEmpty());
 }

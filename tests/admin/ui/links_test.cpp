@@ -1,6 +1,8 @@
 #include "tests/admin/ui/editor_test_support.h"
+#include "tests/admin/ui/recorded_boxes.h"
 
 #include "admin/db/source_kinds.h"
+#include "admin/db/table_access.h"
 #include "admin/db/unit_db_action.h"
 #include "admin/db/unit_db_api.h"
 #include "admin/db/unit_db_fms.h"
@@ -53,6 +55,18 @@ void press_ok(Tfrm_zuordnung& dialog) {
 
 class LinkEditor : public ::testing::Test {
 protected:
+    // The link `id` of `table` as the table's reader gives it.
+    TZuordnungData stored_link(const QString& table, int id) {
+        const QList<QSqlRecord> rows =
+            file_rows(context, QStringLiteral("SELECT * FROM %1 WHERE ID = %2").arg(table).arg(id));
+        EXPECT_EQ(rows.size(), 1);
+        const TDbTable* links = nullptr;
+        for (const TSourceKind& kind : source_kinds())
+            if (kind.link_table && kind.link_table->table == table)
+                links = kind.link_table;
+        return rows.isEmpty() || !links ? TZuordnungData{} : links->read_group_link(rows[0]);
+    }
+
     void SetUp() override {
         ASSERT_TRUE(context.valid());
         context.set_settings(&settings);
@@ -69,7 +83,7 @@ protected:
         TTreeDataClass node;
         node.Fisfolder = true;
         node.Fsource = kind;
-        node.Fnachricht = QStringLiteral("source");
+        context.tree().name(node, QStringLiteral("source"));
         if (source_kind(kind).set_source_id)
             source_kind(kind).set_source_id(node, kParentId);
         if (kind == K::dsFMS)
@@ -141,15 +155,18 @@ TEST_F(LinkEditor, NewEditAndDeleteAGroupLinkOfEveryKind) {
         ASSERT_NE(link, nullptr);
         const QString hallo = message ? "Hallo" : "";
         EXPECT_EQ(db_value(context, row).toString(), QStringLiteral("%1|A2|%2|7").arg(kKeyA, hallo));
-        EXPECT_EQ(link->Fapiid, db_value(context, "SELECT ID FROM " + table).toInt());
+        const int id = db_value(context, "SELECT ID FROM " + table).toInt();
+        EXPECT_EQ(link_row_id(*link), id);
         EXPECT_EQ(link->Fbezeichnung, "111111 [A2]");
-        EXPECT_EQ(link->Fgruppenkuerzel, "A2");
-        EXPECT_EQ(link->Fnachricht, hallo);
+        EXPECT_EQ(link->record<TZuordnungData>().gruppenkuerzel, "A2");
+        EXPECT_EQ(link->record<TZuordnungData>().nachricht, hallo);
         EXPECT_EQ(link->Fsource, c.kind);
         EXPECT_TRUE(link->Fis_kuerzel);
         EXPECT_TRUE(link->Fis_aktiv);
         EXPECT_FALSE(link->Fisfolder);
-        EXPECT_EQ(source_kind(c.kind).source_id(*link), kParentId);
+        EXPECT_EQ(link->record<TZuordnungData>().parent_id, kParentId);
+        // The node holds what its row holds, as the tree's loader would read it.
+        EXPECT_TRUE(link->record<TZuordnungData>() == stored_link(table, id));
         EXPECT_EQ(context.tree().calls().back(), "add_child source");
 
         context.tree().select(link);
@@ -168,13 +185,14 @@ TEST_F(LinkEditor, NewEditAndDeleteAGroupLinkOfEveryKind) {
         const QString neu = message ? "Neu " : "";
         EXPECT_EQ(db_value(context, row).toString(), QStringLiteral("%1|B1|%2|7").arg(kKeyB, neu));
         EXPECT_EQ(link->Fbezeichnung, "222222 [B1]");
-        EXPECT_EQ(link->Fgruppenkuerzel, "B1");
-        EXPECT_EQ(link->Fnachricht, neu);
-        EXPECT_EQ(context.tree().calls().back(), "node_changed " + neu);
+        EXPECT_EQ(link->record<TZuordnungData>().gruppenkuerzel, "B1");
+        EXPECT_EQ(link->record<TZuordnungData>().nachricht, neu);
+        EXPECT_TRUE(link->record<TZuordnungData>() == stored_link(table, id));
+        EXPECT_EQ(context.tree().calls().back(), "node_changed 222222 [B1]");
 
         editor.link_delete();
         EXPECT_EQ(db_value(context, "SELECT COUNT(*) FROM " + table).toInt(), 0);
-        EXPECT_EQ(context.tree().calls().back(), "remove_node " + neu);
+        EXPECT_EQ(context.tree().calls().back(), "remove_node 222222 [B1]");
         EXPECT_TRUE(boxes.boxes.empty());
     }
 }
@@ -229,8 +247,8 @@ TEST_F(LinkEditor, FilterAndDelayFollowTheSettings) {
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(db_value(context, "SELECT FILTER || '|' || DELAY FROM api_zvei").toString(),
               "SELECT 1\r\n FROM x|5");
-    EXPECT_EQ(link->Ffilter, "SELECT 1\r\n FROM x");
-    EXPECT_EQ(link->Fdelay, 5);
+    EXPECT_EQ(link->record<TZuordnungData>().filter, "SELECT 1\r\n FROM x");
+    EXPECT_EQ(link->record<TZuordnungData>().delay, 5);
 
     // Edited with both switched off: no filter button, no delay list, and both kept.
     settings.filter.aktiv = false;
@@ -259,7 +277,8 @@ TEST_F(LinkEditor, FilterAndDelayFollowTheSettings) {
     });
     editor.link_edit();
     EXPECT_EQ(db_value(context, "SELECT FILTER FROM api_zvei").toString(), "");
-    EXPECT_EQ(link->Ffilter, "");
+    EXPECT_EQ(link->record<TZuordnungData>().filter, "");
+    EXPECT_EQ(link->record<TZuordnungData>().delay, 5);
 
     // A text-recognition link stores the configuration chosen.
     TTreeDataClass te = source_node(K::dsTE);
@@ -269,7 +288,7 @@ TEST_F(LinkEditor, FilterAndDelayFollowTheSettings) {
     });
     ASSERT_NE(te_link, nullptr);
     EXPECT_EQ(db_value(context, "SELECT TEXTVERARBEITUNGID FROM api_texterkennung").toInt(), config_id);
-    EXPECT_EQ(te_link->Ftv_id, config_id);
+    EXPECT_EQ(te_link->record<TZuordnungData>().textverarbeitungid, config_id);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -285,10 +304,14 @@ TEST_F(LinkEditor, VehicleColumnsAreKeptAndANewFmsLinkStoresNoDelay) {
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(db_value(context, "SELECT KENNUNG || '|' || DELAY || '|' || AKTIV FROM api_fms").toString(),
               "4711|0|1");
-    EXPECT_TRUE(link->record<TFmsData>() == TFmsData{.id = kParentId}); // the row's ID only
-    EXPECT_EQ(link->Fdelay, 0);
+    EXPECT_EQ(link->record<TZuordnungData>().parent_id, kParentId);
+    EXPECT_EQ(link->record<TZuordnungData>().kennung, "4711");
+    EXPECT_EQ(link->record<TZuordnungData>().delay, 0);
 
+    // The vehicle columns as the tree's loader gives them to the node.
     db_exec(context, "UPDATE api_fms SET OPTA = 'Florian 1', ISSI = '1234'");
+    link->edit_record<TZuordnungData>().opta = "Florian 1";
+    link->edit_record<TZuordnungData>().issi = "1234";
     context.tree().select(link);
     answer_modal<Tfrm_zuordnung>([](Tfrm_zuordnung& dialog) {
         EXPECT_EQ(dialog.cmb_delay->currentText(), "Deaktiviert");
@@ -299,7 +322,8 @@ TEST_F(LinkEditor, VehicleColumnsAreKeptAndANewFmsLinkStoresNoDelay) {
     EXPECT_EQ(db_value(context, "SELECT KENNUNG || '|' || OPTA || '|' || ISSI || '|' || DELAY FROM api_fms")
                   .toString(),
               "4711|Florian 1|1234|7");
-    EXPECT_EQ(link->Fdelay, 7);
+    EXPECT_EQ(link->record<TZuordnungData>().delay, 7);
+    EXPECT_EQ(link->record<TZuordnungData>().opta, "Florian 1");
 
     TTreeDataClass sds = source_node(K::dsSDS);
     TTreeDataClass* sds_link = new_link(sds, [](Tfrm_zuordnung& dialog) {
@@ -309,6 +333,9 @@ TEST_F(LinkEditor, VehicleColumnsAreKeptAndANewFmsLinkStoresNoDelay) {
     ASSERT_NE(sds_link, nullptr);
     EXPECT_EQ(db_value(context, "SELECT KENNUNG || '|' || DELAY FROM api_sds").toString(), "|3");
     db_exec(context, "UPDATE api_sds SET KENNUNG = 'K1', OPTA = 'O1', ISSI = 'I1'");
+    sds_link->edit_record<TZuordnungData>().kennung = "K1";
+    sds_link->edit_record<TZuordnungData>().opta = "O1";
+    sds_link->edit_record<TZuordnungData>().issi = "I1";
     context.tree().select(sds_link);
     answer_modal<Tfrm_zuordnung>([](Tfrm_zuordnung& dialog) {
         dialog.edt_nachricht->setText("Neu");
@@ -319,6 +346,60 @@ TEST_F(LinkEditor, VehicleColumnsAreKeptAndANewFmsLinkStoresNoDelay) {
         db_value(context, "SELECT KENNUNG || '|' || OPTA || '|' || ISSI || '|' || NACHRICHT FROM api_sds")
             .toString(),
         "K1|O1|I1|Neu");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A link node as the tree's loader gives it, edited and taken with "übernehmen" unchanged: its row
+// and its record keep every value (filter, delay, text processing, vehicle columns), whatever the
+// dialog shows of them.
+TEST_F(LinkEditor, AnUnchangedEditKeepsEveryValueOfRowAndRecord) {
+    TTextverarbeitungData config;
+    config.bezeichnung = QStringLiteral("Leitstelle");
+    const int config_id = insert_db_textverarbeitung(context.dm(), config);
+    ASSERT_GT(config_id, 0);
+    struct Case {
+        K kind;
+        const char* table;
+        const char* values; // the columns the table has beyond key, group and message
+    };
+    const Case cases[] = {
+        {K::dsZVEI, "api_zvei", "FILTER = 'SELECT 1', DELAY = 12"},
+        {K::dsSDS, "api_sds", "DELAY = 4, TEXTVERARBEITUNGID = %1, KENNUNG = 'K', OPTA = 'O', ISSI = 'I'"},
+        {K::dsFMS, "api_fms", "DELAY = 9, KENNUNG = '4711', OPTA = 'Florian', ISSI = '99'"},
+        {K::dsTE, "api_texterkennung", "TEXTVERARBEITUNGID = %1"},
+        {K::dsQUALIFY, "api_qualify", "NACHRICHT = 'Bericht'"},
+    };
+    for (const bool switches : {false, true}) {
+        settings.filter.aktiv = settings.delay.aktiv = switches;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.table << switches);
+            const QString table = QString::fromLatin1(c.table);
+            TTreeDataClass source = source_node(c.kind);
+            TTreeDataClass* link = new_link(source, [](Tfrm_zuordnung& dialog) {
+                choose(dialog, 1, 1);
+                press_ok(dialog);
+            });
+            ASSERT_NE(link, nullptr);
+            const int id = link_row_id(*link);
+            db_exec(context, QStringLiteral("UPDATE %1 SET %2 WHERE ID = %3")
+                                 .arg(table, QString::fromLatin1(c.values).arg(config_id))
+                                 .arg(id));
+            // As the tree's loader gives it.
+            link->Frecord = stored_link(table, id);
+            const TTreeDataClass before = *link;
+            const QString row = QStringLiteral("SELECT * FROM %1 WHERE ID = %2").arg(table).arg(id);
+            const QList<QSqlRecord> stored = file_rows(context, row);
+
+            context.tree().select(link);
+            answer_modal<Tfrm_zuordnung>(press_ok);
+            editor.link_edit();
+            EXPECT_EQ(file_rows(context, row), stored);
+            EXPECT_TRUE(link->record<TZuordnungData>() == before.record<TZuordnungData>());
+            EXPECT_EQ(link->Fbezeichnung, before.Fbezeichnung);
+            EXPECT_EQ(link->Fis_aktiv, before.Fis_aktiv);
+            editor.link_delete();
+        }
+    }
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -372,11 +453,11 @@ TEST_F(LinkEditor, DuplicatesAndFailedUpdatesShowTheirBoxes) {
         EXPECT_EQ(boxes.boxes[0].kind, c.box_kind);
         EXPECT_EQ(boxes.boxes[0].text, c.box);
         EXPECT_EQ(link->Fbezeichnung, "222222 [B2]");
-        EXPECT_NE(link->Fnachricht, "Neu");
+        EXPECT_NE(link->record<TZuordnungData>().nachricht, "Neu");
         EXPECT_EQ(context.tree().calls(), calls);
         EXPECT_EQ(db_value(context, QStringLiteral("SELECT GRUPPENKUERZEL FROM %1 WHERE ID = %2")
                                         .arg(QLatin1String(c.table))
-                                        .arg(link->Fapiid))
+                                        .arg(link_row_id(*link)))
                       .toString(),
                   "B2");
     }
@@ -393,8 +474,9 @@ TEST_F(LinkEditor, DeleteRemovesTheNodeOnlyWhenTheRowIsGone) {
     data.gruppenkuerzel = QStringLiteral("A1");
     TTreeDataClass telnet;
     telnet.Fsource = K::dsTELNET;
-    telnet.Fnachricht = QStringLiteral("telnet");
-    telnet.Fapiid = insert_db_telnet_api(context.dm(), data, kParentId);
+    context.tree().name(telnet, QStringLiteral("telnet"));
+    telnet.Fis_kuerzel = true;
+    telnet.Frecord = TZuordnungData{.id = insert_db_telnet_api(context.dm(), data, kParentId)};
     TZuordnungData other = data;
     other.gruppenkuerzel = QStringLiteral("A2");
     ASSERT_GT(insert_db_telnet_api(context.dm(), other, kParentId), 0);
@@ -415,18 +497,23 @@ TEST_F(LinkEditor, DeleteRemovesTheNodeOnlyWhenTheRowIsGone) {
 
     TTreeDataClass output;
     output.Fsource = K::dsIOW_OUTPUT;
-    output.Fnachricht = QStringLiteral("output");
-    output.Fapiid = insert_db_iow_out_api(context.dm(), {.port = QStringLiteral("0.1")}, "ZVEI", kParentId);
+    context.tree().name(output, QStringLiteral("output"));
+    output.Fis_kuerzel = true;
+    output.Frecord = TIowData{
+        .id = insert_db_iow_out_api(context.dm(), {.port = QStringLiteral("0.1")}, "ZVEI", kParentId)};
     TTreeDataClass actionlist;
     actionlist.Fsource = K::dsACTIONLIST;
-    actionlist.Fnachricht = QStringLiteral("actionlist");
-    actionlist.Fapiid = insert_db_actionlist_api(
-        context.dm(), {.actionlistid = 1, .alarmfrom = QStringLiteral("ZVEI"), .alarmfromid = kParentId});
+    context.tree().name(actionlist, QStringLiteral("actionlist"));
+    actionlist.Fis_kuerzel = true;
+    actionlist.Frecord =
+        TActionlistLinkData{.id = insert_db_actionlist_api(context.dm(), {.actionlistid = 1,
+                                                                          .alarmfrom = QStringLiteral("ZVEI"),
+                                                                          .alarmfromid = kParentId})};
     for (TTreeDataClass* node : {&output, &actionlist}) {
         context.tree().select(node);
         commands.commands(node->Fsource)->delete_link();
-        EXPECT_EQ(context.tree().calls().back(), "remove_node " + node->Fnachricht);
     }
+    EXPECT_EQ(context.tree().calls().mid(1), (QStringList{"remove_node output", "remove_node actionlist"}));
     EXPECT_EQ(db_value(context, "SELECT COUNT(*) FROM api_iow_out").toInt(), 0);
     EXPECT_EQ(db_value(context, "SELECT COUNT(*) FROM api_actionlist").toInt(), 0);
     EXPECT_EQ(boxes.boxes.size(), 1u);

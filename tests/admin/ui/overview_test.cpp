@@ -295,7 +295,9 @@ TEST_F(OverviewTest, LinkTextsFilterPrefixAndLinkOrder) {
     const int output = insert_db_iow_out_api(admin.dm(), TIowData{.port = "0.3", .dauer = 10}, "ZVEI", zvei);
     ASSERT_TRUE(update_db_iow_out_api_aktiv(admin.dm(), output, false));
     ASSERT_TRUE(exec("INSERT INTO actionlist (ID, BEZEICHNUNG) VALUES (1, 'Gong')"));
-    ASSERT_GT(insert_db_actionlist_api(admin.dm(), {1, "ZVEI", zvei, true}), 0);
+    ASSERT_GT(insert_db_actionlist_api(
+                  admin.dm(), {.actionlistid = 1, .alarmfrom = "ZVEI", .alarmfromid = zvei, .aktiv = true}),
+              0);
     // A text-recognition link with a filter shows no prefix.
     const int te = insert(K::dsTE, {{"BEZEICHNUNG", "Brand"}, {"AKTIV", true}});
     TZuordnungData te_link = group("ABCD323456XYZ", "EL");

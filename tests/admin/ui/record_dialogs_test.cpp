@@ -80,12 +80,8 @@ TEST_F(RecordDialogs, Links) {
         sample.gruppenkuerzel = QStringLiteral("B2");
         sample.nachricht = QStringLiteral("Halle");
         sample.aktiv = true;
-        sample.show_filter = true;
-        sample.show_delay = true;
         sample.filter = QStringLiteral("x = 1");
-        sample.source = TInternDataSource::dsSDS;
         sample.delay = 30;
-        sample.show_textverarbeitung = true;
         sample.textverarbeitungid = wache;
         TZuordnungData typed = sample;
         typed.apikey = kKeyA;
@@ -94,7 +90,13 @@ TEST_F(RecordDialogs, Links) {
         typed.delay = 5;
         typed.textverarbeitungid = leitstelle;
         check_record_dialog<Tfrm_zuordnung, TZuordnungData>(
-            [&dm] { return std::make_unique<Tfrm_zuordnung>(dm, nullptr); }, sample,
+            [&dm] {
+                auto dialog = std::make_unique<Tfrm_zuordnung>(dm, nullptr);
+                dialog->source = TInternDataSource::dsSDS;
+                dialog->show_filter = dialog->show_delay = dialog->show_textverarbeitung = true;
+                return dialog;
+            },
+            sample,
             [leitstelle](Tfrm_zuordnung& d) {
                 choose_group(d, 0, 1);
                 d.edt_nachricht->setText(QStringLiteral("Tor"));
@@ -110,7 +112,6 @@ TEST_F(RecordDialogs, Links) {
         sample.gruppenkuerzel = QStringLiteral("B2");
         sample.nachricht = QStringLiteral("Halle");
         sample.aktiv = true;
-        sample.source = TInternDataSource::dsFMS;
         TZuordnungData typed = sample;
         typed.apikey = kKeyA;
         typed.gruppenkuerzel = QStringLiteral("A2");

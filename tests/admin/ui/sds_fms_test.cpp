@@ -1,3 +1,4 @@
+#include "admin/db/tree_data.h"
 #include "admin/db/unit_db_fms.h"
 #include "admin/db/unit_db_sds.h"
 #include "admin/db/unit_db_suchen_ersetzen.h"
@@ -50,7 +51,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(context.valid());
         folder.Fisfolder = true;
-        folder.Fnachricht = QStringLiteral("folder");
+        context.tree().name(folder, QStringLiteral("folder"));
         context.tree().select(&folder);
     }
 
@@ -71,7 +72,6 @@ TTreeDataClass fms_node(int id, TFmsData data) {
     TTreeDataClass node;
     node.Fisfolder = true;
     node.Fsource = TInternDataSource::dsFMS;
-    node.Fnachricht = QStringLiteral("row");
     data.id = id;
     store_record(node, data);
     return node;
@@ -203,7 +203,7 @@ TEST_F(SdsFmsEditorTest, SdsEditLocksTheTypeAndKeepsAValueNoEntryCarries) {
     ASSERT_GT(data.id, 0);
     TTreeDataClass node;
     node.Fsource = TInternDataSource::dsSDS;
-    node.Fnachricht = QStringLiteral("row");
+    context.tree().name(node, QStringLiteral("row"));
     store_record(node, data);
     context.tree().select(&node);
 
@@ -312,6 +312,7 @@ TEST_F(SdsFmsEditorTest, FmsEditLocksTheTypeAndKeepsAnIntervalNoEntryCarries) {
                         .check_interval = 90,
                         .check_retrywait = 10800};
     TTreeDataClass node = fms_node(insert_db_fms(context.dm(), data), data);
+    context.tree().name(node, QStringLiteral("row"));
     ASSERT_GT(node.record<TFmsData>().id, 0);
     context.tree().select(&node);
     auto answer = answer_modal<Tfrm_fms>([](Tfrm_fms& dialog) {
@@ -415,7 +416,7 @@ TEST(SdsFmsDelete, QuestionByLinkCountAndAnswer) {
         TDM1& dm = context.dm();
         TTreeDataClass node;
         node.Fsource = c.kind;
-        node.Fnachricht = QStringLiteral("row");
+        context.tree().name(node, QStringLiteral("row"));
         int id = 0;
         if (sds) {
             id = insert_db_sds(dm, sds_record(0, QStringLiteral("4711")));
@@ -432,13 +433,13 @@ TEST(SdsFmsDelete, QuestionByLinkCountAndAnswer) {
             data.gruppenkuerzel = QStringLiteral("G%1").arg(link);
             data.kennung = QStringLiteral("K%1").arg(link);
             data.aktiv = true;
-            data.fmsid = id;
+            data.parent_id = id;
             ASSERT_GT(sds ? insert_db_sds_api(dm, data, id) : insert_db_fms_api(dm, data), 0);
         }
         // A link of another row stays whatever the answer.
         TZuordnungData other;
         other.apikey = QStringLiteral("OTHER");
-        other.fmsid = id + 100;
+        other.parent_id = id + 100;
         ASSERT_GT(sds ? insert_db_sds_api(dm, other, id + 100) : insert_db_fms_api(dm, other), 0);
         context.tree().select(&node);
 

@@ -20,7 +20,7 @@ protected:
         ASSERT_TRUE(context.valid());
         node.Fisfolder = true;
         node.Fsource = TInternDataSource::dsPOCSAG;
-        node.Fnachricht = QStringLiteral("source");
+        context.tree().name(node, QStringLiteral("source"));
         TPocsagData& row = node.edit_record<TPocsagData>();
         row.ric = QStringLiteral("1234567");
         row.sub = QStringLiteral("*");

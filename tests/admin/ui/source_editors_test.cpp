@@ -3,6 +3,7 @@
 // boxes and questions through the message-box hooks, results read from the SQLite file.
 
 #include "admin/db/const_mqtt.h"
+#include "admin/db/tree_data.h"
 #include "admin/db/unit_db_action.h"
 #include "admin/db/unit_db_battery.h"
 #include "admin/db/unit_db_httptrigger.h"
@@ -128,7 +129,7 @@ public:
         TTreeDataClass& node = *nodes.back();
         node.Fisfolder = true;
         node.Fsource = kind;
-        node.Fnachricht = QStringLiteral("selected"); // its name in the tree's call list
+        ctx.tree().name(node, QStringLiteral("selected")); // its name in the tree's call list
         if (fill)
             fill(node);
         ctx.tree().select(&node);

@@ -8,6 +8,7 @@
 #include "tests/admin/ui/editor_test_support.h"
 
 #include "admin/db/dm1.h"
+#include "admin/db/tree_data.h"
 #include "admin/db/unit_db_api.h"
 #include "admin/ui/editors/mqtt/frm_mqtt.h"
 #include "admin/ui/editors/mqtt/mqtt_editor.h"
@@ -72,7 +73,7 @@ public:
         TTreeDataClass& folder = folders.emplace_back();
         folder.Fisfolder = true;
         folder.Fsource = kind;
-        folder.Fnachricht = QStringLiteral("folder");
+        context.tree().name(folder, QStringLiteral("folder"));
         context.tree().select(&folder);
         const size_t before = context.tree().added().size();
         run_new();

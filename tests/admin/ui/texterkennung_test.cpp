@@ -41,7 +41,7 @@ protected:
     void select_folder() {
         folder.Fisfolder = true;
         folder.Fsource = TInternDataSource::dsTE;
-        folder.Fnachricht = QStringLiteral("folder");
+        context.tree().name(folder, QStringLiteral("folder"));
         context.tree().select(&folder);
     }
     const TKindCommands::TCommands& te() const { return *commands.commands(TInternDataSource::dsTE); }
@@ -51,7 +51,7 @@ protected:
         node->Fsource = TInternDataSource::dsTE;
         node->edit_record<TTexterkennungData>().id = 6;
         node->Fbezeichnung = "Brand";
-        node->Fnachricht = "te";
+        context.tree().name(*node, "te");
         return context.tree().add_child(nullptr, std::move(node));
     }
 
@@ -174,7 +174,7 @@ TEST_F(TexterkennungTest, EditShowsTheNodeAndWritesRowAndNode) {
     TTreeDataClass node;
     node.Fsource = TInternDataSource::dsTE;
     node.Fisfolder = true;
-    node.Fnachricht = "te";
+    context.tree().name(node, "te");
     node.Frecord = TTexterkennungData{
         .id = 8, .bezeichnung = "alt", .typid = 5, .searchtext = "Suche", .regex = QString()};
     node.Fbezeichnung = "alt";

@@ -1,3 +1,5 @@
+#include "admin/db/table_access.h"
+#include "admin/db/tree_data.h"
 #include "admin/db/unit_db_api.h"
 #include "admin/db/unit_db_fms.h"
 #include "admin/db/unit_db_sds.h"
@@ -51,7 +53,7 @@ protected:
         TTreeDataClass node;
         node.Fisfolder = true;
         node.Fsource = TInternDataSource::dsFMS;
-        node.Fnachricht = QStringLiteral("row");
+        context.tree().name(node, QStringLiteral("row"));
         TFmsData data{.kennung = "12345678", .typ = typ, .status = "*", .aktiv = true};
         data.id = insert_db_fms(context.dm(), data);
         EXPECT_GT(data.id, 0);
@@ -63,7 +65,7 @@ protected:
         TTreeDataClass node;
         node.Fisfolder = true;
         node.Fsource = TInternDataSource::dsSDS;
-        node.Fnachricht = QStringLiteral("row");
+        context.tree().name(node, QStringLiteral("row"));
         TSDSData data = sds_record(typ);
         data.id = insert_db_sds(context.dm(), data);
         EXPECT_GT(data.id, 0);
@@ -90,11 +92,11 @@ int sds_id(const TTreeDataClass& node) {
     return node.record<TSDSData>().id;
 }
 
-// What a link node of an SDS row holds: the row's ID.
-TSDSData row_id_only(const TTreeDataClass& row) {
-    TSDSData data;
-    data.id = sds_id(row);
-    return data;
+// The link row `id` of `table` as the table's reader gives it.
+TZuordnungData stored_link(const FakeAdminContext& context, const TDbTable& table, int id) {
+    const QList<QSqlRecord> rows =
+        file_rows(context, QStringLiteral("SELECT * FROM %1 WHERE ID = %2").arg(table.table).arg(id));
+    return rows.size() == 1 ? table.read_group_link(rows[0]) : TZuordnungData{};
 }
 
 // Picks vehicle `row` of the key the dialog shows in vehicle mode and takes the dialog's values.
@@ -137,8 +139,11 @@ TEST_F(VehicleLinkTest, NewFmsVehicleLinkStoresTheVehicleAndASecondIsADuplicate)
     std::vector<TTreeDataClass*> added = context.tree().added();
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0]->Fbezeichnung, QStringLiteral("123456 [11111111] [OPTA-1]"));
-    EXPECT_EQ(added[0]->Fapiid, rows[0].value("ID").toInt());
-    EXPECT_TRUE(added[0]->record<TFmsData>() == TFmsData{.id = fms_id(row)}); // the row's ID only
+    EXPECT_EQ(link_row_id(*added[0]), rows[0].value("ID").toInt());
+    // The node holds its row as stored, vehicle included.
+    EXPECT_TRUE(added[0]->record<TZuordnungData>() ==
+                stored_link(context, kFmsLinkTable, rows[0].value("ID").toInt()));
+    EXPECT_EQ(added[0]->record<TZuordnungData>().parent_id, fms_id(row));
     EXPECT_EQ(added[0]->Fsource, TInternDataSource::dsFMS);
     EXPECT_TRUE(added[0]->Fis_aktiv);
     EXPECT_TRUE(added[0]->Fis_kuerzel);
@@ -158,12 +163,13 @@ TEST_F(VehicleLinkTest, NewFmsVehicleLinkStoresTheVehicleAndASecondIsADuplicate)
 TEST_F(VehicleLinkTest, OtherRowsAndTheirLinksKeepTheEarlierCommands) {
     TTreeDataClass text_row = fms_row(1);
     TTreeDataClass group_row = sds_row(0);
+    // Group links: their records name a group.
     TTreeDataClass fms_link;
     fms_link.Fsource = TInternDataSource::dsFMS;
-    fms_link.edit_record<TFmsData>().id = fms_id(text_row); // a link node carries its row's ID, not its type
+    fms_link.Frecord = TZuordnungData{.parent_id = fms_id(text_row), .gruppenkuerzel = "G1"};
     TTreeDataClass sds_link;
     sds_link.Fsource = TInternDataSource::dsSDS;
-    sds_link.edit_record<TSDSData>().id = sds_id(group_row);
+    sds_link.Frecord = TZuordnungData{.parent_id = sds_id(group_row), .gruppenkuerzel = "G1"};
 
     context.tree().select(&text_row);
     fms().new_link();
@@ -187,16 +193,17 @@ TEST_F(VehicleLinkTest, EditPositionsByIssiPastTheEmptyCodeAndResetsTheDelay) {
     data.kennung = QStringLiteral("00000000");
     data.issi = QStringLiteral("1003");
     data.nachricht = QStringLiteral("alt");
-    data.fmsid = fms_id(row);
+    data.parent_id = fms_id(row);
     data.aktiv = true;
     const int id = insert_db_fms_api(context.dm(), data);
     ASSERT_GT(id, 0);
     exec_sql(context, QStringLiteral("UPDATE api_fms SET DELAY = 30"));
     TTreeDataClass link;
     link.Fsource = TInternDataSource::dsFMS;
-    link.Fnachricht = QStringLiteral("alt");
-    link.Fapiid = id;
-    link.edit_record<TFmsData>().id = fms_id(row);
+    link.Fis_kuerzel = true;
+    context.tree().name(link, QStringLiteral("alt"));
+    link.Fis_aktiv = true;
+    link.Frecord = stored_link(context, kFmsLinkTable, id); // as the tree's loader gives it
     context.tree().select(&link);
 
     int shown = -2;
@@ -215,11 +222,12 @@ TEST_F(VehicleLinkTest, EditPositionsByIssiPastTheEmptyCodeAndResetsTheDelay) {
     EXPECT_EQ(rows[0].value("ISSI").toString(), QStringLiteral("1003"));
     EXPECT_EQ(rows[0].value("NACHRICHT").toString(), QStringLiteral("alt"));
     EXPECT_EQ(link.Fbezeichnung, QStringLiteral("123456 [00000000] [] [1003]"));
-    EXPECT_TRUE(link.record<TFmsData>() == TFmsData{.id = fms_id(row)}); // the vehicle is in the text
+    EXPECT_TRUE(link.record<TZuordnungData>() == stored_link(context, kFmsLinkTable, id));
     EXPECT_EQ(context.tree().calls(), QStringList{QStringLiteral("node_changed alt")});
 
     // By OPTA: the link now names Fzg 2.
     exec_sql(context, QStringLiteral("UPDATE api_fms SET OPTA = 'OPTA-2', ISSI = ''"));
+    link.Frecord = stored_link(context, kFmsLinkTable, id);
     {
         auto answer = answer_modal<Tfrm_fms_zuordnung>([&](Tfrm_fms_zuordnung& dialog) {
             shown = dialog.dbgrid_fms_remote->currentIndex().row();
@@ -248,9 +256,10 @@ TEST_F(VehicleLinkTest, NewSdsStatusLinkCanBeEditedAtOnce) {
     ASSERT_EQ(added.size(), 1u);
     TTreeDataClass& link = *added[0];
     EXPECT_EQ(link.Fbezeichnung, QStringLiteral("123456 [00000000] [OPTA-2] [1002]"));
-    EXPECT_TRUE(link.record<TSDSData>() == row_id_only(row)); // the vehicle is in the text
+    const int id = rows[0].value("ID").toInt();
+    EXPECT_TRUE(link.record<TZuordnungData>() == stored_link(context, kSdsLinkTable, id));
 
-    link.Fnachricht = QStringLiteral("link");
+    context.tree().name(link, QStringLiteral("link"));
     context.tree().select(&link);
     int shown = -2;
     {
@@ -263,7 +272,7 @@ TEST_F(VehicleLinkTest, NewSdsStatusLinkCanBeEditedAtOnce) {
     EXPECT_EQ(rows[0].value("KENNUNG").toString(), QStringLiteral("11111111"));
     EXPECT_EQ(rows[0].value("OPTA").toString(), QStringLiteral("OPTA-1"));
     EXPECT_EQ(link.Fbezeichnung, QStringLiteral("123456 [11111111] [OPTA-1] [1001]"));
-    EXPECT_TRUE(link.record<TSDSData>() == row_id_only(row));
+    EXPECT_TRUE(link.record<TZuordnungData>() == stored_link(context, kSdsLinkTable, id));
     EXPECT_TRUE(kept.isEmpty());
 }
 
@@ -315,23 +324,50 @@ TEST(VehicleLinkDialog, GroupModeShowsGroupsAndMessageAndTakesTheGroup) {
     EXPECT_EQ(dialog.data.apikey, kKey);
 }
 
-TEST_F(VehicleLinkTest, AFailingReadEndsTheEditWithItsMessage) {
+// A write that fails shows the duplicate box and leaves the node as it was; a read that fails (the
+// dialog's vehicle list) shows its message, and the write after it changes nothing either.
+TEST_F(VehicleLinkTest, AFailingWriteOrReadLeavesTheNode) {
     TTreeDataClass row = fms_row(0);
     TTreeDataClass link;
     link.Fsource = TInternDataSource::dsFMS;
-    link.Fapiid = 1;
-    link.edit_record<TFmsData>().id = fms_id(row);
+    link.Fis_kuerzel = true;
+    link.Fis_aktiv = true;
+    context.tree().name(link, QStringLiteral("link"));
+    TZuordnungData data{.parent_id = fms_id(row), .apikey = kKey, .aktiv = true, .kennung = "11111111"};
+    data.id = insert_db_fms_api(context.dm(), data);
+    ASSERT_GT(data.id, 0);
+    link.Frecord = stored_link(context, kFmsLinkTable, data.id);
+    link.Fbezeichnung = QStringLiteral("alt");
+    const TTreeDataClass before = link;
     context.tree().select(&link);
+    exec_sql(context, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON api_fms BEGIN "
+                                     "SELECT RAISE(ABORT, 'refused'); END"));
+    const QString duplicate = QStringLiteral("Sie haben eine Auswahl getroffen, die schon vorhanden ist!");
+    {
+        auto answer = pick_vehicle(1);
+        fms().edit_link();
+    }
+    EXPECT_EQ(boxes.boxes, QStringList{duplicate});
+    EXPECT_TRUE(link.Frecord == before.Frecord);
+    EXPECT_EQ(link.Fbezeichnung, before.Fbezeichnung);
+
     exec_sql(context, QStringLiteral("DROP TABLE api_fms"));
-    fms().edit_link();
-    ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_EQ(boxes.kinds, QList<TBoxKind>{TBoxKind::Error});
-    EXPECT_TRUE(boxes.boxes[0].contains(QStringLiteral("api_fms"))) << boxes.boxes[0].toStdString();
+    {
+        auto answer =
+            answer_modal<Tfrm_fms_zuordnung>([](Tfrm_fms_zuordnung& dialog) { dialog.btn_ok->click(); });
+        fms().edit_link();
+    }
+    ASSERT_EQ(boxes.boxes.size(), 3);
+    EXPECT_EQ(boxes.kinds[1], TBoxKind::Error);
+    EXPECT_TRUE(boxes.boxes[1].contains(QStringLiteral("api_fms"))) << boxes.boxes[1].toStdString();
+    EXPECT_EQ(boxes.boxes[2], duplicate);
     EXPECT_TRUE(context.tree().calls().isEmpty());
+    EXPECT_TRUE(link.Frecord == before.Frecord);
+    EXPECT_EQ(link.Fbezeichnung, before.Fbezeichnung);
 }
 
-// A key longer than a node's short field: the row keeps it whole, the node holds it cut to 255
-// characters after a new link and after an edit, as the tree's loader and the group links cut it.
+// A key longer than a link row keeps: the row and the node hold it cut to 255 characters after a
+// new link and after an edit, by the one rule of the group-link reader and writers.
 TEST_F(VehicleLinkTest, ALongKeyIsCutInTheNodeAfterNewAndEdit) {
     const QString long_key = QStringLiteral("ZZZZ") + QString(296, QLatin1Char('x'));
     ASSERT_TRUE(insert_db_api_keys(context.dm(), long_key, QStringLiteral("xxxxxx")));
@@ -350,18 +386,21 @@ TEST_F(VehicleLinkTest, ALongKeyIsCutInTheNodeAfterNewAndEdit) {
         fms().new_link();
     }
     ASSERT_EQ(links("api_fms").size(), 1);
-    EXPECT_EQ(links("api_fms")[0].value("APIKEY").toString(), long_key);
+    EXPECT_EQ(links("api_fms")[0].value("APIKEY").toString(), long_key.left(255));
     ASSERT_EQ(context.tree().added().size(), 1u);
     TTreeDataClass* link = context.tree().added()[0];
-    EXPECT_EQ(link->Fapikey, long_key.left(255));
+    EXPECT_EQ(link->record<TZuordnungData>().apikey, long_key.left(255));
+    EXPECT_TRUE(link->record<TZuordnungData>() ==
+                stored_link(context, kFmsLinkTable, link_row_id(*link))); // as the row holds it
 
-    link->Fapikey.clear();
+    link->edit_record<TZuordnungData>().apikey.clear();
     context.tree().select(link);
     {
         auto answer = pick_long_key();
         fms().edit_link();
     }
     EXPECT_EQ(links("api_fms")[0].value("KENNUNG").toString(), QStringLiteral("22222222"));
-    EXPECT_EQ(link->Fapikey, long_key.left(255));
+    EXPECT_EQ(link->record<TZuordnungData>().apikey, long_key.left(255));
+    EXPECT_TRUE(link->record<TZuordnungData>() == stored_link(context, kFmsLinkTable, link_row_id(*link)));
     EXPECT_TRUE(kept.isEmpty());
 }

@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(context_.valid());
         folder_.Fisfolder = true;
         folder_.Fsource = TInternDataSource::dsWEBSOCKET;
-        folder_.Fnachricht = QStringLiteral("WebSocket");
+        context_.tree().name(folder_, QStringLiteral("WebSocket"));
         context_.tree().select(&folder_);
         set_message_box_hook([this](TBoxKind, const QString&, const QString& text) { boxes_ << text; });
         set_question_hook([this](TBoxKind kind, const QString&, const QString& text) {
@@ -133,7 +133,7 @@ TEST_F(WebSocketTest, NewSourceIsStoredWithItsIdentifierCutTo15AndShownUnderTheF
 TEST_F(WebSocketTest, EditAndDeleteWorkOnTheSelectedSourceAndLeaveItsOutputLinks) {
     TTreeDataClass* node = add(QStringLiteral("Tor 1"), QStringLiteral("TOR1"), true);
     ASSERT_NE(node, nullptr);
-    node->Fnachricht = QStringLiteral("Tor 1");
+    context_.tree().name(*node, QStringLiteral("Tor 1"));
     const int id = node->record<TWebsocketData>().id;
     context_.tree().select(node);
 
@@ -171,7 +171,7 @@ TEST_F(WebSocketTest, EditAndDeleteWorkOnTheSelectedSourceAndLeaveItsOutputLinks
 TEST_F(WebSocketTest, ARefusedDeleteKeepsTheNodeAndSaysNothingWasSaved) {
     TTreeDataClass* node = add(QStringLiteral("Tor 1"), QStringLiteral("TOR1"), true);
     ASSERT_NE(node, nullptr);
-    node->Fnachricht = QStringLiteral("Tor 1");
+    context_.tree().name(*node, QStringLiteral("Tor 1"));
     context_.tree().select(node);
     QSqlQuery refuse(QSqlDatabase::database(context_.dm().connection_name()));
     ASSERT_TRUE(refuse.exec(QStringLiteral(

@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(context.valid());
         folder.Fisfolder = true;
-        folder.Fnachricht = QStringLiteral("folder");
+        context.tree().name(folder, QStringLiteral("folder"));
     }
 
     // A source node of a stored row, as the loader makes it.
@@ -47,11 +47,11 @@ protected:
         return source_node(TInternDataSource::dsPOCSAG, row);
     }
 
-    template <class R> static TTreeDataClass source_node(TInternDataSource kind, const R& row) {
+    template <class R> TTreeDataClass source_node(TInternDataSource kind, const R& row) {
         TTreeDataClass node;
         node.Fisfolder = true;
         node.Fsource = kind;
-        node.Fnachricht = QStringLiteral("source");
+        context.tree().name(node, QStringLiteral("source"));
         store_record(node, row);
         return node;
     }

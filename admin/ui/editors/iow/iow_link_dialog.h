@@ -1,9 +1,15 @@
 #pragma once
+// The dialog "IOW-Zuordnung" for one output link of a source, as the output-link editor of the
+// overview tree gets it from the editor list.
+
+#include "admin/db/iow_data.h"
+#include "admin/ui/base/record_dialog.h"
+
+#include <memory>
 
 class TAdminContext;
-struct TIowData;
 
-// The dialog "IOW-Zuordnung" for one output link of a source: the devices found at start, the
-// record's serial number, pin, hold time and inversion, the minimum-on list disabled. Shown
-// modally; on "übernehmen" the chosen values are written back into data and the result is true.
-bool run_iow_output_link_dialog(TAdminContext& context, TIowData& data);
+// The IO-Warrior dialog over the program's dialog parent for an output link: the devices found at
+// start, the record's serial number, pin, hold time and inversion, the minimum-on list disabled.
+// The caller sets `data` and runs it modally; on "übernehmen" it holds the chosen values.
+std::unique_ptr<TRecordDialog<TIowData>> new_iow_output_link_dialog(TAdminContext& context);
