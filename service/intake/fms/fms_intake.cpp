@@ -10,7 +10,7 @@
 #include "service/intake/alarm_records.h"
 
 void TFmsIntake::alarm_fms_add(const QString& kennung, const QString& status, const QString& text,
-                               const QString& richtung) {
+                               const QString& richtung, TJournalRef read) {
     const auto s = ctx_.settings();
     if (ctx_.debug_level() > 2) {
         ctx_.writelog(QStringLiteral("alarm_fms_add [%1][%2][%3][%4]").arg(kennung, status, richtung, text));
@@ -27,7 +27,7 @@ void TFmsIntake::alarm_fms_add(const QString& kennung, const QString& status, co
         TFMS_QueueObject item{.Fkennung = kennung, .Fstatus = status, .Ftext = text, .Frichtung = richtung};
         const bool open = ctx_.pipeline_open();
         if (open)
-            item = journaled(ctx_, std::move(item));
+            item = journaled(ctx_, std::move(item), std::move(read));
         ctx_.writelog(QStringLiteral("OK Alarm: [%1][%2][%3][%4]").arg(kennung, status, richtung, text));
         if (s->fms.autolearn)
             alarm_fms_kennung_learn(kennung);

@@ -30,7 +30,7 @@ TPocsagIntake::TPocsagIntake(TPipelineContext& ctx, TPocsagKoordinatenList& koor
       koordinaten_(koordinaten) {}
 
 void TPocsagIntake::alarm_pocsag_add(const QString& ric, const QString& sub, const QString& text,
-                                     const QDateTime& uhrzeit, TRequestApp requestapp) {
+                                     const QDateTime& uhrzeit, TRequestApp requestapp, TJournalRef read) {
     const auto s = ctx_.settings();
     const auto log = [this](const QString& line) { ctx_.writelog(line); };
     if (ctx_.debug_level() > 3)
@@ -59,7 +59,7 @@ void TPocsagIntake::alarm_pocsag_add(const QString& ric, const QString& sub, con
         .Fric = ric7, .Fsub = sub, .Ftext = cleaned, .Fuhrzeit = ctx_.now(), .Frequestapp = requestapp};
     const bool open = ctx_.pipeline_open();
     if (open)
-        item = journaled(ctx_, std::move(item));
+        item = journaled(ctx_, std::move(item), std::move(read));
     ctx_.writelog(QStringLiteral("RIC Alarm ok:") + ric_sub_text(ric7, sub, cleaned));
     if (open)
         ctx_.queues().POCSAG_Queue.push(std::move(item));

@@ -9,7 +9,7 @@
 #include "service/intake/alarm_records.h"
 
 void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, const QString& channel,
-                                 TRequestApp requestapp) {
+                                 TRequestApp requestapp, TJournalRef read) {
     const auto s = ctx_.settings();
     const int level = ctx_.debug_level();
     if (level > 2) {
@@ -27,7 +27,7 @@ void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, con
         TZVEI_QueueObject item{.Fzvei = zvei, .Fsirene = sirene, .Frequestapp = requestapp};
         const bool open = ctx_.pipeline_open();
         if (open)
-            item = journaled(ctx_, std::move(item));
+            item = journaled(ctx_, std::move(item), std::move(read));
         ctx_.writelog(QStringLiteral("OK Alarm:[%1]").arg(zvei));
         if (open)
             ctx_.queues().ZVEI_Queue.push(std::move(item));
