@@ -15,7 +15,7 @@ struct RecordingForwarding : StubForwarding {
     std::vector<qint64> journals; // the journal row each group alarm was asked for
     bool alarm_iow_in_to_api(int iowid, const TJournalRef& journal) override {
         calls << QString::number(iowid);
-        journals << journal_id(journal);
+        journals.push_back(journal_id(journal));
         return true;
     }
     bool alarm_battery_to_api(int batteryid, const QString& alarmtext) override {

@@ -621,8 +621,9 @@ TEST(BranchSteps, SdsRequestsGoToStatusOrTextForwardingByRowType) {
     auto step =
         sds_api_branch([&](const TSDS_API_QueueObject& i) { return calls << "status " + i.Fstatus, true; },
                        [&](const TSDS_API_QueueObject& i) { return calls << "text " + i.Ftext, true; });
-    TSDS_API_QueueObject status{.Fsdsid = 1, .Fservice = "13", .Ftyp = 1, .Fstatus = "32768"};
-    TSDS_API_QueueObject text{.Fsdsid = 2, .Fservice = "12", .Ftext = "Brand", .Ftyp = 0};
+    // The SDS fields first, then the row's id, type and status.
+    TSDS_API_QueueObject status{{.Fservice = "13"}, 1, 1, "32768"};
+    TSDS_API_QueueObject text{{.Fservice = "12", .Ftext = "Brand"}, 2, 0};
     step(status);
     step(text);
     EXPECT_EQ(calls, QStringList({"status 32768", "text Brand"}));
