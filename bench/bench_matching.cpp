@@ -139,19 +139,21 @@ int requests(const TServiceQueues& q) {
 }
 
 void search(World& w, const World::Target& t) {
-    benchmark::DoNotOptimize(w.intake.alarm_pocsag_search(t.ric, kSub, kText, w.at, asPOC32));
+    benchmark::DoNotOptimize(w.intake.alarm_pocsag_search(
+        {.Fric = t.ric, .Fsub = kSub, .Ftext = kText, .Fuhrzeit = w.at, .Frequestapp = asPOC32}));
 }
 
 void to_api(World& w, const World::Target& t) {
-    benchmark::DoNotOptimize(w.forwarding.alarm_pocsag_to_api(t.id, t.ric, kSub, kText, asPOC32));
+    benchmark::DoNotOptimize(w.forwarding.alarm_pocsag_to_api(
+        {.Fricid = t.id, .Fric = t.ric, .Fsub = kSub, .Ftext = kText, .Frequestapp = asPOC32}));
 }
 
 // The search, then the forwarding of each item it queued, as the dispatcher runs them.
 void search_and_forward(World& w, const World::Target& t) {
-    w.intake.alarm_pocsag_search(t.ric, kSub, kText, w.at, asPOC32);
+    w.intake.alarm_pocsag_search(
+        {.Fric = t.ric, .Fsub = kSub, .Ftext = kText, .Fuhrzeit = w.at, .Frequestapp = asPOC32});
     while (auto item = w.ctx.queues().POCSAG_API_Queue.take())
-        w.forwarding.alarm_pocsag_to_api(item->Fricid, item->Fric, item->Fsub, item->Ftext,
-                                         item->Frequestapp);
+        w.forwarding.alarm_pocsag_to_api(*item);
 }
 
 void PocsagSearch(benchmark::State& state) {

@@ -50,4 +50,5 @@ struct TBVHTTP_QueueObject {
     QString Frequest_id;   // the X-Request-Id header, the same on every attempt of this request
     qint64 spool_id = 0;   // its row in the request spool; 0 while it is not spooled
     qint64 created_ms = 0; // UTC milliseconds of its first queuing (its spool row's); 0: not known
+    qint64 journal_id = 0; // the journal row of the telegram it was queued for; 0: none
 };

@@ -22,7 +22,7 @@ template <class TBVHTTPItem> struct TServiceQueuesT;
 struct TBVHTTP_QueueObject;
 using TServiceQueues = TServiceQueuesT<TBVHTTP_QueueObject>;
 
-class TPipelineContext {
+class TPipelineContext : public TJournalWriter {
 public:
     virtual ~TPipelineContext() = default;
 
@@ -52,11 +52,11 @@ public:
     // The reception log of the raw telegrams; it drops what it gets while no logger runs.
     virtual TReceptionLog& reception_log() = 0;
 
-    // Writes an accepted telegram's journal row (kind and text: journal_telegram.h) and returns its
-    // ticket; none when no journal is kept.
-    virtual TJournalRef journal_accept(const QString& kind, const QByteArray& telegram) {
+    // The journal of accepted telegrams (TJournalWriter); a context without one returns no ticket.
+    TJournalRef journal_accept(const QString& kind, const QByteArray& telegram, TJournalRef read) override {
         (void)kind;
         (void)telegram;
+        (void)read;
         return {};
     }
 };

@@ -45,26 +45,26 @@ public:
     TApiForwarding(TPipelineContext& ctx, TAudioFileList& audio_files, TForwardingHooks hooks = {})
         : ctx_(ctx), audio_files_(audio_files), hooks_(std::move(hooks)) {}
 
-    bool alarm_zvei_to_api(int zveiid, TRequestApp requestapp) override;
-    bool alarm_fms_to_api(int fmsid, const QString& kennung, const QString& text) override;
+    bool alarm_zvei_to_api(const TZVEI_API_QueueObject& item) override;
+    bool alarm_fms_to_api(int fmsid, const QString& kennung, const QString& text,
+                          const TJournalRef& journal) override;
     bool alarm_fms_status_to_api(int fmsid, const QString& kennung, const QString& status,
-                                 const QString& richtung) override;
+                                 const QString& richtung, const TJournalRef& journal) override;
     bool alarm_sds_status_to_api(int sdsid, const QString& status, const QString& richtung,
-                                 TRequestApp requestapp) override;
-    bool alarm_sds_to_api(int sdsid, const QString& service, const QString& protocol,
-                          const QString& calling_identity, const QString& calling_identity_type,
-                          const QString& called_identity, const QString& called_identity_type,
-                          const QString& text, TRequestApp requestapp) override;
+                                 TRequestApp requestapp, const TJournalRef& journal) override;
+    // The status of a matched status row (`Ftyp` 1), as the dispatcher hands it over.
+    bool alarm_sds_status_to_api(const TSDS_API_QueueObject& item);
+    bool alarm_sds_to_api(const TSDS_API_QueueObject& item) override;
     bool alarm_telnet_to_api(int telnetid, const QString& text) override;
     bool alarm_melder_to_api(int melderid, const QString& alarmtext, bool ipmelder) override;
-    bool alarm_mqtt_to_api(int mqttid, const QString& topic, const QString& text) override;
+    bool alarm_mqtt_to_api(const TMQTT_API_QueueObject& item) override;
     bool alarm_httptrigger_to_api(int httptriggerid, const QString& port) override;
-    bool alarm_iow_in_to_api(int iowid) override;
+    bool alarm_iow_in_to_api(int iowid, const TJournalRef& journal) override;
     bool alarm_battery_to_api(int batteryid, const QString& alarmtext) override;
     bool qualify_to_api(int qualifyid) override;
     bool alarm_texterkennung_to_api(const QString& apikey, const QString& gruppenkuerzel,
-                                    const QString& message, int textverarbeitungid,
-                                    const QString& text) override;
+                                    const QString& message, int textverarbeitungid, const QString& text,
+                                    const TJournalRef& journal) override;
 
     // The ZVEI link filter: logs the vehicles' current status, then runs the stored statement
     // (read-only statements only) and answers whether it returned a row.

@@ -55,16 +55,17 @@ bool TApiForwarding::alarm_melder_to_api(int melderid, const QString& alarmtext,
         alarmtext, true);
 }
 
-bool TApiForwarding::alarm_mqtt_to_api(int mqttid, const QString& topic, const QString& text) {
-    entry_line(ctx_, QStringLiteral("alarm_mqtt_to_api:[%1]").arg(mqttid));
-    return run_group_step(ctx_,
-                          {.links = {QStringLiteral("alarm_mqtt_to_api"), QStringLiteral("api_mqtt"),
-                                     QStringLiteral("MQTTID"), mqttid},
-                           .line = {.ds = dsMQTT,
-                                    .app = asUnknown,
-                                    .prefix = QStringLiteral("Topic:%1 Wert:%2 [").arg(topic, text)},
-                           .page_shows_filled = false},
-                          text, true);
+bool TApiForwarding::alarm_mqtt_to_api(const TMQTT_API_QueueObject& mqtt) {
+    entry_line(ctx_, QStringLiteral("alarm_mqtt_to_api:[%1]").arg(mqtt.Fmqttid));
+    return run_group_step(
+        ctx_,
+        {.links = {QStringLiteral("alarm_mqtt_to_api"), QStringLiteral("api_mqtt"), QStringLiteral("MQTTID"),
+                   mqtt.Fmqttid, true, mqtt.Fjournal},
+         .line = {.ds = dsMQTT,
+                  .app = asUnknown,
+                  .prefix = QStringLiteral("Topic:%1 Wert:%2 [").arg(mqtt.Ftopic, mqtt.Ftext)},
+         .page_shows_filled = false},
+        mqtt.Ftext, true);
 }
 
 bool TApiForwarding::alarm_httptrigger_to_api(int httptriggerid, const QString& port) {
@@ -77,11 +78,11 @@ bool TApiForwarding::alarm_httptrigger_to_api(int httptriggerid, const QString& 
         QString(), false);
 }
 
-bool TApiForwarding::alarm_iow_in_to_api(int iowid) {
+bool TApiForwarding::alarm_iow_in_to_api(int iowid, const TJournalRef& journal) {
     entry_line(ctx_, QStringLiteral("alarm_iow_in_to_api:[%1]").arg(iowid));
     return run_group_step(ctx_,
                           {.links = {QStringLiteral("alarm_iow_in_to_api"), QStringLiteral("api_iow_in"),
-                                     QStringLiteral("IOWID"), iowid},
+                                     QStringLiteral("IOWID"), iowid, true, journal},
                            .line = {.ds = dsIOW, .app = asUnknown}},
                           QString(), false);
 }

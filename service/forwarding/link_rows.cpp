@@ -27,6 +27,7 @@ bool forward_link_rows(TPipelineContext& ctx, const TLinkRows& links, const TLin
             before(rows);
         for (const QVariantMap& row : rows) {
             if (auto item = per_row(row)) {
+                item->journal_id = journal_id(links.journal);
                 ctx.queues().BVHTTP_Queue.enqueue(std::move(item));
                 ++queued;
             }

@@ -4,6 +4,7 @@
 // steps build from a row.
 
 #include "common/constants/data_source.h"
+#include "service/core/queues/journal_ticket.h"
 
 #include <QList>
 #include <QString>
@@ -21,14 +22,15 @@ struct TLinkRows {
     QString id_column{}; // "TELNETID"
     int id = 0;
     bool error_in_brackets = true; // "!!! member [message]" or "!!! member message"
+    TJournalRef journal{};         // the telegram the requests are queued for (none: no telegram)
 };
 
 using TLinkRowStep = std::function<std::unique_ptr<TBVHTTP_QueueObject>(const QVariantMap& row)>;
 
 // Reads the active link rows (in row order) under the database lock, runs `before` once with all
-// of them, then `per_row` for each and queues what it returns. A failure is logged with the
-// step's error line and skips the remaining rows; requests already queued stay. False only when
-// the step failed before it queued anything.
+// of them, then `per_row` for each and queues what it returns, naming the links' journal row. A failure is
+// logged with the step's error line and skips the remaining rows; requests already queued stay. False only
+// when the step failed before it queued anything.
 bool forward_link_rows(TPipelineContext& ctx, const TLinkRows& links, const TLinkRowStep& per_row,
                        const std::function<void(const QList<QVariantMap>&)>& before = {});
 

@@ -7,26 +7,24 @@
 #include "service/forwarding/link_rows.h"
 #include "service/forwarding/request_parts.h"
 
-bool TApiForwarding::alarm_sds_to_api(int sdsid, const QString& /*service*/, const QString& /*protocol*/,
-                                      const QString& calling_identity,
-                                      const QString& /*calling_identity_type*/,
-                                      const QString& called_identity, const QString& /*called_identity_type*/,
-                                      const QString& text, TRequestApp requestapp) {
+bool TApiForwarding::alarm_sds_to_api(const TSDS_API_QueueObject& sds) {
+    const int sdsid = sds.Fsdsid;
+    const QString& text = sds.Ftext;
     if (ctx_.debug_level() > 0)
         ctx_.writelog(QStringLiteral("alarm_sds_to_api:[%1]").arg(sdsid));
     return forward_link_rows(
         ctx_,
-        {QStringLiteral("alarm_sds_to_api"), QStringLiteral("api_sds"), QStringLiteral("SDSID"), sdsid,
-         false},
+        {QStringLiteral("alarm_sds_to_api"), QStringLiteral("api_sds"), QStringLiteral("SDSID"), sdsid, false,
+         sds.Fjournal},
         [&](const QVariantMap& row) {
             // A text of blanks only takes "[TEXT]" out of the message.
             const QString inserted = delphi_trim(text).isEmpty() ? QString() : text;
-            const QString message = fill_placeholders(column_text(row, "NACHRICHT"),
-                                                      {{QLatin1String("[CALLINGIDENT]"), calling_identity},
-                                                       {QLatin1String("[CALLEDIDENT]"), called_identity},
-                                                       {QLatin1String("[TEXT]"), inserted}});
+            const QString message = fill_placeholders(
+                column_text(row, "NACHRICHT"), {{QLatin1String("[CALLINGIDENT]"), sds.Fcalling_identity},
+                                                {QLatin1String("[CALLEDIDENT]"), sds.Fcalled_identity},
+                                                {QLatin1String("[TEXT]"), inserted}});
             auto item = group_alarm_request(ctx_, row, message,
-                                            {.ds = dsSDS, .app = requestapp, .shown = message}, message);
+                                            {.ds = dsSDS, .app = sds.Frequestapp, .shown = message}, message);
             sds_text_and_coordinates(*item, row.value(QStringLiteral("TEXTVERARBEITUNGID")).toInt(), message,
                                      text);
             return item;

@@ -38,11 +38,14 @@ static QString sds_status_page_text(const QString& kdnr, const QString& kennung,
     return QStringLiteral("Status -> [%1] [%2] [%3] [%4]").arg(kdnr, kennung, opta, status);
 }
 
-bool TApiForwarding::alarm_fms_to_api(int fmsid, const QString& kennung, const QString& text) {
+bool TApiForwarding::alarm_fms_to_api(int fmsid, const QString& kennung, const QString& text,
+                                      const TJournalRef& journal) {
     if (ctx_.debug_level() > 0)
         ctx_.writelog(QStringLiteral("alarm_fms_to_api:[%1][%2]").arg(QString::number(fmsid), text));
     return forward_link_rows(
-        ctx_, {QStringLiteral("alarm_fms_to_api"), QStringLiteral("api_fms"), QStringLiteral("FMSID"), fmsid},
+        ctx_,
+        {QStringLiteral("alarm_fms_to_api"), QStringLiteral("api_fms"), QStringLiteral("FMSID"), fmsid, true,
+         journal},
         [&](const QVariantMap& row) {
             const QString message =
                 fill_placeholders(column_text(row, "NACHRICHT"),
@@ -53,14 +56,14 @@ bool TApiForwarding::alarm_fms_to_api(int fmsid, const QString& kennung, const Q
 }
 
 bool TApiForwarding::alarm_fms_status_to_api(int fmsid, const QString& kennung, const QString& status,
-                                             const QString& richtung) {
+                                             const QString& richtung, const TJournalRef& journal) {
     if (ctx_.debug_level() > 0)
         ctx_.writelog(QStringLiteral("alarm_fms_status_to_api:[%1][%2][%3]")
                           .arg(QString::number(fmsid), kennung, status));
     return forward_link_rows(
         ctx_,
-        {QStringLiteral("alarm_fms_status_to_api"), QStringLiteral("api_fms"), QStringLiteral("FMSID"),
-         fmsid},
+        {QStringLiteral("alarm_fms_status_to_api"), QStringLiteral("api_fms"), QStringLiteral("FMSID"), fmsid,
+         true, journal},
         [&](const QVariantMap& row) {
             const QString apikey = column_text(row, "APIKEY");
             const QString row_kennung = column_text(row, "KENNUNG");
@@ -79,14 +82,18 @@ bool TApiForwarding::alarm_fms_status_to_api(int fmsid, const QString& kennung, 
         });
 }
 
+bool TApiForwarding::alarm_sds_status_to_api(const TSDS_API_QueueObject& item) {
+    return alarm_sds_status_to_api(item.Fsdsid, item.Fstatus, QString(), item.Frequestapp, item.Fjournal);
+}
+
 bool TApiForwarding::alarm_sds_status_to_api(int sdsid, const QString& status, const QString& richtung,
-                                             TRequestApp requestapp) {
+                                             TRequestApp requestapp, const TJournalRef& journal) {
     if (ctx_.debug_level() > 0)
         ctx_.writelog(QStringLiteral("alarm_sds_status_to_api:[%1]").arg(sdsid));
     return forward_link_rows(
         ctx_,
         {QStringLiteral("alarm_sds_status_to_api"), QStringLiteral("api_sds"), QStringLiteral("SDSID"), sdsid,
-         false},
+         false, journal},
         [&](const QVariantMap& row) {
             const QString kdnr = customer_number(column_text(row, "APIKEY"));
             const QString kennung = column_text(row, "KENNUNG");

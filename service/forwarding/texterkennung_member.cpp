@@ -10,7 +10,7 @@
 
 bool TApiForwarding::alarm_texterkennung_to_api(const QString& apikey, const QString& gruppenkuerzel,
                                                 const QString& message, int textverarbeitungid,
-                                                const QString& text) {
+                                                const QString& text, const TJournalRef& journal) {
     try {
         // Text-recognition requests are never delayed: the row has no DELAY.
         const QVariantMap row{{QStringLiteral("APIKEY"), apikey},
@@ -19,6 +19,7 @@ bool TApiForwarding::alarm_texterkennung_to_api(const QString& apikey, const QSt
             ctx_, row, message, {.ds = dsBVRequest, .app = asTEXTERKENNUNG, .shown = message},
             QStringLiteral("%1|%2").arg(message, QString::number(textverarbeitungid)));
         sds_text_and_coordinates(*item, textverarbeitungid, message, text);
+        item->journal_id = journal_id(journal);
         ctx_.queues().BVHTTP_Queue.enqueue(std::move(item));
     } catch (const std::exception& e) {
         ctx_.writelog(QStringLiteral("!!! alarm_texterkennung [%1]").arg(QString::fromUtf8(e.what())));

@@ -7,7 +7,8 @@
 #include "service/forwarding/api_forwarding.h"
 #include "service/forwarding/link_rows.h"
 
-bool TApiForwarding::alarm_zvei_to_api(int zveiid, TRequestApp requestapp) {
+bool TApiForwarding::alarm_zvei_to_api(const TZVEI_API_QueueObject& zvei) {
+    const int zveiid = zvei.Fzveiid;
     ctx_.writelog(QStringLiteral("alarm_zvei_to_api:[%1]").arg(zveiid));
     const bool record = ctx_.settings()->alarm.record;
     QString recording;
@@ -24,7 +25,7 @@ bool TApiForwarding::alarm_zvei_to_api(int zveiid, TRequestApp requestapp) {
     };
     const auto per_row = [&](const QVariantMap& row) -> std::unique_ptr<TBVHTTP_QueueObject> {
         const QString nachricht = column_text(row, "NACHRICHT");
-        const TStatusLine line{.ds = dsZVEI, .app = requestapp, .shown = nachricht};
+        const TStatusLine line{.ds = dsZVEI, .app = zvei.Frequestapp, .shown = nachricht};
         if (!delphi_trim(column_text(row, "FILTER")).isEmpty()) {
             ctx_.writelog(QStringLiteral("Filter aktiv"));
             list_current_fms_status();
@@ -42,8 +43,8 @@ bool TApiForwarding::alarm_zvei_to_api(int zveiid, TRequestApp requestapp) {
         item->Finternal_ident = recording;
         return item;
     };
-    return forward_link_rows(
-        ctx_,
-        {QStringLiteral("alarm_zvei_to_api"), QStringLiteral("api_zvei"), QStringLiteral("ZVEIID"), zveiid},
-        per_row, start_recording);
+    return forward_link_rows(ctx_,
+                             {QStringLiteral("alarm_zvei_to_api"), QStringLiteral("api_zvei"),
+                              QStringLiteral("ZVEIID"), zveiid, true, zvei.Fjournal},
+                             per_row, start_recording);
 }

@@ -6,7 +6,6 @@
 #include "common/alarmapi/tbv_http_thread.h"
 #include "common/http/bvhttp_settings.h"
 #include "service/core/alarms/alarm_list.h"
-#include "service/core/queues/journal_read_ticket.h"
 #include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/host/bvwinservice.h"
@@ -100,19 +99,19 @@ void TAlarmApiLink::open_spool() {
 // Before the request is queued, in the producer's thread: noted for the spool's writer, which
 // writes it in the background (no thread waits for the disk, none under the configuration
 // database's lock). A request that cannot be spooled is queued all the same, with a line of its
-// own (the log's lines go to stderr too). A request queued by a journaled telegram's step marks the
+// own (the log's lines go to stderr too). A request that names a journaled telegram's row marks the
 // telegram as one whose requests exist.
 void TAlarmApiLink::spool_request(TBVHTTP_QueueObject& request) {
     if (request.spool_id != 0)
         return;
-    if (current_journal_ticket) {
+    if (request.journal_id != 0) {
         std::lock_guard lock(journal_mutex_);
-        with_requests_.insert(current_journal_ticket->id());
+        with_requests_.insert(request.journal_id);
     }
     QString error = QStringLiteral("kein Spool");
     if (!spool_->isOpen() || !spool_->add(request, QDateTime::currentMSecsSinceEpoch(), error))
         log_unspooled(request, error);
-    if (current_journal_ticket)
+    if (request.journal_id != 0)
         stop_point("request");
 }
 
@@ -128,11 +127,12 @@ TJournalRef TAlarmApiLink::journal_ticket(qint64 journal_id) {
 }
 
 // A telegram of a journaled read is taken over: its row now keeps it as accepted, and the item
-// carries the read's ticket on. A second accept in the same hand-on writes a row of its own.
-TJournalRef TAlarmApiLink::journal_accept(const QString& kind, const QByteArray& telegram) {
+// carries the read's ticket on. Without a read row (or when it cannot be rewritten) the telegram
+// gets a row of its own.
+TJournalRef TAlarmApiLink::journal_accept(const QString& kind, const QByteArray& telegram, TJournalRef read) {
     if (!spool_->isOpen())
         return {}; // the start said so: a crash loses every request
-    if (TJournalRef read = std::exchange(current_read_ticket, nullptr)) {
+    if (read) {
         if (spool_->journal_rewrite(read->id(), kind, telegram)) {
             stop_point("accepted");
             return read;
@@ -249,8 +249,8 @@ void TAlarmApiLink::replay_journal(qint64 max_age_ms) {
                     }
                     svc_.queues().template of<T>().push(std::move(t));
                 } else {
-                    const TReadTicketScope read(journal_ticket(entry.id));
-                    svc_.Steps.DecoderRouter.deliver(TDecoderTelegram(t), "journal");
+                    svc_.Steps.DecoderRouter.deliver(TDecoderTelegram(t), "journal",
+                                                     journal_ticket(entry.id));
                 }
             },
             *telegram);

@@ -17,13 +17,13 @@
 //
 // The journal of accepted telegrams lives in the same file: an intake writes a row when it accepts
 // a telegram; the row is deleted in the transaction that writes the telegram's requests (or a
-// later one), so it stays exactly as long as they are not on the disk. A receiver that journals its reads writes the rows of each
-// read in one synced transaction before it hands any telegram on; the intake that accepts one
-// rewrites its row to the accepted form, and the row of a telegram the intake drops goes with the
-// next commit. The start queues the open rows again for their searches (a read telegram not yet
-// accepted goes through its intake again), before any receiver runs, each with a line; rows older
-// than the age limit are dropped with a "!!!" line. A replayed ZVEI, FMS or SDS telegram is put
-// back into the alarm list with its accepted time, so a repeat within the double window is a
+// later one), so it stays exactly as long as they are not on the disk. A receiver that journals its reads
+// writes the rows of each read in one transaction (synced by the spool's writer beside it) before it hands
+// any telegram on; the intake that accepts one rewrites its row to the accepted form, and the row of a
+// telegram the intake drops goes with the next commit. The start queues the open rows again for their
+// searches (a read telegram not yet accepted goes through its intake again), before any receiver runs, each
+// with a line; rows older than the age limit are dropped with a "!!!" line. A replayed ZVEI, FMS or SDS
+// telegram is put back into the alarm list with its accepted time, so a repeat within the double window is a
 // double.
 
 #include "service/core/queues/journal_ticket.h"
@@ -71,10 +71,11 @@ public:
     // stay spooled for the next start.
     void log_spool_kept();
     // An intake accepted a telegram: its journal row and the ticket that notes it done (none
-    // without a spool). Any thread.
-    TJournalRef journal_accept(const QString& kind, const QByteArray& telegram);
-    // A receiver's read: the rows of its telegrams in one synced transaction and their tickets, in
-    // order (none without a spool, while the pipeline is closed, or when the write failed, with a
+    // without a spool). `read`: the row its receiver wrote at the read (journal_read), which the
+    // accepted form replaces. Any thread.
+    TJournalRef journal_accept(const QString& kind, const QByteArray& telegram, TJournalRef read);
+    // A receiver's read: the rows of its telegrams in one transaction (the spool's writer syncs it) and their
+    // tickets, in order (none without a spool, while the pipeline is closed, or when the write failed, with a
     // line). Any thread.
     std::vector<TJournalRef> journal_read(const std::vector<std::pair<QString, QByteArray>>& telegrams);
     // The spool file in the program directory.

@@ -17,17 +17,17 @@ void TDecoderRouter::signal() {
         signal_hook_();
 }
 
-void TDecoderRouter::deliver(const TDecoderTelegram& telegram, const char* event) {
+void TDecoderRouter::deliver(const TDecoderTelegram& telegram, const char* event, TJournalRef read) {
     try {
         signal();
         if (const auto* t = std::get_if<TPocsagTelegram>(&telegram)) {
-            pocsag_.alarm_pocsag_add(t->ric, t->sub, t->text, t->uhrzeit, t->requestapp);
+            pocsag_.alarm_pocsag_add(t->ric, t->sub, t->text, t->uhrzeit, t->requestapp, std::move(read));
         } else if (const auto* t = std::get_if<TZveiTelegram>(&telegram)) {
-            zvei_.alarm_zvei_add(t->zvei, t->sirene, t->channel, t->requestapp);
+            zvei_.alarm_zvei_add(t->zvei, t->sirene, t->channel, t->requestapp, std::move(read));
         } else if (const auto* t = std::get_if<TFmsTelegram>(&telegram)) {
             if (t->richtung == u"0" && !status_passes(t->status, ctx_.settings()->fms.status_fzg))
                 return;
-            fms_.alarm_fms_add(t->kennung, t->status, t->text, t->richtung);
+            fms_.alarm_fms_add(t->kennung, t->status, t->text, t->richtung, std::move(read));
         }
     } catch (const std::exception& e) {
         ctx_.writelog(decoder_error_line(event, &e));

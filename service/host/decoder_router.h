@@ -4,6 +4,7 @@
 // is logged as "!!! Error <event>: [...]", where event names the client's data event. Every
 // telegram handed in (doubles and old ones included) is a decoder signal for the watchdog.
 
+#include "service/core/queues/journal_ticket.h"
 #include "service/receivers/decoders/decoder_format.h"
 
 #include <functional>
@@ -19,7 +20,9 @@ public:
     TDecoderRouter(TPipelineContext& ctx, TPocsagIntake& pocsag, TZveiIntake& zvei, TFmsIntake& fms)
         : ctx_(ctx), pocsag_(pocsag), zvei_(zvei), fms_(fms) {}
 
-    void deliver(const TDecoderTelegram& telegram, const char* event);
+    // `read`: the journal row of the read that handed the telegram on; the intake that accepts the
+    // telegram takes it over, otherwise it ends with the call.
+    void deliver(const TDecoderTelegram& telegram, const char* event, TJournalRef read = {});
     // Writes the lines of one decoder line's format, then delivers its telegram: a line handed in
     // without a connection.
     void deliver_line(const TDecoderResult& result, const char* event);

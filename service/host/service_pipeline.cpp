@@ -38,77 +38,56 @@ void TBVWinService::create_queues() {
     pipeline_open_.store(true);
 }
 
-// Each step that exists registers its branch here; a queue without a step keeps its items.
+// Each step that exists registers its branch here; a queue without a step keeps its items. Every
+// step gets its item whole: what it queues of the item carries the item's journal ticket.
 void TBVWinService::register_dispatch_branches() {
+    const TLogCallback log = [this](const QString& text) { writelog(text); };
     dispatcher_->set_branch<TIPC_QueueObject>(
         [this](TIPC_QueueObject& o) { return Consoles.ipc_queue_step(o); });
     dispatcher_->set_branch<TWebSocketQueueObject>(
-        [this](TWebSocketQueueObject& o) { return Steps.CloudEvents.websockets_work(o.Fdata); });
-    dispatcher_->set_branch<TZVEI_QueueObject>([this](TZVEI_QueueObject& o) {
-        return Steps.ZveiIntake.alarm_zvei_search(o.Fzvei, o.Fsirene, o.Frequestapp);
-    });
+        [this](const TWebSocketQueueObject& o) { return Steps.CloudEvents.websockets_work(o); });
+    dispatcher_->set_branch<TZVEI_QueueObject>(
+        [this](const TZVEI_QueueObject& o) { return Steps.ZveiIntake.alarm_zvei_search(o); });
     dispatcher_->set_branch<TFMS_QueueObject>(fms_branch(
-        [this](const QString& text) { writelog(text); },
-        [this](const TFMS_QueueObject& o) {
-            return Steps.FmsIntake.alarm_fms_search_issi(o.Fissi, o.Fstatus, o.Frichtung);
-        },
-        [this](const TFMS_QueueObject& o) {
-            return Steps.FmsIntake.alarm_fms_search_kennung(o.Fkennung, o.Fstatus, o.Ftext, o.Frichtung);
-        }));
-    dispatcher_->set_branch<TPOCSAG_QueueObject>([this](TPOCSAG_QueueObject& o) {
-        return Steps.PocsagIntake.alarm_pocsag_search(o.Fric, o.Fsub, o.Ftext, o.Fuhrzeit, o.Frequestapp);
-    });
-    dispatcher_->set_branch<TPOCSAG_API_QueueObject>([this](TPOCSAG_API_QueueObject& o) {
-        return Steps.PocsagForwarding.alarm_pocsag_to_api(o.Fricid, o.Fric, o.Fsub, o.Ftext, o.Frequestapp);
-    });
+        log, [this](const TFMS_QueueObject& o) { return Steps.FmsIntake.alarm_fms_search_issi(o); },
+        [this](const TFMS_QueueObject& o) { return Steps.FmsIntake.alarm_fms_search_kennung(o); }));
+    dispatcher_->set_branch<TPOCSAG_QueueObject>(
+        [this](const TPOCSAG_QueueObject& o) { return Steps.PocsagIntake.alarm_pocsag_search(o); });
+    dispatcher_->set_branch<TPOCSAG_API_QueueObject>(
+        [this](const TPOCSAG_API_QueueObject& o) { return Steps.PocsagForwarding.alarm_pocsag_to_api(o); });
     dispatcher_->set_branch<TSDS_QueueObject>(sds_branch(
-        [this](const QString& text) { writelog(text); },
-        [this](const TSDS_QueueObject& o) {
-            return Steps.SdsIntake.alarm_sds_search(o.Fservice, o.Fprotocol, o.Fcalling_identity,
-                                                    o.Fcalling_identity_type, o.Fcalled_identity,
-                                                    o.Fcalled_identity_type, o.Ftext, o.Frequestapp);
-        },
+        log, [this](const TSDS_QueueObject& o) { return Steps.SdsIntake.alarm_sds_search(o); },
         [this] { return settings()->texterkennung.aktiv; },
         // Text recognition logs its own failures: a retry would send its requests twice.
         [this](const TSDS_QueueObject& o) {
-            Steps.Texterkennung.alarm_texterkennung(o.Ftext, o.Frequestapp, o.Falarmdata);
+            Steps.Texterkennung.alarm_texterkennung(o);
             return true;
         }));
     dispatcher_->set_branch<TSDS_API_QueueObject>(sds_api_branch(
-        [this](const TSDS_API_QueueObject& o) {
-            return Steps.Forwarding.alarm_sds_status_to_api(o.Fsdsid, o.Fstatus, QString(), o.Frequestapp);
-        },
-        [this](const TSDS_API_QueueObject& o) {
-            return Steps.Forwarding.alarm_sds_to_api(o.Fsdsid, o.Fservice, o.Fprotocol, o.Fcalling_identity,
-                                                     o.Fcalling_identity_type, o.Fcalled_identity,
-                                                     o.Fcalled_identity_type, o.Ftext, o.Frequestapp);
-        }));
-    dispatcher_->set_branch<TZVEI_API_QueueObject>([this](TZVEI_API_QueueObject& o) {
-        return Steps.Forwarding.alarm_zvei_to_api(o.Fzveiid, o.Frequestapp);
-    });
+        [this](const TSDS_API_QueueObject& o) { return Steps.Forwarding.alarm_sds_status_to_api(o); },
+        [this](const TSDS_API_QueueObject& o) { return Steps.Forwarding.alarm_sds_to_api(o); }));
+    dispatcher_->set_branch<TZVEI_API_QueueObject>(
+        [this](const TZVEI_API_QueueObject& o) { return Steps.Forwarding.alarm_zvei_to_api(o); });
     dispatcher_->set_branch<TMQTT_QueueObject>(
-        [this](TMQTT_QueueObject& o) { return Steps.MqttIntake.alarm_mqtt_search(o.Ftopic, o.Ftext); });
-    dispatcher_->set_branch<TMQTT_API_QueueObject>([this](TMQTT_API_QueueObject& o) {
-        return Steps.Forwarding.alarm_mqtt_to_api(o.Fmqttid, o.Ftopic, o.Ftext);
-    });
+        [this](const TMQTT_QueueObject& o) { return Steps.MqttIntake.alarm_mqtt_search(o); });
+    dispatcher_->set_branch<TMQTT_API_QueueObject>(
+        [this](const TMQTT_API_QueueObject& o) { return Steps.Forwarding.alarm_mqtt_to_api(o); });
     dispatcher_->set_branch<TPROXY_QueueObject>(
         [this](TPROXY_QueueObject& o) { return Steps.ProxyLines.proxy_step(o); });
-    dispatcher_->set_branch<TIOW_In_QueueObject>([this](TIOW_In_QueueObject& o) {
-        return Steps.IowIntake.alarm_iow_in(o.Fserialnumber, o.Fport, o.Fstatus_on, o.Fdevice);
-    });
-    dispatcher_->set_branch<TIOW_Out_QueueObject>([this](TIOW_Out_QueueObject& o) {
-        return Steps.IowOutput.alarm_iow_out_to_api(o.Falarmfrom, o.Falarmfromid);
-    });
+    dispatcher_->set_branch<TIOW_In_QueueObject>(
+        [this](const TIOW_In_QueueObject& o) { return Steps.IowIntake.alarm_iow_in(o); });
+    dispatcher_->set_branch<TIOW_Out_QueueObject>(
+        [this](const TIOW_Out_QueueObject& o) { return Steps.IowOutput.alarm_iow_out_to_api(o); });
     // A due delayed input: its outputs, then its group alarms; no action list.
-    dispatcher_->set_branch<TIOW_In_OnDelay_QueueObject>([this](TIOW_In_OnDelay_QueueObject& o) {
-        Steps.IowOutput.alarm_iow_out_to_api(QStringLiteral("IOW"), o.Falarmfromid);
-        Steps.Forwarding.alarm_iow_in_to_api(o.Falarmfromid);
+    dispatcher_->set_branch<TIOW_In_OnDelay_QueueObject>([this](const TIOW_In_OnDelay_QueueObject& o) {
+        Steps.IowOutput.alarm_iow_out_to_api(
+            {.Falarmfrom = QStringLiteral("IOW"), .Falarmfromid = o.Falarmfromid});
+        Steps.Forwarding.alarm_iow_in_to_api(o.Falarmfromid, o.Fjournal);
         return true;
     });
     // Action lists: the selection hands the items to the executor and never waits for it.
-    dispatcher_->set_branch<TACTIONLIST_QueueObject>([this](TACTIONLIST_QueueObject& o) {
-        return Steps.ActionListSelection.alarm_actionlist_to_api(o.Falarmfrom, o.Falarmfromid, o.Ftext,
-                                                                 o.FAlarmData);
+    dispatcher_->set_branch<TACTIONLIST_QueueObject>([this](const TACTIONLIST_QueueObject& o) {
+        return Steps.ActionListSelection.alarm_actionlist_to_api(o);
     });
 }
 
@@ -163,6 +142,6 @@ void TBVWinService::start_timers() {
     });
 }
 
-TJournalRef TBVWinService::journal_accept(const QString& kind, const QByteArray& telegram) {
-    return ApiLink.journal_accept(kind, telegram);
+TJournalRef TBVWinService::journal_accept(const QString& kind, const QByteArray& telegram, TJournalRef read) {
+    return ApiLink.journal_accept(kind, telegram, std::move(read));
 }

@@ -20,14 +20,14 @@ bool alarm_double(TPipelineContext& ctx, TDoubleKind kind, const PAlarmData& rec
                   const QString& double_line);
 
 // Accepts a telegram: while the pipeline is open, its journal row is written before the accept
-// line and its hand-over goes to `queue` after it (and after `after_line`, when given); the line
-// is written either way.
+// line (or the row of its read, `read`, is taken over) and its hand-over goes to `queue` after it
+// (and after `after_line`, when given); the line is written either way.
 template <class Item, class Queue>
-void accept_telegram(TPipelineContext& ctx, Item item, const QString& accept_line, Queue& queue,
-                     const std::function<void()>& after_line = {}) {
+void accept_telegram(TPipelineContext& ctx, Item item, TJournalRef read, const QString& accept_line,
+                     Queue& queue, const std::function<void()>& after_line = {}) {
     const bool open = ctx.pipeline_open();
     if (open)
-        item = journaled(ctx, std::move(item));
+        item = journaled(ctx, std::move(item), std::move(read));
     ctx.writelog(accept_line);
     if (after_line)
         after_line();

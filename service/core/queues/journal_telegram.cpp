@@ -1,7 +1,6 @@
 #include "service/core/queues/journal_telegram.h"
 
 #include "common/text/log_safe.h"
-#include "service/core/pipeline_context.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -196,14 +195,15 @@ bool journal_is_read(const TJournalTelegram& telegram) {
         telegram);
 }
 
-template <class T> T journaled(TPipelineContext& ctx, T telegram) {
-    telegram.Fjournal = ctx.journal_accept(QLatin1String(TKind<T>::word), text_of(telegram));
+template <class T> T journaled(TJournalWriter& writer, T telegram, TJournalRef read) {
+    telegram.Fjournal =
+        writer.journal_accept(QLatin1String(TKind<T>::word), text_of(telegram), std::move(read));
     return telegram;
 }
 
-template TPOCSAG_QueueObject journaled(TPipelineContext&, TPOCSAG_QueueObject);
-template TZVEI_QueueObject journaled(TPipelineContext&, TZVEI_QueueObject);
-template TFMS_QueueObject journaled(TPipelineContext&, TFMS_QueueObject);
-template TSDS_QueueObject journaled(TPipelineContext&, TSDS_QueueObject);
-template TMQTT_QueueObject journaled(TPipelineContext&, TMQTT_QueueObject);
-template TIOW_In_QueueObject journaled(TPipelineContext&, TIOW_In_QueueObject);
+template TPOCSAG_QueueObject journaled(TJournalWriter&, TPOCSAG_QueueObject, TJournalRef);
+template TZVEI_QueueObject journaled(TJournalWriter&, TZVEI_QueueObject, TJournalRef);
+template TFMS_QueueObject journaled(TJournalWriter&, TFMS_QueueObject, TJournalRef);
+template TSDS_QueueObject journaled(TJournalWriter&, TSDS_QueueObject, TJournalRef);
+template TMQTT_QueueObject journaled(TJournalWriter&, TMQTT_QueueObject, TJournalRef);
+template TIOW_In_QueueObject journaled(TJournalWriter&, TIOW_In_QueueObject, TJournalRef);

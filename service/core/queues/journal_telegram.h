@@ -14,8 +14,6 @@
 #include <optional>
 #include <variant>
 
-class TPipelineContext;
-
 using TJournalTelegram =
     std::variant<TPOCSAG_QueueObject, TZVEI_QueueObject, TFMS_QueueObject, TSDS_QueueObject,
                  TMQTT_QueueObject, TIOW_In_QueueObject, TPocsagTelegram, TZveiTelegram, TFmsTelegram>;
@@ -32,6 +30,7 @@ QString journal_about(const TJournalTelegram& telegram);
 // True for a telegram as a receiver read it (not yet accepted by its intake).
 bool journal_is_read(const TJournalTelegram& telegram);
 
-// The intake's accept point: writes the telegram's journal row through the context and returns the
-// telegram carrying its ticket (none when the journal is not kept).
-template <class T> T journaled(TPipelineContext& ctx, T telegram);
+// The intake's accept point: writes the telegram's journal row through `writer` and returns the
+// telegram carrying its ticket (none when the journal is not kept). `read`: the row of the read
+// the receiver handed the telegram on with (journal_accept).
+template <class T> T journaled(TJournalWriter& writer, T telegram, TJournalRef read = {});

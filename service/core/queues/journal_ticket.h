@@ -4,11 +4,13 @@
 // hand-over has been taken and its requests are queued) the row is noted done, to be deleted in
 // the transaction that spools those requests.
 //
-// An item pushed while the dispatcher runs a step for a journaled item takes that item's ticket
-// (`TLockedQueue::push` and `TLockedList::push`, for items with an `Fjournal` member): the
-// search's and the forwarding's hand-overs, and the delayed IO-Warrior alarms, need not pass it on
-// by hand.
+// The ticket travels in the items (`Fjournal`) and as an argument: whoever makes a follow-on item
+// from the item it handles copies that item's ticket into it, and a request queued for it names
+// its row (`journal_id`). Nothing carries a ticket implicitly, so an item pushed from another
+// thread while a step runs never takes that step's ticket.
 
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -33,26 +35,17 @@ private:
 
 using TJournalRef = std::shared_ptr<const TJournalTicket>;
 
-// The ticket of the item whose step runs in this thread (none outside a step).
-inline thread_local TJournalRef current_journal_ticket;
-
-// An item with a ticket member pushed without a ticket takes the current one.
-template <class T> void inherit_journal_ticket(T& item) {
-    if constexpr (requires { item.Fjournal; }) {
-        if (!item.Fjournal)
-            item.Fjournal = current_journal_ticket;
-    }
+// The row a ticket stands for, 0 for none: what a request queued for the telegram names.
+inline qint64 journal_id(const TJournalRef& ticket) {
+    return ticket ? ticket->id() : 0;
 }
 
-// Sets the current ticket for one step and restores the one before.
-class TJournalScope {
+// Where an intake writes the rows of the telegrams it accepts.
+class TJournalWriter {
 public:
-    explicit TJournalScope(TJournalRef ticket)
-        : before_(std::exchange(current_journal_ticket, std::move(ticket))) {}
-    ~TJournalScope() { current_journal_ticket = std::move(before_); }
-    TJournalScope(const TJournalScope&) = delete;
-    TJournalScope& operator=(const TJournalScope&) = delete;
-
-private:
-    TJournalRef before_;
+    virtual ~TJournalWriter() = default;
+    // Writes an accepted telegram's row (kind and text: journal_telegram.h) and returns its ticket;
+    // none when no journal is kept. `read` is the row the receiver wrote when it read the telegram
+    // (none: it wrote none): the accepted form replaces it, and the telegram goes on with its ticket.
+    virtual TJournalRef journal_accept(const QString& kind, const QByteArray& telegram, TJournalRef read) = 0;
 };

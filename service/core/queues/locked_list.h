@@ -5,8 +5,6 @@
 // `item(i)` stays valid until that thread deletes it. Appends never shift the indices of the
 // items already in the list, which lets the dispatcher walk it from the last index to the first.
 
-#include "service/core/queues/journal_ticket.h"
-
 #include <QMutex>
 #include <QMutexLocker>
 #include <memory>
@@ -29,11 +27,7 @@ public:
     }
 
     // Appends the item built by the producer: `list.push({.Ffield = value, ...})`.
-    // An item with a journal ticket takes the one of the step that runs (journal_ticket.h).
-    void push(T&& item) {
-        inherit_journal_ticket(item);
-        append(std::make_unique<T>(std::move(item)));
-    }
+    void push(T&& item) { append(std::make_unique<T>(std::move(item))); }
 
     int count() const {
         QMutexLocker lock(&mutex_);

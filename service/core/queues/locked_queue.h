@@ -6,10 +6,7 @@
 // stays valid until that consumer dequeues it, because nobody else removes items. The queue is
 // unbounded: a push never waits for the consumer. Items still queued are freed with the queue.
 // A queue may be given a wake-up (`set_wakeup`) that every enqueue notifies once the item is in.
-// An item with a journal ticket (`Fjournal`) pushed without one takes the ticket of the step that
-// runs (journal_ticket.h).
 
-#include "service/core/queues/journal_ticket.h"
 #include "service/core/queues/queue_wakeup.h"
 
 #include <QMutex>
@@ -43,10 +40,7 @@ public:
     void set_wakeup(TQueueWakeup* wakeup) { wakeup_.store(wakeup, std::memory_order_release); }
 
     // Appends the item built by the producer: `queue.push({.Ffield = value, ...})`.
-    void push(T&& item) {
-        inherit_journal_ticket(item);
-        enqueue(std::make_unique<T>(std::move(item)));
-    }
+    void push(T&& item) { enqueue(std::make_unique<T>(std::move(item))); }
 
     int count() const {
         QMutexLocker lock(&mutex_);

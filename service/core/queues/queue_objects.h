@@ -6,7 +6,8 @@
 // compiler does not take it for a forgotten one). An object belongs to its queue from the push
 // until it is dequeued. Alarm records are carried as shared pointers: the object never decides
 // alone when a record is released. An accepted telegram and the hand-overs it leads to carry its
-// journal row's ticket (`Fjournal`, journal_ticket.h).
+// journal row's ticket (`Fjournal`, journal_ticket.h): whoever makes a follow-on item from the item
+// it handles copies the ticket into it.
 //
 // Each struct is followed by its hand-over declaration (handover.h): the container member of the
 // service's queue set, the dispatcher branch's name and the container's place in the start.
@@ -100,7 +101,9 @@ struct TFMS_QueueObject {
 };
 BV_HANDOVER(TFMS_QueueObject, TLockedQueue, FMS_Queue, "FMS_Queue", 8);
 
-struct TSDS_QueueObject {
+// The fields of an SDS that its queue item and its matched row's item both carry. An item made
+// from another takes them whole: `TSDS_API_QueueObject api{sds};`.
+struct TSDS_QueueFields {
     QString Fservice{};
     QString Fprotocol{};
     QString Fcalling_identity{};
@@ -108,6 +111,10 @@ struct TSDS_QueueObject {
     QString Fcalled_identity{};
     QString Fcalled_identity_type{};
     QString Ftext{};
+};
+
+// Built with its fields first: `TSDS_QueueObject{{.Fservice = s, ...}, requestapp, record}`.
+struct TSDS_QueueObject : TSDS_QueueFields {
     TRequestApp Frequestapp = asUnknown;
     PAlarmData Falarmdata{};
     TJournalRef Fjournal{}; // the accepted telegram's journal row
@@ -134,15 +141,8 @@ struct TPOCSAG_API_QueueObject {
 BV_HANDOVER(TPOCSAG_API_QueueObject, TLockedQueue, POCSAG_API_Queue, "POCSAG_API_Queue", 11);
 
 // A matched `sds` row to forward; `Ftyp` 1 marks a status row.
-struct TSDS_API_QueueObject {
+struct TSDS_API_QueueObject : TSDS_QueueFields {
     int Fsdsid = 0;
-    QString Fservice{};
-    QString Fprotocol{};
-    QString Fcalling_identity{};
-    QString Fcalling_identity_type{};
-    QString Fcalled_identity{};
-    QString Fcalled_identity_type{};
-    QString Ftext{};
     int Ftyp = 0;
     QString Fstatus{};
     TRequestApp Frequestapp = asUnknown;
@@ -169,8 +169,9 @@ struct TMQTT_QueueObject {
 BV_HANDOVER(TMQTT_QueueObject, TLockedQueue, MQTT_Queue, "MQTT_Queue", 15);
 
 // One text-recognition result, filled and emptied within one text-recognition call (the
-// dispatcher does not take this queue). It carries the SDS text it was recognised in, so that a
-// request left over by a failed call goes out with its own text.
+// dispatcher does not take this queue). It carries the SDS text it was recognised in and that SDS's
+// journal row, so that a request left over by a failed call goes out with its own text and keeps
+// its telegram open until then.
 struct TTE_QueueObject {
     int Ftypid = 0;
     QString Fapikey{};
@@ -180,6 +181,7 @@ struct TTE_QueueObject {
     PAlarmData Falarmdata{};
     int Ftextverarbeitungid = 0;
     QString Ftext{};
-    int Ffailures = 0; // hand-overs to the forwarding that failed
+    int Ffailures = 0;      // hand-overs to the forwarding that failed
+    TJournalRef Fjournal{}; // the journal row of the SDS it was recognised in
 };
 BV_HANDOVER(TTE_QueueObject, TLockedQueue, TEXTERKENNUNG_Queue, nullptr, 17);

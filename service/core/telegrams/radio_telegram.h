@@ -6,7 +6,6 @@
 // lines say why.
 
 #include "common/constants/data_source.h"
-#include "service/core/pipeline_context.h"
 #include "service/core/telegrams/fms_telegram.h"
 #include "service/core/telegrams/sds_fields.h"
 #include "service/core/telegrams/zvei_telegram.h"
@@ -48,9 +47,9 @@ struct TRadioStatusRules {
     std::function<QString(const QString& value)> tetrastatus2FMSstatus;
 };
 
-// Writes the lines of a data event's result to the service log, in order; true when the result
-// carries a telegram to hand on.
-inline bool log_radio_result(TPipelineContext& ctx, const TRadioResult& result) {
+// Writes the lines of a data event's result to the service log of `ctx` (the pipeline context), in
+// order; true when the result carries a telegram to hand on.
+template <class TContext> bool log_radio_result(TContext& ctx, const TRadioResult& result) {
     for (const QString& line : result.log)
         ctx.writelog(line);
     return result.hasTelegram();

@@ -12,8 +12,11 @@ void TActionListSelection::set_executor(TActionItemSink sink) {
 
 // The record travels as a shared pointer: it is released when the last item carrying it has
 // run (or been dropped), or when the request ends here without an item.
-bool TActionListSelection::alarm_actionlist_to_api(const QString& alarmfrom, int alarmfromid,
-                                                   const QString& text, const PAlarmData& AlarmData) {
+bool TActionListSelection::alarm_actionlist_to_api(const TACTIONLIST_QueueObject& item) {
+    const QString& alarmfrom = item.Falarmfrom;
+    const int alarmfromid = item.Falarmfromid;
+    const QString& text = item.Ftext;
+    const PAlarmData& AlarmData = item.FAlarmData;
     ctx_.writelog(
         QStringLiteral("alarm_actionlist_to_api:[%1][%2][%3]").arg(alarmfrom).arg(alarmfromid).arg(text));
     try {

@@ -4,6 +4,7 @@
 // dispatcher's ACTIONLIST branch) and never waits for the executor.
 
 #include "service/core/alarms/alarm_data.h"
+#include "service/core/queues/queue_objects.h"
 #include "service/forwarding/actionlist/action_item.h"
 
 #include <QString>
@@ -20,8 +21,7 @@ public:
     void set_executor(TActionItemSink sink);
 
     // Every active link of the source row: its list's items with the text and the record.
-    bool alarm_actionlist_to_api(const QString& alarmfrom, int alarmfromid, const QString& text,
-                                 const PAlarmData& AlarmData);
+    bool alarm_actionlist_to_api(const TACTIONLIST_QueueObject& item);
     // The items of one list, by REIHENFOLGE.
     bool alarm_actionlist(int actionlistid, const QString& text, const PAlarmData& AlarmData);
 

@@ -34,7 +34,9 @@ bool TIowOutput::output_event(const QString& serialnumber, int port, int device,
     return true;
 }
 
-bool TIowOutput::alarm_iow_out_to_api(const QString& alarmfrom, int alarmfromid) {
+bool TIowOutput::alarm_iow_out_to_api(const TIOW_Out_QueueObject& item) {
+    const QString& alarmfrom = item.Falarmfrom;
+    const int alarmfromid = item.Falarmfromid;
     ctx_.writelog(QStringLiteral("alarm_iow_out_to_api:[%1][%2]").arg(alarmfrom).arg(alarmfromid));
     try {
         QList<QVariantMap> rows;

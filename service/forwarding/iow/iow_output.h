@@ -2,6 +2,8 @@
 // Output switching: the active `api_iow_out` links of a matched source row, each handed to the
 // running IO-Warrior receiver, which switches the output for its hold time.
 
+#include "service/core/queues/queue_objects.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,7 +24,7 @@ public:
     bool output_event(const QString& serialnumber, int port, int device, int holdtime, bool inverted);
 
     // The dispatcher's step (main thread).
-    bool alarm_iow_out_to_api(const QString& alarmfrom, int alarmfromid);
+    bool alarm_iow_out_to_api(const TIOW_Out_QueueObject& item);
 
 private:
     TPipelineContext& ctx_;

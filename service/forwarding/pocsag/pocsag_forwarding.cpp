@@ -7,8 +7,11 @@
 #include "service/forwarding/pocsag/pocsag_koordinaten_check.h"
 #include "service/forwarding/pocsag/pocsag_request_parts.h"
 
-bool TPocsagForwarding::alarm_pocsag_to_api(int ricid, const QString& ric, const QString& sub,
-                                            const QString& text, TRequestApp requestapp) {
+bool TPocsagForwarding::alarm_pocsag_to_api(const TPOCSAG_API_QueueObject& pocsag) {
+    const int ricid = pocsag.Fricid;
+    const QString& ric = pocsag.Fric;
+    const QString& sub = pocsag.Fsub;
+    const QString& text = pocsag.Ftext;
     const auto s = ctx_.settings();
     const int debug = ctx_.debug_level();
     const TLogCallback log = [this](const QString& line) { ctx_.writelog(line); };
@@ -20,13 +23,13 @@ bool TPocsagForwarding::alarm_pocsag_to_api(int ricid, const QString& ric, const
     return forward_link_rows(
         ctx_,
         {QStringLiteral("alarm_pocsag_to_api"), QStringLiteral("api_pocsag"), QStringLiteral("POCSAGID"),
-         ricid, false},
+         ricid, false, pocsag.Fjournal},
         [&](const QVariantMap& row) {
             const QString nachricht = column_text(row, "NACHRICHT");
             const QString message = fill_pocsag_message(nachricht, ric, sub, text);
             auto item = group_alarm_request(ctx_, row, message,
                                             {.ds = dsPOCSAG,
-                                             .app = requestapp,
+                                             .app = pocsag.Frequestapp,
                                              .prefix = QStringLiteral("Alarm [%1][%2] -> [").arg(ric, sub),
                                              .shown = message},
                                             nachricht);

@@ -5,6 +5,7 @@
 
 #include "common/constants/data_source.h"
 #include "service/core/alarms/pocsag_koordinaten.h"
+#include "service/core/queues/queue_objects.h"
 
 #include <QString>
 
@@ -18,8 +19,7 @@ public:
 
     // Queues one "triggergroupalarm" request per active api_pocsag link of the matched pocsag
     // row. False only when it failed before queuing anything (the dispatcher may try again).
-    bool alarm_pocsag_to_api(int ricid, const QString& ric, const QString& sub, const QString& text,
-                             TRequestApp requestapp);
+    bool alarm_pocsag_to_api(const TPOCSAG_API_QueueObject& item);
     // Latitude and longitude of a coordinates telegram received within the last 30 seconds.
     bool check_POCSAG_Koordinaten(QString& lat, QString& lon);
 

@@ -149,15 +149,8 @@ template <class T> bool TQueueDispatcher::run_queue(Branch<T>& b, const char* na
             if (debuglevel() > 0)
                 log(trace(*head));
         }
-        bool done = false;
-        if constexpr (requires { head->Fjournal; }) {
-            // What the step queues of this telegram carries its journal row on.
-            const TJournalScope journal(head->Fjournal);
-            done = b.step(*head);
-        } else {
-            done = b.step(*head);
-        }
-        if (done) {
+        // The step gets the item whole; what it queues of the item carries the item's journal row.
+        if (b.step(*head)) {
             b.failing = nullptr;
             b.failures = 0;
             b.queue->dequeue();

@@ -43,15 +43,19 @@ void TReceiverStarts::start_decoder_client(TTelnetSender which) {
             break;
         }
         QObject::connect(client.get(), &TTelnetThread::ErrorData, &svc_, route);
-        QObject::connect(
-            client.get(), &TTelnetThread::ExportPocsag, &svc_,
-            [this, event](const TPocsagTelegram& t) { svc_.Steps.DecoderRouter.deliver(t, event); });
-        QObject::connect(
-            client.get(), &TTelnetThread::ExportZvei, &svc_,
-            [this, event](const TZveiTelegram& t) { svc_.Steps.DecoderRouter.deliver(t, event); });
-        QObject::connect(
-            client.get(), &TTelnetThread::ExportFms, &svc_,
-            [this, event](const TFmsTelegram& t) { svc_.Steps.DecoderRouter.deliver(t, event); });
+        // The client lives in the main thread: each telegram reaches its intake within its hand-on.
+        QObject::connect(client.get(), &TTelnetThread::ExportPocsag, &svc_,
+                         [this, event](const TPocsagTelegram& t, const TJournalRef& read) {
+                             svc_.Steps.DecoderRouter.deliver(t, event, read);
+                         });
+        QObject::connect(client.get(), &TTelnetThread::ExportZvei, &svc_,
+                         [this, event](const TZveiTelegram& t, const TJournalRef& read) {
+                             svc_.Steps.DecoderRouter.deliver(t, event, read);
+                         });
+        QObject::connect(client.get(), &TTelnetThread::ExportFms, &svc_,
+                         [this, event](const TFmsTelegram& t, const TJournalRef& read) {
+                             svc_.Steps.DecoderRouter.deliver(t, event, read);
+                         });
         client->JournalRead = [this](const std::vector<std::pair<QString, QByteArray>>& telegrams) {
             return svc_.ApiLink.journal_read(telegrams);
         };

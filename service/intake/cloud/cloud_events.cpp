@@ -54,8 +54,8 @@ void TCloudEvents::websocket_dataevent(const QString& apikey, const QString& dat
     ctx_.queues().WebSocketMessageQueue.push({.Fapikey = apikey, .Fdata = data});
 }
 
-bool TCloudEvents::websockets_work(const QString& data) {
-    const TCloudMessage message = read_cloud_message(data);
+bool TCloudEvents::websockets_work(const TWebSocketQueueObject& item) {
+    const TCloudMessage message = read_cloud_message(item.Fdata);
     if (!message.failure.isEmpty()) {
         ctx_.writelog(QStringLiteral("!!! websockets_work [%1]").arg(message.failure));
         return true;

@@ -5,6 +5,8 @@
 // names refreshes the timer source of that name and switches the outputs of the WebSocket source
 // of that name. No source here raises an alarm-API request or an action list.
 
+#include "service/core/queues/queue_objects.h"
+
 #include <QDateTime>
 #include <QString>
 #include <mutex>
@@ -39,7 +41,7 @@ public:
     void websocket_dataevent(const QString& apikey, const QString& data);
     // The dispatcher's work on one message; a message that is not JSON or whose "device" is no
     // object is logged "!!! websockets_work [%s]". Always true: the item is done either way.
-    bool websockets_work(const QString& data);
+    bool websockets_work(const TWebSocketQueueObject& item);
     // The first source of that identifier (case-sensitive); true when there is one.
     bool update_timer_identifier(const QString& id);
     // Main thread or a telnet console's thread.

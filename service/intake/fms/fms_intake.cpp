@@ -8,7 +8,7 @@
 #include "service/intake/telegram_accept.h"
 
 void TFmsIntake::alarm_fms_add(const QString& kennung, const QString& status, const QString& text,
-                               const QString& richtung) {
+                               const QString& richtung, TJournalRef read) {
     const auto s = ctx_.settings();
     if (ctx_.debug_level() > 2) {
         ctx_.writelog(QStringLiteral("alarm_fms_add [%1][%2][%3][%4]").arg(kennung, status, richtung, text));
@@ -22,6 +22,7 @@ void TFmsIntake::alarm_fms_add(const QString& kennung, const QString& status, co
         accept_telegram(
             ctx_,
             TFMS_QueueObject{.Fkennung = kennung, .Fstatus = status, .Ftext = text, .Frichtung = richtung},
+            std::move(read),
             QStringLiteral("OK Alarm: [%1][%2][%3][%4]").arg(kennung, status, richtung, text),
             ctx_.queues().FMS_Queue, [&] {
                 if (s->fms.autolearn)
@@ -46,7 +47,7 @@ void TFmsIntake::alarm_fms_issi_add(const QString& issi, const QString& status) 
     const QDateTime now = ctx_.now();
     if (!alarm_double(ctx_, TDoubleKind::FMS_ISSI, fms_issi_alarm_record(issi, status, now), now,
                       QStringLiteral("Doppelalarm (ignoriert) [%1][%2]").arg(issi, status)))
-        accept_telegram(ctx_,
-                        TFMS_QueueObject{.Fissi = issi, .Fstatus = status, .Frichtung = QStringLiteral("0")},
-                        QStringLiteral("OK Alarm: [%1][%2]").arg(issi, status), ctx_.queues().FMS_Queue);
+        accept_telegram(
+            ctx_, TFMS_QueueObject{.Fissi = issi, .Fstatus = status, .Frichtung = QStringLiteral("0")},
+            TJournalRef{}, QStringLiteral("OK Alarm: [%1][%2]").arg(issi, status), ctx_.queues().FMS_Queue);
 }

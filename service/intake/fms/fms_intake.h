@@ -17,14 +17,14 @@ public:
 
     // Intakes in the delivering thread: double test and alarm record under one lock, code
     // learning ([fms] autolearn), the FMS queue item (and the proxy copy while the proxy runs).
+    // `read`: the journal row of the read that handed the telegram on (none: no read row).
     void alarm_fms_add(const QString& kennung, const QString& status, const QString& text,
-                       const QString& richtung);
+                       const QString& richtung, TJournalRef read = {});
     void alarm_fms_issi_add(const QString& issi, const QString& status);
     // The dispatcher's steps for one FMS item (main thread). False when the rows could not be
     // read (the dispatcher retries); a failing row is logged and the other rows still run.
-    bool alarm_fms_search_kennung(const QString& kennung, const QString& status, const QString& text,
-                                  const QString& richtung);
-    bool alarm_fms_search_issi(const QString& issi, const QString& status, const QString& richtung);
+    bool alarm_fms_search_kennung(const TFMS_QueueObject& item);
+    bool alarm_fms_search_issi(const TFMS_QueueObject& item);
 
     // Statements on the calling thread's connection under the database lock. The check answers
     // true when at least one `fms` row carries the code; the insert adds a row with only the
@@ -37,13 +37,15 @@ public:
     bool alarm_fms_kennung_insert(const QString& kennung);
     bool alarm_fms_status_set(const QString& kennung, const QString& status, bool by_issi = false);
 
-    // Forwarding of a matched row to the alarm API: the group alarm and the vehicle status.
-    bool alarm_fms_to_api(int fmsid, const QString& kennung, const QString& text) {
-        return forwarding_.alarm_fms_to_api(fmsid, kennung, text);
+    // Forwarding of a matched row to the alarm API: the group alarm and the vehicle status, for the
+    // telegram of `journal`.
+    bool alarm_fms_to_api(int fmsid, const QString& kennung, const QString& text,
+                          const TJournalRef& journal) {
+        return forwarding_.alarm_fms_to_api(fmsid, kennung, text, journal);
     }
     bool alarm_fms_status_to_api(int fmsid, const QString& kennung, const QString& status,
-                                 const QString& richtung) {
-        return forwarding_.alarm_fms_status_to_api(fmsid, kennung, status, richtung);
+                                 const QString& richtung, const TJournalRef& journal) {
+        return forwarding_.alarm_fms_status_to_api(fmsid, kennung, status, richtung, journal);
     }
 
     // A TETRA status value as an FMS status digit by the switches of [tetra]; empty when none.

@@ -20,7 +20,8 @@ struct TFmsSearch {
     QString status;
     QString text; // always empty by ISSI
     QString richtung;
-    QString failure; // the failure line, the error in place of %1
+    QString failure;       // the failure line, the error in place of %1
+    TJournalRef journal{}; // the telegram's journal row, named by its requests
 };
 
 class TFmsRowMatcher {
@@ -62,7 +63,7 @@ private:
     // A status "3" sent to the vehicle (the centre asks for a call): report it.
     void call_request(int id) {
         log(QStringLiteral("FMS-Status Update remote [C Anforderung]"));
-        fms_.alarm_fms_status_to_api(id, q_.ident, q_.status, q_.richtung);
+        fms_.alarm_fms_status_to_api(id, q_.ident, q_.status, q_.richtung, q_.journal);
     }
 
     void status_row(int id, const QString& row_status, bool fits) {
@@ -72,7 +73,7 @@ private:
             fms_.alarm_fms_status_set(q_.ident, q_.status, q_.by_issi);
             if (fits) {
                 log(QStringLiteral("FMS-Status Update remote"));
-                fms_.alarm_fms_status_to_api(id, q_.ident, q_.status, q_.richtung);
+                fms_.alarm_fms_status_to_api(id, q_.ident, q_.status, q_.richtung, q_.journal);
                 output(id);
                 auto record = std::make_shared<TAlarmData>();
                 record->FMS_RICHTUNG = q_.richtung;
@@ -139,7 +140,7 @@ private:
         record->AlarmZeit = ctx_.now();
         record->DataSource = dsFMS;
         ctx_.alarm_list().add(std::move(record));
-        fms_.alarm_fms_to_api(id, q_.ident, q_.text);
+        fms_.alarm_fms_to_api(id, q_.ident, q_.text, q_.journal);
         output(id);
     }
 
@@ -181,14 +182,18 @@ bool run_fms_search(TPipelineContext& ctx, TFmsIntake& fms, const TFmsSearch& se
 
 } // namespace
 
-bool TFmsIntake::alarm_fms_search_kennung(const QString& kennung, const QString& status, const QString& text,
-                                          const QString& richtung) {
+bool TFmsIntake::alarm_fms_search_kennung(const TFMS_QueueObject& item) {
+    const QString& kennung = item.Fkennung;
+    const QString& status = item.Fstatus;
+    const QString& text = item.Ftext;
+    const QString& richtung = item.Frichtung;
     ctx_.writelog(
         QStringLiteral("OK alarm_fms_search_kennung: [%1][%2][%3][%4]").arg(kennung, status, richtung, text));
     ctx_.web_log().insert_webdata(dsFMS, QStringLiteral("FMS [%1][%2]").arg(kennung, status), false,
                                   asUnknown);
-    const TFmsSearch search{false, kennung,  status,
-                            text,  richtung, QStringLiteral("!!! alarm_fms_search_kennung %1")};
+    const TFmsSearch search{false,        kennung,  status,
+                            text,         richtung, QStringLiteral("!!! alarm_fms_search_kennung %1"),
+                            item.Fjournal};
     return run_fms_search(ctx_, *this, search,
                           QStringLiteral("SELECT * FROM fms\n"
                                          "WHERE [KENNUNG]=:KENNUNG\n"
@@ -196,13 +201,17 @@ bool TFmsIntake::alarm_fms_search_kennung(const QString& kennung, const QString&
                           {{QStringLiteral("KENNUNG"), kennung}});
 }
 
-bool TFmsIntake::alarm_fms_search_issi(const QString& issi, const QString& status, const QString& richtung) {
+bool TFmsIntake::alarm_fms_search_issi(const TFMS_QueueObject& item) {
+    const QString& issi = item.Fissi;
+    const QString& status = item.Fstatus;
+    const QString& richtung = item.Frichtung;
     ctx_.writelog(QStringLiteral("OK alarm_fms_search_issi: issi:[%1] status:[%2] richtung:[%3]")
                       .arg(issi, status, richtung));
     ctx_.web_log().insert_webdata(dsFMS, QStringLiteral("FMS ISSI:[%1][%2]").arg(issi, status), false,
                                   asUnknown);
-    const TFmsSearch search{true,      issi,     status,
-                            QString(), richtung, QStringLiteral("!!! alarm_fms_search_issi %1")};
+    const TFmsSearch search{true,         issi,     status,
+                            QString(),    richtung, QStringLiteral("!!! alarm_fms_search_issi %1"),
+                            item.Fjournal};
     return run_fms_search(ctx_, *this, search,
                           QStringLiteral("SELECT * FROM fms\n"
                                          "WHERE ( [ISSI]=:ISSI\n"

@@ -107,7 +107,11 @@ bool TIowIntake::iow_getinverted(const QString& serialnumber, int port, int devi
     return d->Inverted;
 }
 
-bool TIowIntake::alarm_iow_in(const QString& serialnumber, int port, bool status_on, int device) {
+bool TIowIntake::alarm_iow_in(const TIOW_In_QueueObject& item) {
+    const QString& serialnumber = item.Fserialnumber;
+    const int port = item.Fport;
+    const int device = item.Fdevice;
+    const bool status_on = item.Fstatus_on;
     try {
         const QString pin = pin_name(port, device);
         const QString state = status_on ? QStringLiteral("ON") : QStringLiteral("OFF");
@@ -138,12 +142,12 @@ bool TIowIntake::alarm_iow_in(const QString& serialnumber, int port, bool status
             ctx_.writelog(QStringLiteral("alarm_iow_in ondelay:[%1]").arg(ondelay));
             if (ondelay != 0 && status_on) {
                 ctx_.writelog(QStringLiteral("alarm_iow_in setze ondelay:[%1]").arg(ondelay));
-                alarm_iow_in_ondelay_add(id, ondelay);
+                alarm_iow_in_ondelay_add(id, ondelay, item.Fjournal);
             } else if (ondelay != 0) {
                 ctx_.writelog(QStringLiteral("alarm_iow_in lösche ondelay:[%1]").arg(ondelay));
                 alarm_iow_in_ondelay_delete(id);
             } else if (status_on) {
-                forwarding_.alarm_iow_in_to_api(id);
+                forwarding_.alarm_iow_in_to_api(id, item.Fjournal);
                 queues.IOW_Out_Queue.push({.Falarmfrom = QStringLiteral("IOW"), .Falarmfromid = id});
                 queues.ACTIONLIST_Queue.push({.Falarmfrom = QStringLiteral("IOW"), .Falarmfromid = id});
             }
@@ -155,7 +159,7 @@ bool TIowIntake::alarm_iow_in(const QString& serialnumber, int port, bool status
     return true;
 }
 
-void TIowIntake::alarm_iow_in_ondelay_add(int id, int seconds) {
+void TIowIntake::alarm_iow_in_ondelay_add(int id, int seconds, const TJournalRef& journal) {
     auto& list = ctx_.queues().IOW_In_OnDelay_Queue;
     for (int i = 0; i < list.count(); ++i) {
         const TIOW_In_OnDelay_QueueObject* o = list.item(i);
@@ -169,7 +173,8 @@ void TIowIntake::alarm_iow_in_ondelay_add(int id, int seconds) {
     list.push({.Falarmfrom = QStringLiteral("IOW"),
                .Falarmfromid = id,
                .Falarmtime = now.addSecs(seconds),
-               .Factiontime = now});
+               .Factiontime = now,
+               .Fjournal = journal});
     ctx_.writelog(
         QStringLiteral("erzeuge Neu IOW-In-OnDelay [IOW][%1] delayseconds:[%2]").arg(id).arg(seconds));
 }

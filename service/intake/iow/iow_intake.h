@@ -40,8 +40,9 @@ public:
     bool iow_getinverted(const QString& serialnumber, int port, int device);
 
     // The dispatcher's step for one input change (main thread); false when it failed.
-    bool alarm_iow_in(const QString& serialnumber, int port, bool status_on, int device);
-    void alarm_iow_in_ondelay_add(int id, int seconds);
+    bool alarm_iow_in(const TIOW_In_QueueObject& item);
+    // The delayed alarm of a row, for the input change of `journal`.
+    void alarm_iow_in_ondelay_add(int id, int seconds, const TJournalRef& journal);
     void alarm_iow_in_ondelay_delete(int id);
 
     // A replayed input change that switched an input on (the journal, at the start) waits for the

@@ -22,9 +22,9 @@ void TMqttIntake::alarm_mqtt_add(const QString& topic, const QString& text) {
         ctx_.queues().MQTT_Queue.push(journaled(ctx_, TMQTT_QueueObject{.Ftopic = topic, .Ftext = text}));
 }
 
-bool TMqttIntake::alarm_mqtt_search(const QString& topic, const QString& text) {
+bool TMqttIntake::alarm_mqtt_search(const TMQTT_QueueObject& item) {
     try {
-        search(topic, text);
+        search(item);
     } catch (const std::exception& e) {
         ctx_.writelog(QStringLiteral("!!! alarm_mqtt_search [%1]").arg(QString::fromUtf8(e.what())));
     } catch (...) {
@@ -33,7 +33,9 @@ bool TMqttIntake::alarm_mqtt_search(const QString& topic, const QString& text) {
     return true;
 }
 
-void TMqttIntake::search(const QString& topic, const QString& text) {
+void TMqttIntake::search(const TMQTT_QueueObject& item) {
+    const QString& topic = item.Ftopic;
+    const QString& text = item.Ftext;
     const int debug = ctx_.debug_level();
     if (debug > 0)
         ctx_.writelog(QStringLiteral("alarm_mqtt_search [%1][%2]").arg(topic, text));
@@ -55,7 +57,8 @@ void TMqttIntake::search(const QString& topic, const QString& text) {
         const int id = row.value(QStringLiteral("ID")).toInt();
         if (!ctx_.pipeline_open())
             continue;
-        ctx_.queues().MQTT_API_Queue.push({.Fmqttid = id, .Ftopic = topic, .Ftext = text});
+        ctx_.queues().MQTT_API_Queue.push(
+            {.Fmqttid = id, .Ftopic = topic, .Ftext = text, .Fjournal = item.Fjournal});
         ctx_.queues().ACTIONLIST_Queue.push(
             {.Falarmfrom = QStringLiteral("MQTT"), .Falarmfromid = id, .Ftext = text});
     }

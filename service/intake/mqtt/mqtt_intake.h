@@ -4,6 +4,8 @@
 // and by a comparison of its payload with the row's value. Every matching row queues its group
 // alarm and its action lists. There is no double test for this source.
 
+#include "service/core/queues/queue_objects.h"
+
 #include <QString>
 
 class TPipelineContext;
@@ -19,10 +21,10 @@ public:
     // The dispatcher's step for one MQTT_Queue item. It guards itself: a failure is logged as
     // "!!! alarm_mqtt_search [...]" and the item leaves the queue, so one failing message never
     // holds up the ones behind it. Always true.
-    bool alarm_mqtt_search(const QString& topic, const QString& text);
+    bool alarm_mqtt_search(const TMQTT_QueueObject& item);
 
 private:
-    void search(const QString& topic, const QString& text);
+    void search(const TMQTT_QueueObject& item);
     // The row's comparison with its log lines.
     bool row_matches(int typ, int comparetyp, const QString& comparevalue, const QString& text);
 

@@ -18,7 +18,8 @@ void TPocsagIntake::EmptyExpressAlarmlist() {
     ExpressAlarmList.empty(ctx_.debug_level());
 }
 
-bool TPocsagIntake::alarm_pocsag_ea_to_api(const QString& text, TRequestApp /*requestapp*/) {
+bool TPocsagIntake::alarm_pocsag_ea_to_api(const QString& text, TRequestApp /*requestapp*/,
+                                           const TJournalRef& journal) {
     ea_check_old_data();
     if (ExpressAlarmList.count() == 0) {
         ctx_.writelog(QStringLiteral("! Fehler, keine Gruppen zu alarmieren"));
@@ -26,7 +27,11 @@ bool TPocsagIntake::alarm_pocsag_ea_to_api(const QString& text, TRequestApp /*re
     }
     if (ctx_.pipeline_open())
         for (const TExpressAlarmObject& e : ExpressAlarmList.entries())
-            ctx_.queues().POCSAG_API_Queue.push(
-                {.Fricid = e.ricid, .Fric = e.ric, .Fsub = e.sub, .Ftext = text, .Frequestapp = asUnknown});
+            ctx_.queues().POCSAG_API_Queue.push({.Fricid = e.ricid,
+                                                 .Fric = e.ric,
+                                                 .Fsub = e.sub,
+                                                 .Ftext = text,
+                                                 .Frequestapp = asUnknown,
+                                                 .Fjournal = journal});
     return true;
 }

@@ -30,7 +30,7 @@ TPocsagIntake::TPocsagIntake(TPipelineContext& ctx, TPocsagKoordinatenList& koor
       koordinaten_(koordinaten) {}
 
 void TPocsagIntake::alarm_pocsag_add(const QString& ric, const QString& sub, const QString& text,
-                                     const QDateTime& uhrzeit, TRequestApp requestapp) {
+                                     const QDateTime& uhrzeit, TRequestApp requestapp, TJournalRef read) {
     const auto s = ctx_.settings();
     const auto log = [this](const QString& line) { ctx_.writelog(line); };
     if (ctx_.debug_level() > 3)
@@ -58,7 +58,8 @@ void TPocsagIntake::alarm_pocsag_add(const QString& ric, const QString& sub, con
         ctx_,
         TPOCSAG_QueueObject{
             .Fric = ric7, .Fsub = sub, .Ftext = cleaned, .Fuhrzeit = ctx_.now(), .Frequestapp = requestapp},
-        QStringLiteral("RIC Alarm ok:") + ric_sub_text(ric7, sub, cleaned), ctx_.queues().POCSAG_Queue);
+        std::move(read), QStringLiteral("RIC Alarm ok:") + ric_sub_text(ric7, sub, cleaned),
+        ctx_.queues().POCSAG_Queue);
 }
 
 bool TPocsagIntake::alarm_pocsag_is_double(const QString& ric, const QString& sub, const QString& text,

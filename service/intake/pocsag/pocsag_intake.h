@@ -6,6 +6,7 @@
 
 #include "common/constants/data_source.h"
 #include "service/core/alarms/pocsag_koordinaten.h"
+#include "service/core/queues/queue_objects.h"
 #include "service/intake/pocsag/express_alarm.h"
 
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QVariantMap>
 
 class TPipelineContext;
-class TPOCSAG_QueueObject;
 
 class TPocsagIntake {
 public:
@@ -22,8 +22,9 @@ public:
     TPocsagIntake(TPipelineContext& ctx, TPocsagKoordinatenList& koordinaten);
 
     // The intake, in the delivering thread: clean-up, RIC filling, double test, POCSAG queue item.
+    // `read`: the journal row of the read that handed the telegram on (none: no read row).
     void alarm_pocsag_add(const QString& ric, const QString& sub, const QString& text,
-                          const QDateTime& uhrzeit, TRequestApp requestapp);
+                          const QDateTime& uhrzeit, TRequestApp requestapp, TJournalRef read = {});
     // True when the telegram is a double of an alarm recorded within [alarm] doppel_timeout
     // seconds before now (uhrzeit, the telegram's own time, is not used). Never waits.
     bool alarm_pocsag_is_double(const QString& ric, const QString& sub, const QString& text,
@@ -32,10 +33,9 @@ public:
     // telegram a double.
     int pocsag_double_hits(const QString& ric, const QString& sub, const QString& text, const QDateTime& at);
 
-    // The search of one POCSAG queue item, in the main thread; uhrzeit is the item's time. False
-    // only when the rows could not be read, so that the dispatcher tries the item again.
-    bool alarm_pocsag_search(const QString& ric, const QString& sub, const QString& text,
-                             const QDateTime& uhrzeit, TRequestApp requestapp);
+    // The search of one POCSAG queue item, in the main thread. False only when the rows could not
+    // be read, so that the dispatcher tries the item again.
+    bool alarm_pocsag_search(const TPOCSAG_QueueObject& telegram);
     // One active pocsag row of a search: its mode, coordinates, output and action-list items.
     // Returns true when the row handed an express text alarm over.
     bool alarm_pocsag_search_row(const QVariantMap& row, const TPOCSAG_QueueObject& telegram);
@@ -45,9 +45,9 @@ public:
                              TRequestApp requestapp);
     void ea_check_old_data();
     void EmptyExpressAlarmlist();
-    // Queues one alarm-API item with `text` per remembered group; false, with a "! " line, when
-    // none is left.
-    bool alarm_pocsag_ea_to_api(const QString& text, TRequestApp requestapp);
+    // Queues one alarm-API item with `text` per remembered group, for the telegram of `journal`;
+    // false, with a "! " line, when none is left.
+    bool alarm_pocsag_ea_to_api(const QString& text, TRequestApp requestapp, const TJournalRef& journal);
 
     TExpressAlarmList ExpressAlarmList;
 

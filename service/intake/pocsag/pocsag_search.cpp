@@ -53,18 +53,18 @@ PAlarmData pocsag_record(const TPOCSAG_QueueObject& t) {
 
 } // namespace
 
-bool TPocsagIntake::alarm_pocsag_search(const QString& ric, const QString& sub, const QString& text,
-                                        const QDateTime& uhrzeit, TRequestApp requestapp) {
+bool TPocsagIntake::alarm_pocsag_search(const TPOCSAG_QueueObject& telegram) {
     const auto log_failure = [this](std::exception_ptr e) {
         ctx_.writelog(QStringLiteral("!!! alarm_pocsag_search ") + error_text(e));
     };
-    const TPOCSAG_QueueObject telegram{
-        .Fric = ric, .Fsub = sub, .Ftext = text, .Fuhrzeit = uhrzeit, .Frequestapp = requestapp};
+    const QString& ric = telegram.Fric;
+    const QString& sub = telegram.Fsub;
+    const QString& text = telegram.Ftext;
     if (ctx_.debug_level() > 0)
         ctx_.writelog(QStringLiteral("alarm_pocsag_search:[%1|%2]").arg(ric, sub));
 
     // A twin that was queued before the alarm of its first delivery was recorded.
-    if (pocsag_double_hits(ric, sub, text, uhrzeit) > 0) {
+    if (pocsag_double_hits(ric, sub, text, telegram.Fuhrzeit) > 0) {
         ctx_.writelog(QStringLiteral("RIC Doppelalarm (ignoriert):[%1|%2][%3]").arg(ric, sub, text));
         return true;
     }
@@ -142,7 +142,8 @@ bool TPocsagIntake::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
                                                      .Fric = t.Fric,
                                                      .Fsub = t.Fsub,
                                                      .Ftext = t.Ftext,
-                                                     .Frequestapp = t.Frequestapp});
+                                                     .Frequestapp = t.Frequestapp,
+                                                     .Fjournal = t.Fjournal});
         }
         break;
     case 1:
@@ -151,7 +152,7 @@ bool TPocsagIntake::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
         break;
     case 2:
         ctx_.writelog(QStringLiteral("EA RIC-Text ") + ric_sub);
-        if (regex_passes() && alarm_pocsag_ea_to_api(t.Ftext, asUnknown)) {
+        if (regex_passes() && alarm_pocsag_ea_to_api(t.Ftext, asUnknown, t.Fjournal)) {
             ctx_.writelog(QStringLiteral("Übergabe erfolgreich"));
             handed_over = true;
             ctx_.alarm_list().add(pocsag_record(t));

@@ -37,25 +37,30 @@ void TSdsIntake::alarm_sds_add(const QString& service, const QString& protocol,
                      QStringLiteral("Doppelalarm (ignoriert)")))
         return;
     accept_telegram(ctx_,
-                    TSDS_QueueObject{.Fservice = service,
-                                     .Fprotocol = protocol,
-                                     .Fcalling_identity = calling_identity,
-                                     .Fcalling_identity_type = calling_identity_type,
-                                     .Fcalled_identity = called_identity,
-                                     .Fcalled_identity_type = called_identity_type,
-                                     .Ftext = text,
-                                     .Frequestapp = requestapp,
-                                     .Falarmdata = std::make_shared<TAlarmData>(*record)},
+                    TSDS_QueueObject{{.Fservice = service,
+                                      .Fprotocol = protocol,
+                                      .Fcalling_identity = calling_identity,
+                                      .Fcalling_identity_type = calling_identity_type,
+                                      .Fcalled_identity = called_identity,
+                                      .Fcalled_identity_type = called_identity_type,
+                                      .Ftext = text},
+                                     requestapp,
+                                     std::make_shared<TAlarmData>(*record)},
+                    TJournalRef{},
                     QStringLiteral("OK SDS Alarm:[%1][%2][%3][%4][%5][%6]")
                         .arg(service, calling_identity, calling_identity_type, called_identity,
                              called_identity_type, text),
                     ctx_.queues().SDS_Queue);
 }
 
-bool TSdsIntake::alarm_sds_search(const QString& service, const QString& protocol,
-                                  const QString& calling_identity, const QString& calling_identity_type,
-                                  const QString& called_identity, const QString& called_identity_type,
-                                  const QString& text, TRequestApp requestapp) {
+bool TSdsIntake::alarm_sds_search(const TSDS_QueueObject& item) {
+    const QString& service = item.Fservice;
+    const QString& protocol = item.Fprotocol;
+    const QString& calling_identity = item.Fcalling_identity;
+    const QString& calling_identity_type = item.Fcalling_identity_type;
+    const QString& called_identity = item.Fcalled_identity;
+    const QString& called_identity_type = item.Fcalled_identity_type;
+    const QString& text = item.Ftext;
     const int debug = ctx_.debug_level();
     if (debug > 0)
         ctx_.writelog(QStringLiteral("alarm_sds_search:[%1][%2][%3][%4][%5][%6][%7]")
@@ -92,7 +97,7 @@ bool TSdsIntake::alarm_sds_search(const QString& service, const QString& protoco
     for (const QVariantMap& row : rows) {
         // A row whose handling fails is logged; the other rows of the telegram still run.
         try {
-            sds_search_row(row, sds, requestapp);
+            sds_search_row(row, item, sds);
         } catch (const std::exception& e) {
             ctx_.writelog(QStringLiteral("!!! alarm_sds_search ") + QString::fromUtf8(e.what()));
         }
@@ -100,7 +105,7 @@ bool TSdsIntake::alarm_sds_search(const QString& service, const QString& protoco
     return true;
 }
 
-void TSdsIntake::sds_search_row(const QVariantMap& row, const TSdsFields& sds, TRequestApp requestapp) {
+void TSdsIntake::sds_search_row(const QVariantMap& row, const TSDS_QueueObject& item, const TSdsFields& sds) {
     const int id = row.value(QStringLiteral("ID")).toInt();
     const int typ = row.value(QStringLiteral("TYP")).toInt();
     const QString status = row.value(QStringLiteral("STATUS")).toString();
@@ -117,17 +122,15 @@ void TSdsIntake::sds_search_row(const QVariantMap& row, const TSdsFields& sds, T
     switch (typ) {
     case 0:
         ctx_.writelog(QStringLiteral("=> verarbeite Alarm:[%1]").arg(bezeichnung));
-        ctx_.queues().SDS_API_Queue.push({.Fsdsid = id,
-                                          .Fservice = sds.service,
-                                          .Fprotocol = sds.protocol,
-                                          .Fcalling_identity = sds.calling_identity,
-                                          .Fcalling_identity_type = sds.calling_identity_type,
-                                          .Fcalled_identity = sds.called_identity,
-                                          .Fcalled_identity_type = sds.called_identity_type,
-                                          .Ftext = sds.text,
-                                          .Ftyp = typ,
-                                          .Fstatus = status,
-                                          .Frequestapp = requestapp});
+        {
+            TSDS_API_QueueObject api{item};
+            api.Fsdsid = id;
+            api.Ftyp = typ;
+            api.Fstatus = status;
+            api.Frequestapp = item.Frequestapp;
+            api.Fjournal = item.Fjournal;
+            ctx_.queues().SDS_API_Queue.push(std::move(api));
+        }
         action_list();
         break;
     case 1:
@@ -137,7 +140,7 @@ void TSdsIntake::sds_search_row(const QVariantMap& row, const TSdsFields& sds, T
             return;
         }
         ctx_.writelog(QStringLiteral("SDS-Status Update remote"));
-        forwarding_.alarm_sds_status_to_api(id, sds.text, QStringLiteral("0"), asUnknown);
+        forwarding_.alarm_sds_status_to_api(id, sds.text, QStringLiteral("0"), asUnknown, item.Fjournal);
         action_list();
         break;
     default:

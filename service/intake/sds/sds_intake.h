@@ -5,6 +5,7 @@
 
 #include "common/constants/data_source.h"
 #include "service/core/alarms/alarm_data.h"
+#include "service/core/queues/queue_objects.h"
 #include "service/core/telegrams/sds_fields.h"
 
 #include <QString>
@@ -25,12 +26,10 @@ public:
     // The dispatcher's step for one SDS item (main thread): the active `sds` rows whose six
     // identity columns each equal the field or hold "*". False when the rows could not be read
     // (nothing was queued, the dispatcher retries); a failing row is logged and the others run.
-    bool alarm_sds_search(const QString& service, const QString& protocol, const QString& calling_identity,
-                          const QString& calling_identity_type, const QString& called_identity,
-                          const QString& called_identity_type, const QString& text, TRequestApp requestapp);
+    bool alarm_sds_search(const TSDS_QueueObject& item);
 
 private:
-    void sds_search_row(const QVariantMap& row, const TSdsFields& sds, TRequestApp requestapp);
+    void sds_search_row(const QVariantMap& row, const TSDS_QueueObject& item, const TSdsFields& sds);
     PAlarmData sds_record(const TSdsFields& sds) const;
 
     TPipelineContext& ctx_;

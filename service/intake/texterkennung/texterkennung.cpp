@@ -38,9 +38,9 @@ void TTexterkennung::log_alarmdata(const char* name, const PAlarmData& alarmdata
                 .arg(QLatin1String(name), alarmdata->Latitude, alarmdata->Longitude));
 }
 
-void TTexterkennung::alarm_texterkennung(const QString& text, TRequestApp requestapp,
-                                         const PAlarmData& alarmdata) {
-    TCall call{text, requestapp, alarmdata};
+void TTexterkennung::alarm_texterkennung(const TSDS_QueueObject& sds) {
+    const PAlarmData& alarmdata = sds.Falarmdata;
+    TCall call{sds.Ftext, sds.Frequestapp, alarmdata, sds.Fjournal};
     try {
         if (ctx_.debug_level() > 0)
             log_alarmdata("alarm_texterkennung", alarmdata);
@@ -202,7 +202,8 @@ void TTexterkennung::alarm_texterkennung_apidata_search(TCall& call, int texterk
                                                         .Frequestapp = call.requestapp,
                                                         .Falarmdata = call.alarmdata,
                                                         .Ftextverarbeitungid = textverarbeitungid,
-                                                        .Ftext = call.text});
+                                                        .Ftext = call.text,
+                                                        .Fjournal = call.journal});
                 doubles_.append({typid, apikey, gruppenkuerzel, nachricht, call.requestapp,
                                  textverarbeitungid, ctx_.now()});
             } catch (const std::exception& e) {
@@ -255,7 +256,8 @@ void TTexterkennung::send_queued() {
             message = texterkennung_corrections(message, rules, item->Ftypid, ctx_.debug_level(),
                                                 [this](const QString& line) { log(line); });
             if (!forwarding_.alarm_texterkennung_to_api(item->Fapikey, item->Fgruppenkuerzel, message,
-                                                        item->Ftextverarbeitungid, item->Ftext)) {
+                                                        item->Ftextverarbeitungid, item->Ftext,
+                                                        item->Fjournal)) {
                 // It stays first in the queue for the next call, but never blocks it for good.
                 if (++item->Ffailures < kMaxAttempts)
                     break;

@@ -12,6 +12,7 @@
 
 #include "common/constants/data_source.h"
 #include "service/core/alarms/alarm_data.h"
+#include "service/core/queues/queue_objects.h"
 #include "service/intake/texterkennung/te_corrections.h"
 
 #include <QList>
@@ -28,7 +29,9 @@ public:
     TTexterkennung(TPipelineContext& ctx, TTexterkennungDoubleList& doubles, TAlarmForwarding& forwarding)
         : ctx_(ctx), doubles_(doubles), forwarding_(forwarding) {}
 
-    void alarm_texterkennung(const QString& text, TRequestApp requestapp, const PAlarmData& alarmdata);
+    // The recognition of one SDS item's text (the dispatcher's SDS branch, main thread); its
+    // requests name the item's journal row.
+    void alarm_texterkennung(const TSDS_QueueObject& sds);
 
     // The correction rules: one per active recognition row with ERSETZEN set, in table order. A
     // database failure is logged and yields the rules read so far.
@@ -42,6 +45,7 @@ private:
         QString text;
         TRequestApp requestapp = asUnknown;
         PAlarmData alarmdata;
+        TJournalRef journal;
         bool record_handed_over = false;
     };
 

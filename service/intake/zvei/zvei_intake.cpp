@@ -8,7 +8,7 @@
 #include "service/intake/telegram_accept.h"
 
 void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, const QString& channel,
-                                 TRequestApp requestapp) {
+                                 TRequestApp requestapp, TJournalRef read) {
     const auto s = ctx_.settings();
     const int level = ctx_.debug_level();
     if (level > 2) {
@@ -20,7 +20,7 @@ void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, con
     if (!alarm_double(ctx_, TDoubleKind::ZVEI, zvei_alarm_record(zvei, sirene, now), now,
                       QStringLiteral("Doppelalarm (ignoriert):[%1]").arg(zvei)))
         accept_telegram(ctx_, TZVEI_QueueObject{.Fzvei = zvei, .Fsirene = sirene, .Frequestapp = requestapp},
-                        QStringLiteral("OK Alarm:[%1]").arg(zvei), ctx_.queues().ZVEI_Queue);
+                        std::move(read), QStringLiteral("OK Alarm:[%1]").arg(zvei), ctx_.queues().ZVEI_Queue);
 
     // The proxy re-sends every telegram, doubles included; without a running proxy the copy
     // would only pile up.

@@ -4,6 +4,7 @@
 // own; every call may come from any thread.
 
 #include "common/constants/data_source.h"
+#include "service/core/queues/queue_objects.h"
 
 #include <QString>
 
@@ -15,11 +16,12 @@ public:
 
     // Intake in the delivering thread: double test and alarm record under one lock, then the
     // ZVEI queue item (and the proxy copy while the proxy runs).
+    // `read`: the journal row of the read that handed the telegram on (none: no read row).
     void alarm_zvei_add(const QString& zvei, const QString& sirene, const QString& channel,
-                        TRequestApp requestapp);
+                        TRequestApp requestapp, TJournalRef read = {});
     // The dispatcher's step for one ZVEI item (main thread): the active `zvei` rows of the code
     // and siren field (or "*"). False when the rows could not be read (the dispatcher retries).
-    bool alarm_zvei_search(const QString& zvei, const QString& sirene, TRequestApp requestapp);
+    bool alarm_zvei_search(const TZVEI_QueueObject& item);
 
 private:
     TPipelineContext& ctx_;

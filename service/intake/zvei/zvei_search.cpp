@@ -7,7 +7,9 @@
 #include "service/core/weblog/weblog.h"
 #include "service/intake/alarm_helpers.h"
 
-bool TZveiIntake::alarm_zvei_search(const QString& zvei, const QString& sirene, TRequestApp requestapp) {
+bool TZveiIntake::alarm_zvei_search(const TZVEI_QueueObject& item) {
+    const QString& zvei = item.Fzvei;
+    const QString& sirene = item.Fsirene;
     ctx_.writelog(QStringLiteral("alarm_zvei_search:[%1][%2]").arg(zvei, sirene));
     ctx_.web_log().insert_webdata(dsZVEI, QStringLiteral("ZVEI [%1][%2]").arg(zvei, sirene), false,
                                   asUnknown);
@@ -34,7 +36,8 @@ bool TZveiIntake::alarm_zvei_search(const QString& zvei, const QString& sirene, 
             continue;
         }
         ctx_.writelog(QStringLiteral("normaler Alarm"));
-        queues.ZVEI_API_Queue.push({.Fzveiid = id, .Frequestapp = requestapp});
+        queues.ZVEI_API_Queue.push(
+            {.Fzveiid = id, .Frequestapp = item.Frequestapp, .Fjournal = item.Fjournal});
         if (iow)
             queues.IOW_Out_Queue.push({.Falarmfrom = QStringLiteral("ZVEI"), .Falarmfromid = id});
         queues.ACTIONLIST_Queue.push({.Falarmfrom = QStringLiteral("ZVEI"), .Falarmfromid = id});

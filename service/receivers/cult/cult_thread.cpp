@@ -2,6 +2,7 @@
 
 #include "common/platform/blocking_invoke.h"
 #include "common/platform/thread_end.h"
+#include "service/core/pipeline_context.h"
 #include "service/receivers/cult/cult_format.h"
 #include "service/receivers/cult/cult_frames.h"
 #include "service/receivers/server_limits/accept_recovery.h"

@@ -2,7 +2,6 @@
 
 #include "common/text/delphi_text.h"
 #include "service/core/pipeline_context.h"
-#include "service/core/queues/journal_read_ticket.h"
 #include "service/core/queues/journal_telegram.h"
 #include "service/receivers/tcp_keepalive.h"
 
@@ -214,15 +213,15 @@ void TTelnetThread::handOn() {
             m_context.writelog(line);
         if (!result.hasTelegram())
             continue;
-        // The intake that accepts the telegram takes its row over; otherwise it ends with this scope.
-        const TReadTicketScope read(next < tickets.size() ? std::move(tickets[next]) : nullptr);
+        // The intake that accepts the telegram takes its row over; otherwise it ends with this hand-on.
+        const TJournalRef read = next < tickets.size() ? std::move(tickets[next]) : nullptr;
         ++next;
         if (const auto* t = std::get_if<TPocsagTelegram>(&result.telegram))
-            emit ExportPocsag(*t);
+            emit ExportPocsag(*t, read);
         else if (const auto* t = std::get_if<TZveiTelegram>(&result.telegram))
-            emit ExportZvei(*t);
+            emit ExportZvei(*t, read);
         else if (const auto* t = std::get_if<TFmsTelegram>(&result.telegram))
-            emit ExportFms(*t);
+            emit ExportFms(*t, read);
     }
 }
 

@@ -14,8 +14,8 @@
 // to the service log of the pipeline context, before the telegram is handed on.
 //
 // The telegrams of one read are journaled before any of them is handed on: their rows are written
-// in one synced transaction (JournalRead), and each is handed on with its row as the current read
-// ticket (journal_read_ticket.h), so a crash after the read loses none of them.
+// in one transaction (JournalRead; the spool's writer syncs it), and each is handed on with its row's ticket
+// (the export signal's `read`), so a crash after the read loses none of them.
 
 #include "common/constants/service_status.h"
 #include "service/core/queues/journal_ticket.h"
@@ -70,7 +70,7 @@ public:
     void ParseData(TTelnetSender sender, const QByteArray& data);
 
     // Writes the journal rows of one read's telegrams (kind and text: journal_telegram.h) in one
-    // synced transaction and returns their tickets in order (none: not journaled). Set before the
+    // transaction and returns their tickets in order (none: not journaled). Set before the
     // start; without it nothing is journaled at the read.
     using TJournalRead =
         std::function<std::vector<TJournalRef>(const std::vector<std::pair<QString, QByteArray>>& telegrams)>;
@@ -79,9 +79,11 @@ public:
 signals:
     void ErrorData(const QString& text);
     void StatusChange(TServiceStatus status);
-    void ExportPocsag(const TPocsagTelegram& telegram);
-    void ExportZvei(const TZveiTelegram& telegram);
-    void ExportFms(const TFmsTelegram& telegram);
+    // `read`: the telegram's journal row of this read (none: not journaled). The intake that
+    // accepts the telegram takes it over; otherwise it ends with the signal.
+    void ExportPocsag(const TPocsagTelegram& telegram, const TJournalRef& read);
+    void ExportZvei(const TZveiTelegram& telegram, const TJournalRef& read);
+    void ExportFms(const TFmsTelegram& telegram, const TJournalRef& read);
 
 protected:
     TTelnetThread(TPipelineContext& context, TTelnetSender sender, const QString& host, int port,

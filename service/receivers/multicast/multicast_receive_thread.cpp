@@ -1,5 +1,6 @@
 #include "service/receivers/multicast/multicast_receive_thread.h"
 
+#include "service/core/pipeline_context.h"
 #include "service/receivers/multicast/multicast_format.h"
 
 #include <QNetworkDatagram>

@@ -1,5 +1,6 @@
 #include "service/receivers/tetracontrol/tetracontrol_thread.h"
 
+#include "service/core/pipeline_context.h"
 #include "service/receivers/tetracontrol/tetracontrol_format.h"
 #include "service/receivers/websocket_heartbeat.h"
 

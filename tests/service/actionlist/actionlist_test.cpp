@@ -256,7 +256,8 @@ TEST_F(SelectionTest, LinkedListsRunInLinkOrderTheirItemsByPositionInactiveLinks
     auto record = std::make_shared<TAlarmData>();
     record->FMS_STATUS = "3";
     std::weak_ptr<TAlarmData> watch = record;
-    selection.alarm_actionlist_to_api("ZVEI", 7, "Brand", record);
+    selection.alarm_actionlist_to_api(
+        {.Falarmfrom = "ZVEI", .Falarmfromid = 7, .Ftext = "Brand", .FAlarmData = record});
     record.reset();
 
     std::vector<QString> names;
@@ -288,14 +289,16 @@ TEST_F(SelectionTest, NoLinkOrNoExecutorOnlyLogsAndKeepsNothing) {
     auto record = std::make_shared<TAlarmData>();
     std::weak_ptr<TAlarmData> watch = record;
     // No executor: the items are logged, nothing keeps the record.
-    selection.alarm_actionlist_to_api("ZVEI", 1, "", record);
+    selection.alarm_actionlist_to_api(
+        {.Falarmfrom = "ZVEI", .Falarmfromid = 1, .Ftext = "", .FAlarmData = record});
     record.reset();
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(ctx.lines_equal("Alarm ACTIONITEM: [A][5][wait_msec=1]"), 1);
 
     connect_sink();
     ctx.clear_log();
-    selection.alarm_actionlist_to_api("TIMER", 1, "x", nullptr);
+    selection.alarm_actionlist_to_api(
+        {.Falarmfrom = "TIMER", .Falarmfromid = 1, .Ftext = "x", .FAlarmData = nullptr});
     EXPECT_TRUE(taken.empty());
     EXPECT_EQ(ctx.log(), QStringList{"alarm_actionlist_to_api:[TIMER][1][x]"});
 }
@@ -305,11 +308,13 @@ TEST_F(SelectionTest, DatabaseFailureIsLoggedAndNothingQueued) {
     ctx.sql("DROP TABLE actionlist2item");
     const int l = list("L");
     link("ZVEI", 2, l);
-    selection.alarm_actionlist_to_api("ZVEI", 2, "", nullptr);
+    selection.alarm_actionlist_to_api(
+        {.Falarmfrom = "ZVEI", .Falarmfromid = 2, .Ftext = "", .FAlarmData = nullptr});
     EXPECT_TRUE(taken.empty());
     EXPECT_EQ(ctx.lines_with("!!! alarm_actionlist ["), 1);
     ctx.sql("DROP TABLE api_actionlist");
-    selection.alarm_actionlist_to_api("ZVEI", 2, "", nullptr);
+    selection.alarm_actionlist_to_api(
+        {.Falarmfrom = "ZVEI", .Falarmfromid = 2, .Ftext = "", .FAlarmData = nullptr});
     EXPECT_EQ(ctx.lines_with("!!! alarm_actionlist_to_api ["), 1);
 }
 

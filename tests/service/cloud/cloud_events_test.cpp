@@ -79,7 +79,7 @@ TEST(CloudEvents, MessageTable) {
     for (const Case& k : cases) {
         Cloud c("[debug]\nlevel=3\n[iow]\naktiv=1\n");
         c.ctx.advance(10);
-        EXPECT_TRUE(c.events.websockets_work(QString::fromUtf8(k.message))) << k.name;
+        EXPECT_TRUE(c.events.websockets_work({.Fdata = QString::fromUtf8(k.message)})) << k.name;
         EXPECT_EQ(c.events.timers()[0].Lastrun == c.ctx.now(), k.timer_refreshed) << k.name;
         EXPECT_EQ(c.outputs(), k.outputs) << k.name;
         EXPECT_EQ(c.ctx.lines_with("!!! websockets_work ["), k.failure ? 1 : 0) << k.name;
@@ -89,7 +89,7 @@ TEST(CloudEvents, MessageTable) {
 TEST(CloudEvents, LinesOfAMessage) {
     Cloud c("[debug]\nlevel=3\n[iow]\naktiv=0\n");
     c.ctx.clear_log();
-    c.events.websockets_work(R"({"device":{"name":"Tor","ports":["T1","W1"]}})");
+    c.events.websockets_work({.Fdata = R"({"device":{"name":"Tor","ports":["T1","W1"]}})"});
     const QStringList expected{"socket: itemname: [name][Tor]",
                                R"(socket: itemname: [ports][["T1","W1"]])",
                                "socket: port: [T1]",
@@ -115,7 +115,7 @@ TEST(CloudEvents, LinksShareOneQueueAndABadMessageDoesNotStopTheNext) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[1]->Fapikey, "wxyz654321ijkl");
     for (const auto& item : items)
-        EXPECT_TRUE(c.events.websockets_work(item->Fdata));
+        EXPECT_TRUE(c.events.websockets_work(*item));
     EXPECT_EQ(c.ctx.lines_with("!!! websockets_work ["), 1);
     EXPECT_EQ(c.outputs(), std::vector<int>{1});
 

@@ -176,8 +176,12 @@ TEST(CheckEvents, MatchingTestTelegramsRefreshTheirEntries) {
         [&s](int id) { s.ctx.checkevent_list().checkevent_update(dsHTTPTRIGGER, id, s.ctx.now()); });
 
     s.ctx.advance(500);
-    EXPECT_TRUE(zvei.alarm_zvei_search("12345", "", asFMS32));
-    EXPECT_TRUE(pocsag.alarm_pocsag_search("1234567", "a", "Probealarm", s.ctx.now(), asPOC32));
+    EXPECT_TRUE(zvei.alarm_zvei_search({.Fzvei = "12345", .Fsirene = "", .Frequestapp = asFMS32}));
+    EXPECT_TRUE(pocsag.alarm_pocsag_search({.Fric = "1234567",
+                                            .Fsub = "a",
+                                            .Ftext = "Probealarm",
+                                            .Fuhrzeit = s.ctx.now(),
+                                            .Frequestapp = asPOC32}));
     EXPECT_TRUE(trigger.httptriggerserver_dataevent("port03"));
     EXPECT_EQ(s.ctx.lines_equal("kein Alarm, nur Update"), 3);
     EXPECT_TRUE(s.forwarding.httptrigger.empty()) << "a test call raises nothing";

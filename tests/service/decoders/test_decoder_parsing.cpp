@@ -3,7 +3,6 @@
 // line its format logs ("fms32:", "poc32: " at debug level 2, "monitord: "); the telegrams arrive
 // on the clients' signals.
 
-#include "service/core/queues/journal_read_ticket.h"
 #include "service/receivers/decoders/fms32_telnet_thread.h"
 #include "service/receivers/decoders/monitord_telnet_thread.h"
 #include "service/receivers/decoders/poc32_format.h"
@@ -167,13 +166,13 @@ TEST(Poc32Lines, BytesAbove127AreLatin1Characters) {
 
 // The telegrams of one read are journaled together before the first is handed on: one call with a
 // row per telegram (lines without one write none), then each telegram is handed on with its own
-// row as the current read ticket; a row no intake took over is let go once its hand-on ended. A
-// read without a telegram journals nothing.
+// row's ticket; a row no intake took over is let go once its hand-on ended. A read without a
+// telegram journals nothing.
 TEST(Poc32Lines, TelegramsOfOneReadAreJournaledBeforeAnyIsHandedOn) {
     Poc32Probe p;
     std::vector<std::vector<std::pair<QString, QByteArray>>> reads;
     std::vector<qint64> released;
-    std::vector<qint64> current_at_hand_on;
+    std::vector<qint64> read_at_hand_on;
     qint64 next_id = 1;
     p.client.JournalRead = [&](const std::vector<std::pair<QString, QByteArray>>& telegrams) {
         reads.push_back(telegrams);
@@ -184,12 +183,13 @@ TEST(Poc32Lines, TelegramsOfOneReadAreJournaledBeforeAnyIsHandedOn) {
         return tickets;
     };
     TJournalRef taken;
-    QObject::connect(&p.client, &TTelnetThread::ExportPocsag, [&](const TPocsagTelegram& t) {
-        EXPECT_EQ(reads.size(), 1u); // the whole read was journaled first
-        current_at_hand_on.push_back(current_read_ticket ? current_read_ticket->id() : 0);
-        if (t.text == "zwei")
-            taken = current_read_ticket; // as an intake that accepts it
-    });
+    QObject::connect(&p.client, &TTelnetThread::ExportPocsag,
+                     [&](const TPocsagTelegram& t, const TJournalRef& read) {
+                         EXPECT_EQ(reads.size(), 1u); // the whole read was journaled first
+                         read_at_hand_on.push_back(journal_id(read));
+                         if (t.text == "zwei")
+                             taken = read; // as an intake that accepts it
+                     });
     p.feed("01.02.2024 10:11:12\tb\tc\t1234567\te\t1\teins\r\n"
            "kaputt\tb\tc\t1111111\te\t1\tohne Zeit\r\n"
            "01.02.2024 10:11:12\tb\tc\t7654321\te\t2\tzwei\r\n");
@@ -197,8 +197,7 @@ TEST(Poc32Lines, TelegramsOfOneReadAreJournaledBeforeAnyIsHandedOn) {
     ASSERT_EQ(reads[0].size(), 2u);
     EXPECT_EQ(reads[0][0].first, "POCSAG gelesen");
     EXPECT_TRUE(reads[0][1].second.contains("\"zwei\""));
-    EXPECT_EQ(current_at_hand_on, (std::vector<qint64>{1, 2}));
-    EXPECT_FALSE(current_read_ticket);
+    EXPECT_EQ(read_at_hand_on, (std::vector<qint64>{1, 2}));
     EXPECT_EQ(released, (std::vector<qint64>{1})); // "zwei" is still held
     taken.reset();
     EXPECT_EQ(released, (std::vector<qint64>{1, 2}));

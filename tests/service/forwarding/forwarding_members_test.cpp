@@ -101,7 +101,9 @@ TEST_F(Members, GroupAlarmStepsTable) {
          "alarm_melder_to_api:[7]", "Meldung Feuer Feuer", "Alarm -> [123456] [GRP] [Meldung [text] [Text]]",
          "Alarm senden:123456|GRP|Meldung Feuer Feuer", dsMELDER, asMELDER},
         {"mqtt", "api_mqtt", "MQTTID",
-         [](TApiForwarding& f, int id) { return f.alarm_mqtt_to_api(id, "a/b", "Feuer"); },
+         [](TApiForwarding& f, int id) {
+             return f.alarm_mqtt_to_api({.Fmqttid = id, .Ftopic = "a/b", .Ftext = "Feuer"});
+         },
          "alarm_mqtt_to_api:[7]", "Meldung Feuer Feuer",
          "Topic:a/b Wert:Feuer [123456] [GRP] [Meldung [text] [Text]]",
          "Alarm senden:123456|GRP|Meldung Feuer Feuer", dsMQTT, asUnknown},
@@ -111,16 +113,17 @@ TEST_F(Members, GroupAlarmStepsTable) {
          "Port:83 [123456] [GRP] [Meldung [text] [Text]]", "Alarm senden:123456|GRP|Meldung [text] [Text]",
          dsHTTPTRIGGER, asUnknown},
         {"iow input", "api_iow_in", "IOWID",
-         [](TApiForwarding& f, int id) { return f.alarm_iow_in_to_api(id); }, "alarm_iow_in_to_api:[7]",
-         "Meldung [text] [Text]", "Alarm -> [123456] [GRP] [Meldung [text] [Text]]",
-         "Alarm senden:123456|GRP|Meldung [text] [Text]", dsIOW, asUnknown},
+         [](TApiForwarding& f, int id) { return f.alarm_iow_in_to_api(id, nullptr); },
+         "alarm_iow_in_to_api:[7]", "Meldung [text] [Text]",
+         "Alarm -> [123456] [GRP] [Meldung [text] [Text]]", "Alarm senden:123456|GRP|Meldung [text] [Text]",
+         dsIOW, asUnknown},
         {"battery", "api_battery", "BATTERYID",
          [](TApiForwarding& f, int id) { return f.alarm_battery_to_api(id, "Feuer"); },
          "alarm_battery_to_api:[7][Feuer]", "Meldung Feuer Feuer",
          "Alarm -> [123456] [GRP] [Meldung Feuer Feuer]", "Alarm senden:123456|GRP|Meldung Feuer Feuer",
          dsBATTERY, asUnknown},
         {"fms", "api_fms", "FMSID",
-         [](TApiForwarding& f, int id) { return f.alarm_fms_to_api(id, "12345678", "Feuer"); },
+         [](TApiForwarding& f, int id) { return f.alarm_fms_to_api(id, "12345678", "Feuer", nullptr); },
          "alarm_fms_to_api:[7][Feuer]", "Meldung Feuer Feuer",
          "Alarm -> [123456] [GRP] [Meldung Feuer Feuer]", "Alarm senden:123456|GRP|Meldung Feuer Feuer",
          dsFMS, asUnknown},
@@ -162,11 +165,72 @@ TEST_F(Members, GroupAlarmStepsTable) {
     }
 }
 
+// Every request a forwarding step queues for a telegram names that telegram's journal row, taken
+// from the item or the ticket the step got (the spool notes the row as one whose requests exist);
+// a step called for no telegram names none.
+TEST_F(Members, RequestsNameTheJournalRowOfTheTelegramTheyAreFor) {
+    const TJournalRef ticket = std::make_shared<const TJournalTicket>(42, nullptr);
+    TSDS_API_QueueObject sds{{.Fservice = "12", .Fcalling_identity = "1001", .Ftext = "Brand"}};
+    sds.Fsdsid = 7;
+    sds.Fjournal = ticket;
+    struct Case {
+        const char* name;
+        const char* table;
+        const char* idcol;
+        std::function<bool(TApiForwarding&, const TJournalRef&)> call;
+    };
+    const Case cases[] = {
+        {"zvei", "api_zvei", "ZVEIID",
+         [](TApiForwarding& f, const TJournalRef& t) {
+             return f.alarm_zvei_to_api({.Fzveiid = 7, .Fjournal = t});
+         }},
+        {"mqtt", "api_mqtt", "MQTTID",
+         [](TApiForwarding& f, const TJournalRef& t) {
+             return f.alarm_mqtt_to_api({.Fmqttid = 7, .Ftopic = "a/b", .Ftext = "x", .Fjournal = t});
+         }},
+        {"iow input", "api_iow_in", "IOWID",
+         [](TApiForwarding& f, const TJournalRef& t) { return f.alarm_iow_in_to_api(7, t); }},
+        {"fms", "api_fms", "FMSID",
+         [](TApiForwarding& f, const TJournalRef& t) { return f.alarm_fms_to_api(7, "12345678", "x", t); }},
+        {"fms status", "api_fms", "FMSID",
+         [](TApiForwarding& f, const TJournalRef& t) {
+             return f.alarm_fms_status_to_api(7, "12345678", "3", "0", t);
+         }},
+        {"sds", "api_sds", "SDSID",
+         [&sds](TApiForwarding& f, const TJournalRef& t) {
+             TSDS_API_QueueObject item = sds;
+             item.Fjournal = t;
+             return f.alarm_sds_to_api(item);
+         }},
+        {"sds status", "api_sds", "SDSID",
+         [](TApiForwarding& f, const TJournalRef& t) {
+             return f.alarm_sds_status_to_api(7, "3", "0", asTETRA, t);
+         }},
+        {"text recognition", nullptr, nullptr,
+         [](TApiForwarding& f, const TJournalRef& t) {
+             return f.alarm_texterkennung_to_api(kKey, "GRP", "Brand", 0, "Brand", t);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.table) {
+            ctx.sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.table)));
+            link(c.table, c.idcol, 7, QStringLiteral("Meldung"));
+        }
+        for (const TJournalRef& t : {ticket, TJournalRef()}) {
+            EXPECT_TRUE(c.call(fwd, t));
+            const auto items = requests();
+            ASSERT_EQ(items.size(), 1u);
+            EXPECT_EQ(items[0]->journal_id, t ? 42 : 0);
+        }
+    }
+}
+
 TEST_F(Members, EntryLinesFollowTheLevel) {
     ctx.set_debug_level(0);
     fwd.alarm_telnet_to_api(1, "x");
     fwd.alarm_melder_to_api(1, "x", false);
-    fwd.alarm_zvei_to_api(1, asUnknown);
+    fwd.alarm_zvei_to_api({.Fzveiid = 1, .Frequestapp = asUnknown});
     fwd.qualify_to_api(1);
     EXPECT_EQ(ctx.log(), (QStringList{"alarm_melder_to_api:[1]", "alarm_zvei_to_api:[1]"}));
     ctx.clear_log();
@@ -199,8 +263,8 @@ TEST_F(Members, DelayRuleWhereTheStepsHaveIt) {
         link("api_fms", "FMSID", 1, "f", 1, "GRP",
              {{"DELAY", c.delay}, {"KENNUNG", "12345678"}, {"OPTA", "HLF"}});
         fwd.alarm_telnet_to_api(1, "x");
-        fwd.alarm_sds_status_to_api(1, "3", "0", asTETRA);
-        fwd.alarm_fms_status_to_api(1, "12345678", "3", "0");
+        fwd.alarm_sds_status_to_api(1, "3", "0", asTETRA, nullptr);
+        fwd.alarm_fms_status_to_api(1, "12345678", "3", "0", nullptr);
         const auto items = requests();
         ASSERT_EQ(items.size(), 3u);
         EXPECT_EQ(items[0]->Fdelay, c.expected);
@@ -215,7 +279,7 @@ TEST_F(Members, DelayRuleWhereTheStepsHaveIt) {
 TEST_F(Members, VehicleStatusRequests) {
     link("api_fms", "FMSID", 2, "", 1, "GRP",
          {{"KENNUNG", "40001111"}, {"OPTA", "HLF 1"}, {"ISSI", "1234567"}});
-    EXPECT_TRUE(fwd.alarm_fms_status_to_api(2, "ignoriert", "3", "0"));
+    EXPECT_TRUE(fwd.alarm_fms_status_to_api(2, "ignoriert", "3", "0", nullptr));
     auto items = requests();
     ASSERT_EQ(items.size(), 1u);
     const TBVHTTP_QueueObject& f = *items[0];
@@ -250,7 +314,7 @@ TEST_F(Members, VehicleStatusRequests) {
         ctx.clear_log();
         link("api_sds", "SDSID", 3, "", 1, "GRP",
              {{"KENNUNG", c.kennung}, {"OPTA", c.opta}, {"ISSI", "7654321"}});
-        EXPECT_TRUE(fwd.alarm_sds_status_to_api(3, "5", "0", asCULT));
+        EXPECT_TRUE(fwd.alarm_sds_status_to_api(3, "5", "0", asCULT, nullptr));
         items = requests();
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0]->Faction, apiFMS);
@@ -297,8 +361,8 @@ TEST_F(Members, FailureLines) {
     ctx.sql("DROP TABLE api_sds");
     ctx.sql("DROP TABLE api_mqtt");
     EXPECT_FALSE(fwd.alarm_telnet_to_api(1, "x"));
-    EXPECT_FALSE(fwd.alarm_sds_status_to_api(1, "x", "0", asUnknown));
-    EXPECT_FALSE(fwd.alarm_mqtt_to_api(1, "t", "x"));
+    EXPECT_FALSE(fwd.alarm_sds_status_to_api(1, "x", "0", asUnknown, nullptr));
+    EXPECT_FALSE(fwd.alarm_mqtt_to_api({.Fmqttid = 1, .Ftopic = "t", .Ftext = "x"}));
     EXPECT_EQ(ctx.lines_with("!!! alarm_telnet_to_api no such table"), 1)
         << ctx.log().join('\n').toStdString();
     EXPECT_EQ(ctx.lines_with("!!! alarm_sds_status_to_api no such table"), 1);
@@ -329,7 +393,7 @@ TEST_F(Members, ZveiFiltersAndRecording) {
         ctx.sql("DELETE FROM api_zvei");
         ctx.clear_log();
         link("api_zvei", "ZVEIID", 4, "ZVEI [TEXT]", 1, "GRP", {{"FILTER", QString::fromUtf8(c.filter)}});
-        EXPECT_TRUE(fwd.alarm_zvei_to_api(4, asMONITORD));
+        EXPECT_TRUE(fwd.alarm_zvei_to_api({.Fzveiid = 4, .Frequestapp = asMONITORD}));
         const auto items = requests();
         EXPECT_EQ(items.size(), c.passes ? 1u : 0u);
         for (const auto& item : items)
@@ -355,7 +419,7 @@ TEST_F(Members, ZveiRecordingOncePerCallAndNotedPerUnfilteredLink) {
     link("api_zvei", "ZVEIID", 4, "b", 1, "G2");
     link("api_zvei", "ZVEIID", 4, "c", 1, "G3", {{"FILTER", "SELECT 1"}});
     link("api_zvei", "ZVEIID", 4, "d", 1, "G4", {{"FILTER", "SELECT 1 WHERE 0"}});
-    fwd.alarm_zvei_to_api(4, asUnknown);
+    fwd.alarm_zvei_to_api({.Fzveiid = 4, .Frequestapp = asUnknown});
     const QString name = QStringLiteral("zvei-4-20260304050607089");
     ASSERT_EQ(recordings.size(), 1u);
     EXPECT_EQ(recordings[0], std::make_pair(name, 0));
@@ -373,7 +437,7 @@ TEST_F(Members, ZveiRecordingOncePerCallAndNotedPerUnfilteredLink) {
 
     // No active link: no recording.
     recordings.clear();
-    fwd.alarm_zvei_to_api(5, asUnknown);
+    fwd.alarm_zvei_to_api({.Fzveiid = 5, .Frequestapp = asUnknown});
     EXPECT_TRUE(recordings.empty());
     EXPECT_EQ(audio_files.size(), 2);
 }

@@ -12,8 +12,10 @@ namespace {
 struct RecordingForwarding : StubForwarding {
     RecordingForwarding() : StubForwarding(true) {}
     QStringList calls;
-    bool alarm_iow_in_to_api(int iowid) override {
+    std::vector<qint64> journals; // the journal row each group alarm was asked for
+    bool alarm_iow_in_to_api(int iowid, const TJournalRef& journal) override {
         calls << QString::number(iowid);
+        journals.push_back(journal_id(journal));
         return true;
     }
     bool alarm_battery_to_api(int batteryid, const QString& alarmtext) override {
@@ -91,8 +93,7 @@ TEST_F(IowSteps, InputAlarmsAtOnceOrAfterItsDelay) {
     intake.iow_dataevent("0000BBBB", 1, 3, true);
     auto changes = take_all(ctx.queues().IOW_In_Queue);
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_TRUE(intake.alarm_iow_in(changes[0]->Fserialnumber, changes[0]->Fport, changes[0]->Fstatus_on,
-                                    changes[0]->Fdevice));
+    EXPECT_TRUE(intake.alarm_iow_in(*changes[0]));
     EXPECT_EQ(api_calls, QStringList({"1"}));
     auto outs = take_all(ctx.queues().IOW_Out_Queue);
     ASSERT_EQ(outs.size(), 1u);
@@ -100,25 +101,50 @@ TEST_F(IowSteps, InputAlarmsAtOnceOrAfterItsDelay) {
     EXPECT_EQ(take_all(ctx.queues().ACTIONLIST_Queue).size(), 1u);
 
     // Off without delay, and an inactive row: nothing.
-    intake.alarm_iow_in("0000BBBB", 1, false, 3);
-    intake.alarm_iow_in("0000AAAA", 0, true, 1);
+    intake.alarm_iow_in({.Fserialnumber = "0000BBBB", .Fport = 1, .Fdevice = 3, .Fstatus_on = false});
+    intake.alarm_iow_in({.Fserialnumber = "0000AAAA", .Fport = 0, .Fdevice = 1, .Fstatus_on = true});
     EXPECT_EQ(api_calls.size(), 1);
 
     // With a delay: on at 0 and off at 3 cancels; a second "on" while waiting changes nothing.
-    intake.alarm_iow_in("0000AAAA", 0, true, 0);
+    intake.alarm_iow_in({.Fserialnumber = "0000AAAA", .Fport = 0, .Fdevice = 0, .Fstatus_on = true});
     ctx.advance(1);
-    intake.alarm_iow_in("0000AAAA", 0, true, 0);
+    intake.alarm_iow_in({.Fserialnumber = "0000AAAA", .Fport = 0, .Fdevice = 0, .Fstatus_on = true});
     EXPECT_EQ(ctx.lines_equal("gefunden IOW-In-OnDelay [IOW][2], ignoriere"), 1);
     ctx.advance(2);
-    intake.alarm_iow_in("0000AAAA", 0, false, 0);
+    intake.alarm_iow_in({.Fserialnumber = "0000AAAA", .Fport = 0, .Fdevice = 0, .Fstatus_on = false});
     EXPECT_EQ(ctx.lines_equal("lösche IOW-In-OnDelay [IOW][2] ontime:[3]"), 1);
     EXPECT_EQ(ctx.queues().IOW_In_OnDelay_Queue.count(), 0);
-    intake.alarm_iow_in("0000AAAA", 0, true, 0);
+    intake.alarm_iow_in({.Fserialnumber = "0000AAAA", .Fport = 0, .Fdevice = 0, .Fstatus_on = true});
     ASSERT_EQ(ctx.queues().IOW_In_OnDelay_Queue.count(), 1);
     EXPECT_FALSE(ctx.queues().IOW_In_OnDelay_Queue.item(0)->is_due(ctx.now().addSecs(4)));
     EXPECT_TRUE(ctx.queues().IOW_In_OnDelay_Queue.item(0)->is_due(ctx.now().addSecs(5)));
     EXPECT_EQ(api_calls.size(), 1); // the delayed alarm is the dispatcher's, and starts no action list
     EXPECT_TRUE(take_all(ctx.queues().ACTIONLIST_Queue).empty());
+}
+
+// An input change's journal row goes with what its step makes of it: the group alarm asked for at
+// once, and the delayed alarm, which holds the row until the dispatcher takes it.
+TEST_F(IowSteps, InputAlarmsNameTheJournalRowOfTheirInputChange) {
+    input("", "1.3", 0, false, 0);
+    input("0000AAAA", "0.0", 0, false, 5);
+    std::vector<qint64> done;
+    const auto ticket = [&done](qint64 row) {
+        return std::make_shared<const TJournalTicket>(row, [&done](qint64 id) { done.push_back(id); });
+    };
+    TIOW_In_QueueObject at_once{
+        .Fserialnumber = "0000BBBB", .Fport = 1, .Fdevice = 3, .Fstatus_on = true, .Fjournal = ticket(5)};
+    EXPECT_TRUE(intake.alarm_iow_in(at_once));
+    TIOW_In_QueueObject delayed{
+        .Fserialnumber = "0000AAAA", .Fport = 0, .Fdevice = 0, .Fstatus_on = true, .Fjournal = ticket(6)};
+    EXPECT_TRUE(intake.alarm_iow_in(delayed));
+    EXPECT_EQ(fwd.journals, (std::vector<qint64>{5}));
+    ASSERT_EQ(ctx.queues().IOW_In_OnDelay_Queue.count(), 1);
+    EXPECT_EQ(journal_id(ctx.queues().IOW_In_OnDelay_Queue.item(0)->Fjournal), 6);
+    at_once = {};
+    delayed = {};
+    EXPECT_EQ(done, (std::vector<qint64>{5})); // the delayed alarm still holds its row
+    ctx.queues().IOW_In_OnDelay_Queue.clear();
+    EXPECT_EQ(done, (std::vector<qint64>{5, 6}));
 }
 
 // Input alarms the journal replays at a start wait for the first reading of the inputs: one whose
@@ -180,18 +206,18 @@ TEST_F(IowSteps, OutputLinksArmTheReceiverAndBadPortsEndTheRequest) {
     output("POCSAG", 8, "", "0.0", 3);
     output("POCSAG", 8, "", "x", 3); // too short
     output("POCSAG", 8, "", "1.1", 3);
-    EXPECT_TRUE(out.alarm_iow_out_to_api("ZVEI", 7));
+    EXPECT_TRUE(out.alarm_iow_out_to_api({.Falarmfrom = "ZVEI", .Falarmfromid = 7}));
     EXPECT_EQ(armed, QStringList({" 1.3 5 false", "0000AAAA 6.1 0 true"}));
     EXPECT_EQ(ctx.lines_equal("Alarm IOW senden: [][1.3] [1.3] Dauer:[5]"), 1);
     armed.clear();
-    out.alarm_iow_out_to_api("POCSAG", 8);
+    out.alarm_iow_out_to_api({.Falarmfrom = "POCSAG", .Falarmfromid = 8});
     EXPECT_EQ(armed, QStringList({" 0.0 3 false"}));
     EXPECT_EQ(ctx.lines_with("!!! alarm_iow_out_to_api ["), 1);
 
     // Without a running receiver nothing is switched.
     out.set_output_event({});
     armed.clear();
-    out.alarm_iow_out_to_api("ZVEI", 7);
+    out.alarm_iow_out_to_api({.Falarmfrom = "ZVEI", .Falarmfromid = 7});
     EXPECT_TRUE(armed.isEmpty());
 
     int port = -1;

@@ -105,7 +105,8 @@ TEST_F(MqttSearch, EveryKindAndComparison) {
     for (const auto& c : cases) {
         ctx.sql(QStringLiteral("DELETE FROM mqtt"));
         row(c.typ, c.comparetyp, QString::fromUtf8(c.value));
-        EXPECT_TRUE(intake.alarm_mqtt_search(QStringLiteral("haus/melder"), QString::fromUtf8(c.payload)));
+        EXPECT_TRUE(intake.alarm_mqtt_search(
+            {.Ftopic = QStringLiteral("haus/melder"), .Ftext = QString::fromUtf8(c.payload)}));
         const auto api = take_all(ctx.queues().MQTT_API_Queue);
         const auto actions = take_all(ctx.queues().ACTIONLIST_Queue);
         const auto where = testing::Message() << "TYP " << c.typ << " COMPARETYP " << c.comparetyp
@@ -119,7 +120,8 @@ TEST_F(MqttSearch, EveryKindAndComparison) {
 TEST_F(MqttSearch, AnyNonZeroActiveFlagCounts) {
     for (const int aktiv : {1, 2, -1, 0})
         row(1, 1, QStringLiteral("ON"), QStringLiteral("haus/melder"), aktiv);
-    EXPECT_TRUE(intake.alarm_mqtt_search(QStringLiteral("haus/melder"), QStringLiteral("ON")));
+    EXPECT_TRUE(
+        intake.alarm_mqtt_search({.Ftopic = QStringLiteral("haus/melder"), .Ftext = QStringLiteral("ON")}));
     EXPECT_EQ(take_all(ctx.queues().MQTT_API_Queue).size(), 3u);
 }
 
@@ -128,7 +130,7 @@ TEST_F(MqttSearch, LinesOfTheComparisons) {
     row(2, 3, QStringLiteral("10"));
     row(1, 2, QStringLiteral("AUS"));
     row(1, 4, QStringLiteral("AUS"));
-    intake.alarm_mqtt_search(QStringLiteral("haus/melder"), QStringLiteral("12"));
+    intake.alarm_mqtt_search({.Ftopic = QStringLiteral("haus/melder"), .Ftext = QStringLiteral("12")});
     const QStringList expected = {
         "alarm_mqtt_search [haus/melder][12]",
         "alarm_mqtt_search:[Zeile]",
@@ -146,7 +148,7 @@ TEST_F(MqttSearch, LinesOfTheComparisons) {
     // At level 0 only the comparison lines remain.
     ctx.clear_log();
     ctx.set_debug_level(0);
-    intake.alarm_mqtt_search(QStringLiteral("haus/melder"), QStringLiteral("12"));
+    intake.alarm_mqtt_search({.Ftopic = QStringLiteral("haus/melder"), .Ftext = QStringLiteral("12")});
     EXPECT_EQ(ctx.log(), (QStringList{"=> prüfe Daten Integer:[10]=>[12]", "=> prüfe Daten String:[AUS]",
                                       "=> prüfe Daten String:[AUS]"}));
 }
@@ -158,7 +160,8 @@ TEST_F(MqttSearch, EachMatchingActiveRowOfTheTopicQueuesItsItems) {
     row(1, 1, QStringLiteral("Feuer"), QStringLiteral("haus/andere"));    // 4: other topic
     row(1, 2, QStringLiteral("Feuer"));                                   // 5: differs: no
     row(1, 1, QStringLiteral("Feuer"), QStringLiteral("HAUS/Melder"));    // 6: the column ignores case
-    EXPECT_TRUE(intake.alarm_mqtt_search(QStringLiteral("haus/melder"), QStringLiteral("Feuer")));
+    EXPECT_TRUE(intake.alarm_mqtt_search(
+        {.Ftopic = QStringLiteral("haus/melder"), .Ftext = QStringLiteral("Feuer")}));
 
     const auto api = take_all(ctx.queues().MQTT_API_Queue);
     ASSERT_EQ(api.size(), 3u);
@@ -178,7 +181,8 @@ TEST_F(MqttSearch, EachMatchingActiveRowOfTheTopicQueuesItsItems) {
     }
 
     // A topic without rows raises nothing.
-    EXPECT_TRUE(intake.alarm_mqtt_search(QStringLiteral("keller"), QStringLiteral("Feuer")));
+    EXPECT_TRUE(
+        intake.alarm_mqtt_search({.Ftopic = QStringLiteral("keller"), .Ftext = QStringLiteral("Feuer")}));
     EXPECT_TRUE(take_all(ctx.queues().MQTT_API_Queue).empty());
 }
 
@@ -186,12 +190,14 @@ TEST_F(MqttSearch, EachMatchingActiveRowOfTheTopicQueuesItsItems) {
 TEST_F(MqttSearch, AFailingSearchIsLoggedAndEndsItsItem) {
     row(1, 1, QStringLiteral("Feuer"));
     ctx.sql(QStringLiteral("ALTER TABLE mqtt RENAME TO mqtt_weg"));
-    EXPECT_TRUE(intake.alarm_mqtt_search(QStringLiteral("haus/melder"), QStringLiteral("Feuer")));
+    EXPECT_TRUE(intake.alarm_mqtt_search(
+        {.Ftopic = QStringLiteral("haus/melder"), .Ftext = QStringLiteral("Feuer")}));
     EXPECT_EQ(ctx.lines_with("!!! alarm_mqtt_search ["), 1) << ctx.log().join('\n').toStdString();
     EXPECT_TRUE(take_all(ctx.queues().MQTT_API_Queue).empty());
 
     ctx.sql(QStringLiteral("ALTER TABLE mqtt_weg RENAME TO mqtt"));
-    EXPECT_TRUE(intake.alarm_mqtt_search(QStringLiteral("haus/melder"), QStringLiteral("Feuer")));
+    EXPECT_TRUE(intake.alarm_mqtt_search(
+        {.Ftopic = QStringLiteral("haus/melder"), .Ftext = QStringLiteral("Feuer")}));
     EXPECT_EQ(take_all(ctx.queues().MQTT_API_Queue).size(), 1u);
     EXPECT_EQ(ctx.lines_with("!!! alarm_mqtt_search ["), 1);
 }

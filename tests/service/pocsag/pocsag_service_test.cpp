@@ -42,8 +42,7 @@ protected:
     // The dispatcher's POCSAG branch until the POCSAG queue is empty.
     void drain() {
         while (auto item = q().POCSAG_Queue.take())
-            intake->alarm_pocsag_search(item->Fric, item->Fsub, item->Ftext, item->Fuhrzeit,
-                                        item->Frequestapp);
+            intake->alarm_pocsag_search(*item);
     }
     TServiceQueues& q() { return ctx->queues(); }
     QStringList lines() const { return ctx->log(); }
@@ -312,6 +311,39 @@ TEST_F(PocsagRoad, ExpressAlarmReleasesGroupsWithinTtlOnly) {
     EXPECT_EQ(count("! Fehler, keine Gruppen zu alarmieren"), 1);
 }
 
+// The search's follow-on items carry the journal row of the telegram handed to it, the express
+// alarms it releases for groups remembered from other telegrams too (they go out for this one),
+// and the forwarding's requests name that row.
+TEST_F(PocsagRoad, FollowOnItemsCarryTheTicketOfTheSearchedTelegram) {
+    start("[expressalarm]\nttl=60\n");
+    const int normal = row("6000001", "a");
+    const int group = row("5000001", "a", 1);
+    row("5000003", "a", 2);
+    ctx->sql("INSERT INTO api_pocsag (APIKEY, GRUPPENKUERZEL, POCSAGID, NACHRICHT, AKTIV) "
+             "VALUES ('KEYS123456-station', 'LZ1', :P, '[TEXT]', 1)",
+             {{"P", normal}});
+    const auto ticket = [](qint64 id) { return std::make_shared<const TJournalTicket>(id, nullptr); };
+
+    intake->alarm_pocsag_search(
+        {.Fric = "5000001", .Fsub = "a", .Ftext = "Gruppe", .Fuhrzeit = ctx->now(), .Fjournal = ticket(1)});
+    EXPECT_TRUE(q().POCSAG_API_Queue.isEmpty());
+    intake->alarm_pocsag_search(
+        {.Fric = "6000001", .Fsub = "a", .Ftext = "Brand", .Fuhrzeit = ctx->now(), .Fjournal = ticket(2)});
+    intake->alarm_pocsag_search(
+        {.Fric = "5000003", .Fsub = "a", .Ftext = "Text", .Fuhrzeit = ctx->now(), .Fjournal = ticket(3)});
+    auto api = take_all(q().POCSAG_API_Queue);
+    ASSERT_EQ(api.size(), 2u);
+    EXPECT_EQ(api[0]->Fricid, normal);
+    EXPECT_EQ(journal_id(api[0]->Fjournal), 2);
+    EXPECT_EQ(api[1]->Fricid, group);
+    EXPECT_EQ(journal_id(api[1]->Fjournal), 3);
+
+    EXPECT_TRUE(forwarding->alarm_pocsag_to_api(*api[0]));
+    const auto requests = take_all(q().BVHTTP_Queue);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]->journal_id, 2);
+}
+
 TEST_F(PocsagRoad, CoordinatesOfARowWithExtraction) {
     start("");
     row("6000001", "a", 0, "", 1);
@@ -340,8 +372,7 @@ TEST_F(PocsagRoad, RequestsCarryCoordinatesOfTheLastThirtySeconds) {
     const auto forward = [&] {
         drain();
         for (auto& match : take_all(q().POCSAG_API_Queue))
-            EXPECT_TRUE(forwarding->alarm_pocsag_to_api(match->Fricid, match->Fric, match->Fsub, match->Ftext,
-                                                        match->Frequestapp));
+            EXPECT_TRUE(forwarding->alarm_pocsag_to_api(*match));
         return take_all(q().BVHTTP_Queue);
     };
 

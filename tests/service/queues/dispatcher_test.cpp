@@ -58,16 +58,18 @@ struct Fixture : ::testing::Test {
         queues.PROXY_Queue.push({.FDataSource = dsZVEI, .Fzvei = "12345", .Fzvei_sirene = "1"});
         queues.MQTT_API_Queue.push(
             {.Fmqttid = 5, .Ftopic = QStringLiteral("fw/alarm"), .Ftext = QStringLiteral("Brand")});
-        queues.SDS_API_Queue.push({.Fsdsid = 8,
-                                   .Fservice = "12",
-                                   .Fprotocol = "1",
-                                   .Fcalling_identity = "100",
-                                   .Fcalling_identity_type = "0",
-                                   .Fcalled_identity = "200",
-                                   .Fcalled_identity_type = "0",
-                                   .Ftext = "Text",
-                                   .Ftyp = 0,
-                                   .Frequestapp = asTETRA});
+        const TSDS_QueueObject sds{{.Fservice = "12",
+                                    .Fprotocol = "1",
+                                    .Fcalling_identity = "100",
+                                    .Fcalling_identity_type = "0",
+                                    .Fcalled_identity = "200",
+                                    .Fcalled_identity_type = "0",
+                                    .Ftext = "Text"},
+                                   asTETRA};
+        TSDS_API_QueueObject api{sds};
+        api.Fsdsid = 8;
+        api.Frequestapp = asTETRA;
+        queues.SDS_API_Queue.push(std::move(api));
         queues.POCSAG_API_Queue.push({.Fricid = 3,
                                       .Fric = QStringLiteral("1234567"),
                                       .Fsub = QStringLiteral("a"),
@@ -75,14 +77,7 @@ struct Fixture : ::testing::Test {
                                       .Frequestapp = asPOC32});
         queues.ZVEI_API_Queue.push({.Fzveiid = 2, .Frequestapp = asFMS32});
         queues.MQTT_Queue.push({.Ftopic = QStringLiteral("fw/alarm"), .Ftext = QStringLiteral("Brand")});
-        queues.SDS_Queue.push({.Fservice = "12",
-                               .Fprotocol = "1",
-                               .Fcalling_identity = "100",
-                               .Fcalling_identity_type = "0",
-                               .Fcalled_identity = "200",
-                               .Fcalled_identity_type = "0",
-                               .Ftext = "Text",
-                               .Frequestapp = asTETRA});
+        queues.SDS_Queue.push(TSDS_QueueObject(sds));
         queues.FMS_Queue.push({.Fkennung = "12345678", .Fstatus = "3", .Frichtung = "1"});
         queues.POCSAG_Queue.push(
             {.Fric = "1234567", .Fsub = "a", .Ftext = "B3 Feuer", .Fuhrzeit = now, .Frequestapp = asPOC32});
@@ -304,9 +299,9 @@ TEST_F(Dispatcher, FailingStepKeepsItsItemThenDropsItAfterThreeAttemptsWhileOthe
     EXPECT_EQ(zvei_attempts, 3);
 }
 
-// A telegram's journal ticket travels with the hand-overs its steps queue and is let go once the
-// last of them has been taken; an item queued by a step with a ticket of its own keeps that one,
-// and nothing outside a step takes a ticket. A step that fails keeps the ticket with its item.
+// A telegram's journal ticket travels with the hand-overs its steps make from its item and is let
+// go once the last of them has been taken; an item queued with a ticket of its own keeps that one,
+// and an item queued without one stays without. A step that fails keeps the ticket with its item.
 TEST_F(Dispatcher, JournalTicketTravelsWithTheHandOversAndIsLetGoAfterTheLast) {
     std::vector<qint64> done;
     const auto ticket = [&](qint64 id) {
@@ -317,7 +312,7 @@ TEST_F(Dispatcher, JournalTicketTravelsWithTheHandOversAndIsLetGoAfterTheLast) {
         if (item.Fric == "fails" && ++search_attempts == 1)
             return false;
         for (int row = 1; row <= 2; ++row)
-            queues.POCSAG_API_Queue.push({.Fricid = row, .Fric = item.Fric});
+            queues.POCSAG_API_Queue.push({.Fricid = row, .Fric = item.Fric, .Fjournal = item.Fjournal});
         queues.POCSAG_API_Queue.push({.Fricid = 3, .Fric = item.Fric, .Fjournal = ticket(99)});
         return true;
     });
@@ -348,9 +343,10 @@ TEST_F(Dispatcher, JournalTicketTravelsWithTheHandOversAndIsLetGoAfterTheLast) {
     EXPECT_EQ(done, std::vector<qint64>({8, 99}));
     // A delayed IO-Warrior alarm holds the ticket of its input until it is taken.
     done.clear();
-    dispatcher.set_branch<TIOW_In_QueueObject>([&](TIOW_In_QueueObject&) {
-        queues.IOW_In_OnDelay_Queue.push(
-            {.Falarmfromid = 4, .Falarmtime = QDateTime::currentDateTime().addDays(1)});
+    dispatcher.set_branch<TIOW_In_QueueObject>([&](TIOW_In_QueueObject& item) {
+        queues.IOW_In_OnDelay_Queue.push({.Falarmfromid = 4,
+                                          .Falarmtime = QDateTime::currentDateTime().addDays(1),
+                                          .Fjournal = item.Fjournal});
         return true;
     });
     dispatcher.set_branch<TIOW_In_OnDelay_QueueObject>([](TIOW_In_OnDelay_QueueObject&) { return true; });
@@ -361,6 +357,36 @@ TEST_F(Dispatcher, JournalTicketTravelsWithTheHandOversAndIsLetGoAfterTheLast) {
     queues.IOW_In_OnDelay_Queue.item(0)->Falarmtime = QDateTime::currentDateTime().addDays(-1);
     dispatcher.tick();
     EXPECT_EQ(done, std::vector<qint64>({9}));
+}
+
+// While a step runs for a journaled telegram, an item queued for something else (a supervision
+// alarm raised in the same thread, a telegram of another thread) takes no ticket: only the items
+// the step makes from its own item carry its ticket, so the telegram's row is let go once they are
+// taken, and another item never holds it open or counts as one of its requests.
+TEST_F(Dispatcher, AnItemQueuedWhileAStepRunsTakesNoTicketOfThatStep) {
+    std::vector<qint64> done;
+    dispatcher.set_branch<TZVEI_QueueObject>([&](TZVEI_QueueObject& item) {
+        queues.ZVEI_API_Queue.push({.Fzveiid = 1, .Fjournal = item.Fjournal});
+        queues.ZVEI_API_Queue.push({.Fzveiid = 2}); // raised meanwhile by the same thread
+        std::thread other([&] { queues.ZVEI_API_Queue.push({.Fzveiid = 3}); });
+        other.join();
+        return true;
+    });
+    QList<QPair<int, qint64>> seen;
+    dispatcher.set_branch<TZVEI_API_QueueObject>([&](TZVEI_API_QueueObject& item) {
+        seen << qMakePair(item.Fzveiid, journal_id(item.Fjournal));
+        if (item.Fzveiid == 1) {
+            EXPECT_TRUE(done.empty()); // its follow-on item holds the telegram open
+        }
+        return true;
+    });
+    queues.ZVEI_Queue.push(
+        {.Fzvei = "12345",
+         .Fjournal = std::make_shared<const TJournalTicket>(7, [&done](qint64 d) { done.push_back(d); })});
+    while (dispatcher.tick()) {
+    }
+    EXPECT_EQ(seen, (QList<QPair<int, qint64>>{{1, 7}, {2, 0}, {3, 0}}));
+    EXPECT_EQ(done, std::vector<qint64>({7}));
 }
 
 TEST_F(Dispatcher, StepReturningFailureCountsLikeAThrowAndASuccessResetsTheCount) {
@@ -584,7 +610,7 @@ TEST(BranchSteps, SdsRunsTextRecognitionAfterTheSearchExceptForAStatus) {
             [&](const QString& l) { lines << l; },
             [&](const TSDS_QueueObject&) { return calls << "search", true; }, [&] { return c.aktiv; },
             [&](const TSDS_QueueObject& item) { return calls << "texterkennung", !item.Ftext.isEmpty(); });
-        TSDS_QueueObject item{.Fservice = c.service, .Ftext = "Brand", .Frequestapp = asTETRA};
+        TSDS_QueueObject item{{.Fservice = c.service, .Ftext = "Brand"}, asTETRA};
         EXPECT_TRUE(step(item));
         EXPECT_EQ(calls, c.expected_calls) << c.service.toStdString();
         EXPECT_EQ(lines, c.expected_lines);
@@ -596,8 +622,9 @@ TEST(BranchSteps, SdsRequestsGoToStatusOrTextForwardingByRowType) {
     auto step =
         sds_api_branch([&](const TSDS_API_QueueObject& i) { return calls << "status " + i.Fstatus, true; },
                        [&](const TSDS_API_QueueObject& i) { return calls << "text " + i.Ftext, true; });
-    TSDS_API_QueueObject status{.Fsdsid = 1, .Fservice = "13", .Ftyp = 1, .Fstatus = "32768"};
-    TSDS_API_QueueObject text{.Fsdsid = 2, .Fservice = "12", .Ftext = "Brand", .Ftyp = 0};
+    // The SDS fields first, then the row's id, type and status.
+    TSDS_API_QueueObject status{{.Fservice = "13"}, 1, 1, "32768"};
+    TSDS_API_QueueObject text{{.Fservice = "12", .Ftext = "Brand"}, 2, 0};
     step(status);
     step(text);
     EXPECT_EQ(calls, QStringList({"status 32768", "text Brand"}));

@@ -14,26 +14,30 @@
 
 namespace {
 
+// An SDS queue item as the intake queues it, without a journal row.
+TSDS_QueueObject sds_of(const QString& service, const QString& protocol, const QString& calling,
+                        const QString& calling_type, const QString& called, const QString& called_type,
+                        const QString& text, TRequestApp requestapp) {
+    return {{.Fservice = service,
+             .Fprotocol = protocol,
+             .Fcalling_identity = calling,
+             .Fcalling_identity_type = calling_type,
+             .Fcalled_identity = called,
+             .Fcalled_identity_type = called_type,
+             .Ftext = text},
+            requestapp};
+}
+
 struct SdsSearch : ::testing::Test {
     SdsSearch() {
         ctx.set_debug_level(1);
         dispatcher.set_branch<TSDS_QueueObject>(
             sds_branch([this](const QString& text) { ctx.writelog(text); },
-                       [this](const TSDS_QueueObject& o) {
-                           return sds.alarm_sds_search(o.Fservice, o.Fprotocol, o.Fcalling_identity,
-                                                       o.Fcalling_identity_type, o.Fcalled_identity,
-                                                       o.Fcalled_identity_type, o.Ftext, o.Frequestapp);
-                       },
+                       [this](const TSDS_QueueObject& o) { return sds.alarm_sds_search(o); },
                        [] { return true; }, [this](const TSDS_QueueObject&) { return ++recognised, true; }));
         dispatcher.set_branch<TSDS_API_QueueObject>(sds_api_branch(
-            [this](const TSDS_API_QueueObject& o) {
-                return forwarding.alarm_sds_status_to_api(o.Fsdsid, o.Fstatus, QString(), o.Frequestapp);
-            },
-            [this](const TSDS_API_QueueObject& o) {
-                return forwarding.alarm_sds_to_api(o.Fsdsid, o.Fservice, o.Fprotocol, o.Fcalling_identity,
-                                                   o.Fcalling_identity_type, o.Fcalled_identity,
-                                                   o.Fcalled_identity_type, o.Ftext, o.Frequestapp);
-            }));
+            [this](const TSDS_API_QueueObject& o) { return forwarding.alarm_sds_status_to_api(o); },
+            [this](const TSDS_API_QueueObject& o) { return forwarding.alarm_sds_to_api(o); }));
     }
 
     int row(const QString& service, const QString& protocol, const QString& calling,
@@ -113,14 +117,14 @@ TEST_F(SdsSearch, ColumnsMatchExactlyOrByStar) {
     const int other_calling = row("12", "*", "1002", "*", "*", "*");
     const int empty_service = row("", "*", "*", "*", "*", "*");
     const int inactive = row("12", "*", "*", "*", "*", "1", 0, "*", 0);
-    EXPECT_TRUE(sds.alarm_sds_search("12", "130", "1001", "1", "2002", "1", "Brand", asTETRA));
+    EXPECT_TRUE(sds.alarm_sds_search(sds_of("12", "130", "1001", "1", "2002", "1", "Brand", asTETRA)));
     EXPECT_EQ(matched(), (std::vector<int>{all_star, exact}));
     EXPECT_EQ(ctx.lines_equal("alarm_sds_search Anzahl:[2]"), 1);
     EXPECT_EQ(ctx.lines_equal("=> verarbeite Alarm:[Zeile]"), 2);
     // An empty field matches only an empty column (or "*").
-    EXPECT_TRUE(sds.alarm_sds_search("", "130", "1002", "1", "2002", "1", "x", asTETRA));
+    EXPECT_TRUE(sds.alarm_sds_search(sds_of("", "130", "1002", "1", "2002", "1", "x", asTETRA)));
     EXPECT_EQ(matched(), (std::vector<int>{all_star, empty_service}));
-    EXPECT_TRUE(sds.alarm_sds_search("12", "9", "1002", "5", "7", "4", "x", asTETRA));
+    EXPECT_TRUE(sds.alarm_sds_search(sds_of("12", "9", "1002", "5", "7", "4", "x", asTETRA)));
     EXPECT_EQ(matched(), (std::vector<int>{all_star, other_calling}));
     (void)inactive;
     // Each alarm row also queues its action lists, with an SDS record of its own.
@@ -148,7 +152,7 @@ TEST_F(SdsSearch, StatusRowsSendTheVehicleStatusWhenTheTextFits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ctx.clear_log();
-        EXPECT_TRUE(sds.alarm_sds_search("13", "130", c.calling, "1", "2002", "1", c.text, asTETRA));
+        EXPECT_TRUE(sds.alarm_sds_search(sds_of("13", "130", c.calling, "1", "2002", "1", c.text, asTETRA)));
         const bool fits = QString(c.calling) == "1002" || QString(c.text) == "5";
         EXPECT_EQ(ctx.lines_equal("=> verarbeite Status:[Zeile]"), 1);
         EXPECT_EQ(ctx.lines_equal("SDS-Status Aktion nicht vorhanden"), fits ? 0 : 1);
@@ -187,11 +191,11 @@ TEST_F(SdsSearch, AFailingRowLeavesTheOthersAndAFailingQueryIsRetried) {
     row("12", "*", "*", "*", "*", "*", 0);
     // The status step of the first row cannot read its links: logged by the step itself.
     ctx.sql("DROP TABLE api_sds");
-    EXPECT_TRUE(sds.alarm_sds_search("12", "1", "1", "1", "1", "1", "x", asTETRA));
+    EXPECT_TRUE(sds.alarm_sds_search(sds_of("12", "1", "1", "1", "1", "1", "x", asTETRA)));
     EXPECT_EQ(ctx.lines_with("!!! alarm_sds_status_to_api "), 1);
     EXPECT_EQ(matched().size(), 1u);
     ctx.sql("DROP TABLE sds");
-    EXPECT_FALSE(sds.alarm_sds_search("12", "1", "1", "1", "1", "1", "x", asTETRA));
+    EXPECT_FALSE(sds.alarm_sds_search(sds_of("12", "1", "1", "1", "1", "1", "x", asTETRA)));
     EXPECT_EQ(ctx.lines_with("!!! alarm_sds_search "), 1);
 }
 

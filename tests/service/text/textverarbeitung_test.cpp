@@ -13,6 +13,20 @@
 
 namespace {
 
+// An SDS of the matched row 1 as the dispatcher hands it to the forwarding.
+TSDS_API_QueueObject sds_row(const QString& calling, const QString& text) {
+    TSDS_API_QueueObject item{{.Fservice = "12",
+                               .Fprotocol = "130",
+                               .Fcalling_identity = calling,
+                               .Fcalling_identity_type = "1",
+                               .Fcalled_identity = "2002",
+                               .Fcalled_identity_type = "1",
+                               .Ftext = text}};
+    item.Fsdsid = 1;
+    item.Frequestapp = asTETRA;
+    return item;
+}
+
 TEST(TextLines, EachDelimiter) {
     struct Case {
         const char* text;
@@ -272,7 +286,7 @@ TEST_F(Configurations, SdsForwardingTakesTheResultAndItsCoordinateRoute) {
         ctx.sql("INSERT INTO api_sds (APIKEY, GRUPPENKUERZEL, SDSID, NACHRICHT, TEXTVERARBEITUNGID, AKTIV) "
                 "VALUES ('KEY-1234567', 'G', 1, :N, :T, 1)",
                 {{"N", c.message}, {"T", c.textverarbeitungid}});
-        EXPECT_TRUE(fwd.alarm_sds_to_api(1, "12", "130", "1001", "1", "2002", "1", sds_text, asTETRA));
+        EXPECT_TRUE(fwd.alarm_sds_to_api(sds_row("1001", sds_text)));
         const auto items = take_all(ctx.queues().BVHTTP_Queue);
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(searched, c.route[0] ? QStringList{QString::fromUtf8(c.route)} : QStringList{});
@@ -287,7 +301,7 @@ TEST_F(Configurations, SdsForwardingTakesTheResultAndItsCoordinateRoute) {
         "INSERT INTO api_sds (APIKEY, GRUPPENKUERZEL, SDSID, NACHRICHT, TEXTVERARBEITUNGID, AKTIV) VALUES "
         "('KEY-1234567', 'G', 1, '[TEXT]', :T, 1)",
         {{"T", plain}});
-    fwd.alarm_sds_to_api(1, "12", "130", "1001", "1", "2002", "1", sds_text, asTETRA);
+    fwd.alarm_sds_to_api(sds_row("1001", sds_text));
     const auto items = take_all(ctx.queues().BVHTTP_Queue);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0]->Fort, "Musterstadt");
@@ -300,8 +314,8 @@ TEST(SdsPlaceholders, IdentitiesAndBlankText) {
     TApiForwarding fwd(ctx, audio);
     ctx.sql("INSERT INTO api_sds (APIKEY, GRUPPENKUERZEL, SDSID, NACHRICHT, AKTIV) VALUES "
             "('KEY-1234567', 'G', 1, '[callingident]>[CalledIdent]:[text]!', 1)");
-    fwd.alarm_sds_to_api(1, "12", "130", "1001", "1", "2002", "1", "   ", asTETRA);
-    fwd.alarm_sds_to_api(1, "12", "130", "[TEXT]", "1", "2002", "1", "Brand", asTETRA);
+    fwd.alarm_sds_to_api(sds_row("1001", "   "));
+    fwd.alarm_sds_to_api(sds_row("[TEXT]", "Brand"));
     const auto items = take_all(ctx.queues().BVHTTP_Queue);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0]->Fnachricht, "1001>2002:!");

@@ -63,8 +63,12 @@ protected:
         r->Latitude = "52.1";
         return r;
     }
+    // The SDS item the dispatcher hands over.
+    static TSDS_QueueObject sds(const QString& text, PAlarmData alarmdata) {
+        return {{.Ftext = text}, asTETRA, std::move(alarmdata)};
+    }
     void run(const QString& text = kText, PAlarmData alarmdata = nullptr) {
-        te.alarm_texterkennung(text, asTETRA, alarmdata ? alarmdata : record());
+        te.alarm_texterkennung(sds(text, alarmdata ? alarmdata : record()));
     }
     // Group -> message of the requests queued since the last call.
     QMap<QString, QString> sent() {
@@ -257,10 +261,10 @@ TEST_F(Texterkennung, SearchTextWithoutStopTextRecognises) {
 struct SwitchableForwarding : StubForwarding {
     explicit SwitchableForwarding(TAlarmForwarding& real) : StubForwarding(false), real_(real) {}
     bool alarm_texterkennung_to_api(const QString& apikey, const QString& gruppenkuerzel,
-                                    const QString& message, int textverarbeitungid,
-                                    const QString& text) override {
-        return !fail &&
-               real_.alarm_texterkennung_to_api(apikey, gruppenkuerzel, message, textverarbeitungid, text);
+                                    const QString& message, int textverarbeitungid, const QString& text,
+                                    const TJournalRef& journal) override {
+        return !fail && real_.alarm_texterkennung_to_api(apikey, gruppenkuerzel, message, textverarbeitungid,
+                                                         text, journal);
     }
 
     bool fail = false;
@@ -276,12 +280,12 @@ TEST_F(Texterkennung, RefusedRequestKeepsItsOwnTextAndIsDroppedAfterThreeAttempt
     TTexterkennung step(ctx, doubles, switchable);
     link(row(kind("Einsatz", 0, {{"SEARCHTEXT", "Einsatz:"}}), "B3", {{"SEARCHTEXT", "B3"}}), "G1");
     switchable.fail = true;
-    step.alarm_texterkennung(kText, asTETRA, record());
+    step.alarm_texterkennung(sds(kText, record()));
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_TRUE(ctx.log().contains("nach Auslösung count:1"));
 
     switchable.fail = false;
-    step.alarm_texterkennung("Einsatz: B3 später", asTETRA, record()); // a double of G1 itself
+    step.alarm_texterkennung(sds("Einsatz: B3 später", record())); // a double of G1 itself
     EXPECT_EQ(sent(), (QMap<QString, QString>{{"G1", kText}}));
     EXPECT_TRUE(ctx.queues().TEXTERKENNUNG_Queue.isEmpty());
 
@@ -289,7 +293,7 @@ TEST_F(Texterkennung, RefusedRequestKeepsItsOwnTextAndIsDroppedAfterThreeAttempt
     ctx.advance(31);
     ctx.clear_log();
     for (const QString& text : {kText, QStringLiteral("nichts"), QStringLiteral("nichts")})
-        step.alarm_texterkennung(text, asTETRA, record());
+        step.alarm_texterkennung(sds(text, record()));
     EXPECT_EQ(ctx.lines_equal("!!! alarm_texterkennung item dropped after 3 failed attempts"), 1);
     EXPECT_EQ(ctx.log().filter("nach Auslösung count:"),
               (QStringList{"nach Auslösung count:1", "nach Auslösung count:1", "nach Auslösung count:0"}));

@@ -29,17 +29,12 @@ namespace {
 // ZVEI and FMS branches call the steps as the service wires them; it runs one tick at a time.
 struct ServiceFixture {
     explicit ServiceFixture(const QString& konfig_extra = QString()) : ctx(konfig_extra) {
-        dispatcher.set_branch<TZVEI_QueueObject>([this](TZVEI_QueueObject& o) {
-            return zvei.alarm_zvei_search(o.Fzvei, o.Fsirene, o.Frequestapp);
-        });
+        dispatcher.set_branch<TZVEI_QueueObject>(
+            [this](const TZVEI_QueueObject& o) { return zvei.alarm_zvei_search(o); });
         dispatcher.set_branch<TFMS_QueueObject>(
             fms_branch([this](const QString& text) { ctx.writelog(text); },
-                       [this](const TFMS_QueueObject& o) {
-                           return fms.alarm_fms_search_issi(o.Fissi, o.Fstatus, o.Frichtung);
-                       },
-                       [this](const TFMS_QueueObject& o) {
-                           return fms.alarm_fms_search_kennung(o.Fkennung, o.Fstatus, o.Ftext, o.Frichtung);
-                       }));
+                       [this](const TFMS_QueueObject& o) { return fms.alarm_fms_search_issi(o); },
+                       [this](const TFMS_QueueObject& o) { return fms.alarm_fms_search_kennung(o); }));
     }
 
     void tick() {
@@ -175,7 +170,7 @@ TEST(Zvei, SearchBySirenWildcardCheckIntervalAndActiveFlag) {
     };
     for (const Case& c : cases) {
         ctx.clear_log();
-        EXPECT_TRUE(f.zvei.alarm_zvei_search(c.zvei, c.sirene, asCULT));
+        EXPECT_TRUE(f.zvei.alarm_zvei_search({.Fzvei = c.zvei, .Fsirene = c.sirene, .Frequestapp = asCULT}));
         std::vector<int> ids;
         for (const auto& item : drain(ctx.queues().ZVEI_API_Queue))
             ids.push_back(item->Fzveiid);
@@ -254,7 +249,8 @@ TEST(Fms, CallRequestToTheVehicleIsReportedOnceAndNotStored) {
     ServiceFixture f("[debug]\nlevel=1\n");
     FakePipelineContext& ctx = f.ctx;
     const int row = fms_row(ctx, "11112222", "", 0, "*");
-    EXPECT_TRUE(f.fms.alarm_fms_search_kennung("11112222", "3", "", "1"));
+    EXPECT_TRUE(f.fms.alarm_fms_search_kennung(
+        {.Fkennung = "11112222", .Fstatus = "3", .Ftext = "", .Frichtung = "1"}));
     EXPECT_EQ(ctx.lines_equal("FMS-Status Update remote [C Anforderung]"), 1);
     EXPECT_EQ(ctx.lines_with("alarm_fms_status_to_api:"), 1);
     EXPECT_EQ(current_status(ctx, row), ""); // a status sent to the vehicle is not its own
@@ -332,7 +328,7 @@ TEST(Fms, IssiStatusMatchesItsRowAndTheWildcardRow) {
 
     // another ISSI matches the wildcard row only
     ctx.clear_log();
-    EXPECT_TRUE(f.fms.alarm_fms_search_issi("7654321", "4", "0"));
+    EXPECT_TRUE(f.fms.alarm_fms_search_issi({.Fissi = "7654321", .Fstatus = "4", .Frichtung = "0"}));
     EXPECT_EQ(ctx.lines_equal("alarm_fms_search_issi gefunden:[1]"), 1);
     EXPECT_EQ(current_status(ctx, own), "2");
 }
@@ -366,7 +362,8 @@ TEST(Fms, TextAndStatusAlarmRows) {
     for (const Case& c : cases) {
         ctx.clear_log();
         const int records_before = ctx.alarm_list().size();
-        EXPECT_TRUE(f.fms.alarm_fms_search_kennung(c.kennung, c.status, c.text, c.richtung));
+        EXPECT_TRUE(f.fms.alarm_fms_search_kennung(
+            {.Fkennung = c.kennung, .Fstatus = c.status, .Ftext = c.text, .Frichtung = c.richtung}));
         std::vector<int> alarmed;
         for (int id : {text_any, text_a, alarm2})
             if (ctx.lines_equal(QStringLiteral("alarm_fms_to_api:[%1][%2]").arg(id).arg(c.text)) == 1)
@@ -385,7 +382,8 @@ TEST(Fms, InvalidExpressionIsLoggedAndTheOtherRowsStillRun) {
     FakePipelineContext& ctx = f.ctx;
     fms_row(ctx, "RGX", "", 1, "*", "(unclosed");
     const int good = fms_row(ctx, "RGX", "", 1, "A", "Einsatz");
-    EXPECT_TRUE(f.fms.alarm_fms_search_kennung("RGX", "A", "Einsatz 1", "1"));
+    EXPECT_TRUE(f.fms.alarm_fms_search_kennung(
+        {.Fkennung = "RGX", .Fstatus = "A", .Ftext = "Einsatz 1", .Frichtung = "1"}));
     EXPECT_EQ(ctx.lines_with("!!! alarm_fms_search_kennung "), 1);
     EXPECT_EQ(ctx.lines_equal(QStringLiteral("alarm_fms_to_api:[%1][Einsatz 1]").arg(good)), 1);
 }
@@ -395,7 +393,7 @@ TEST(Fms, IssiTextRowWithExpressionRaisesNothing) {
     FakePipelineContext& ctx = f.ctx;
     fms_row(ctx, "", "2223334", 1, "*", "Brand");
     const int plain = fms_row(ctx, "X", "2223334", 1, "7", "");
-    EXPECT_TRUE(f.fms.alarm_fms_search_issi("2223334", "7", "0"));
+    EXPECT_TRUE(f.fms.alarm_fms_search_issi({.Fissi = "2223334", .Fstatus = "7", .Frichtung = "0"}));
     EXPECT_EQ(ctx.lines_equal("regex:[Brand]"), 1);
     EXPECT_EQ(ctx.lines_with("alarm_fms_to_api:"), 1);
     EXPECT_EQ(ctx.lines_equal(QStringLiteral("alarm_fms_to_api:[%1][]").arg(plain)), 1);
@@ -413,16 +411,33 @@ TEST(ZveiFms, AFailingQueryOfEachSearchIsItsOwnLineAndFreesTheDatabase) {
         const char* line; // a pattern; the error text runs over several lines
     };
     const Case cases[] = {
-        {"zvei", [](ServiceFixture& f) { return f.zvei.alarm_zvei_search("12345", "0", asMONITORD); },
+        {"zvei",
+         [](ServiceFixture& f) {
+             return f.zvei.alarm_zvei_search({.Fzvei = "12345", .Fsirene = "0", .Frequestapp = asMONITORD});
+         },
          R"(^!!! alarm_zvei_search \[no such table: zvei .*\]$)"},
-        {"fms", [](ServiceFixture& f) { return f.fms.alarm_fms_search_kennung("31313131", "3", "", "0"); },
+        {"fms",
+         [](ServiceFixture& f) {
+             return f.fms.alarm_fms_search_kennung(
+                 {.Fkennung = "31313131", .Fstatus = "3", .Frichtung = "0"});
+         },
          R"(^!!! alarm_fms_search_kennung no such table: fms )"},
-        {"fms", [](ServiceFixture& f) { return f.fms.alarm_fms_search_issi("2223334", "3", "0"); },
+        {"fms",
+         [](ServiceFixture& f) {
+             return f.fms.alarm_fms_search_issi({.Fissi = "2223334", .Fstatus = "3", .Frichtung = "0"});
+         },
          R"(^!!! alarm_fms_search_issi no such table: fms )"},
         {"sds",
          [](ServiceFixture& f) {
              return TSdsIntake(f.ctx, f.forwarding)
-                 .alarm_sds_search("12", "1", "1", "1", "1", "1", "x", asTETRA);
+                 .alarm_sds_search(TSDS_QueueObject{{.Fservice = "12",
+                                                     .Fprotocol = "1",
+                                                     .Fcalling_identity = "1",
+                                                     .Fcalling_identity_type = "1",
+                                                     .Fcalled_identity = "1",
+                                                     .Fcalled_identity_type = "1",
+                                                     .Ftext = "x"},
+                                                    asTETRA});
          },
          R"(^!!! alarm_sds_search no such table: sds )"},
     };
@@ -510,13 +525,13 @@ TEST(ReplayedTelegram, IsADoubleWithinTheWindowOfItsAcceptedTime) {
          },
          "Doppelalarm (ignoriert) [4711][7]", "OK Alarm: [4711][7]"},
         {"SDS",
-         TSDS_QueueObject{.Fservice = "12",
-                          .Fprotocol = "130",
-                          .Fcalling_identity = "1001",
-                          .Fcalling_identity_type = "ISSI",
-                          .Fcalled_identity = "2002",
-                          .Fcalled_identity_type = "GSSI",
-                          .Ftext = "Brand"},
+         TSDS_QueueObject{{.Fservice = "12",
+                           .Fprotocol = "130",
+                           .Fcalling_identity = "1001",
+                           .Fcalling_identity_type = "ISSI",
+                           .Fcalled_identity = "2002",
+                           .Fcalled_identity_type = "GSSI",
+                           .Ftext = "Brand"}},
          [](FakePipelineContext& ctx, TAlarmForwarding& forwarding) {
              TSdsIntake(ctx, forwarding)
                  .alarm_sds_add("12", "130", "1001", "ISSI", "2002", "GSSI", "Brand", asTETRA);
