@@ -315,7 +315,7 @@ TEST_F(KindLoaderTest, EveryKindWithItsGroupOutputAndActionListLinks) {
                                                            .check_interval = 10,
                                                            .check_retrywait = 5}));
     for (int link : {0, 1}) {
-        const TZuordnungData& held = node(2, 0, link).record<TZuordnungData>();
+        const TZuordnungData held = node(2, 0, link).record<TZuordnungData>();
         EXPECT_EQ(held.parent_id, f) << link;
         EXPECT_EQ(held.apikey, kKey) << link;
     }
