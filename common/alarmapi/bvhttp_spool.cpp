@@ -608,6 +608,21 @@ int TBVHTTP_Spool::count() {
     return run_on_row("SELECT COUNT(*) FROM spool", 0);
 }
 
+namespace {
+
+// One journal row: its time, kind and telegram (bound, not copied: they must outlive the step).
+constexpr const char* kInsertJournalRow =
+    "INSERT INTO journal (ACCEPTED_MS, KIND, TELEGRAM) VALUES (?, ?, ?)";
+
+void bind_journal_row(sqlite3_stmt* insert, qint64 now_ms, const QByteArray& kind,
+                      const QByteArray& telegram) {
+    sqlite3_bind_int64(insert, 1, now_ms);
+    sqlite3_bind_text(insert, 2, kind.constData(), int(kind.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert, 3, telegram.constData(), int(telegram.size()), SQLITE_STATIC);
+}
+
+} // namespace
+
 // Written at once, in the caller's thread (a receiver's: it waits a short time only). A spool
 // busy or locked by another process is waited for a second, then once more after a line; a row
 // still not written leaves its telegram to the spool's requests alone.
@@ -616,13 +631,10 @@ qint64 TBVHTTP_Spool::journal_add(const QString& kind, const QByteArray& telegra
     std::lock_guard lock(m_mutex);
     if (!m_db)
         return 0;
-    const Statement insert(
-        statement_locked("INSERT INTO journal (ACCEPTED_MS, KIND, TELEGRAM) VALUES (?, ?, ?)"));
+    const Statement insert(statement_locked(kInsertJournalRow));
     if (!insert.stmt)
         return 0;
-    sqlite3_bind_int64(insert.stmt, 1, now_ms);
-    sqlite3_bind_text(insert.stmt, 2, word.constData(), int(word.size()), SQLITE_STATIC);
-    sqlite3_bind_text(insert.stmt, 3, telegram.constData(), int(telegram.size()), SQLITE_STATIC);
+    bind_journal_row(insert.stmt, now_ms, word, telegram);
     sqlite3_busy_timeout(m_db, kJournalBusyMs);
     qint64 id = 0;
     for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -654,15 +666,12 @@ TBVHTTP_Spool::journal_add_read(const std::vector<std::pair<QString, QByteArray>
         return ids;
     bool written = exec_locked("BEGIN IMMEDIATE");
     if (written) {
-        const Statement insert(
-            statement_locked("INSERT INTO journal (ACCEPTED_MS, KIND, TELEGRAM) VALUES (?, ?, ?)"));
+        const Statement insert(statement_locked(kInsertJournalRow));
         written = insert.stmt != nullptr;
         for (const auto& [word, telegram] : rows) {
             if (!written)
                 break;
-            sqlite3_bind_int64(insert.stmt, 1, now_ms);
-            sqlite3_bind_text(insert.stmt, 2, word.constData(), int(word.size()), SQLITE_STATIC);
-            sqlite3_bind_text(insert.stmt, 3, telegram->constData(), int(telegram->size()), SQLITE_STATIC);
+            bind_journal_row(insert.stmt, now_ms, word, *telegram);
             written = sqlite3_step(insert.stmt) == SQLITE_DONE;
             sqlite3_reset(insert.stmt);
             ids.push_back(sqlite3_last_insert_rowid(m_db));
