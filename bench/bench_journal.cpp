@@ -1,42 +1,37 @@
-// What the journal of accepted telegrams and the request spool cost, in a SQLite file set up as the
-// spool is (WAL, NORMAL synchronisation; after a commit with requests the writer syncs the log itself):
-//   - per telegram: its journal row written when the intake accepts it (one statement, no sync);
-//   - per run of the spool's writer: the commit of its requests (one row each) with the journal row
-//     of their telegram deleted, in one transaction, with synchronous=NORMAL alone and followed by
-//     the writer's fdatasync() of the write-ahead log; the difference is what the sync costs the
-//     writer thread, per run and per request (the writer runs beside the transfer, outside the
-//     spool's lock: it is not on the alarm's path).
-// Prints the median, 99th percentile and maximum of each, in microseconds. Asserts nothing.
+// What the journal of read telegrams and the request spool cost, on the spool itself
+// (TBVHTTP_Spool, in a file of the directory given):
+//   - alarms one by one: a read of one telegram journaled, its accept, its requests and its done,
+//     as the service notes them; the next alarm once the writer has synced this one. Prints what
+//     the caller pays for the four calls (they only note), the time from the read until the writer's
+//     sync made the alarm safe from a power cut, the syncs per alarm and the CPU time per alarm of
+//     the whole process (callers and writer).
+//   - bursts after a start: the spool opened again on its file (as a start does), then bursts of
+//     telegrams in one read each; prints when another connection sees each burst's rows (from then
+//     on a kill of the process loses none of them), the first burst after the open and the later
+//     ones apart.
+// Prints the median, 95th percentile and maximum of each, in microseconds. Asserts nothing.
 //
-//   bench_journal [directory] [telegrams] [requests per run]
+//   bench_journal [directory] [alarms] [requests per alarm] [bursts] [telegrams per burst]
+#include "common/alarmapi/bvhttp_spool.h"
+
 #include <sqlite3.h>
 
+#include <QString>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
+#include <ctime>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, message ? message : "?");
-        std::exit(1);
-    }
-}
-
-void step(sqlite3_stmt* stmt) {
-    if (sqlite3_step(stmt) != SQLITE_DONE)
-        std::exit(2);
-    sqlite3_reset(stmt);
-}
 
 double since_us(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -47,93 +42,143 @@ double at(const std::vector<double>& sorted, double p) {
 }
 
 void report(const char* name, std::vector<double> us) {
+    if (us.empty())
+        return;
     std::sort(us.begin(), us.end());
-    std::printf("%-52s median %8.1f us   p99 %8.1f us   max %8.1f us\n", name, at(us, 0.5), at(us, 0.99),
+    std::printf("%-58s median %9.1f us   p95 %9.1f us   max %9.1f us\n", name, at(us, 0.5), at(us, 0.95),
                 us.back());
+}
+
+double cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+void remove_files(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm"})
+        unlink((path + suffix).c_str());
+}
+
+// A POCSAG telegram as a decoder client's read keeps it, and a group alarm request with a message
+// of typical length.
+const QByteArray kTelegram =
+    R"({"ric":"1234567","sub":"a","text":"F3Y Brand Wohnhaus, Musterstrasse 12, Musterstadt, )"
+    R"(Personen in Gefahr, Einsatzmittel FL MUS 1-46-1, FL MUS 1-33-1","uhrzeit":1765600000000})";
+
+TBVHTTP_QueueObject alarm_request(qint64 row, int group) {
+    TBVHTTP_QueueObject r;
+    r.Faction = apiTriggerGroupAlarm;
+    r.Fapi_key = QStringLiteral("KEY0123456789abcdef");
+    r.Fgruppenkuerzel = QStringLiteral("G%1").arg(group);
+    r.Fnachricht = QStringLiteral("F3Y Brand Wohnhaus, Musterstrasse 12, Musterstadt, Personen in Gefahr");
+    r.Fsource = QStringLiteral("POCSAG [1234567][a]");
+    r.journal_id = row;
+    return r;
+}
+
+void alarms_one_by_one(const std::string& path, int alarms, int per_alarm) {
+    remove_files(path);
+    TBVHTTP_Spool spool;
+    std::atomic<int> synced{0};
+    spool.set_sync_call([&synced](int fd) {
+        const int rc = ::fdatasync(fd);
+        ++synced;
+        return rc;
+    });
+    QString error;
+    if (!spool.open(QString::fromStdString(path), error)) {
+        std::fprintf(stderr, "open: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+    std::vector<double> caller_us;
+    std::vector<double> safe_us;
+    const int syncs_before = synced.load();
+    const double cpu_before = cpu_seconds();
+    for (int i = 0; i < alarms; ++i) {
+        const int before = synced.load();
+        const auto start = Clock::now();
+        const std::vector<qint64> read =
+            spool.journal_add_read({{QStringLiteral("POCSAG gelesen"), kTelegram}}, i);
+        spool.journal_rewrite(read.at(0), QStringLiteral("POCSAG"), kTelegram);
+        std::vector<TBVHTTP_QueueObject> requests;
+        for (int g = 0; g < per_alarm; ++g)
+            requests.push_back(alarm_request(read.at(0), g));
+        for (TBVHTTP_QueueObject& r : requests)
+            spool.add(r, i, error);
+        spool.journal_done(read.at(0));
+        caller_us.push_back(since_us(start));
+        while (synced.load() == before || spool.count() < (i + 1) * per_alarm)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        safe_us.push_back(since_us(start));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the writer idle again
+    }
+    const double cpu = cpu_seconds() - cpu_before;
+    spool.flush(60000);
+    std::printf("alarms one by one: %d alarms, %d requests each, %s\n", alarms, per_alarm, path.c_str());
+    report("caller: read, accept, requests and done noted", caller_us);
+    report("read until the writer's sync made the alarm safe", safe_us);
+    std::printf("%-58s %9.2f\n", "syncs per alarm", double(synced.load() - syncs_before) / alarms);
+    std::printf("%-58s %9.1f us (incl. the bench's polling)\n", "CPU time per alarm (callers and writer)",
+                cpu * 1e6 / alarms);
+}
+
+int rows_seen(sqlite3* db) {
+    sqlite3_stmt* count = nullptr;
+    int rows = 0;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM journal", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW)
+        rows = sqlite3_column_int(count, 0);
+    sqlite3_finalize(count);
+    return rows;
+}
+
+void bursts_after_a_start(const std::string& path, int starts, int bursts, int per_burst) {
+    remove_files(path);
+    std::vector<double> first_us;
+    std::vector<double> later_us;
+    for (int start = 0; start < starts; ++start) {
+        TBVHTTP_Spool spool;
+        QString error;
+        if (!spool.open(QString::fromStdString(path), error)) {
+            std::fprintf(stderr, "open: %s\n", qPrintable(error));
+            std::exit(1);
+        }
+        sqlite3* other = nullptr;
+        sqlite3_open(path.c_str(), &other);
+        int expected = rows_seen(other);
+        for (int b = 0; b < bursts; ++b) {
+            std::vector<std::pair<QString, QByteArray>> read;
+            for (int t = 0; t < per_burst; ++t)
+                read.emplace_back(QStringLiteral("POCSAG gelesen"), kTelegram);
+            expected += per_burst;
+            const auto sent = Clock::now();
+            spool.journal_add_read(read, b);
+            while (rows_seen(other) < expected)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            (b == 0 ? first_us : later_us).push_back(since_us(sent));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        sqlite3_close(other);
+        spool.flush(60000);
+    }
+    std::printf("bursts after a start: %d starts, %d bursts of %d telegrams each, %s\n", starts, bursts,
+                per_burst, path.c_str());
+    report("first burst after the open: rows seen by another connection", first_us);
+    report("later bursts: rows seen by another connection", later_us);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : ".";
-    const int count = argc > 2 ? std::atoi(argv[2]) : 5000;
-    const int per_pass = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const int alarms = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
+    const int per_alarm = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
+    const int bursts = argc > 4 ? std::max(2, std::atoi(argv[4])) : 5;
+    const int per_burst = argc > 5 ? std::max(1, std::atoi(argv[5])) : 200;
     const std::string path = dir + "/bench_journal.db";
-    for (const char* suffix : {"", "-wal", "-shm"})
-        unlink((path + suffix).c_str());
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
-        return 1;
-    exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-             "CREATE TABLE spool (ID INTEGER PRIMARY KEY AUTOINCREMENT, CREATED_MS INTEGER NOT NULL,"
-             " REQUEST TEXT NOT NULL);"
-             "CREATE TABLE journal (ID INTEGER PRIMARY KEY AUTOINCREMENT, ACCEPTED_MS INTEGER NOT NULL,"
-             " KIND TEXT NOT NULL, TELEGRAM TEXT NOT NULL);");
-    sqlite3_stmt* accept = nullptr;
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_stmt* done = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO journal (ACCEPTED_MS, KIND, TELEGRAM) VALUES (0, 'POCSAG', ?)", -1,
-                       &accept, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO spool (CREATED_MS, REQUEST) VALUES (0, ?)", -1, &insert, nullptr);
-    sqlite3_prepare_v2(db, "DELETE FROM journal WHERE ID = ?", -1, &done, nullptr);
-    // A POCSAG telegram as the journal keeps it, and a group alarm request as the spool keeps it,
-    // with a message of typical length.
-    const std::string telegram =
-        R"({"requestapp":1,"ric":"1234567","sub":"a","text":"F3Y Brand Wohnhaus, Musterstrasse 12, )"
-        R"(Musterstadt, Personen in Gefahr, Einsatzmittel FL MUS 1-46-1, FL MUS 1-33-1","uhrzeit":1765600000000})";
-    const std::string request =
-        R"({"action":"triggergroupalarm","api_key":"KEY0123456789abcdef","application":"bvwins","delay":0,)"
-        R"("gruppenkuerzel":"G1","nachricht":"F3Y Brand Wohnhaus, Musterstrasse 12, Musterstadt, Personen in )"
-        R"(Gefahr","request_id":"0b6f6c1e-3c1d-4d2e-9a55-2f1b0d4c9e77","required_updates":0,)"
-        R"("source":"POCSAG [1234567][a]","version":"1.0.0.1"})";
-
-    std::vector<double> accept_us;
-    std::vector<double> pass_us[2]; // NORMAL alone, NORMAL and the log's sync
-    int log_fd = -1;                // the write-ahead log, for the sync
-    for (int i = 0; i < count; ++i) {
-        auto start = Clock::now();
-        sqlite3_bind_text(accept, 1, telegram.data(), int(telegram.size()), SQLITE_STATIC);
-        step(accept);
-        accept_us.push_back(since_us(start));
-        const sqlite3_int64 row = sqlite3_last_insert_rowid(db);
-
-        const bool full = i % 2 == 1; // alternating, so that both meet the same disk
-        start = Clock::now();
-        exec(db, "BEGIN IMMEDIATE");
-        for (int r = 0; r < per_pass; ++r) {
-            sqlite3_bind_text(insert, 1, request.data(), int(request.size()), SQLITE_STATIC);
-            step(insert);
-        }
-        sqlite3_bind_int64(done, 1, row);
-        step(done);
-        exec(db, "COMMIT");
-        if (full) {
-            if (log_fd < 0)
-                log_fd = open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
-            if (log_fd >= 0)
-                fdatasync(log_fd);
-        }
-        pass_us[full].push_back(since_us(start));
-    }
-    exec(db, "DELETE FROM spool");
-
-    std::printf("journal and spool, %d telegrams, %d requests per run of the spool's writer, %s\n", count,
-                per_pass, path.c_str());
-    report("journal row written (telegram accepted)", accept_us);
-    report("run committed, synchronous=NORMAL", pass_us[0]);
-    report("run committed, then the log synced (as the writer)", pass_us[1]);
-    for (auto& v : pass_us)
-        std::sort(v.begin(), v.end());
-    const double added = at(pass_us[1], 0.5) - at(pass_us[0], 0.5);
-    std::printf("%-52s median %8.1f us per run, %.1f us per request\n",
-                "added by the sync (in the writer, beside the transfer)", added, added / per_pass);
-    sqlite3_finalize(accept);
-    sqlite3_finalize(insert);
-    sqlite3_finalize(done);
-    if (log_fd >= 0)
-        close(log_fd);
-    sqlite3_close(db);
-    for (const char* suffix : {"", "-wal", "-shm"})
-        unlink((path + suffix).c_str());
+    alarms_one_by_one(path, alarms, per_alarm);
+    bursts_after_a_start(path, 10, bursts, per_burst);
+    remove_files(path);
     return 0;
 }

@@ -4,11 +4,15 @@
 
 #include <atomic>
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <new>
 
 namespace {
 
 std::atomic<int> g_syncs{0};
+std::mutex g_threads_mutex;
+std::map<std::thread::id, int> g_syncs_by_thread;
 std::atomic<bool> g_fail_writes{false};
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_counting{};
@@ -39,6 +43,10 @@ int x_truncate(sqlite3_file* f, sqlite3_int64 size) {
 }
 int x_sync(sqlite3_file* f, int flags) {
     ++g_syncs;
+    {
+        std::lock_guard lock(g_threads_mutex);
+        ++g_syncs_by_thread[std::this_thread::get_id()];
+    }
     return real_of(f)->pMethods->xSync(real_of(f), flags);
 }
 int x_file_size(sqlite3_file* f, sqlite3_int64* size) {
@@ -140,6 +148,10 @@ TSyncCountVfs::TSyncCountVfs() {
         return g_real->xGetLastError(g_real, n, out);
     };
     g_syncs = 0;
+    {
+        std::lock_guard lock(g_threads_mutex);
+        g_syncs_by_thread.clear();
+    }
     g_fail_writes = false;
     sqlite3_vfs_register(&g_counting, 1);
 }
@@ -151,6 +163,15 @@ TSyncCountVfs::~TSyncCountVfs() {
 
 int TSyncCountVfs::syncs() const {
     return g_syncs;
+}
+
+int TSyncCountVfs::syncs_outside(std::thread::id thread) const {
+    std::lock_guard lock(g_threads_mutex);
+    int outside = 0;
+    for (const auto& [id, count] : g_syncs_by_thread)
+        if (id != thread)
+            outside += count;
+    return outside;
 }
 
 void TSyncCountVfs::fail_writes(bool fail) {

@@ -488,6 +488,52 @@ TEST_F(AlarmApiProcess, LockedSpoolIsWaitedForAndItsAlarmDelivered) {
     EXPECT_EQ(svc.stop(30000), 0);
 }
 
+// Another program holds the spool for writing across the start and while an alarm comes (a backup,
+// an administrator's sqlite3 in BEGIN IMMEDIATE; readers go on): the start reads the last run's
+// request and sends it, the receivers start, and the new alarm is delivered to every group while
+// the file is still held. What is to be written waits in memory, named by one line when the wait
+// begins and one when it ends; once the file is let go, everything is written and leaves.
+TEST_F(AlarmApiProcess, HeldSpoolDelaysNoAlarm) {
+    AlarmApiStandIn api("success");
+    ASSERT_TRUE(api.isRunning());
+    const QString file = svc.programDir() + "bvhttp_spool.db";
+    {
+        TBVHTTP_Spool spool;
+        QString error;
+        ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
+        TBVHTTP_QueueObject r;
+        r.Fapi_key = "KEYS123456-station";
+        r.Fgruppenkuerzel = "GEHALTEN";
+        r.Fnachricht = "wartet";
+        r.Fsource = "POCSAG [1234567][a]";
+        ASSERT_TRUE(spool.add(r, QDateTime::currentMSecsSinceEpoch(), error));
+        ASSERT_TRUE(spool.flush(60000));
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM journal WHERE ID < 0;", nullptr, nullptr, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(other);
+    start(konfig(api, 2, 1));
+    alarm("trotz Sperre");
+    const bool delivered = waitAccepted(api, {"trotz Sperre"}, 60000) &&
+                           waitFor([&] { return accepted(api).contains("GEHALTEN|wartet"); }, 60000);
+    const bool line = svc.waitForLog("!! Spool [" + file + "] belegt [database is locked]", 60000);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(delivered) << svc.logLines().join('\n').toStdString();
+    ASSERT_TRUE(line) << svc.logLines().join('\n').toStdString();
+    EXPECT_EQ(svc.countLog("ein anderes Programm hält ihn, warte"), 0); // the open never waited
+    ASSERT_TRUE(svc.waitForLog("! Spool [" + file + "] wieder frei nach", 60000))
+        << svc.logLines().join('\n').toStdString();
+    EXPECT_EQ(svc.countLog("belegt [database is locked]"), 1);
+    EXPECT_TRUE(
+        waitFor([&] { return spoolRows(file, "journal") == 0 && spoolRows(file, "spool") == 0; }, 60000));
+    EXPECT_EQ(accepted(api).size(), kGroups.size() + 1) << accepted(api).join(' ').toStdString();
+    EXPECT_EQ(svc.stop(30000), 0);
+}
+
 // The stop begins at each point of an alarm's way through one pass (the seam BVWINS_TEST_STOP_AT):
 // its telegram accepted and journaled, its first request queued in the middle of the forwarding,
 // its requests queued and its ticket let go. The next start delivers the alarm to every group

@@ -1,8 +1,8 @@
 // The request spool on real SQLite files: what is written comes back whole and in order, also
 // after the process that wrote it is gone; what is removed stays removed. The journal of accepted
-// telegrams beside it: its rows come back open until the transaction that writes their requests.
-// A spool busy or locked by another connection is waited for; only a file that is no spool is moved
-// aside.
+// telegrams beside it: its rows come back open until their requests are written, never after. A
+// spool that another connection holds delays no caller: what is noted waits in memory and is
+// written once the file is free; only a file that is no spool is moved aside.
 #include "common/alarmapi/bvhttp_spool.h"
 #include "tests/common/alarmapi/sync_count_vfs.h"
 
@@ -13,10 +13,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
@@ -110,8 +114,14 @@ TEST(AlarmApiSpool, RequestsComeBackWholeInOrderAfterReopening) {
     }
     TBVHTTP_QueueObject r;
     r.Fnachricht = "vor dem Absturz";
-    if (!spool->add(r, 1, error) || spool->journal_add("POCSAG", "angenommen", 2) == 0 ||
-        !spool->flush(60000)) {
+    // A read whose request is written and whose row is not yet noted done: the kill falls
+    // between the two.
+    const std::vector<qint64> read = spool->journal_add_read({{"POCSAG gelesen", "gelesen"}}, 3);
+    TBVHTTP_QueueObject of_read;
+    of_read.Fnachricht = "aus dem Journal";
+    of_read.journal_id = read.empty() ? 0 : read[0];
+    if (!spool->add(r, 1, error) || spool->journal_add("POCSAG", "angenommen", 2) == 0 || read.size() != 1 ||
+        !spool->add(of_read, 4, error) || !spool->flush(60000)) {
         std::fprintf(stderr, "add: %s\n", qPrintable(error));
         std::_Exit(1);
     }
@@ -124,15 +134,22 @@ TEST(AlarmApiSpool, RequestsComeBackWholeInOrderAfterReopening) {
 // What is noted is written in the background, in order: a run of requests reaches the disk with one
 // sync whatever its size, and the journal rows noted done after them go in the same transaction or a
 // later one. Journal rows alone and a run of nothing but journal rows are not synced. The writer's
-// sync runs outside SQLite (so outside the connection's lock): SQLite's file layer syncs nothing.
+// sync runs outside SQLite (so outside any connection's lock); SQLite syncs only in the writer's
+// checkpoints, never in a commit: many times the log's checkpoint size written in runs leaves the
+// log small, and no other thread ever syncs, the closing of the spool included.
 TEST(AlarmApiSpool, WriterSyncsEachRunOfRequestsWithTheJournalRowsDoneAfterThem) {
     QTemporaryDir dir;
     const QString file = dir.filePath("bvhttp_spool.db");
     const TSyncCountVfs disk;
-    TBVHTTP_Spool spool;
+    auto owned = std::make_unique<TBVHTTP_Spool>();
+    TBVHTTP_Spool& spool = *owned;
     std::atomic<int> synced{0};
-    spool.set_sync_call([&synced](int fd) {
+    std::mutex writer_mutex;
+    std::thread::id writer;
+    spool.set_sync_call([&](int fd) {
         ++synced;
+        std::lock_guard lock(writer_mutex);
+        writer = std::this_thread::get_id();
         return ::fdatasync(fd);
     });
     QString error;
@@ -185,6 +202,34 @@ TEST(AlarmApiSpool, WriterSyncsEachRunOfRequestsWithTheJournalRowsDoneAfterThem)
     EXPECT_EQ(spool.count(), 7);
     EXPECT_GT(more[0].spool_id, requests[4].spool_id);
     EXPECT_EQ(disk.syncs(), sqlite_syncs);
+
+    // Some 6,000 pages in runs of 150 requests of nearly a page each: the log passes the
+    // checkpoint's size several times, and the writer's checkpoints keep it near that size.
+    const QString log_file = file + "-wal";
+    qint64 largest_log = 0;
+    for (int run = 0; run < 40; ++run) {
+        std::vector<TBVHTTP_QueueObject> big(150);
+        std::vector<TBVHTTP_QueueObject*> pointers;
+        for (TBVHTTP_QueueObject& r : big) {
+            r.Fnachricht = QString(3500, QLatin1Char('x'));
+            pointers.push_back(&r);
+        }
+        ASSERT_TRUE(spool.commit(pointers, 6000 + run, error));
+        ASSERT_TRUE(spool.flush(60000));
+        largest_log = std::max(largest_log, QFileInfo(log_file).size());
+    }
+    EXPECT_EQ(spool.count(), 7 + 40 * 150);
+    EXPECT_GT(disk.syncs(), sqlite_syncs); // the checkpoints'
+    EXPECT_LT(largest_log, 3 * 1000 * 4200);
+    std::thread::id writer_thread;
+    {
+        std::lock_guard lock(writer_mutex);
+        writer_thread = writer;
+    }
+    // Those of the open (a new file's tables, in the opening thread) and none since.
+    EXPECT_EQ(disk.syncs_outside(writer_thread), sqlite_syncs);
+    owned.reset();
+    EXPECT_EQ(disk.syncs_outside(writer_thread), sqlite_syncs);
 }
 
 // The open journal rows come back oldest first with their kind, text and time, also in the next
@@ -244,6 +289,7 @@ TEST(AlarmApiSpool, FailedWriteKeepsTheJournalRowUntilItsRequestsAreWritten) {
             ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
             telegram = spool.journal_add("POCSAG", R"({"text":"Brand"})", 1000);
             ASSERT_NE(telegram, 0);
+            ASSERT_TRUE(spool.flush(60000));
             disk.fail_writes(true);
             std::vector<TBVHTTP_QueueObject> requests(3);
             requests[0].Fgruppenkuerzel = "G1";
@@ -291,7 +337,7 @@ TEST(AlarmApiSpool, FailedWriteKeepsTheJournalRowUntilItsRequestsAreWritten) {
 }
 
 // The telegrams of one read: their rows in one transaction, in order, with the read's time, synced
-// once by the writer beside the caller (the caller's commit waits for no sync); the intake's accept
+// once by the writer beside the caller (the caller waits for no write); the intake's accept
 // rewrites a row in place (same ID and time, no sync of its own); a rewrite of a row that is gone
 // writes nothing; an empty read writes nothing.
 TEST(AlarmApiSpool, ReadIsJournaledInOneSyncAndRewrittenAtTheAccept) {
@@ -333,6 +379,7 @@ TEST(AlarmApiSpool, ReadIsJournaledInOneSyncAndRewrittenAtTheAccept) {
     EXPECT_EQ(disk.syncs(), syncs);
     spool.journal_remove(ids[2]);
     EXPECT_FALSE(spool.journal_rewrite(ids[2], QStringLiteral("POCSAG"), "{}"));
+    ASSERT_TRUE(spool.flush(60000));
 
     TBVHTTP_Spool again;
     ASSERT_TRUE(again.open(file, error));
@@ -372,12 +419,18 @@ TEST(AlarmApiSpool, RowSurvivesTheKillOfItsWriter) {
     QString error;
     ASSERT_TRUE(spool.open(file, error));
     const auto entries = spool.entries();
-    ASSERT_EQ(entries.size(), 1u);
-    ASSERT_TRUE(entries[0].request);
+    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_TRUE(entries[0].request && entries[1].request);
     EXPECT_EQ(entries[0].request->Fnachricht, "vor dem Absturz");
-    const auto journal = spool.journal_entries(); // written without a sync of its own
+    EXPECT_EQ(entries[1].request->Fnachricht, "aus dem Journal");
+    EXPECT_NE(entries[1].request->journal_id, 0);
+    // The accepted row is open (written without a sync of its own); the read's row is done, as its
+    // request is in the file: sent from the spool, never run again as well.
+    const auto journal = spool.journal_entries();
     ASSERT_EQ(journal.size(), 1u);
     EXPECT_EQ(journal[0].telegram, "angenommen");
+    ASSERT_TRUE(spool.flush(60000));
+    EXPECT_EQ(spool.journal_count(), 1);
 }
 
 TEST(AlarmApiSpool, UnreadableRowIsReportedNotGuessed) {
@@ -463,11 +516,11 @@ TEST(AlarmApiSpool, FileThatIsNoSpoolIsMovedAsideAndReplaced) {
     }
 }
 
-// Another connection holds the spool (an administrator's sqlite3 in a transaction, a backup): at
-// the open and at the write the spool waits, with a line naming SQLite's reason, and goes on once
-// the other lets go. Nothing is moved aside, nothing is lost. Held two ways: a write transaction
-// beside the spool's log (reading goes on, writing waits) and a connection in exclusive locking
-// mode (even the open waits).
+// Another connection holds the spool (an administrator's sqlite3 in a transaction, a backup): the
+// spool's writer waits (and, in exclusive locking mode, even the open), with a line naming SQLite's
+// reason, and goes on once the other lets go. Nothing is moved aside, nothing is lost. Held two
+// ways: a write transaction beside the spool's log (reading goes on, writing waits) and a
+// connection in exclusive locking mode (even the open waits).
 TEST(AlarmApiSpool, BusySpoolIsWaitedForNotMovedAside) {
     for (const char* hold :
          {"BEGIN EXCLUSIVE; DELETE FROM journal WHERE ID < 0;",
@@ -525,6 +578,240 @@ TEST(AlarmApiSpool, BusySpoolIsWaitedForNotMovedAside) {
         EXPECT_EQ(entries[0].request->Fnachricht, "wartet im Spool");
         EXPECT_EQ(entries[1].request->Fnachricht, "neu");
     }
+}
+
+// Waits (with a generous deadline) until the condition holds.
+bool eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 6000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+// Lines of a spool, from any thread.
+struct TLines {
+    std::mutex mutex;
+    QStringList lines;
+    std::function<void(const QString&)> sink() {
+        return [this](const QString& line) {
+            std::lock_guard lock(mutex);
+            lines << line;
+        };
+    }
+    int count(const QString& part) {
+        std::lock_guard lock(mutex);
+        return int(lines.filter(part).size());
+    }
+    std::string text() {
+        std::lock_guard lock(mutex);
+        return lines.join('\n').toStdString();
+    }
+};
+
+// A telegram's requests wait for it to be done and reach the file together; a row whose requests
+// are in the file is done at the next open (not run again, and deleted), while a row without any
+// stays open. The same for a row of the last run that this run runs again.
+TEST(AlarmApiSpool, RequestsOfATelegramGoTogetherAndTheirRowIsNeverRunAgain) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bvhttp_spool.db");
+    qint64 row = 0;
+    qint64 bare = 0;
+    {
+        TBVHTTP_Spool spool;
+        QString error;
+        ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
+        const std::vector<qint64> read =
+            spool.journal_add_read({{"POCSAG gelesen", "eins"}, {"POCSAG gelesen", "zwei"}}, 10);
+        ASSERT_EQ(read.size(), 2u);
+        row = read[0];
+        bare = read[1];
+        TBVHTTP_QueueObject first;
+        first.Fgruppenkuerzel = "G1";
+        first.journal_id = row;
+        ASSERT_TRUE(spool.add(first, 20, error));
+        // Something noted after it is written; the request still waits for its telegram.
+        ASSERT_NE(spool.journal_add("POCSAG", "danach", 30), 0);
+        ASSERT_TRUE(eventually([&] { return spool.journal_count() == 3; }));
+        EXPECT_EQ(spool.count(), 0);
+        TBVHTTP_QueueObject second;
+        second.Fgruppenkuerzel = "G2";
+        second.journal_id = row;
+        ASSERT_TRUE(spool.add(second, 40, error));
+        // The flush writes both without the row's done: a stop or a kill between the two.
+        ASSERT_TRUE(spool.flush(60000));
+        EXPECT_EQ(spool.count(), 2);
+    }
+    TBVHTTP_Spool spool;
+    QString error;
+    ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
+    auto journal = spool.journal_entries();
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[0].id, bare);
+    EXPECT_EQ(journal[1].telegram, "danach");
+    ASSERT_TRUE(spool.flush(60000));
+    EXPECT_EQ(spool.journal_count(), 2);
+    const auto entries = spool.entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].request->journal_id, row);
+    EXPECT_EQ(entries[1].request->journal_id, row);
+
+    // The open row of the last run, run again: its request waits for its done, then both go.
+    TBVHTTP_QueueObject again;
+    again.journal_id = bare;
+    ASSERT_TRUE(spool.add(again, 50, error));
+    spool.journal_remove(journal[1].id);
+    ASSERT_TRUE(eventually([&] { return spool.journal_count() == 1; }));
+    EXPECT_EQ(spool.count(), 2);
+    spool.journal_done(bare);
+    ASSERT_TRUE(eventually([&] { return spool.count() == 3 && spool.journal_count() == 0; }));
+}
+
+// Alarms one by one: a read's rows and the requests that follow from them share the writer's sync,
+// where each had one of its own (two per alarm); the rows done leave without a sync of their own.
+TEST(AlarmApiSpool, ReadAndItsRequestsShareOneSync) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bvhttp_spool.db");
+    TBVHTTP_Spool spool;
+    std::atomic<int> synced{0};
+    spool.set_sync_call([&synced](int fd) {
+        ++synced;
+        return ::fdatasync(fd);
+    });
+    QString error;
+    ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
+    constexpr int kAlarms = 20;
+    for (int alarm = 0; alarm < kAlarms; ++alarm) {
+        const int before = synced.load();
+        const std::vector<qint64> read = spool.journal_add_read({{"POCSAG gelesen", "Alarm"}}, 1000 + alarm);
+        ASSERT_EQ(read.size(), 1u);
+        ASSERT_TRUE(spool.journal_rewrite(read[0], "POCSAG", "angenommen"));
+        std::vector<TBVHTTP_QueueObject> requests(2);
+        for (TBVHTTP_QueueObject& r : requests) {
+            r.journal_id = read[0];
+            ASSERT_TRUE(spool.add(r, 1000 + alarm, error));
+        }
+        spool.journal_done(read[0]);
+        ASSERT_TRUE(eventually([&] { return synced.load() > before && spool.count() == 2 * (alarm + 1); }));
+    }
+    ASSERT_TRUE(spool.flush(60000));
+    EXPECT_EQ(spool.journal_count(), 0);
+    EXPECT_LT(synced.load(), 2 * kAlarms);
+}
+
+// Another program holds the spool for writing (a backup, an administrator's sqlite3 in BEGIN
+// IMMEDIATE): the open reads it and returns at once, and so does every call after it; what they
+// note waits in memory, with one line when the wait begins and one when it ends, and is written in
+// full once the file is free.
+TEST(AlarmApiSpool, HeldSpoolKeepsEveryCallerGoing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bvhttp_spool.db");
+    qint64 last_row = 0;
+    {
+        TBVHTTP_Spool spool;
+        QString error;
+        ASSERT_TRUE(spool.open(path, error)) << error.toStdString();
+        TBVHTTP_QueueObject waiting;
+        waiting.Fnachricht = "vom letzten Lauf";
+        ASSERT_TRUE(spool.add(waiting, 1000, error));
+        last_row = spool.journal_add("POCSAG", "vom letzten Lauf", 1000);
+        ASSERT_TRUE(spool.flush(60000));
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM journal WHERE ID < 0;", nullptr, nullptr, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(other);
+
+    TLines lines;
+    TBVHTTP_Spool spool;
+    spool.set_log(lines.sink());
+    QString error;
+    ASSERT_TRUE(spool.open(path, error)) << error.toStdString();
+    EXPECT_EQ(lines.count("belegt"), 0) << lines.text();
+    // The start reads what the last run left and goes on.
+    const auto entries = spool.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    const auto journal = spool.journal_entries();
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].id, last_row);
+    spool.journal_remove(last_row);
+    spool.remove(entries[0].id);
+    // A read, its accept, its requests, its done; an accepted telegram.
+    const std::vector<qint64> read = spool.journal_add_read({{"POCSAG gelesen", "neu"}}, 2000);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_GT(read[0], last_row);
+    EXPECT_TRUE(spool.journal_rewrite(read[0], "POCSAG", "neu angenommen"));
+    TBVHTTP_QueueObject request;
+    request.Fnachricht = "neu";
+    request.journal_id = read[0];
+    ASSERT_TRUE(spool.add(request, 2000, error));
+    spool.journal_done(read[0]);
+    const qint64 accepted = spool.journal_add("ZVEI", "angenommen", 2100);
+    EXPECT_GT(accepted, read[0]);
+    ASSERT_TRUE(eventually([&] { return lines.count("belegt [database is locked]") == 1; })) << lines.text();
+    EXPECT_EQ(lines.count("ein Absturz bis dahin verliert sie"), 1) << lines.text();
+    EXPECT_FALSE(spool.flush(300));
+    EXPECT_GE(spool.pending(), 5);
+    EXPECT_EQ(spool.count(), 1); // nothing written yet
+    EXPECT_EQ(spool.journal_count(), 1);
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(spool.flush(60000));
+    EXPECT_EQ(lines.count("belegt ["), 1) << lines.text();
+    EXPECT_EQ(lines.count("wieder frei nach"), 1) << lines.text();
+    const auto written = spool.entries();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].request->Fnachricht, "neu");
+    const auto rows = spool.journal_entries();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, accepted);
+    EXPECT_EQ(rows[0].telegram, "angenommen");
+}
+
+// A failed sync keeps the journal rows whose requests it did not make safe, with a line that says
+// so; the next sync that succeeds lets them go.
+TEST(AlarmApiSpool, FailedSyncKeepsTheRowsItDidNotMakeSafe) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bvhttp_spool.db");
+    std::atomic<bool> failing{true};
+    TLines lines;
+    TBVHTTP_Spool spool;
+    spool.set_log(lines.sink());
+    spool.set_sync_call([&failing](int fd) {
+        if (failing) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fdatasync(fd);
+    });
+    QString error;
+    ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
+    const std::vector<qint64> read =
+        spool.journal_add_read({{"POCSAG gelesen", "eins"}, {"POCSAG gelesen", "zwei"}}, 10);
+    ASSERT_EQ(read.size(), 2u);
+    for (const qint64 row : read) {
+        TBVHTTP_QueueObject request;
+        request.journal_id = row;
+        ASSERT_TRUE(spool.add(request, 20, error));
+        spool.journal_done(row);
+    }
+    ASSERT_TRUE(eventually([&] { return lines.count("nicht auf die Platte geschrieben") >= 1; }))
+        << lines.text();
+    EXPECT_FALSE(spool.flush(1500));
+    EXPECT_EQ(lines.count("nicht auf die Platte geschrieben"), 1) << lines.text();
+    EXPECT_EQ(spool.count(), 2);
+    EXPECT_EQ(spool.journal_count(), 2);
+    EXPECT_GE(spool.pending(), 1);
+
+    failing = false;
+    ASSERT_TRUE(spool.flush(60000));
+    EXPECT_EQ(spool.journal_count(), 0);
+    EXPECT_EQ(spool.count(), 2);
+    EXPECT_EQ(lines.count("wieder auf die Platte geschrieben"), 1) << lines.text();
 }
 
 } // namespace
