@@ -71,6 +71,25 @@ int spoolRows(const QString& file, const char* table) {
     return rows;
 }
 
+// The spool as a last run left it, with one request ("<group>|wartet"), then held by another
+// connection (an administrator's sqlite3, a backup) that ran hold; that connection in other.
+void leaveRequestAndHold(const QString& file, const char* group, const char* hold, sqlite3*& other) {
+    {
+        TBVHTTP_Spool spool;
+        QString error;
+        ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
+        TBVHTTP_QueueObject r;
+        r.Fapi_key = "KEYS123456-station";
+        r.Fgruppenkuerzel = QLatin1String(group);
+        r.Fnachricht = "wartet";
+        r.Fsource = "POCSAG [1234567][a]";
+        ASSERT_TRUE(spool.add(r, QDateTime::currentMSecsSinceEpoch(), error));
+        ASSERT_TRUE(spool.flush(60000));
+    }
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, hold, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+}
+
 class AlarmApiProcess : public ::testing::Test {
 public:
     void SetUp() override {
@@ -428,33 +447,19 @@ TEST_F(AlarmApiProcess, SpoolThatCannotServeIsReplaced) {
     }
 }
 
-// Another process holds the spool locked across the start (an administrator's sqlite3, a backup):
-// the start waits for it with a line naming SQLite's reason and goes on once it is let go; the
+// Another process holds the spool locked across the start, even against readers (an
+// administrator's sqlite3 in exclusive locking mode): the start waits for it with a line naming
+// SQLite's reason and goes on once it is let go; the
 // request the last run left in it is delivered and no file is moved aside. A damaged file beside
 // it is still moved aside, with SQLite's reason in the line.
 TEST_F(AlarmApiProcess, LockedSpoolIsWaitedForAndItsAlarmDelivered) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
     const QString file = svc.programDir() + "bvhttp_spool.db";
-    {
-        TBVHTTP_Spool spool;
-        QString error;
-        ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
-        TBVHTTP_QueueObject r;
-        r.Fapi_key = "KEYS123456-station";
-        r.Fgruppenkuerzel = "GESPERRT";
-        r.Fnachricht = "wartet";
-        r.Fsource = "POCSAG [1234567][a]";
-        ASSERT_TRUE(spool.add(r, QDateTime::currentMSecsSinceEpoch(), error));
-        ASSERT_TRUE(spool.flush(60000));
-    }
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(
-                  other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM journal WHERE ID < 0;",
-                  nullptr, nullptr, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(other);
+    ASSERT_NO_FATAL_FAILURE(leaveRequestAndHold(
+        file, "GESPERRT", "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM journal WHERE ID < 0;",
+        other));
     const QString k = konfig(api, 2, 1);
     ASSERT_TRUE(svc.start(k));
     const bool waited = svc.waitForLog("!! Spool [" + file + "] belegt [database is locked]", 60000);
@@ -497,24 +502,9 @@ TEST_F(AlarmApiProcess, HeldSpoolDelaysNoAlarm) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
     const QString file = svc.programDir() + "bvhttp_spool.db";
-    {
-        TBVHTTP_Spool spool;
-        QString error;
-        ASSERT_TRUE(spool.open(file, error)) << error.toStdString();
-        TBVHTTP_QueueObject r;
-        r.Fapi_key = "KEYS123456-station";
-        r.Fgruppenkuerzel = "GEHALTEN";
-        r.Fnachricht = "wartet";
-        r.Fsource = "POCSAG [1234567][a]";
-        ASSERT_TRUE(spool.add(r, QDateTime::currentMSecsSinceEpoch(), error));
-        ASSERT_TRUE(spool.flush(60000));
-    }
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM journal WHERE ID < 0;", nullptr, nullptr, nullptr),
-        SQLITE_OK)
-        << sqlite3_errmsg(other);
+    ASSERT_NO_FATAL_FAILURE(
+        leaveRequestAndHold(file, "GEHALTEN", "BEGIN IMMEDIATE; DELETE FROM journal WHERE ID < 0;", other));
     start(konfig(api, 2, 1));
     alarm("trotz Sperre");
     const bool delivered = waitAccepted(api, {"trotz Sperre"}, 60000) &&
