@@ -416,7 +416,18 @@ bool TBVHTTP_Spool::open_writer(QString& error) {
         writer_db_.close();
         return false;
     }
-    sqlite3_busy_timeout(writer_db_.db, kWriterBusyMs);
+    // A reader beside it holds a lock of the log's index for a moment at times: the writer tries
+    // again after 0.1 ms at first (SQLite's own wait sleeps 1, 2, 5, 10 ms), then more slowly, and
+    // gives up after about kWriterBusyMs to look at what was noted meanwhile.
+    sqlite3_busy_handler(
+        writer_db_.db,
+        [](void*, int tries) {
+            if (tries >= 20 + kWriterBusyMs / 5)
+                return 0;
+            ::usleep(tries < 10 ? 100 : tries < 20 ? 1000 : 5000);
+            return 1;
+        },
+        nullptr);
     sqlite3_wal_hook(
         writer_db_.db,
         [](void* self, sqlite3*, const char*, int frames) {
