@@ -21,13 +21,13 @@ void TDecoderRouter::deliver(const TDecoderTelegram& telegram, const char* event
     try {
         signal();
         if (const auto* t = std::get_if<TPocsagTelegram>(&telegram)) {
-            pocsag_.alarm_pocsag_add(t->ric, t->sub, t->text, t->uhrzeit, t->requestapp, std::move(read));
+            pocsag_.alarm_pocsag_add(*t, std::move(read));
         } else if (const auto* t = std::get_if<TZveiTelegram>(&telegram)) {
-            zvei_.alarm_zvei_add(t->zvei, t->sirene, t->channel, t->requestapp, std::move(read));
+            zvei_.alarm_zvei_add(*t, std::move(read));
         } else if (const auto* t = std::get_if<TFmsTelegram>(&telegram)) {
             if (t->richtung == u"0" && !status_passes(t->status, ctx_.settings()->fms.status_fzg))
                 return;
-            fms_.alarm_fms_add(t->kennung, t->status, t->text, t->richtung, std::move(read));
+            fms_.alarm_fms_add(*t, std::move(read));
         }
     } catch (const std::exception& e) {
         ctx_.writelog(decoder_error_line(event, &e));

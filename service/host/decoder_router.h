@@ -1,6 +1,6 @@
 #pragma once
-// Hands the telegrams of the decoder clients to the intake of their kind: POCSAG, ZVEI, and FMS
-// (a status from a vehicle only when it passes the [fms] status filter). A failure of an intake
+// Hands the telegrams of the decoder clients, whole, to the intake of their kind: POCSAG, ZVEI, and
+// FMS (a status from a vehicle only when it passes the [fms] status filter). A failure of an intake
 // is logged as "!!! Error <event>: [...]", where event names the client's data event. Every
 // telegram handed in (doubles and old ones included) is a decoder signal for the watchdog.
 

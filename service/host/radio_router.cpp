@@ -8,9 +8,9 @@
 void TRadioRouter::deliver(const TRadioTelegram& telegram, const QString& failure) {
     try {
         if (const auto* t = std::get_if<TZveiTelegram>(&telegram))
-            zvei_.alarm_zvei_add(t->zvei, t->sirene, t->channel, t->requestapp);
+            zvei_.alarm_zvei_add(*t);
         else if (const auto* t = std::get_if<TFmsTelegram>(&telegram))
-            fms_.alarm_fms_add(t->kennung, t->status, t->text, t->richtung);
+            fms_.alarm_fms_add(*t);
         else if (const auto* t = std::get_if<TFmsIssiTelegram>(&telegram))
             fms_.alarm_fms_issi_add(t->issi, t->status);
         else if (const auto* t = std::get_if<TSdsTelegram>(&telegram))

@@ -6,7 +6,7 @@
 
 #include "service/receivers/decoders/poc32_format.h"
 #include "service/receivers/decoders/telnet_line_buffer.h"
-#include "service/receivers/decoders/telnet_option_filter.h"
+#include "service/receivers/telnet_client/telnet_option_filter.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/fuzz_reads.h"
 

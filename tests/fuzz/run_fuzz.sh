@@ -37,7 +37,7 @@ sources_of() {
         echo "tests/fuzz/fuzz_$1.cpp" "service/receivers/decoders/$1_format.cpp" "${decoder_lines[@]}"
         ;;
     telnet)
-        echo tests/fuzz/fuzz_telnet.cpp service/receivers/decoders/telnet_option_filter.cpp \
+        echo tests/fuzz/fuzz_telnet.cpp service/receivers/telnet_client/telnet_option_filter.cpp \
             service/receivers/decoders/poc32_format.cpp "${decoder_lines[@]}"
         ;;
     ini)

@@ -8,60 +8,64 @@
 #include "service/receivers/decoders/poc32_telnet_thread.h"
 #include "service/receivers/http/status_page_html.h"
 
+#include <algorithm>
+
+namespace {
+
+// One decoder kind: its client made from the settings, its data event (named in a failure line),
+// its place in the stop order, its status page entry, its log route and its start wait in seconds.
+struct TDecoderRow {
+    TTelnetSender which;
+    std::unique_ptr<TTelnetThread> (*make)(TPipelineContext& context, const TServiceSettings& s);
+    const char* event;
+    TStopPlace place;
+    TPageEntry entry;
+    void (TServiceLogRoutes::*route)(const QString&);
+    int start_wait;
+};
+
+const TDecoderRow DecoderRows[] = {
+    {FMS32,
+     [](TPipelineContext& c, const TServiceSettings& s) -> std::unique_ptr<TTelnetThread> {
+         return std::make_unique<TFMS32TelnetThread>(c, s.fms32.host, s.fms32_port(), 0);
+     },
+     "fms32_dataevent", TStopPlace::FMS32, TPageEntry::fms32, &TServiceLogRoutes::workData_FMS32_logging, 3},
+    {MONITORD,
+     [](TPipelineContext& c, const TServiceSettings& s) -> std::unique_ptr<TTelnetThread> {
+         return std::make_unique<TMonitordTelnetThread>(c, s.monitord.host, s.monitord_port(), 0, QString(),
+                                                        QString());
+     },
+     "monitord_dataevent", TStopPlace::MONITORD, TPageEntry::monitord,
+     &TServiceLogRoutes::workData_MONITORD_logging, 0},
+    {POC32,
+     [](TPipelineContext& c, const TServiceSettings& s) -> std::unique_ptr<TTelnetThread> {
+         return std::make_unique<TPOC32TelnetThread>(c, s.poc32.host, s.poc32_port(), 0, s.poc32.passwort);
+     },
+     "poc32_dataevent", TStopPlace::POC32, TPageEntry::poc32, &TServiceLogRoutes::workData_POC32_logging, 1},
+};
+
+} // namespace
+
 void TReceiverStarts::start_decoder_client(TTelnetSender which) {
     const auto s = svc_.settings();
     svc_.run_in_main_thread([this, s, which] {
-        std::unique_ptr<TTelnetThread> client;
-        const char* event = "";
-        TStopPlace place = TStopPlace::FMS32;
-        TPageEntry entry = TPageEntry::fms32;
-        void (TServiceLogRoutes::*route)(const QString&) = nullptr;
-        int start_wait = 0;
-        switch (which) {
-        case FMS32:
-            client = std::make_unique<TFMS32TelnetThread>(svc_, s->fms32.host, s->fms32_port(), 0);
-            event = "fms32_dataevent";
-            route = &TServiceLogRoutes::workData_FMS32_logging;
-            start_wait = 3;
-            break;
-        case MONITORD:
-            client = std::make_unique<TMonitordTelnetThread>(svc_, s->monitord.host, s->monitord_port(), 0,
-                                                             QString(), QString());
-            event = "monitord_dataevent";
-            place = TStopPlace::MONITORD;
-            entry = TPageEntry::monitord;
-            route = &TServiceLogRoutes::workData_MONITORD_logging;
-            break;
-        case POC32:
-            client = std::make_unique<TPOC32TelnetThread>(svc_, s->poc32.host, s->poc32_port(), 0,
-                                                          s->poc32.passwort);
-            event = "poc32_dataevent";
-            place = TStopPlace::POC32;
-            entry = TPageEntry::poc32;
-            route = &TServiceLogRoutes::workData_POC32_logging;
-            start_wait = 1;
-            break;
-        }
-        QObject::connect(client.get(), &TTelnetThread::ErrorData, &svc_, route);
+        const TDecoderRow* row = std::find_if(std::begin(DecoderRows), std::end(DecoderRows),
+                                              [which](const TDecoderRow& r) { return r.which == which; });
+        if (row == std::end(DecoderRows))
+            return;
+        std::unique_ptr<TTelnetThread> client = row->make(svc_, *s);
+        QObject::connect(client.get(), &TTelnetThread::ErrorData, &svc_, row->route);
         // The client lives in the main thread: each telegram reaches its intake within its hand-on.
-        QObject::connect(client.get(), &TTelnetThread::ExportPocsag, &svc_,
-                         [this, event](const TPocsagTelegram& t, const TJournalRef& read) {
-                             svc_.Steps.DecoderRouter.deliver(t, event, read);
-                         });
-        QObject::connect(client.get(), &TTelnetThread::ExportZvei, &svc_,
-                         [this, event](const TZveiTelegram& t, const TJournalRef& read) {
-                             svc_.Steps.DecoderRouter.deliver(t, event, read);
-                         });
-        QObject::connect(client.get(), &TTelnetThread::ExportFms, &svc_,
-                         [this, event](const TFmsTelegram& t, const TJournalRef& read) {
+        QObject::connect(client.get(), &TTelnetThread::ExportTelegram, &svc_,
+                         [this, event = row->event](const TDecoderTelegram& t, const TJournalRef& read) {
                              svc_.Steps.DecoderRouter.deliver(t, event, read);
                          });
         client->JournalRead = [this](const std::vector<std::pair<QString, QByteArray>>& telegrams) {
             return svc_.ApiLink.journal_read(telegrams);
         };
-        client->setStart_wait_time(start_wait);
-        if (const auto page = status_page_entry(entry))
+        client->setStart_wait_time(row->start_wait);
+        if (const auto page = status_page_entry(row->entry))
             QObject::connect(client.get(), &TTelnetThread::StatusChange, &svc_, page, Qt::DirectConnection);
-        svc_.Receivers.add(place, std::move(client)).start();
+        svc_.Receivers.add(row->place, std::move(client)).start();
     });
 }

@@ -7,8 +7,8 @@
 #include "service/intake/alarm_records.h"
 #include "service/intake/telegram_accept.h"
 
-void TFmsIntake::alarm_fms_add(const QString& kennung, const QString& status, const QString& text,
-                               const QString& richtung, TJournalRef read) {
+void TFmsIntake::alarm_fms_add(const TFmsTelegram& telegram, TJournalRef read) {
+    const auto& [kennung, status, text, richtung] = telegram;
     const auto s = ctx_.settings();
     if (ctx_.debug_level() > 2) {
         ctx_.writelog(QStringLiteral("alarm_fms_add [%1][%2][%3][%4]").arg(kennung, status, richtung, text));

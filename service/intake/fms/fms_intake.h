@@ -5,6 +5,7 @@
 // thread.
 
 #include "service/core/forwarding/alarm_forwarding.h"
+#include "service/core/telegrams/fms_telegram.h"
 
 #include <QString>
 
@@ -18,8 +19,7 @@ public:
     // Intakes in the delivering thread: double test and alarm record under one lock, code
     // learning ([fms] autolearn), the FMS queue item (and the proxy copy while the proxy runs).
     // `read`: the journal row of the read that handed the telegram on (none: no read row).
-    void alarm_fms_add(const QString& kennung, const QString& status, const QString& text,
-                       const QString& richtung, TJournalRef read = {});
+    void alarm_fms_add(const TFmsTelegram& telegram, TJournalRef read = {});
     void alarm_fms_issi_add(const QString& issi, const QString& status);
     // The dispatcher's steps for one FMS item (main thread). False when the rows could not be
     // read (the dispatcher retries); a failing row is logged and the other rows still run.

@@ -29,8 +29,8 @@ TPocsagIntake::TPocsagIntake(TPipelineContext& ctx, TPocsagKoordinatenList& koor
     : ExpressAlarmList([&ctx](const QString& line) { ctx.writelog(line); }), ctx_(ctx),
       koordinaten_(koordinaten) {}
 
-void TPocsagIntake::alarm_pocsag_add(const QString& ric, const QString& sub, const QString& text,
-                                     const QDateTime& uhrzeit, TRequestApp requestapp, TJournalRef read) {
+void TPocsagIntake::alarm_pocsag_add(const TPocsagTelegram& telegram, TJournalRef read) {
+    const auto& [ric, sub, text, uhrzeit, requestapp] = telegram;
     const auto s = ctx_.settings();
     const auto log = [this](const QString& line) { ctx_.writelog(line); };
     if (ctx_.debug_level() > 3)

@@ -7,6 +7,7 @@
 #include "common/constants/data_source.h"
 #include "service/core/alarms/pocsag_koordinaten.h"
 #include "service/core/queues/queue_objects.h"
+#include "service/core/telegrams/pocsag_telegram.h"
 #include "service/intake/pocsag/express_alarm.h"
 
 #include <QDateTime>
@@ -23,8 +24,7 @@ public:
 
     // The intake, in the delivering thread: clean-up, RIC filling, double test, POCSAG queue item.
     // `read`: the journal row of the read that handed the telegram on (none: no read row).
-    void alarm_pocsag_add(const QString& ric, const QString& sub, const QString& text,
-                          const QDateTime& uhrzeit, TRequestApp requestapp, TJournalRef read = {});
+    void alarm_pocsag_add(const TPocsagTelegram& telegram, TJournalRef read = {});
     // True when the telegram is a double of an alarm recorded within [alarm] doppel_timeout
     // seconds before now (uhrzeit, the telegram's own time, is not used). Never waits.
     bool alarm_pocsag_is_double(const QString& ric, const QString& sub, const QString& text,

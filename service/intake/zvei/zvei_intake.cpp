@@ -7,8 +7,8 @@
 #include "service/intake/alarm_records.h"
 #include "service/intake/telegram_accept.h"
 
-void TZveiIntake::alarm_zvei_add(const QString& zvei, const QString& sirene, const QString& channel,
-                                 TRequestApp requestapp, TJournalRef read) {
+void TZveiIntake::alarm_zvei_add(const TZveiTelegram& telegram, TJournalRef read) {
+    const auto& [zvei, sirene, channel, requestapp] = telegram;
     const auto s = ctx_.settings();
     const int level = ctx_.debug_level();
     if (level > 2) {

@@ -5,14 +5,12 @@
 
 #include "service/receivers/decoders/telnet_thread.h"
 
-#include <array>
-
 class TFMS32TelnetThread : public TTelnetThread {
     Q_OBJECT
 public:
-    static constexpr int FieldCount = 15;
+    static constexpr TDecoderKind Kind{FMS32, "FMS32Thread", u'\t', 15};
 
-    // `TimeOut` is not used (the connect time-out is ConnectTimeout).
+    // `TimeOut` is not used (the connect time-out is that of the connection, 3000 ms).
     TFMS32TelnetThread(TPipelineContext& context, const QString& Host, int Port, int TimeOut,
                        QObject* parent = nullptr);
 
@@ -21,12 +19,11 @@ public:
                                    const QStringList& Feld);
 
 protected:
-    QChar fieldSeparator() const override { return u'\t'; }
-    void clearFields() override;
-    void assignFields(const QStringList& fields) override;
-    void ExportLine() override;
+    TDecoderResult format(const QStringList& Feld) override { return telegram(m_context, FKommando, Feld); }
+    // The first field names the kind (fms32_kommando); the only field is Feld1, else the fields after
+    // the first are.
+    QStringList lineFields(const QStringList& fields) override;
 
 private:
-    std::array<QString, FieldCount> FFeld;
     TFMS32Kommando FKommando = FMSTlg;
 };

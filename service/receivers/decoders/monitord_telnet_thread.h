@@ -5,25 +5,19 @@
 
 #include "service/receivers/decoders/telnet_thread.h"
 
-#include <array>
-
 class TMonitordTelnetThread : public TTelnetThread {
     Q_OBJECT
 public:
-    static constexpr int FieldCount = 9;
+    static constexpr TDecoderKind Kind{MONITORD, "MONITORDThread", u':', 9};
 
     // `TimeOut` is not used; user name and password are kept but never sent.
     TMonitordTelnetThread(TPipelineContext& context, const QString& Host, int Port, int TimeOut,
                           const QString& Username, const QString& Password, QObject* parent = nullptr);
 
 protected:
-    QChar fieldSeparator() const override { return u':'; }
-    void clearFields() override;
-    void assignFields(const QStringList& fields) override;
-    void ExportLine() override;
+    TDecoderResult format(const QStringList& Feld) override;
 
 private:
     QString FUsername;
     QString FPassword;
-    std::array<QString, FieldCount> FFeld;
 };

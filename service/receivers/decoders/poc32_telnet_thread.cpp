@@ -5,26 +5,10 @@
 
 TPOC32TelnetThread::TPOC32TelnetThread(TPipelineContext& context, const QString& Host, int Port,
                                        int /*TimeOut*/, const QString& Password, QObject* parent)
-    : TTelnetThread(context, POC32, Host, Port, parent), FPassword(Password) {}
+    : TTelnetThread(context, Kind, Host, Port, parent), FPassword(Password) {}
 
 TDecoderResult TPOC32TelnetThread::telegram(const TPipelineContext& context, const QStringList& Feld) {
     return poc32_telegram(Feld, context.now(), context.settings()->poc32.ttl, context.debug_level());
-}
-
-void TPOC32TelnetThread::clearFields() {
-    for (QString& f : FFeld)
-        f.clear();
-}
-
-void TPOC32TelnetThread::assignFields(const QStringList& fields) {
-    for (qsizetype i = 0; i < fields.size() && i < FieldCount; ++i)
-        FFeld[i] = fields.at(i);
-}
-
-void TPOC32TelnetThread::ExportLine() {
-    if (!startWaitOver())
-        return;
-    exportResult(telegram(m_context, QStringList(FFeld.begin(), FFeld.end())));
 }
 
 TPromptRule TPOC32TelnetThread::promptRule() const {

@@ -7,14 +7,12 @@
 
 #include "service/receivers/decoders/telnet_thread.h"
 
-#include <array>
-
 class TPOC32TelnetThread : public TTelnetThread {
     Q_OBJECT
 public:
-    static constexpr int FieldCount = 7;
+    static constexpr TDecoderKind Kind{POC32, "POC32Thread", u'\t', 7};
 
-    // `TimeOut` is not used (the connect time-out is ConnectTimeout).
+    // `TimeOut` is not used (the connect time-out is that of the connection, 3000 ms).
     TPOC32TelnetThread(TPipelineContext& context, const QString& Host, int Port, int TimeOut,
                        const QString& Password, QObject* parent = nullptr);
 
@@ -23,10 +21,7 @@ public:
     static TDecoderResult telegram(const TPipelineContext& context, const QStringList& Feld);
 
 protected:
-    QChar fieldSeparator() const override { return u'\t'; }
-    void clearFields() override;
-    void assignFields(const QStringList& fields) override;
-    void ExportLine() override;
+    TDecoderResult format(const QStringList& Feld) override { return telegram(m_context, Feld); }
     TPromptRule promptRule() const override;
     void blockParsed(const QString& lastLine) override;
 
@@ -34,5 +29,4 @@ private:
     void sendPassword();
 
     QString FPassword;
-    std::array<QString, FieldCount> FFeld;
 };

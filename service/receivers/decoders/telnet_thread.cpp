@@ -3,118 +3,77 @@
 #include "common/text/delphi_text.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/journal_telegram.h"
-#include "service/receivers/tcp_keepalive.h"
+#include "service/receivers/telnet_client/telnet_client.h"
 
-#include <QTcpSocket>
 #include <exception>
 #include <type_traits>
 #include <utility>
 
-TTelnetThread::TTelnetThread(TPipelineContext& context, TTelnetSender sender, const QString& host, int port,
-                             QObject* parent)
-    : QObject(parent), m_context(context), m_host(host), m_port(static_cast<quint16>(port)),
-      m_telnetServer(sender), m_socket(new QTcpSocket(this)), m_startTime(QDateTime::currentDateTime()) {
+namespace {
+
+// The decoder clients' wording of the socket states after "TelnetOnStatus:".
+QString decoder_state_text(QAbstractSocket::SocketState state, const QString& host, quint16 port) {
+    switch (state) {
+    case QAbstractSocket::HostLookupState:
+        return QStringLiteral("looking up %1").arg(host);
+    case QAbstractSocket::ConnectingState:
+        return QStringLiteral("connecting to %1:%2").arg(host).arg(port);
+    case QAbstractSocket::ConnectedState:
+        return QStringLiteral("connected");
+    case QAbstractSocket::ClosingState:
+        return QStringLiteral("closing");
+    case QAbstractSocket::UnconnectedState:
+        return QStringLiteral("not connected");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+TTelnetThread::TTelnetThread(TPipelineContext& context, const TDecoderKind& kind, const QString& host,
+                             int port, QObject* parent)
+    : QObject(parent), m_context(context), m_kind(kind),
+      m_client(new TTelnetClient(host, static_cast<quint16>(port), this, &decoder_state_text)),
+      m_feld(kind.fieldCount), m_startTime(QDateTime::currentDateTime()) {
     m_sinceStart.start();
-    m_scanTimer.setInterval(ScanIntervalMs);
-    m_connectTimer.setSingleShot(true);
-    m_connectTimer.setInterval(ConnectTimeout);
-    connect(&m_scanTimer, &QTimer::timeout, this, &TTelnetThread::check);
-    connect(&m_connectTimer, &QTimer::timeout, this, &TTelnetThread::onConnectFailed);
-    connect(m_socket, &QTcpSocket::connected, this, &TTelnetThread::onConnected);
-    connect(m_socket, &QTcpSocket::disconnected, this, &TTelnetThread::onDisconnected);
-    connect(m_socket, &QTcpSocket::readyRead, this, &TTelnetThread::onReadyRead);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
-        if (m_connecting)
-            onConnectFailed();
+    connect(m_client, &TTelnetClient::logLine, this, &TTelnetThread::log);
+    connect(m_client, &TTelnetClient::connecting, this, [this] { emit StatusChange(stCONNECTING); });
+    connect(m_client, &TTelnetClient::connectFailed, this, [this] {
+        log(QStringLiteral("Connect-Exception"));
+        emit StatusChange(stOFFLINE);
     });
-    connect(m_socket, &QTcpSocket::stateChanged, this,
-            [this](QAbstractSocket::SocketState state) { onStateChanged(state); });
+    connect(m_client, &TTelnetClient::opened, this, [this] {
+        m_lines.clear();
+        log(QStringLiteral("OnConnect"));
+        emit StatusChange(stONLINE);
+    });
+    connect(m_client, &TTelnetClient::closed, this, &TTelnetThread::onDisconnected);
+    connect(m_client, &TTelnetClient::dataReceived, this, &TTelnetThread::onReadyRead);
     connect(this, &TTelnetThread::StatusChange, this, [this](TServiceStatus status) { m_status = status; });
 }
 
 TTelnetThread::~TTelnetThread() {
-    QObject::disconnect(m_socket, nullptr, this, nullptr);
-    m_socket->abort();
+    delete m_client; // silent from here on
 }
 
 void TTelnetThread::Start() {
-    if (m_terminated) {
+    if (m_client->stopped()) {
         log(QStringLiteral("Terminate-Error"));
         return;
     }
-    m_scanTimer.start();
-    check();
+    m_client->start();
 }
 
 void TTelnetThread::Terminate() {
-    m_terminated = true;
-    m_scanTimer.stop();
-    m_connectTimer.stop();
-    m_connecting = false;
-    if (m_socket->state() == QAbstractSocket::ConnectedState) {
-        m_socket->disconnectFromHost();
-        if (m_socket->state() != QAbstractSocket::UnconnectedState)
-            m_socket->abort();
-    } else {
-        m_socket->abort();
-    }
-}
-
-QString TTelnetThread::name() const {
-    switch (m_telnetServer) {
-    case FMS32:
-        return QStringLiteral("FMS32Thread");
-    case MONITORD:
-        return QStringLiteral("MONITORDThread");
-    case POC32:
-        return QStringLiteral("POC32Thread");
-    }
-    return QString();
+    m_client->stop();
 }
 
 bool TTelnetThread::Connected() const {
-    return m_socket->state() == QAbstractSocket::ConnectedState;
-}
-
-void TTelnetThread::check() {
-    // The scan timer keeps running whatever happens here: one failure never ends the supervision.
-    try {
-        if (m_terminated || m_connecting || Connected())
-            return;
-        if (m_socket->state() != QAbstractSocket::UnconnectedState)
-            m_socket->abort(); // a connection half closed by the peer
-        log(QStringLiteral("not connected, try connect..."));
-        emit StatusChange(stCONNECTING);
-        m_connecting = true;
-        m_connectTimer.start();
-        m_socket->connectToHost(m_host, m_port);
-    } catch (const std::exception& e) {
-        log(QStringLiteral("Exception (STOP):") + QString::fromLocal8Bit(e.what()));
-    }
-}
-
-void TTelnetThread::onConnected() {
-    enable_tcp_keepalive(*m_socket); // a decoder that vanished is noticed within about a minute
-    m_connectTimer.stop();
-    m_connecting = false;
-    m_telnet.reset();
-    m_lines.clear();
-    log(QStringLiteral("OnConnect"));
-    emit StatusChange(stONLINE);
-}
-
-void TTelnetThread::onConnectFailed() {
-    if (!m_connecting)
-        return;
-    m_connecting = false;
-    m_connectTimer.stop();
-    m_socket->abort();
-    log(QStringLiteral("Connect-Exception"));
-    emit StatusChange(stOFFLINE);
+    return m_client->connected();
 }
 
 void TTelnetThread::onDisconnected() {
-    onReadyRead(); // complete lines still buffered go first
     const qsizetype dropped = m_lines.clear();
     if (dropped > 0)
         log(QStringLiteral("!! unfinished line dropped at disconnect (%1 bytes)").arg(dropped));
@@ -122,40 +81,9 @@ void TTelnetThread::onDisconnected() {
     emit StatusChange(stOFFLINE);
 }
 
-void TTelnetThread::onStateChanged(int state) {
-    QString text;
-    switch (static_cast<QAbstractSocket::SocketState>(state)) {
-    case QAbstractSocket::HostLookupState:
-        text = QStringLiteral("looking up %1").arg(m_host);
-        break;
-    case QAbstractSocket::ConnectingState:
-        text = QStringLiteral("connecting to %1:%2").arg(m_host).arg(m_port);
-        break;
-    case QAbstractSocket::ConnectedState:
-        text = QStringLiteral("connected");
-        break;
-    case QAbstractSocket::ClosingState:
-        text = QStringLiteral("closing");
-        break;
-    case QAbstractSocket::UnconnectedState:
-        text = QStringLiteral("not connected");
-        break;
-    default:
-        return;
-    }
-    log(QStringLiteral("TelnetOnStatus:") + text);
-}
-
-void TTelnetThread::onReadyRead() {
-    const QByteArray received = m_socket->readAll();
-    if (received.isEmpty())
-        return;
+void TTelnetThread::onReadyRead(const QByteArray& data) {
     try {
-        const TTelnetOptionFilter::Result filtered = m_telnet.feed(received);
-        if (!filtered.reply.isEmpty())
-            m_socket->write(filtered.reply);
-        if (!filtered.data.isEmpty())
-            ParseData(m_telnetServer, filtered.data);
+        ParseData(m_kind.sender, data);
     } catch (const std::exception& e) {
         log(QStringLiteral("Exception (STOP):") + QString::fromLocal8Bit(e.what()));
     }
@@ -168,7 +96,7 @@ void TTelnetThread::ParseData(TTelnetSender /*sender*/, const QByteArray& data) 
     if (!block.lines.isEmpty()) {
         clearFields();
         for (const QString& line : block.lines) {
-            assignFields(delphi_split_fields(line, fieldSeparator()));
+            assignFields(delphi_split_fields(line, m_kind.separator));
             ExportLine();
         }
         handOn();
@@ -179,7 +107,21 @@ void TTelnetThread::ParseData(TTelnetSender /*sender*/, const QByteArray& data) 
         blockParsed(block.lines.last());
 }
 
-void TTelnetThread::blockParsed(const QString& /*lastLine*/) {}
+void TTelnetThread::clearFields() {
+    for (QString& f : m_feld)
+        f.clear();
+}
+
+void TTelnetThread::assignFields(const QStringList& fields) {
+    const QStringList taken = lineFields(fields);
+    for (qsizetype i = 0; i < taken.size() && i < m_feld.size(); ++i)
+        m_feld[i] = taken.at(i);
+}
+
+void TTelnetThread::ExportLine() {
+    if (startWaitOver())
+        m_results.push_back(format(m_feld));
+}
 
 bool TTelnetThread::startWaitOver() {
     if (m_sinceStart.elapsed() >= qint64(m_startWaitTime) * 1000)
@@ -187,10 +129,6 @@ bool TTelnetThread::startWaitOver() {
     log(QStringLiteral("Startzeit [%1] noch nicht erreicht!")
             .arg(m_startTime.addSecs(m_startWaitTime).toString(QStringLiteral("hh:mm:ss.zzz"))));
     return false;
-}
-
-void TTelnetThread::exportResult(const TDecoderResult& result) {
-    m_results.push_back(result);
 }
 
 void TTelnetThread::handOn() {
@@ -216,18 +154,10 @@ void TTelnetThread::handOn() {
         // The intake that accepts the telegram takes its row over; otherwise it ends with this hand-on.
         const TJournalRef read = next < tickets.size() ? std::move(tickets[next]) : nullptr;
         ++next;
-        if (const auto* t = std::get_if<TPocsagTelegram>(&result.telegram))
-            emit ExportPocsag(*t, read);
-        else if (const auto* t = std::get_if<TZveiTelegram>(&result.telegram))
-            emit ExportZvei(*t, read);
-        else if (const auto* t = std::get_if<TFmsTelegram>(&result.telegram))
-            emit ExportFms(*t, read);
+        emit ExportTelegram(result.telegram, read);
     }
 }
 
 bool TTelnetThread::sendData(const QByteArray& bytes) {
-    if (!Connected())
-        return false;
-    const QByteArray wire = TTelnetOptionFilter::escape(bytes);
-    return m_socket->write(wire) == wire.size();
+    return m_client->send(bytes);
 }

@@ -3,25 +3,25 @@
 #include "service/receivers/tcp_keepalive.h"
 
 #include <QTcpSocket>
+#include <exception>
 
-TTelnetClient::TTelnetClient(QString host, quint16 port, QObject* parent)
-    : QObject(parent), host_(std::move(host)), port_(port), socket_(new QTcpSocket(this)),
-      scan_(kScanIntervalMs, [this] { check(); }) {
+TTelnetClient::TTelnetClient(QString host, quint16 port, QObject* parent, StateText state_text)
+    : QObject(parent), host_(std::move(host)), port_(port), state_text_(state_text),
+      socket_(new QTcpSocket(this)), scan_(kScanIntervalMs, [this] { check(); }) {
     connect_timer_.setSingleShot(true);
     connect_timer_.setInterval(kConnectTimeoutMs);
     connect(&connect_timer_, &QTimer::timeout, this, &TTelnetClient::on_connect_failed);
     connect(socket_, &QTcpSocket::connected, this, &TTelnetClient::on_connected);
     connect(socket_, &QTcpSocket::disconnected, this, [this] {
         on_ready_read(); // what is still buffered goes first
-        emit logLine(QStringLiteral("TelnetOnDisconnected"));
+        emit closed();
     });
     connect(socket_, &QTcpSocket::readyRead, this, &TTelnetClient::on_ready_read);
     connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
         if (connecting_)
             on_connect_failed();
     });
-    connect(socket_, &QTcpSocket::stateChanged, this,
-            [this](QAbstractSocket::SocketState state) { on_state_changed(state); });
+    connect(socket_, &QTcpSocket::stateChanged, this, &TTelnetClient::on_state_changed);
 }
 
 TTelnetClient::~TTelnetClient() {
@@ -53,28 +53,40 @@ bool TTelnetClient::connected() const {
     return socket_->state() == QAbstractSocket::ConnectedState;
 }
 
+bool TTelnetClient::send(const QByteArray& data) {
+    if (!connected())
+        return false;
+    const QByteArray wire = TTelnetOptionFilter::escape(data);
+    return socket_->write(wire) == wire.size();
+}
+
 void TTelnetClient::check() {
-    if (connecting_)
-        return;
-    if (connected()) {
-        emit checkedConnected();
-        return;
+    // The checks go on whatever happens here: one failure never ends the supervision.
+    try {
+        if (connecting_)
+            return;
+        if (connected()) {
+            emit checkedConnected();
+            return;
+        }
+        if (socket_->state() != QAbstractSocket::UnconnectedState)
+            socket_->abort(); // a connection half closed by the peer
+        emit logLine(QStringLiteral("not connected, try connect..."));
+        emit connecting();
+        connecting_ = true;
+        connect_timer_.start();
+        socket_->connectToHost(host_, port_);
+    } catch (const std::exception& e) {
+        emit logLine(QStringLiteral("Exception (STOP):") + QString::fromLocal8Bit(e.what()));
     }
-    if (socket_->state() != QAbstractSocket::UnconnectedState)
-        socket_->abort(); // a connection half closed by the peer
-    emit logLine(QStringLiteral("not connected, try connect..."));
-    emit connecting();
-    connecting_ = true;
-    connect_timer_.start();
-    socket_->connectToHost(host_, port_);
 }
 
 void TTelnetClient::on_connected() {
-    enable_tcp_keepalive(*socket_); // a receiver that vanished is noticed within about a minute
+    enable_tcp_keepalive(*socket_); // a peer that vanished is noticed within about a minute
     connect_timer_.stop();
     connecting_ = false;
     telnet_.reset();
-    emit logLine(QStringLiteral("TelnetOnConnected"));
+    emit opened();
 }
 
 void TTelnetClient::on_connect_failed() {
@@ -86,28 +98,28 @@ void TTelnetClient::on_connect_failed() {
     emit connectFailed();
 }
 
-void TTelnetClient::on_state_changed(int state) {
-    QString text;
-    switch (static_cast<QAbstractSocket::SocketState>(state)) {
+QString TTelnetClient::receiver_state_text(QAbstractSocket::SocketState state, const QString& host,
+                                           quint16 /*port*/) {
+    switch (state) {
     case QAbstractSocket::HostLookupState:
-        text = QStringLiteral("Resolving hostname %1.").arg(host_);
-        break;
+        return QStringLiteral("[Resolving hostname %1.]").arg(host);
     case QAbstractSocket::ConnectingState:
-        text = QStringLiteral("Connecting to %1.").arg(host_);
-        break;
+        return QStringLiteral("[Connecting to %1.]").arg(host);
     case QAbstractSocket::ConnectedState:
-        text = QStringLiteral("Connected.");
-        break;
+        return QStringLiteral("[Connected.]");
     case QAbstractSocket::ClosingState:
-        text = QStringLiteral("Disconnecting.");
-        break;
+        return QStringLiteral("[Disconnecting.]");
     case QAbstractSocket::UnconnectedState:
-        text = QStringLiteral("Disconnected.");
-        break;
+        return QStringLiteral("[Disconnected.]");
     default:
-        return;
+        return QString();
     }
-    emit logLine(QStringLiteral("TelnetOnStatus:[%1]").arg(text));
+}
+
+void TTelnetClient::on_state_changed(QAbstractSocket::SocketState state) {
+    const QString text = state_text_(state, host_, port_);
+    if (!text.isEmpty())
+        emit logLine(QStringLiteral("TelnetOnStatus:") + text);
 }
 
 void TTelnetClient::on_ready_read() {

@@ -10,6 +10,8 @@ TTelnetReceiver::TTelnetReceiver(const QString& host, int port, TBlockTail::Mode
     : QObject(parent), client_(new TTelnetClient(host, static_cast<quint16>(port), this)), tail_(mode),
       trace_level_(trace_level) {
     connect(client_, &TTelnetClient::logLine, this, &TTelnetReceiver::LoggingData);
+    connect(client_, &TTelnetClient::opened, this, [this] { log(QStringLiteral("TelnetOnConnected")); });
+    connect(client_, &TTelnetClient::closed, this, [this] { log(QStringLiteral("TelnetOnDisconnected")); });
     connect(client_, &TTelnetClient::dataReceived, this, &TTelnetReceiver::handle_block);
 }
 

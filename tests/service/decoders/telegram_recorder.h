@@ -13,12 +13,8 @@ struct TelegramRecorder {
 
     void watch(TTelnetThread& client) {
         QObject::connect(&client, &TTelnetThread::ErrorData, [this](const QString& t) { log << t; });
-        QObject::connect(&client, &TTelnetThread::ExportPocsag,
-                         [this](const TPocsagTelegram& t) { telegrams << t; });
-        QObject::connect(&client, &TTelnetThread::ExportZvei,
-                         [this](const TZveiTelegram& t) { telegrams << t; });
-        QObject::connect(&client, &TTelnetThread::ExportFms,
-                         [this](const TFmsTelegram& t) { telegrams << t; });
+        QObject::connect(&client, &TTelnetThread::ExportTelegram,
+                         [this](const TDecoderTelegram& t) { telegrams << t; });
     }
     // The fields of each line handed on, from the lines its format logged that begin with `prefix`.
     QList<QStringList> fields(const QString& prefix) const {

@@ -50,6 +50,7 @@ TEST(Fms32Client, ConnectsAndHandsOnTelegrams) {
     EXPECT_EQ(r.status.mid(0, 2), QList<TServiceStatus>({stCONNECTING, stONLINE}));
     EXPECT_TRUE(r.log.contains("not connected, try connect..."));
     EXPECT_TRUE(r.log.contains("OnConnect"));
+    EXPECT_TRUE(r.log.contains("TelnetOnStatus:connected")); // the decoder clients' wording
     ASSERT_TRUE(server.waitFor("CONNECTED"));
     // The offered telnet options are refused: DONT ECHO, WONT TERMINAL-TYPE.
     ASSERT_TRUE(server.waitFor("NEGOTIATION"));

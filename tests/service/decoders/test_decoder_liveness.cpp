@@ -55,8 +55,12 @@ TEST(TcpKeepAlive, DecoderAndReceiverClientsSwitchItOnWhenConnected) {
     QTcpServer receiver;
     ASSERT_TRUE(receiver.listen(QHostAddress::LocalHost));
     TTelnetClient client(QStringLiteral("127.0.0.1"), receiver.serverPort());
+    QStringList log;
+    QObject::connect(&client, &TTelnetClient::logLine, [&log](const QString& line) { log << line; });
     client.start();
     QTRY_VERIFY_WITH_TIMEOUT(keepalive_of_child_socket(client) == kExpected, 15000);
+    EXPECT_TRUE(log.contains("TelnetOnStatus:[Connected.]"))
+        << log.join('\n').toStdString(); // the receivers' wording
 }
 
 bool ip(const QStringList& args) {

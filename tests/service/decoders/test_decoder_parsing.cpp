@@ -13,6 +13,9 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -183,11 +186,11 @@ TEST(Poc32Lines, TelegramsOfOneReadAreJournaledBeforeAnyIsHandedOn) {
         return tickets;
     };
     TJournalRef taken;
-    QObject::connect(&p.client, &TTelnetThread::ExportPocsag,
-                     [&](const TPocsagTelegram& t, const TJournalRef& read) {
+    QObject::connect(&p.client, &TTelnetThread::ExportTelegram,
+                     [&](const TDecoderTelegram& t, const TJournalRef& read) {
                          EXPECT_EQ(reads.size(), 1u); // the whole read was journaled first
                          read_at_hand_on.push_back(journal_id(read));
-                         if (t.text == "zwei")
+                         if (std::get<TPocsagTelegram>(t).text == "zwei")
                              taken = read; // as an intake that accepts it
                      });
     p.feed("01.02.2024 10:11:12\tb\tc\t1234567\te\t1\teins\r\n"
@@ -362,6 +365,70 @@ TEST(MonitordLines, ColonSeparatedFields) {
               QList<TDecoderTelegram>({TPocsagTelegram{"1234567", "1", "Hallo",
                                                        QDateTime::fromSecsSinceEpoch(1700000000), asMONITORD},
                                        TFmsTelegram{"12345678", "A", "AB", "1"}}));
+}
+
+// Every decoder kind goes through the one base: its row names the thread and the sender, its lines
+// are cut at its separator, and the telegrams of every kind leave through the one signal, in the
+// order of their lines, each with its read's ticket.
+TEST(DecoderKinds, EveryKindHandsItsTelegramsOnThroughTheOneSignal) {
+    const QDateTime now(QDate(2024, 2, 1), QTime(10, 11, 12));
+    const QDateTime unix_time = QDateTime::fromSecsSinceEpoch(1700000000);
+    struct Case {
+        const char* name;
+        TTelnetSender sender;
+        std::function<std::unique_ptr<TTelnetThread>(TPipelineContext&)> make;
+        QByteArray block;
+        QList<TDecoderTelegram> telegrams;
+    };
+    const QList<Case> cases = {
+        {"FMS32Thread",
+         FMS32,
+         [](TPipelineContext& c) { return std::make_unique<TFMS32TelnetThread>(c, "127.0.0.1", 1, 0); },
+         "FMSTlg\t12345678\ta\tb\tc\td\t3\tx\t0\r\nZVEI\t25832\t1\t2\r\nPOC\t1234567\t2\tText\r\n",
+         {TFmsTelegram{"12345678", "3", "", "0"}, TZveiTelegram{"25832", "0", "1-2", asFMS32},
+          TPocsagTelegram{"1234567", "1", "Text", now, asFMS32}}},
+        {"POC32Thread",
+         POC32,
+         [](TPipelineContext& c) { return std::make_unique<TPOC32TelnetThread>(c, "127.0.0.1", 1, 0, "x"); },
+         "01.02.2024 10:11:12\tb\tc\t1234567\te\t1\tEinsatz\r\n",
+         {TPocsagTelegram{"1234567", "1", "Einsatz", now, asPOC32}}},
+        {"MONITORDThread",
+         MONITORD,
+         [](TPipelineContext& c) {
+             return std::make_unique<TMonitordTelnetThread>(c, "127.0.0.1", 1, 0, "", "");
+         },
+         "300:1700000000:0:25832:1:\r\n310:1700000000:0:12345678:3:1:0:0:\r\n"
+         "320:1700000000:0:1234567:1:48616C6C6F\r\n",
+         {TZveiTelegram{"25832", "1", "0", asMONITORD}, TFmsTelegram{"12345678", "3", "", "0"},
+          TPocsagTelegram{"1234567", "1", "Hallo", unix_time, asMONITORD}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TelegramRecorder r;
+        r.context.set_now(now);
+        const std::unique_ptr<TTelnetThread> client = c.make(r.context);
+        client->setStart_wait_time(0);
+        EXPECT_EQ(client->name(), c.name);
+        EXPECT_EQ(client->TelnetServer(), c.sender);
+        qint64 next_id = 1;
+        client->JournalRead = [&next_id](const std::vector<std::pair<QString, QByteArray>>& telegrams) {
+            std::vector<TJournalRef> tickets;
+            for (std::size_t i = 0; i < telegrams.size(); ++i)
+                tickets.push_back(std::make_shared<const TJournalTicket>(next_id++, [](qint64) {}));
+            return tickets;
+        };
+        std::vector<qint64> tickets;
+        QObject::connect(client.get(), &TTelnetThread::ExportTelegram,
+                         [&tickets](const TDecoderTelegram&, const TJournalRef& read) {
+                             tickets.push_back(journal_id(read));
+                         });
+        r.watch(*client);
+        client->ParseData(c.sender, c.block);
+        EXPECT_EQ(r.telegrams, c.telegrams);
+        std::vector<qint64> expected(c.telegrams.size());
+        std::iota(expected.begin(), expected.end(), 1);
+        EXPECT_EQ(tickets, expected);
+    }
 }
 
 TEST(StartWait, LinesDuringTheWaitAreDroppedWithALogLine) {

@@ -66,7 +66,7 @@ TEST_F(PocsagRoad, Poc32LineAlarmsOnceWithinTheDoubleTimeAndAgainAfterIt) {
     start("[alarm]\ndoppel_timeout=2\n[debug]\nlevel=1\n");
     const int id = row("0012345", "a");
 
-    intake->alarm_pocsag_add("12345", "a", "Feuer<ACK> B3%3c", ctx->now(), asPOC32);
+    intake->alarm_pocsag_add({"12345", "a", "Feuer<ACK> B3%3c", ctx->now(), asPOC32});
     EXPECT_EQ(count("RIC Alarm ok:[0012345|a][Feuer B3<]"), 1) << lines().join('\n').toStdString();
     EXPECT_EQ(count("korrigierte RIC:[0012345]"), 1);
     drain();
@@ -86,20 +86,20 @@ TEST_F(PocsagRoad, Poc32LineAlarmsOnceWithinTheDoubleTimeAndAgainAfterIt) {
     EXPECT_EQ(actions[0]->FAlarmData->DataSource, dsPOCSAG);
 
     // the same telegram within the double-alarm time
-    intake->alarm_pocsag_add("12345", "a", "Feuer B3<", ctx->now(), asPOC32);
+    intake->alarm_pocsag_add({"12345", "a", "Feuer B3<", ctx->now(), asPOC32});
     EXPECT_EQ(count("RIC Doppelalarm (ignoriert):[0012345|a][Feuer B3<]"), 1);
     EXPECT_TRUE(q().POCSAG_Queue.isEmpty());
     drain();
     EXPECT_TRUE(q().POCSAG_API_Queue.isEmpty());
 
     // another text to the same address is no double
-    intake->alarm_pocsag_add("12345", "a", "Feuer B4", ctx->now(), asPOC32);
+    intake->alarm_pocsag_add({"12345", "a", "Feuer B4", ctx->now(), asPOC32});
     drain();
     EXPECT_EQ(take_all(q().POCSAG_API_Queue).size(), 1u);
 
     // after the double-alarm time the telegram alarms again
     ctx->advance_ms(3100);
-    intake->alarm_pocsag_add("12345", "a", "Feuer B3<", ctx->now(), asPOC32);
+    intake->alarm_pocsag_add({"12345", "a", "Feuer B3<", ctx->now(), asPOC32});
     drain();
     EXPECT_EQ(take_all(q().POCSAG_API_Queue).size(), 1u);
     EXPECT_EQ(count("RIC Alarm ok:[0012345|a][Feuer B3<]"), 2);
@@ -108,8 +108,8 @@ TEST_F(PocsagRoad, Poc32LineAlarmsOnceWithinTheDoubleTimeAndAgainAfterIt) {
 TEST_F(PocsagRoad, TwinStillQueuedIsCaughtWhenTheSearchTakesIt) {
     start("[alarm]\ndoppel_timeout=20\n");
     row("1234567", "a");
-    intake->alarm_pocsag_add("1234567", "a", "Brand", ctx->now(), asPOC32);
-    intake->alarm_pocsag_add("1234567", "a", "Brand", ctx->now(), asFMS32);
+    intake->alarm_pocsag_add({"1234567", "a", "Brand", ctx->now(), asPOC32});
+    intake->alarm_pocsag_add({"1234567", "a", "Brand", ctx->now(), asFMS32});
     EXPECT_EQ(count("RIC Alarm ok:[1234567|a][Brand]"), 2);
     EXPECT_EQ(q().POCSAG_Queue.count(), 2);
     drain();
@@ -121,12 +121,12 @@ TEST_F(PocsagRoad, TwinStillQueuedIsCaughtWhenTheSearchTakesIt) {
 TEST_F(PocsagRoad, DoubleTestWithoutText) {
     start("[alarm]\ndoppel_ignore_text=1\n[debug]\nlevel=1\n");
     row("1234567", "a");
-    intake->alarm_pocsag_add("1234567", "a", "Brand 1", QDateTime(), asPOC32);
+    intake->alarm_pocsag_add({"1234567", "a", "Brand 1", QDateTime(), asPOC32});
     drain();
-    intake->alarm_pocsag_add("1234567", "a", "Brand 2", QDateTime(), asPOC32);
+    intake->alarm_pocsag_add({"1234567", "a", "Brand 2", QDateTime(), asPOC32});
     EXPECT_EQ(count("RIC Doppelalarm (ignoriert):[1234567|a][Brand 2]"), 1);
     EXPECT_EQ(count("! Doppelalarm-Check ohne Text"), 1);
-    intake->alarm_pocsag_add("1234567", "b", "Brand 2", QDateTime(), asPOC32);
+    intake->alarm_pocsag_add({"1234567", "b", "Brand 2", QDateTime(), asPOC32});
     EXPECT_EQ(count("RIC Alarm ok:[1234567|b][Brand 2]"), 1);
 }
 
@@ -134,7 +134,7 @@ TEST_F(PocsagRoad, UnknownRicIsLoggedEveryTime) {
     start("");
     row("1234567", "b");
     for (int i = 0; i < 2; ++i) {
-        intake->alarm_pocsag_add("1234567", "a", "Brand", QDateTime(), asPOC32);
+        intake->alarm_pocsag_add({"1234567", "a", "Brand", QDateTime(), asPOC32});
         drain();
     }
     EXPECT_EQ(count("RIC [1234567|a] nicht im System gefunden"), 2);
@@ -172,7 +172,7 @@ TEST_F(PocsagRoad, RowsByExpressionAndSubAddress) {
     };
     for (const Case& c : cases) {
         ctx->clear_log();
-        intake->alarm_pocsag_add(c.ric, c.sub, c.text, QDateTime(), asMONITORD);
+        intake->alarm_pocsag_add({c.ric, c.sub, c.text, QDateTime(), asMONITORD});
         drain();
         const QString name = c.ric + "|" + c.sub;
         std::vector<int> api_rows, action_rows, out_rows;
@@ -194,7 +194,7 @@ TEST_F(PocsagRoad, RowsByExpressionAndSubAddress) {
     }
     // a row whose expression missed records no alarm: the same telegram is searched again
     ctx->clear_log();
-    intake->alarm_pocsag_add("1111111", "d", "Übung", QDateTime(), asMONITORD);
+    intake->alarm_pocsag_add({"1111111", "d", "Übung", QDateTime(), asMONITORD});
     EXPECT_EQ(count("RIC Alarm ok:[1111111|d][Übung]"), 1);
 }
 
@@ -220,7 +220,7 @@ TEST_F(PocsagRoad, SubAddressMatchesInDigitAndLetterSpelling) {
     for (const Case& c : cases) {
         const QString name = c.ric + "|" + c.sub;
         ctx->clear_log();
-        intake->alarm_pocsag_add(c.ric, c.sub, QStringLiteral("Einsatz %1").arg(++n), QDateTime(), asPOC32);
+        intake->alarm_pocsag_add({c.ric, c.sub, QStringLiteral("Einsatz %1").arg(++n), QDateTime(), asPOC32});
         drain();
         std::vector<int> api_rows;
         for (auto& i : take_all(q().POCSAG_API_Queue)) {
@@ -253,11 +253,11 @@ TEST_F(PocsagRoad, DoubleTestComparesTheSubAddressInOneSpelling) {
         const std::string name = (c.first + "/" + c.second + (c.twin_queued ? " queued" : "")).toStdString();
         start("[alarm]\ndoppel_timeout=20\n");
         row("1234567", "*");
-        intake->alarm_pocsag_add("1234567", c.first, "Brand", ctx->now(), asPOC32);
+        intake->alarm_pocsag_add({"1234567", c.first, "Brand", ctx->now(), asPOC32});
         if (!c.twin_queued)
             drain();
         ctx->advance(5);
-        intake->alarm_pocsag_add("1234567", c.second, "Brand", ctx->now(), asFMS32);
+        intake->alarm_pocsag_add({"1234567", c.second, "Brand", ctx->now(), asFMS32});
         drain();
         const auto api = take_all(q().POCSAG_API_Queue);
         ASSERT_EQ(api.size(), c.double_ ? 1u : 2u) << name << "\n" << lines().join('\n').toStdString();
@@ -273,21 +273,21 @@ TEST_F(PocsagRoad, ExpressAlarmReleasesGroupsWithinTtlOnly) {
     const int g2 = row("5000002", "a", 1);
     row("5000003", "a", 2, "Brand");
 
-    intake->alarm_pocsag_add("5000001", "a", "Gruppe", QDateTime(), asPOC32);
-    intake->alarm_pocsag_add("5000002", "a", "Gruppe", QDateTime(), asPOC32);
-    intake->alarm_pocsag_add("5000001", "a", "Gruppe wieder", QDateTime(), asPOC32);
+    intake->alarm_pocsag_add({"5000001", "a", "Gruppe", QDateTime(), asPOC32});
+    intake->alarm_pocsag_add({"5000002", "a", "Gruppe", QDateTime(), asPOC32});
+    intake->alarm_pocsag_add({"5000001", "a", "Gruppe wieder", QDateTime(), asPOC32});
     drain();
     EXPECT_TRUE(q().POCSAG_API_Queue.isEmpty());
     EXPECT_EQ(intake->ExpressAlarmList.count(), 2);
     EXPECT_EQ(count("EA RIC-Gruppe [5000001|a]"), 2);
 
     // a text that misses the text row's expression hands nothing over
-    intake->alarm_pocsag_add("5000003", "a", "Probe", QDateTime(), asPOC32);
+    intake->alarm_pocsag_add({"5000003", "a", "Probe", QDateTime(), asPOC32});
     drain();
     EXPECT_TRUE(q().POCSAG_API_Queue.isEmpty());
     EXPECT_EQ(intake->ExpressAlarmList.count(), 2);
 
-    intake->alarm_pocsag_add("5000003", "a", "Brand Wohnhaus", QDateTime(), asPOC32);
+    intake->alarm_pocsag_add({"5000003", "a", "Brand Wohnhaus", QDateTime(), asPOC32});
     drain();
     auto api = take_all(q().POCSAG_API_Queue);
     ASSERT_EQ(api.size(), 2u);
@@ -302,10 +302,10 @@ TEST_F(PocsagRoad, ExpressAlarmReleasesGroupsWithinTtlOnly) {
     EXPECT_EQ(intake->ExpressAlarmList.count(), 0);
 
     // groups older than the time-to-live are not alarmed
-    intake->alarm_pocsag_add("5000001", "a", "Gruppe 2", QDateTime(), asPOC32);
+    intake->alarm_pocsag_add({"5000001", "a", "Gruppe 2", QDateTime(), asPOC32});
     drain();
     ctx->advance_ms(3100);
-    intake->alarm_pocsag_add("5000003", "a", "Brand Scheune", QDateTime(), asPOC32);
+    intake->alarm_pocsag_add({"5000003", "a", "Brand Scheune", QDateTime(), asPOC32});
     drain();
     EXPECT_TRUE(q().POCSAG_API_Queue.isEmpty());
     EXPECT_EQ(count("! Fehler, keine Gruppen zu alarmieren"), 1);
@@ -347,8 +347,8 @@ TEST_F(PocsagRoad, FollowOnItemsCarryTheTicketOfTheSearchedTelegram) {
 TEST_F(PocsagRoad, CoordinatesOfARowWithExtraction) {
     start("");
     row("6000001", "a", 0, "", 1);
-    intake->alarm_pocsag_add("6000001", "a", "Brand #K01;N50.5E8.25;", QDateTime(), asPOC32);
-    intake->alarm_pocsag_add("6000001", "a", "Brand ohne Ort", QDateTime(), asPOC32);
+    intake->alarm_pocsag_add({"6000001", "a", "Brand #K01;N50.5E8.25;", QDateTime(), asPOC32});
+    intake->alarm_pocsag_add({"6000001", "a", "Brand ohne Ort", QDateTime(), asPOC32});
     drain();
     auto actions = take_all(q().ACTIONLIST_Queue);
     ASSERT_EQ(actions.size(), 2u);
@@ -376,7 +376,7 @@ TEST_F(PocsagRoad, RequestsCarryCoordinatesOfTheLastThirtySeconds) {
         return take_all(q().BVHTTP_Queue);
     };
 
-    intake->alarm_pocsag_add("6000001", "a", "Brand #K01;N50.5E8.25;", QDateTime(), asPOC32);
+    intake->alarm_pocsag_add({"6000001", "a", "Brand #K01;N50.5E8.25;", QDateTime(), asPOC32});
     auto requests = forward();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0]->Faction, apiTriggerGroupAlarm);
@@ -389,12 +389,12 @@ TEST_F(PocsagRoad, RequestsCarryCoordinatesOfTheLastThirtySeconds) {
 
     // thirty whole seconds later the coordinates still count, one second more and they do not
     ctx->advance(30);
-    intake->alarm_pocsag_add("6000001", "a", "Brand ohne Ort", QDateTime(), asPOC32);
+    intake->alarm_pocsag_add({"6000001", "a", "Brand ohne Ort", QDateTime(), asPOC32});
     requests = forward();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0]->Flat, "50.5");
     ctx->advance(1);
-    intake->alarm_pocsag_add("6000001", "a", "Brand wieder ohne Ort", QDateTime(), asPOC32);
+    intake->alarm_pocsag_add({"6000001", "a", "Brand wieder ohne Ort", QDateTime(), asPOC32});
     requests = forward();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0]->Flat.isEmpty());

@@ -124,12 +124,12 @@ TEST(ReceptionLog, IntakesRecordRawTelegramsWithTheirReceptionTime) {
     LoggerRun run(ctx.reception_log(), ctx.program_dir());
 
     ctx.set_now(QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59, 500)));
-    zvei.alarm_zvei_add(QStringLiteral("25123"), QStringLiteral("1"), QStringLiteral("0"), asUnknown);
+    zvei.alarm_zvei_add({QStringLiteral("25123"), QStringLiteral("1"), QStringLiteral("0"), asUnknown});
     ctx.advance_ms(250);
-    zvei.alarm_zvei_add(QStringLiteral("25123"), QStringLiteral("1"), QStringLiteral("0"), asUnknown);
+    zvei.alarm_zvei_add({QStringLiteral("25123"), QStringLiteral("1"), QStringLiteral("0"), asUnknown});
     ctx.advance_ms(350);
-    pocsag.alarm_pocsag_add(QStringLiteral("12345"), QStringLiteral("a"), QStringLiteral("B3 <NUL>Brand|ä"),
-                            ctx.now(), asUnknown);
+    pocsag.alarm_pocsag_add({QStringLiteral("12345"), QStringLiteral("a"), QStringLiteral("B3 <NUL>Brand|ä"),
+                             ctx.now(), asUnknown});
     run.end();
 
     const QString file = ctx.program_dir() + QStringLiteral("logging.sqlite");

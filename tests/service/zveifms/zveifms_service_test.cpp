@@ -100,9 +100,9 @@ TEST(Zvei, ConfiguredCodeAlarmsOnceDoubleIsLoggedOtherCodeAlarms) {
     const int row = zvei_row(ctx, "12345", "*");
     const int other = zvei_row(ctx, "23456", "*");
 
-    f.zvei.alarm_zvei_add("12345", "0", "1", asMONITORD);
-    f.zvei.alarm_zvei_add("12345", "0", "1", asMONITORD);
-    f.zvei.alarm_zvei_add("23456", "0", "1", asMONITORD);
+    f.zvei.alarm_zvei_add({"12345", "0", "1", asMONITORD});
+    f.zvei.alarm_zvei_add({"12345", "0", "1", asMONITORD});
+    f.zvei.alarm_zvei_add({"23456", "0", "1", asMONITORD});
     EXPECT_EQ(ctx.lines_equal("OK Alarm:[12345]"), 1);
     EXPECT_EQ(ctx.lines_equal("Doppelalarm (ignoriert):[12345]"), 1);
     EXPECT_EQ(ctx.lines_equal("OK Alarm:[23456]"), 1);
@@ -131,14 +131,14 @@ TEST(Zvei, ConfiguredCodeAlarmsOnceDoubleIsLoggedOtherCodeAlarms) {
 TEST(Zvei, AnotherSirenFieldIsNoDoubleAndConcurrentDeliveriesAlarmOnce) {
     ServiceFixture f;
     FakePipelineContext& ctx = f.ctx;
-    f.zvei.alarm_zvei_add("12345", "0", "", asFMS32);
-    f.zvei.alarm_zvei_add("12345", "1", "", asFMS32);
+    f.zvei.alarm_zvei_add({"12345", "0", "", asFMS32});
+    f.zvei.alarm_zvei_add({"12345", "1", "", asFMS32});
     EXPECT_EQ(ctx.queues().ZVEI_Queue.count(), 2);
 
     // the same telegram from several receivers at once
     std::vector<std::unique_ptr<QThread>> threads;
     for (int i = 0; i < 6; ++i)
-        threads.emplace_back(QThread::create([&f] { f.zvei.alarm_zvei_add("77777", "2", "", asCULT); }));
+        threads.emplace_back(QThread::create([&f] { f.zvei.alarm_zvei_add({"77777", "2", "", asCULT}); }));
     for (auto& t : threads)
         t->start();
     for (auto& t : threads)
@@ -191,8 +191,8 @@ TEST(Zvei, SearchBySirenWildcardCheckIntervalAndActiveFlag) {
 TEST(Zvei, ProxyCopyOfEveryTelegramWhileTheProxyRuns) {
     ServiceFixture f("[message_proxy_monitord]\naktiv=1\n");
     FakePipelineContext& ctx = f.ctx;
-    f.zvei.alarm_zvei_add("12345", "0", "", asMONITORD);
-    f.zvei.alarm_zvei_add("12345", "0", "", asMONITORD); // a double is re-sent as well
+    f.zvei.alarm_zvei_add({"12345", "0", "", asMONITORD});
+    f.zvei.alarm_zvei_add({"12345", "0", "", asMONITORD}); // a double is re-sent as well
     EXPECT_EQ(ctx.queues().ZVEI_Queue.count(), 1);
     const auto copies = drain(ctx.queues().PROXY_Queue);
     ASSERT_EQ(copies.size(), 2u);
@@ -201,7 +201,7 @@ TEST(Zvei, ProxyCopyOfEveryTelegramWhileTheProxyRuns) {
     EXPECT_EQ(copies[1]->Fzvei_sirene, "0");
 
     ServiceFixture quiet; // proxy off: nothing piles up
-    quiet.zvei.alarm_zvei_add("12345", "0", "", asMONITORD);
+    quiet.zvei.alarm_zvei_add({"12345", "0", "", asMONITORD});
     EXPECT_EQ(quiet.ctx.queues().PROXY_Queue.count(), 0);
 }
 
@@ -214,7 +214,7 @@ TEST(Fms, StatusTelegramStoresCurrentStatusAndReportsFittingRows) {
     const int sibling = fms_row(ctx, "12345678", "", 1, "*");
 
     // status 3 does not fit the row's status 2: stored all the same
-    f.fms.alarm_fms_add("12345678", "3", "", "0");
+    f.fms.alarm_fms_add({"12345678", "3", "", "0"});
     f.tick();
     EXPECT_EQ(current_status(ctx, row), "3");
     EXPECT_EQ(current_status(ctx, sibling), "3"); // every row of the vehicle
@@ -223,7 +223,7 @@ TEST(Fms, StatusTelegramStoresCurrentStatusAndReportsFittingRows) {
     EXPECT_EQ(ctx.queues().ACTIONLIST_Queue.count(), 0);
 
     // status 2 fits: reported and its action list queued with a record of the telegram
-    f.fms.alarm_fms_add("12345678", "2", "", "0");
+    f.fms.alarm_fms_add({"12345678", "2", "", "0"});
     f.tick();
     EXPECT_EQ(current_status(ctx, row), "2");
     EXPECT_EQ(ctx.lines_equal("FMS-Status Update remote"), 1);
@@ -240,7 +240,7 @@ TEST(Fms, StatusTelegramStoresCurrentStatusAndReportsFittingRows) {
     EXPECT_EQ(actions[0]->FAlarmData->AlarmZeit, ctx.now()); // the pipeline's clock
 
     // the same telegram again within the double-alarm time
-    f.fms.alarm_fms_add("12345678", "2", "", "0");
+    f.fms.alarm_fms_add({"12345678", "2", "", "0"});
     EXPECT_EQ(ctx.lines_equal("Doppelalarm (ignoriert) [12345678][2]"), 1);
     EXPECT_EQ(ctx.queues().FMS_Queue.count(), 0);
 }
@@ -262,7 +262,7 @@ TEST(Fms, LearningStoresAnUnknownCodeOnce) {
     FakePipelineContext& ctx = f.ctx;
     const char* statuses[] = {"1", "2", "3", "4", "2", "6"};
     for (const char* status : statuses)
-        f.fms.alarm_fms_add("99990001", status, "", "0");
+        f.fms.alarm_fms_add({"99990001", status, "", "0"});
     EXPECT_EQ(fms_rows_of(ctx, "99990001"), 1);
     EXPECT_EQ(ctx.lines_equal("neu anlegen: [99990001]"), 1);
     const auto learned = ctx.database().query("SELECT * FROM fms WHERE KENNUNG='99990001'");
@@ -273,7 +273,7 @@ TEST(Fms, LearningStoresAnUnknownCodeOnce) {
     fms_row(ctx, "55556666", "", 0, "*");
     fms_row(ctx, "55556666", "", 1, "*");
     for (const char* status : statuses)
-        f.fms.alarm_fms_add("55556666", status, "", "0");
+        f.fms.alarm_fms_add({"55556666", status, "", "0"});
     EXPECT_EQ(fms_rows_of(ctx, "55556666"), 2);
     EXPECT_EQ(ctx.lines_equal("neu anlegen: [55556666]"), 0);
 }
@@ -283,8 +283,9 @@ TEST(Fms, LearningFromSeveralThreadsAtOnceAddsOneRow) {
     FakePipelineContext& ctx = f.ctx;
     std::vector<std::unique_ptr<QThread>> threads;
     for (int i = 0; i < 6; ++i)
-        threads.emplace_back(QThread::create(
-            [&f, i] { f.fms.alarm_fms_add("44443333", QString::number(i + 1), QString(), "0"); }));
+        threads.emplace_back(QThread::create([&f, i] {
+            f.fms.alarm_fms_add({"44443333", QString::number(i + 1), QString(), "0"});
+        }));
     for (auto& t : threads)
         t->start();
     for (auto& t : threads)
@@ -296,7 +297,7 @@ TEST(Fms, LearningFromSeveralThreadsAtOnceAddsOneRow) {
 
 TEST(Fms, LearningIsOffByDefault) {
     ServiceFixture f;
-    f.fms.alarm_fms_add("12121212", "3", "", "0");
+    f.fms.alarm_fms_add({"12121212", "3", "", "0"});
     EXPECT_EQ(fms_rows_of(f.ctx, "12121212"), 0);
     EXPECT_EQ(f.ctx.queues().FMS_Queue.count(), 1);
 }
@@ -475,9 +476,15 @@ TEST(ZveiFms, DoubleWindowEndsWithTheDoubleAlarmTime) {
         std::function<int()> queued;
     };
     const Case cases[] = {
-        {"ZVEI", [&f] { f.zvei.alarm_zvei_add("12345", "0", "", asMONITORD); },
+        {"ZVEI",
+         [&f] {
+             f.zvei.alarm_zvei_add({"12345", "0", "", asMONITORD});
+         },
          [&ctx] { return ctx.queues().ZVEI_Queue.count(); }},
-        {"FMS", [&f] { f.fms.alarm_fms_add("12345678", "3", "", "0"); },
+        {"FMS",
+         [&f] {
+             f.fms.alarm_fms_add({"12345678", "3", "", "0"});
+         },
          [&ctx] { return ctx.queues().FMS_Queue.count(); }},
         {"ISSI", [&f] { f.fms.alarm_fms_issi_add("1234567", "3"); },
          [&ctx] { return ctx.queues().FMS_Queue.count(); }},
@@ -511,12 +518,12 @@ TEST(ReplayedTelegram, IsADoubleWithinTheWindowOfItsAcceptedTime) {
     const std::vector<Case> cases = {
         {"ZVEI", TZVEI_QueueObject{.Fzvei = "12345", .Fsirene = "1"},
          [](FakePipelineContext& ctx, TAlarmForwarding&) {
-             TZveiIntake(ctx).alarm_zvei_add("12345", "1", "K1", asUnknown);
+             TZveiIntake(ctx).alarm_zvei_add({"12345", "1", "K1", asUnknown});
          },
          "Doppelalarm (ignoriert):[12345]", "OK Alarm:[12345]"},
         {"FMS by code", TFMS_QueueObject{.Fkennung = "11112222", .Fstatus = "3", .Frichtung = "0"},
          [](FakePipelineContext& ctx, TAlarmForwarding& forwarding) {
-             TFmsIntake(ctx, forwarding).alarm_fms_add("11112222", "3", "", "0");
+             TFmsIntake(ctx, forwarding).alarm_fms_add({"11112222", "3", "", "0"});
          },
          "Doppelalarm (ignoriert) [11112222][3]", "OK Alarm: [11112222][3]"},
         {"FMS by ISSI", TFMS_QueueObject{.Fissi = "4711", .Fstatus = "7", .Frichtung = "0"},
@@ -561,14 +568,14 @@ TEST(ZveiFms, ClosedDatabaseIsLoggedAndTheItemIsRetriedThenDropped) {
     FakePipelineContext& ctx = f.ctx;
     ctx.database().close();
 
-    f.fms.alarm_fms_add("31313131", "3", "", "0"); // learning fails, the telegram goes on
+    f.fms.alarm_fms_add({"31313131", "3", "", "0"}); // learning fails, the telegram goes on
     EXPECT_EQ(ctx.lines_with("!!! alarm_fms_kennung_check: ["), 1);
     EXPECT_EQ(ctx.lines_with("neu anlegen"), 0);
     EXPECT_EQ(ctx.queues().FMS_Queue.count(), 1);
     EXPECT_FALSE(f.fms.alarm_fms_status_set("31313131", "3"));
     EXPECT_EQ(ctx.lines_with("!!! alarm_fms_status_set ["), 1);
 
-    f.zvei.alarm_zvei_add("12345", "0", "", asMONITORD);
+    f.zvei.alarm_zvei_add({"12345", "0", "", asMONITORD});
     for (int i = 0; i < TQueueDispatcher::max_attempts; ++i)
         f.tick();
     EXPECT_EQ(ctx.lines_with("!!! alarm_zvei_search ["), TQueueDispatcher::max_attempts);

@@ -1,4 +1,4 @@
-#include "service/receivers/decoders/telnet_option_filter.h"
+#include "service/receivers/telnet_client/telnet_option_filter.h"
 
 namespace {
 constexpr unsigned char IAC = 255;

@@ -1,7 +1,7 @@
 #pragma once
-// The telnet layer of the decoder clients: takes the commands out of the received byte stream and
-// refuses every option the peer offers or asks for, so that only data bytes reach the line cutter.
-// Commands split over two reads are completed by the next read.
+// The telnet layer of the client connection (telnet_client.h): takes the commands out of the
+// received byte stream and refuses every option the peer offers or asks for, so that only data
+// bytes reach the reader. Commands split over two reads are completed by the next read.
 
 #include <QByteArray>
 
