@@ -6,7 +6,7 @@
 // Every member may be called from any thread that delivers telegrams or runs a step; the
 // objects it hands out guard themselves (locks of their own, the database lock).
 
-#include "service/core/queues/journal_ticket.h"
+#include "service/core/journal/journal_ticket.h"
 #include "service/core/settings/service_settings.h"
 
 #include <QDateTime>
@@ -17,12 +17,13 @@ class TAlarmList;
 class TCheckEventList;
 class TReceptionLog;
 class TDM_service;
+class TJournal;
 class TWebLog;
 template <class TBVHTTPItem> struct TServiceQueuesT;
 struct TBVHTTP_QueueObject;
 using TServiceQueues = TServiceQueuesT<TBVHTTP_QueueObject>;
 
-class TPipelineContext : public TJournalWriter {
+class TPipelineContext {
 public:
     virtual ~TPipelineContext() = default;
 
@@ -52,11 +53,7 @@ public:
     // The reception log of the raw telegrams; it drops what it gets while no logger runs.
     virtual TReceptionLog& reception_log() = 0;
 
-    // The journal of accepted telegrams (TJournalWriter); a context without one returns no ticket.
-    TJournalRef journal_accept(const QString& kind, const QByteArray& telegram, TJournalRef read) override {
-        (void)kind;
-        (void)telegram;
-        (void)read;
-        return {};
-    }
+    // The journal of accepted telegrams (journal.h): the intakes' accept point (`journaled`) and the
+    // receivers' reads go through it, and through nothing else.
+    virtual TJournal& journal() = 0;
 };

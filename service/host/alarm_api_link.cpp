@@ -5,12 +5,9 @@
 #include "common/alarmapi/bvhttp_spool.h"
 #include "common/alarmapi/tbv_http_thread.h"
 #include "common/http/bvhttp_settings.h"
-#include "service/core/alarms/alarm_list.h"
-#include "service/core/queues/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 #include "service/host/bvwinservice.h"
-#include "service/intake/alarm_records.h"
-#include "service/receivers/decoders/decoder_format.h"
+#include "service/host/journal_replay.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -20,24 +17,18 @@
 #include <csignal>
 #include <curl/curl.h>
 #include <exception>
-#include <optional>
-#include <type_traits>
-#include <variant>
 
 namespace {
 constexpr int queue_warning_count = 15;
 // How long the stop waits for the spool's writer (a busy spool is waited for).
 constexpr int kStopWriteMs = 30000;
-
-QString age_limit_text(qint64 max_age_ms) {
-    return max_age_ms % 60000 == 0 ? QStringLiteral("%1 Minuten").arg(max_age_ms / 60000)
-                                   : QStringLiteral("%1 s").arg(max_age_ms / 1000);
-}
 } // namespace
 
 TAlarmApiLink::TAlarmApiLink(TBVWinService& service)
     : tmr_queue_http(service.TimerHandlers, [&service] { return service.pipeline_open(); }), svc_(service),
-      spool_(std::make_unique<TBVHTTP_Spool>()), stop_at_(qEnvironmentVariable("BVWINS_TEST_STOP_AT")) {
+      spool_(std::make_unique<TBVHTTP_Spool>()), journal_(service, *spool_),
+      stop_at_(qEnvironmentVariable("BVWINS_TEST_STOP_AT")) {
+    journal_.set_point_hook([this](const char* point) { stop_point(point); });
     tmr_queue_http.set_needed([this] { return BVHTTPThread && svc_.queues().BVHTTP_Queue.count() > 0; });
     QObject::connect(&tmr_queue_http, &QTimer::timeout, &svc_, [this] { tmr_queue_httpTimer(); });
 }
@@ -57,7 +48,7 @@ void TAlarmApiLink::create_http_thread() {
     open_spool();
     const TBVHTTP_Settings settings = set_ini_to_http();
     requeue_spooled(qint64(settings.max_age_seconds) * 1000);
-    replay_journal(qint64(settings.max_age_seconds) * 1000);
+    journal_.replay(qint64(settings.max_age_seconds) * 1000, journal_replay_targets(svc_));
     auto& queue = svc_.queues().BVHTTP_Queue;
     queue.set_hooks([this](TBVHTTP_QueueObject& request) { spool_request(request); }, [this] { wake(); });
 
@@ -104,10 +95,8 @@ void TAlarmApiLink::open_spool() {
 void TAlarmApiLink::spool_request(TBVHTTP_QueueObject& request) {
     if (request.spool_id != 0)
         return;
-    if (request.journal_id != 0) {
-        std::lock_guard lock(journal_mutex_);
-        with_requests_.insert(request.journal_id);
-    }
+    if (request.journal_id != 0)
+        journal_.request_queued(request.journal_id);
     QString error = QStringLiteral("kein Spool");
     if (!spool_->isOpen() || !spool_->add(request, QDateTime::currentMSecsSinceEpoch(), error))
         log_unspooled(request, error);
@@ -122,52 +111,6 @@ void TAlarmApiLink::log_unspooled(const TBVHTTP_QueueObject& request, const QStr
             .arg(error, api_action_word(request.Faction), request_about(request)));
 }
 
-TJournalRef TAlarmApiLink::journal_ticket(qint64 journal_id) {
-    return std::make_shared<const TJournalTicket>(journal_id, [this](qint64 done) { journal_done(done); });
-}
-
-// A telegram of a journaled read is taken over: its row now keeps it as accepted, and the item
-// carries the read's ticket on. Without a read row (or when it cannot be rewritten) the telegram
-// gets a row of its own.
-TJournalRef TAlarmApiLink::journal_accept(const QString& kind, const QByteArray& telegram, TJournalRef read) {
-    if (!spool_->isOpen())
-        return {}; // the start said so: a crash loses every request
-    if (read) {
-        if (spool_->journal_rewrite(read->id(), kind, telegram)) {
-            stop_point("accepted");
-            return read;
-        }
-    }
-    const qint64 id = spool_->journal_add(kind, telegram, QDateTime::currentMSecsSinceEpoch());
-    if (id == 0) {
-        svc_.writelog(
-            QStringLiteral(
-                "!!! Journal: Telegramm nicht geschrieben, ein Absturz vor dem Spool verliert es: %1")
-                .arg(kind));
-        return {};
-    }
-    auto ticket = journal_ticket(id);
-    stop_point("accepted");
-    return ticket;
-}
-
-std::vector<TJournalRef>
-TAlarmApiLink::journal_read(const std::vector<std::pair<QString, QByteArray>>& telegrams) {
-    std::vector<TJournalRef> tickets;
-    if (telegrams.empty() || !svc_.pipeline_open() || !spool_->isOpen())
-        return tickets;
-    const std::vector<qint64> ids = spool_->journal_add_read(telegrams, QDateTime::currentMSecsSinceEpoch());
-    if (ids.size() != telegrams.size()) {
-        svc_.writelog(QStringLiteral("!!! Journal: %1 gelesene Telegramme nicht geschrieben, ein Absturz "
-                                     "vor ihrer Annahme verliert sie")
-                          .arg(telegrams.size()));
-        return tickets;
-    }
-    for (const qint64 id : ids)
-        tickets.push_back(journal_ticket(id));
-    return tickets;
-}
-
 // The test seam BVWINS_TEST_STOP_AT: at the named point of an alarm's way ("accepted": its journal
 // row written; "request": the first of its requests queued; "forwarded": its requests queued and
 // its ticket let go), the stop begins there and then, as a SIGTERM arriving at that moment would
@@ -178,92 +121,6 @@ void TAlarmApiLink::stop_point(const char* point) {
     svc_.writelog(QStringLiteral("! Test: Stopp bei [%1]").arg(QLatin1String(point)));
     svc_.close_pipeline();
     ::raise(SIGTERM);
-}
-
-// The last holder of a telegram's ticket let go: its row leaves with the requests noted before
-// (in the spool's order). A telegram abandoned by the stop stays open for the next start: one whose
-// hand-overs the stop freed unprocessed, and one whose last step found the pipeline closed and
-// queued nothing further. A telegram whose step queued its requests while the stop began is done:
-// the stop writes those requests, and a replay would send them twice.
-void TAlarmApiLink::journal_done(qint64 journal_id) {
-    bool with_requests = false;
-    {
-        std::lock_guard lock(journal_mutex_);
-        with_requests = with_requests_.erase(journal_id) > 0;
-        if (journal_final_)
-            return;
-    }
-    if (!svc_.pipeline_open() && !with_requests)
-        return;
-    spool_->journal_done(journal_id);
-    stop_point("forwarded");
-}
-
-// What the intakes accepted in the last run and did not see spooled: queued again, oldest first,
-// each named by a line; too old or unreadable ones are dropped, each with its line. The
-// telegram's double test does not count it against itself: its alarm was not recorded in this run.
-// A ZVEI, FMS or SDS telegram is put back into the alarm list with its accepted time (its intake
-// recorded it there), so that the same telegram again after the start is a double. A telegram a
-// receiver read and its intake had not yet taken goes through that intake again, as if read now.
-void TAlarmApiLink::replay_journal(qint64 max_age_ms) {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    for (TBVHTTP_Spool::TJournalEntry& entry : spool_->journal_entries()) {
-        const qint64 age_s = std::max<qint64>(0, now - entry.accepted_ms) / 1000;
-        auto telegram = journal_telegram(entry.kind, entry.telegram);
-        if (!telegram) {
-            svc_.writelog(QStringLiteral("!!! Journal: unlesbares Telegramm #%1 [%2] verworfen")
-                              .arg(entry.id)
-                              .arg(entry.kind));
-            spool_->journal_remove(entry.id);
-            continue;
-        }
-        const QString state =
-            journal_is_read(*telegram) ? QStringLiteral("gelesenes") : QStringLiteral("angenommenes");
-        if (now - entry.accepted_ms >= max_age_ms) {
-            svc_.writelog(QStringLiteral("!!! Journal: %1 Telegramm älter als %2 verworfen, Alter %3 s: %4")
-                              .arg(state, age_limit_text(max_age_ms))
-                              .arg(age_s)
-                              .arg(journal_about(*telegram)));
-            spool_->journal_remove(entry.id);
-            continue;
-        }
-        svc_.writelog(QStringLiteral("!! Journal: %1 Telegramm wird erneut verarbeitet, Alter %2 s: %3")
-                          .arg(state)
-                          .arg(age_s)
-                          .arg(journal_about(*telegram)));
-        const QDateTime accepted = QDateTime::fromMSecsSinceEpoch(entry.accepted_ms);
-        if (const PAlarmData record = replayed_alarm_record(*telegram, accepted))
-            svc_.alarm_list().add(record);
-        std::visit(
-            [&](auto& t) {
-                using T = std::decay_t<decltype(t)>;
-                if constexpr (requires { t.Fjournal; }) {
-                    if constexpr (std::is_same_v<T, TSDS_QueueObject>)
-                        t.Falarmdata = replayed_alarm_record(*telegram, accepted);
-                    t.Fjournal = journal_ticket(entry.id);
-                    if constexpr (std::is_same_v<T, TIOW_In_QueueObject>) {
-                        if (t.Fstatus_on) {
-                            replay_iow_input(std::move(t));
-                            return;
-                        }
-                    }
-                    svc_.queues().template of<T>().push(std::move(t));
-                } else {
-                    svc_.Steps.DecoderRouter.deliver(TDecoderTelegram(t), "journal",
-                                                     journal_ticket(entry.id));
-                }
-            },
-            *telegram);
-    }
-}
-
-// An input switched on in the last run raises its alarm only when it is still on: it waits for the
-// first reading of the inputs; without the IO-Warrior receiver it cannot be read and raises nothing.
-void TAlarmApiLink::replay_iow_input(TIOW_In_QueueObject input) {
-    TIowIntake& intake = svc_.Steps.IowIntake;
-    intake.hold_replayed(std::move(input));
-    if (!svc_.settings()->iow.aktiv)
-        intake.inputs_read([](const QString&, int, int) { return std::optional<bool>(); });
 }
 
 // What the last run left: the young requests first in the queue, in their order, each named by a
@@ -321,11 +178,7 @@ void TAlarmApiLink::send_spool_before_exit(int deadline_ms) {
 }
 
 void TAlarmApiLink::log_spool_kept() {
-    {
-        // No step runs any more: what lets a ticket go from here on is the freeing of the queues.
-        std::lock_guard lock(journal_mutex_);
-        journal_final_ = true;
-    }
+    journal_.close(); // no step runs any more
     if (!spool_->flush(kStopWriteMs))
         svc_.writelog(QStringLiteral("!!! Spool: %1 Änderungen nach %2 s noch nicht geschrieben")
                           .arg(spool_->pending())

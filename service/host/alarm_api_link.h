@@ -15,18 +15,10 @@
 // spool file that cannot serve is moved aside and replaced; without any spool, every request
 // queued gets a "!!!" line of its own.
 //
-// The journal of accepted telegrams lives in the same file: an intake writes a row when it accepts
-// a telegram; the row is deleted in the transaction that writes the telegram's requests (or a
-// later one), so it stays exactly as long as they are not on the disk. A receiver that journals its reads
-// writes the rows of each read in one transaction (synced by the spool's writer beside it) before it hands
-// any telegram on; the intake that accepts one rewrites its row to the accepted form, and the row of a
-// telegram the intake drops goes with the next commit. The start queues the open rows again for their
-// searches (a read telegram not yet accepted goes through its intake again), before any receiver runs, each
-// with a line; rows older than the age limit are dropped with a "!!!" line. A replayed ZVEI, FMS or SDS
-// telegram is put back into the alarm list with its accepted time, so a repeat within the double window is a
-// double.
+// The journal of accepted telegrams (service/core/journal/journal.h) lives in the same file: this
+// object holds it beside the spool and has it replayed at the start, after the spooled requests.
 
-#include "service/core/queues/journal_ticket.h"
+#include "service/core/journal/journal.h"
 #include "service/host/guarded_timer.h"
 
 #include <QSet>
@@ -34,17 +26,12 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
-#include <mutex>
-#include <unordered_set>
-#include <utility>
-#include <vector>
 
 class TBVWinService;
 class TBV_HTTPThread;
 class TBVHTTP_Spool;
 struct TBVHTTP_Settings;
 struct TBVHTTP_QueueObject;
-struct TIOW_In_QueueObject;
 
 class TAlarmApiLink {
 public:
@@ -70,14 +57,8 @@ public:
     // The stop: writes what is queued and not yet spooled, then a line naming how many requests
     // stay spooled for the next start.
     void log_spool_kept();
-    // An intake accepted a telegram: its journal row and the ticket that notes it done (none
-    // without a spool). `read`: the row its receiver wrote at the read (journal_read), which the
-    // accepted form replaces. Any thread.
-    TJournalRef journal_accept(const QString& kind, const QByteArray& telegram, TJournalRef read);
-    // A receiver's read: the rows of its telegrams in one transaction (the spool's writer syncs it) and their
-    // tickets, in order (none without a spool, while the pipeline is closed, or when the write failed, with a
-    // line). Any thread.
-    std::vector<TJournalRef> journal_read(const std::vector<std::pair<QString, QByteArray>>& telegrams);
+    // The journal in the spool's file (the pipeline context's journal()).
+    TJournal& journal() { return journal_; }
     // The spool file in the program directory.
     QString spool_file() const;
 
@@ -87,22 +68,14 @@ private:
     void spool_request(TBVHTTP_QueueObject& request);
     void open_spool();
     void requeue_spooled(qint64 max_age_ms);
-    void replay_journal(qint64 max_age_ms);
-    void journal_done(qint64 journal_id);
-    TJournalRef journal_ticket(qint64 journal_id);
-    void replay_iow_input(TIOW_In_QueueObject input);
     void log_unspooled(const TBVHTTP_QueueObject& request, const QString& error);
     void stop_point(const char* point);
 
     TBVWinService& svc_;
     std::unique_ptr<TBVHTTP_Spool> spool_;
+    TJournal journal_;
     std::atomic<bool> wake_pending_{false};
     QSet<qint64> last_run_; // spool rows of the last run not yet handed over (main thread)
-    // Journal rows whose telegram queued requests, until its ticket is let go; and whether the
-    // stop has come past the last step (journal_done).
-    std::mutex journal_mutex_;
-    std::unordered_set<qint64> with_requests_;
-    bool journal_final_ = false;
     const QString stop_at_; // the test seam's point, empty without it
     std::atomic<bool> stop_fired_{false};
 };

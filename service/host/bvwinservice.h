@@ -102,7 +102,7 @@ public:
     TWebLog& web_log() override { return WebLog; }
     QString file_version() const override { return fileversion; }
     TReceptionLog& reception_log() override { return ReceptionLog; }
-    TJournalRef journal_accept(const QString& kind, const QByteArray& telegram, TJournalRef read) override;
+    TJournal& journal() override { return ApiLink.journal(); }
 
     TDM_service DM_service; // service_database.cpp
     // Reception log ([logging] sqlite) and its writer thread (start row 2, last worker stopped).

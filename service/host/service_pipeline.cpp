@@ -141,7 +141,3 @@ void TBVWinService::start_timers() {
         ApiLink.tmr_queue_http.enable(100);
     });
 }
-
-TJournalRef TBVWinService::journal_accept(const QString& kind, const QByteArray& telegram, TJournalRef read) {
-    return ApiLink.journal_accept(kind, telegram, std::move(read));
-}

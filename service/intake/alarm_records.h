@@ -5,7 +5,7 @@
 // would have been without the restart.
 
 #include "service/core/alarms/alarm_data.h"
-#include "service/core/queues/journal_telegram.h"
+#include "service/core/journal/journal_telegram.h"
 #include "service/core/telegrams/sds_fields.h"
 
 #include <QDateTime>

@@ -5,8 +5,8 @@
 
 #include "service/core/alarms/alarm_data.h"
 #include "service/core/alarms/alarm_list.h"
+#include "service/core/journal/journal_telegram.h"
 #include "service/core/pipeline_context.h"
-#include "service/core/queues/journal_telegram.h"
 
 #include <QDateTime>
 #include <QString>

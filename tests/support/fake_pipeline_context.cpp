@@ -2,8 +2,8 @@
 
 #include "common/adminlog/writelogdir.h"
 #include "common/ini/ini_file.h"
-#include "service/core/settings/migration_switches.h"
 #include "service/core/settings/ini_read_konfig.h"
+#include "service/core/settings/migration_switches.h"
 
 #include <QFile>
 #include <QMutexLocker>
@@ -25,6 +25,12 @@ FakePipelineContext::~FakePipelineContext() {
     pipeline_open_.store(false);
     queues_.clear();
     database_.close();
+}
+
+void FakePipelineContext::open_journal() {
+    QString error;
+    if (!spool_.open(program_dir() + QStringLiteral("bvhttp_spool.db"), error))
+        throw std::runtime_error("spool: " + error.toStdString());
 }
 
 void FakePipelineContext::set_konfig(const QString& konfig_extra) {

@@ -1,12 +1,15 @@
 #pragma once
 // A pipeline context for tests of intake, search and forwarding steps: its log goes to a list,
 // its clock stands still until the test moves it, its configuration database is a real SQLite
-// file with the service's schema in a temporary program directory, and its pipeline is open.
+// file with the service's schema in a temporary program directory, and its pipeline is open. Its
+// journal keeps nothing until the test opens it on a spool file there.
 
 #include "common/alarmapi/bvhttp_queue_object.h"
+#include "common/alarmapi/bvhttp_spool.h"
 #include "service/core/alarms/alarm_list.h"
 #include "service/core/alarms/checkevent_list.h"
 #include "service/core/database/tdm_service.h"
+#include "service/core/journal/journal.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/reception_log/reception_log.h"
@@ -39,6 +42,7 @@ public:
     TWebLog& web_log() override { return web_log_; }
     QString file_version() const override { return file_version_; }
     TReceptionLog& reception_log() override { return reception_log_; }
+    TJournal& journal() override { return journal_; }
 
     // --- what tests set and read ---
     QString program_dir() const { return dir_.path() + QLatin1Char('/'); }
@@ -58,6 +62,11 @@ public:
     int lines_equal(const QString& line) const { return static_cast<int>(log().count(line)); }
     int lines_with(const QString& part) const { return static_cast<int>(log().filter(part).size()); }
 
+    // Opens the journal's spool file in the program directory: from now on the journal keeps its
+    // rows there (spool()).
+    void open_journal();
+    TBVHTTP_Spool& spool() { return spool_; }
+
     // Runs a statement on the configuration database (the context's own connection).
     void sql(const QString& statement, const QVariantMap& params = {});
 
@@ -70,6 +79,8 @@ private:
     std::shared_ptr<const TServiceSettings> settings_;
     QDateTime now_;
     QStringList log_;
+    TBVHTTP_Spool spool_;
+    TJournal journal_{*this, spool_}; // before the queues, whose items hold its tickets
     TServiceQueues queues_;
     TDM_service database_;
     TAlarmList alarm_list_;

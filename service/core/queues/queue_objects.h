@@ -14,8 +14,8 @@
 
 #include "common/constants/data_source.h"
 #include "service/core/alarms/alarm_data.h"
+#include "service/core/journal/journal_ticket.h"
 #include "service/core/queues/handover.h"
-#include "service/core/queues/journal_ticket.h"
 
 #include <QDateTime>
 #include <QString>

@@ -60,9 +60,6 @@ void TReceiverStarts::start_decoder_client(TTelnetSender which) {
                          [this, event = row->event](const TDecoderTelegram& t, const TJournalRef& read) {
                              svc_.Steps.DecoderRouter.deliver(t, event, read);
                          });
-        client->JournalRead = [this](const std::vector<std::pair<QString, QByteArray>>& telegrams) {
-            return svc_.ApiLink.journal_read(telegrams);
-        };
         client->setStart_wait_time(row->start_wait);
         if (const auto page = status_page_entry(row->entry))
             QObject::connect(client.get(), &TTelnetThread::StatusChange, &svc_, page, Qt::DirectConnection);

@@ -1,8 +1,8 @@
 #include "service/receivers/decoders/telnet_thread.h"
 
 #include "common/text/delphi_text.h"
+#include "service/core/journal/journal.h"
 #include "service/core/pipeline_context.h"
-#include "service/core/queues/journal_telegram.h"
 #include "service/receivers/telnet_client/telnet_client.h"
 
 #include <exception>
@@ -134,17 +134,17 @@ bool TTelnetThread::startWaitOver() {
 void TTelnetThread::handOn() {
     std::vector<TDecoderResult> results;
     results.swap(m_results);
-    std::vector<std::pair<QString, QByteArray>> rows;
+    std::vector<TJournalTelegram> rows;
     for (const TDecoderResult& result : results)
         std::visit(
             [&rows](const auto& t) {
                 if constexpr (!std::is_same_v<std::decay_t<decltype(t)>, std::monostate>)
-                    rows.emplace_back(journal_kind(t), journal_text(t));
+                    rows.emplace_back(t);
             },
             result.telegram);
     std::vector<TJournalRef> tickets;
-    if (JournalRead && !rows.empty())
-        tickets = JournalRead(rows);
+    if (!rows.empty())
+        tickets = m_context.journal().read(rows);
     std::size_t next = 0;
     for (const TDecoderResult& result : results) {
         for (const QString& line : result.log)

@@ -15,11 +15,11 @@
 // context, before the telegram is handed on.
 //
 // The telegrams of one read are journaled before any of them is handed on: their rows are written
-// in one transaction (JournalRead; the spool's writer syncs it), and each is handed on with its
-// row's ticket (ExportTelegram's `read`), so a crash after the read loses none of them.
+// in one transaction (the context's journal; the spool's writer syncs it), and each is handed on with
+// its row's ticket (ExportTelegram's `read`), so a crash after the read loses none of them.
 
 #include "common/constants/service_status.h"
-#include "service/core/queues/journal_ticket.h"
+#include "service/core/journal/journal_ticket.h"
 #include "service/core/receiver.h"
 #include "service/receivers/decoders/decoder_format.h"
 #include "service/receivers/decoders/telnet_line_buffer.h"
@@ -71,13 +71,6 @@ public:
     // One received block of data bytes (telnet commands removed): cut into lines and fields, one
     // ExportLine per complete line. Public so that a block can be handed in without a connection.
     void ParseData(TTelnetSender sender, const QByteArray& data);
-
-    // Writes the journal rows of one read's telegrams (kind and text: journal_telegram.h) in one
-    // transaction and returns their tickets in order (none: not journaled). Set before the
-    // start; without it nothing is journaled at the read.
-    using TJournalRead =
-        std::function<std::vector<TJournalRef>(const std::vector<std::pair<QString, QByteArray>>& telegrams)>;
-    TJournalRead JournalRead;
 
 signals:
     void ErrorData(const QString& text);

@@ -5,7 +5,7 @@
 // accepted. Alarms come from a stand-in POC32 decoder, one request per linked group.
 #include "alarm_api_standin.h"
 #include "common/alarmapi/bvhttp_spool.h"
-#include "service/core/queues/journal_telegram.h"
+#include "service/core/journal/journal_telegram.h"
 #include "tests/service/decoders/decoder_server_process.h"
 #include "tests/service/forwarding/poc32_link_database.h"
 #include "tests/support/deadline.h"

@@ -3,6 +3,7 @@
 // line its format logs ("fms32:", "poc32: " at debug level 2, "monitord: "); the telegrams arrive
 // on the clients' signals.
 
+#include "common/alarmapi/bvhttp_spool.h"
 #include "service/receivers/decoders/fms32_telnet_thread.h"
 #include "service/receivers/decoders/monitord_telnet_thread.h"
 #include "service/receivers/decoders/poc32_format.h"
@@ -167,28 +168,24 @@ TEST(Poc32Lines, BytesAbove127AreLatin1Characters) {
     EXPECT_EQ(p.lines()[0].at(1), QString::fromUtf8("Straße äöüÿ"));
 }
 
-// The telegrams of one read are journaled together before the first is handed on: one call with a
-// row per telegram (lines without one write none), then each telegram is handed on with its own
-// row's ticket; a row no intake took over is let go once its hand-on ended. A read without a
-// telegram journals nothing.
+// The telegrams of one read are journaled together before the first is handed on: a row per
+// telegram in the context's journal (lines without one write none), then each telegram is handed on
+// with its own row's ticket; a row no intake took over is let go once its hand-on ended. A read
+// without a telegram journals nothing.
 TEST(Poc32Lines, TelegramsOfOneReadAreJournaledBeforeAnyIsHandedOn) {
     Poc32Probe p;
-    std::vector<std::vector<std::pair<QString, QByteArray>>> reads;
-    std::vector<qint64> released;
-    std::vector<qint64> read_at_hand_on;
-    qint64 next_id = 1;
-    p.client.JournalRead = [&](const std::vector<std::pair<QString, QByteArray>>& telegrams) {
-        reads.push_back(telegrams);
-        std::vector<TJournalRef> tickets;
-        for (std::size_t i = 0; i < telegrams.size(); ++i)
-            tickets.push_back(std::make_shared<const TJournalTicket>(
-                next_id++, [&released](qint64 id) { released.push_back(id); }));
-        return tickets;
+    p.context.open_journal();
+    TBVHTTP_Spool& spool = p.context.spool();
+    const auto rows = [&spool] {
+        EXPECT_TRUE(spool.flush(10000));
+        return spool.journal_entries();
     };
+    std::vector<std::vector<TBVHTTP_Spool::TJournalEntry>> rows_at_hand_on;
+    std::vector<qint64> read_at_hand_on;
     TJournalRef taken;
     QObject::connect(&p.client, &TTelnetThread::ExportTelegram,
                      [&](const TDecoderTelegram& t, const TJournalRef& read) {
-                         EXPECT_EQ(reads.size(), 1u); // the whole read was journaled first
+                         rows_at_hand_on.push_back(rows());
                          read_at_hand_on.push_back(journal_id(read));
                          if (std::get<TPocsagTelegram>(t).text == "zwei")
                              taken = read; // as an intake that accepts it
@@ -196,17 +193,21 @@ TEST(Poc32Lines, TelegramsOfOneReadAreJournaledBeforeAnyIsHandedOn) {
     p.feed("01.02.2024 10:11:12\tb\tc\t1234567\te\t1\teins\r\n"
            "kaputt\tb\tc\t1111111\te\t1\tohne Zeit\r\n"
            "01.02.2024 10:11:12\tb\tc\t7654321\te\t2\tzwei\r\n");
-    ASSERT_EQ(reads.size(), 1u);
-    ASSERT_EQ(reads[0].size(), 2u);
-    EXPECT_EQ(reads[0][0].first, "POCSAG gelesen");
-    EXPECT_TRUE(reads[0][1].second.contains("\"zwei\""));
-    EXPECT_EQ(read_at_hand_on, (std::vector<qint64>{1, 2}));
-    EXPECT_EQ(released, (std::vector<qint64>{1})); // "zwei" is still held
+    ASSERT_EQ(rows_at_hand_on.size(), 2u);
+    const auto& read = rows_at_hand_on[0]; // the whole read was journaled first
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].kind, "POCSAG gelesen");
+    EXPECT_TRUE(read[1].telegram.contains("\"zwei\""));
+    EXPECT_EQ(read_at_hand_on, (std::vector<qint64>{read[0].id, read[1].id}));
+    const auto held = rows(); // "zwei" is still held
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].id, read[1].id);
     taken.reset();
-    EXPECT_EQ(released, (std::vector<qint64>{1, 2}));
+    EXPECT_TRUE(rows().empty());
 
     p.feed("x\ty\r\n"); // no telegram in this read
-    EXPECT_EQ(reads.size(), 1u);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(rows_at_hand_on.size(), 2u);
 }
 
 TEST(Poc32Prompt, AnsweredOnceAtTheEndOfABlock) {

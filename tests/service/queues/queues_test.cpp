@@ -1,7 +1,7 @@
 // Hand-over queues, the delayed list, the service's containers, the proxy item's short fields and
 // the journal rows of accepted telegrams.
 
-#include "service/core/queues/journal_telegram.h"
+#include "service/core/journal/journal_telegram.h"
 #include "service/core/queues/service_queues.h"
 
 #include "tests/support/qt_print.h"

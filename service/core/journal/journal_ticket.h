@@ -1,16 +1,14 @@
 #pragma once
-// A telegram's row in the journal of accepted telegrams (the request spool's file), carried with
-// the telegram through the hand-overs it leads to. When the last holder lets go (its last
-// hand-over has been taken and its requests are queued) the row is noted done, to be deleted in
-// the transaction that spools those requests.
+// A telegram's row in the journal of accepted telegrams (journal.h), carried with the telegram
+// through the hand-overs it leads to. When the last holder lets go (its last hand-over has been
+// taken and its requests are queued) the row is noted done, to be deleted in the transaction that
+// spools those requests.
 //
 // The ticket travels in the items (`Fjournal`) and as an argument: whoever makes a follow-on item
 // from the item it handles copies that item's ticket into it, and a request queued for it names
 // its row (`journal_id`). Nothing carries a ticket implicitly, so an item pushed from another
 // thread while a step runs never takes that step's ticket.
 
-#include <QByteArray>
-#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -39,13 +37,3 @@ using TJournalRef = std::shared_ptr<const TJournalTicket>;
 inline qint64 journal_id(const TJournalRef& ticket) {
     return ticket ? ticket->id() : 0;
 }
-
-// Where an intake writes the rows of the telegrams it accepts.
-class TJournalWriter {
-public:
-    virtual ~TJournalWriter() = default;
-    // Writes an accepted telegram's row (kind and text: journal_telegram.h) and returns its ticket;
-    // none when no journal is kept. `read` is the row the receiver wrote when it read the telegram
-    // (none: it wrote none): the accepted form replaces it, and the telegram goes on with its ticket.
-    virtual TJournalRef journal_accept(const QString& kind, const QByteArray& telegram, TJournalRef read) = 0;
-};

@@ -1,6 +1,9 @@
-#include "service/core/queues/journal_telegram.h"
+#include "service/core/journal/journal_telegram.h"
 
 #include "common/text/log_safe.h"
+#include "service/core/journal/journal.h"
+#include "service/core/pipeline_context.h"
+#include "service/core/queues/service_queues.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,8 +17,25 @@ template <class T> using TFlagField = std::pair<const char*, bool T::*>;
 template <class T> using TTimeField = std::pair<const char*, QDateTime T::*>;
 template <class T> using TAppField = std::pair<const char*, TRequestApp T::*>;
 
+// A telegram of the journal on its way back at a start.
+struct TReplayStep {
+    TJournalRef ticket;
+    const QDateTime& accepted;
+    TPipelineContext& ctx;
+    const TJournalReplay& to;
+};
+
+// An accepted telegram goes back to its search, a read one to its intake.
+template <class T> void replay_accepted(T t, const TReplayStep& step) {
+    t.Fjournal = step.ticket;
+    step.ctx.queues().template of<T>().push(std::move(t));
+}
+template <class T> void replay_read(const T& t, const TReplayStep& step) {
+    step.to.read(t, step.ticket);
+}
+
 // Each kind: its word and its text fields under their row names, and its number and flag fields
-// where it has any.
+// where it has any; and its replay where it differs from the others'.
 template <class T> struct TKind;
 template <> struct TKind<TPOCSAG_QueueObject> {
     static constexpr const char* word = "POCSAG";
@@ -46,6 +66,11 @@ template <> struct TKind<TSDS_QueueObject> {
         {"called_identity", &TSDS_QueueObject::Fcalled_identity},
         {"called_identity_type", &TSDS_QueueObject::Fcalled_identity_type},
         {"text", &TSDS_QueueObject::Ftext}};
+    // Its search hands the text recognition the record its intake made.
+    static void replay(TSDS_QueueObject t, const TReplayStep& step) {
+        t.Falarmdata = step.to.alarm_record(t, step.accepted);
+        replay_accepted(std::move(t), step);
+    }
 };
 template <> struct TKind<TIOW_In_QueueObject> {
     static constexpr const char* word = "IOW";
@@ -55,6 +80,13 @@ template <> struct TKind<TIOW_In_QueueObject> {
         {"port", &TIOW_In_QueueObject::Fport}, {"device", &TIOW_In_QueueObject::Fdevice}};
     static constexpr TFlagField<TIOW_In_QueueObject> flags[] = {
         {"status_on", &TIOW_In_QueueObject::Fstatus_on}};
+    // An input switched on raises its alarm only when it is still on (TJournalReplay::input_on).
+    static void replay(TIOW_In_QueueObject t, const TReplayStep& step) {
+        if (!t.Fstatus_on)
+            return replay_accepted(std::move(t), step);
+        t.Fjournal = step.ticket;
+        step.to.input_on(std::move(t));
+    }
 };
 template <> struct TKind<TMQTT_QueueObject> {
     static constexpr const char* word = "MQTT";
@@ -195,15 +227,30 @@ bool journal_is_read(const TJournalTelegram& telegram) {
         telegram);
 }
 
-template <class T> T journaled(TJournalWriter& writer, T telegram, TJournalRef read) {
-    telegram.Fjournal =
-        writer.journal_accept(QLatin1String(TKind<T>::word), text_of(telegram), std::move(read));
+template <class T> T journaled(TPipelineContext& ctx, T telegram, TJournalRef read) {
+    telegram.Fjournal = ctx.journal().accept(telegram, std::move(read));
     return telegram;
 }
 
-template TPOCSAG_QueueObject journaled(TJournalWriter&, TPOCSAG_QueueObject, TJournalRef);
-template TZVEI_QueueObject journaled(TJournalWriter&, TZVEI_QueueObject, TJournalRef);
-template TFMS_QueueObject journaled(TJournalWriter&, TFMS_QueueObject, TJournalRef);
-template TSDS_QueueObject journaled(TJournalWriter&, TSDS_QueueObject, TJournalRef);
-template TMQTT_QueueObject journaled(TJournalWriter&, TMQTT_QueueObject, TJournalRef);
-template TIOW_In_QueueObject journaled(TJournalWriter&, TIOW_In_QueueObject, TJournalRef);
+template TPOCSAG_QueueObject journaled(TPipelineContext&, TPOCSAG_QueueObject, TJournalRef);
+template TZVEI_QueueObject journaled(TPipelineContext&, TZVEI_QueueObject, TJournalRef);
+template TFMS_QueueObject journaled(TPipelineContext&, TFMS_QueueObject, TJournalRef);
+template TSDS_QueueObject journaled(TPipelineContext&, TSDS_QueueObject, TJournalRef);
+template TMQTT_QueueObject journaled(TPipelineContext&, TMQTT_QueueObject, TJournalRef);
+template TIOW_In_QueueObject journaled(TPipelineContext&, TIOW_In_QueueObject, TJournalRef);
+
+void journal_replay(TJournalTelegram telegram, TJournalRef ticket, const QDateTime& accepted,
+                    TPipelineContext& ctx, const TJournalReplay& to) {
+    const TReplayStep step{std::move(ticket), accepted, ctx, to};
+    std::visit(
+        [&step](auto& t) {
+            using T = std::decay_t<decltype(t)>;
+            if constexpr (requires { TKind<T>::replay; })
+                TKind<T>::replay(std::move(t), step);
+            else if constexpr (requires { t.Fjournal; })
+                replay_accepted(std::move(t), step);
+            else
+                replay_read(t, step);
+        },
+        telegram);
+}
