@@ -261,8 +261,8 @@ TEST_F(AlarmApiProcess, CrashLosesNoQueuedRequest) {
 // age, attempts). The SMS fallback without a modem runs once per alarm: after the configured
 // attempts of the first alarm of each group it says that the alarm is not delivered yet and tried
 // again; the second alarm, which waited behind the first, reaches the age limit before its
-// attempts ran out (or at once) and is given up, so its line says that it was not delivered. The
-// next alarm goes through.
+// attempts ran out (or has passed it and gets one attempt) and is given up, so its line says that
+// it was not delivered. The next alarm goes through.
 TEST_F(AlarmApiProcess, OutageNamesEveryAlarmGivenUp) {
     AlarmApiStandIn api("status500");
     ASSERT_TRUE(api.isRunning());
