@@ -794,8 +794,9 @@ TEST(AlarmApiClient, AgeLimitCountsFromTheDelayOnTheMonotonicClock) {
         SCOPED_TRACE(c.name);
         AlarmApiStandIn api("success");
         ASSERT_TRUE(api.isRunning());
-        if (*c.script)
+        if (*c.script) {
             ASSERT_TRUE(api.setScript(c.script));
+        }
         TBVHTTP_Settings s = quickSettings(api.url());
         s.retries = 2;
         s.retry_seconds = 1;
