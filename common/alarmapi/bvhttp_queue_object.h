@@ -5,6 +5,16 @@
 
 #include <QString>
 
+#include <chrono>
+
+// Milliseconds on the monotonic clock (which no setting of the wall clock moves); within one run
+// only, and the clock of the alarm-API client's pauses and age limit.
+inline qint64 bvhttp_steady_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 struct TBVHTTP_QueueObject {
     TAPIaction Faction = apiTriggerGroupAlarm;
     QString Fapi_key;
@@ -50,5 +60,9 @@ struct TBVHTTP_QueueObject {
     QString Frequest_id;   // the X-Request-Id header, the same on every attempt of this request
     qint64 spool_id = 0;   // its row in the request spool; 0 while it is not spooled
     qint64 created_ms = 0; // UTC milliseconds of its first queuing (its spool row's); 0: not known
+    // Its queuing on the monotonic clock (bvhttp_steady_ms; a request is made when it is queued):
+    // the age limit counts from here plus its delay. A request of an earlier run, queued again at
+    // the start with the rest of its delay, is set back by the age it had reached past its delay.
+    qint64 queued_steady_ms = bvhttp_steady_ms();
     qint64 journal_id = 0; // the journal row of the telegram it was queued for; 0: none
 };

@@ -24,8 +24,6 @@ struct TBVHTTP_AttemptResult {
     // A failed attempt the API did answer: no further attempt follows.
     bool answered = false;
     QString error; // why the attempt failed
-    // No attempt was made: the request is older than the age limit.
-    bool expired = false;
 };
 
 class TBVHTTP_Sender {

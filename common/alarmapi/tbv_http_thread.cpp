@@ -9,7 +9,6 @@
 #include "common/platform/thread_end.h"
 #include "common/platform/tsan_annotations.h"
 
-#include <QDateTime>
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
@@ -41,7 +40,8 @@ struct TBVHTTP_Flight {
     bool unclear = false;       // an attempt ended without an answer after the API read the request
     bool sms_done = false;      // the SMS fallback ran (at most once per request)
     QString last_error;         // why the last attempt failed
-    qint64 last_attempt_ms = 0; // the end of the last attempt, on the client's monotonic clock
+    qint64 last_attempt_ms = 0; // the end of the last attempt, on the monotonic clock
+    qint64 age_from_ms = 0;     // where its age counts from: the end of its delay, on the monotonic clock
 };
 
 QString request_group_key(const TBVHTTP_QueueObject& request) {
@@ -49,16 +49,14 @@ QString request_group_key(const TBVHTTP_QueueObject& request) {
 }
 
 TBV_HTTPThread::TBV_HTTPThread(const TBVHTTP_Settings& settings, QObject* parent)
-    : QObject(parent), m_settings(settings), m_ca_file(qEnvironmentVariable("BVWINS_CA_FILE")) {
-    m_clock.start();
-}
+    : QObject(parent), m_settings(settings), m_ca_file(qEnvironmentVariable("BVWINS_CA_FILE")) {}
 
 TBV_HTTPThread::~TBV_HTTPThread() {
     stop();
 }
 
 qint64 TBV_HTTPThread::now_ms() const {
-    return m_clock.elapsed();
+    return bvhttp_steady_ms();
 }
 
 void TBV_HTTPThread::start() {
@@ -108,10 +106,12 @@ bool TBV_HTTPThread::send(std::unique_ptr<TBVHTTP_QueueObject> request) {
         return false;
     if (request->Frequest_id.isEmpty())
         request->Frequest_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (request->created_ms == 0)
-        request->created_ms = QDateTime::currentMSecsSinceEpoch();
     auto flight = std::make_shared<TBVHTTP_Flight>();
     flight->request = std::move(request);
+    // The wall clock plays no part here: a step of it (NTP after a start without a battery clock)
+    // neither ages a request nor makes it younger.
+    flight->age_from_ms =
+        flight->request->queued_steady_ms + qint64(std::max(0, flight->request->Fdelay)) * 1000;
     ++m_active;
     const QString group = request_group_key(*flight->request);
     if (m_groups_busy.contains(group)) {
@@ -276,40 +276,33 @@ TBVHTTP_Events TBV_HTTPThread::events() {
     return events;
 }
 
-// One attempt, in the sender's thread; what follows is decided in the owner's thread. A request
-// older than the age limit gets no further attempt.
+// One attempt, in the sender's thread; what follows is decided in the owner's thread. A request at
+// or past its age limit gets this attempt too (it may have waited behind its group): the API may
+// take it.
 void TBV_HTTPThread::run_attempt(TBVHTTP_Worker& worker, const TRequestRef& flight) {
     const TBVHTTP_Events sender_events = events();
     TBVHTTP_Sender sender(m_settings, m_ca_file, sender_events, m_abort, &worker.session);
     const TBVHTTP_QueueObject& request = *flight->request;
     TBVHTTP_AttemptResult result;
     QList<TUpdateFile> downloads;
-    const bool too_old =
-        m_settings.max_age_seconds > 0 && request.created_ms > 0 &&
-        QDateTime::currentMSecsSinceEpoch() - request.created_ms >= qint64(m_settings.max_age_seconds) * 1000;
-    if (too_old) {
-        result.expired = true;
-        result.error = flight->last_error;
-    } else {
-        try {
-            if (!flight->prepared) {
-                flight->attachments = m_lists.attachments();
-                flight->body = sender.prepare(request, flight->attachments);
-                flight->prepared = true;
-            }
-            // One attempt is always made: a request must never count as sent without being sent.
-            const int attempts = m_settings.retries > 0 ? m_settings.retries : 1;
-            result = sender.attempt(request, flight->body, flight->attempts_made + 1, attempts,
-                                    flight->attachments, &downloads);
-        } catch (const std::exception& e) {
-            sender.log_for(request, send_failure_line(m_settings.variant, QString::fromUtf8(e.what())));
-            result.error = QString::fromUtf8(e.what());
+    try {
+        if (!flight->prepared) {
+            flight->attachments = m_lists.attachments();
+            flight->body = sender.prepare(request, flight->attachments);
+            flight->prepared = true;
         }
-        if (result.outcome != TBVHTTP_Outcome::Aborted)
-            ++flight->attempts_made;
-        if (result.outcome == TBVHTTP_Outcome::Failed)
-            flight->last_error = result.error;
+        // One attempt is always made: a request must never count as sent without being sent.
+        const int attempts = m_settings.retries > 0 ? m_settings.retries : 1;
+        result = sender.attempt(request, flight->body, flight->attempts_made + 1, attempts,
+                                flight->attachments, &downloads);
+    } catch (const std::exception& e) {
+        sender.log_for(request, send_failure_line(m_settings.variant, QString::fromUtf8(e.what())));
+        result.error = QString::fromUtf8(e.what());
     }
+    if (result.outcome != TBVHTTP_Outcome::Aborted)
+        ++flight->attempts_made;
+    if (result.outcome == TBVHTTP_Outcome::Failed)
+        flight->last_error = result.error;
     flight->unclear = flight->unclear || result.unclear;
     if (m_spool && result.outcome == TBVHTTP_Outcome::Delivered)
         m_spool->remove(request.spool_id);
@@ -321,36 +314,38 @@ void TBV_HTTPThread::run_attempt(TBVHTTP_Worker& worker, const TRequestRef& flig
                               Qt::QueuedConnection);
 }
 
-// In the owner's thread: the request is delivered, waits for its next attempt, or is given up.
+// In the owner's thread: the request is delivered, waits for its next attempt, or is given up. The
+// age limit ends a request only after a failed attempt that ended at or past it; a next attempt
+// that would fall after the limit goes at the limit instead, so the API is tried once more there.
 void TBV_HTTPThread::attempt_done(TBVHTTP_Worker* worker, const TRequestRef& flight,
                                   const TBVHTTP_AttemptResult& result) {
     const TBVHTTP_QueueObject& request = *flight->request;
     const TBVHTTP_Events sender_events = events();
     TBVHTTP_Sender sender(m_settings, m_ca_file, sender_events, m_abort);
     const int attempts = m_settings.retries > 0 ? m_settings.retries : 1;
-    const qint64 age_ms = QDateTime::currentMSecsSinceEpoch() - request.created_ms;
+    flight->last_attempt_ms = now_ms();
+    const qint64 age_ms = flight->last_attempt_ms - flight->age_from_ms;
+    const qint64 age_s = std::max<qint64>(0, age_ms) / 1000;
     qint64 pause_ms = -1; // to the next attempt; -1: the request ends
     TWaitKind kind = TWaitKind::Pause;
-    if (!result.expired)
-        flight->last_attempt_ms = now_ms();
     if (result.outcome == TBVHTTP_Outcome::Delivered) {
         if (flight->attempts_made > 1)
-            sender.delivered_late(request, flight->attempts_made, age_ms / 1000);
+            sender.delivered_late(request, flight->attempts_made, age_s);
     } else if (result.outcome == TBVHTTP_Outcome::Failed && !m_stopped.load()) {
         const bool limited = m_settings.max_age_seconds > 0;
         const qint64 left_ms = qint64(m_settings.max_age_seconds) * 1000 - age_ms;
-        if (result.expired || (limited && left_ms <= 0)) {
-            // Older than the age limit: no further attempt, inside the configured ones too.
+        if (limited && left_ms <= 0) {
+            // The attempt ran at or past the age limit: no further one, inside the configured ones too.
         } else if (flight->attempts_made < attempts) {
             pause_ms = qint64(std::max(0, m_settings.retry_seconds)) * 1000;
         } else if (limited) {
             pause_ms = qint64(m_settings.later_pause_seconds(flight->attempts_made - attempts + 1)) * 1000;
             kind = TWaitKind::Later;
         }
-        if (limited && pause_ms > left_ms)
-            pause_ms = left_ms; // the age limit drops it before that attempt
+        if (limited && pause_ms >= 0)
+            pause_ms = std::min(pause_ms, left_ms); // the last attempt goes at the limit
         if (pause_ms < 0) {
-            sender.give_up(request, flight->attempts_made, age_ms / 1000, flight->unclear);
+            sender.give_up(request, flight->attempts_made, age_s, flight->unclear);
             if (m_spool)
                 m_spool->remove(request.spool_id);
         }

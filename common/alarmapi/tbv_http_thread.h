@@ -12,10 +12,13 @@
 // itself; at the cap a request waits, in its order, for the next free sender. The delay, the
 // pause between attempts and the pause before a later attempt are timers of the owner's thread,
 // so a waiting request holds no sender. A request whose attempts ran out goes on being tried
-// every 3 pauses until it is delivered or older than the settings' age limit, which is checked
-// before every attempt; a request delivered starts every later attempt that waits at once (the
-// API is back). Each sender keeps one libcurl handle (connections, CA store) from one attempt to
-// the next.
+// every 3 pauses until it is delivered or past the settings' age limit; a request delivered starts
+// every later attempt that waits at once (the API is back). The age counts from the end of the
+// request's delay on the monotonic clock (a step of the wall clock changes nothing); a request is
+// dropped only after a failed attempt that ended at or past its limit: an attempt that would fall
+// after the limit goes at the limit instead, and a request that reached its limit while it waited
+// (behind its group, for a sender) still gets its attempt. Each sender keeps one libcurl handle
+// (connections, CA store) from one attempt to the next.
 
 #include "common/alarmapi/abort_flag.h"
 #include "common/alarmapi/bvhttp_events.h"
@@ -24,7 +27,6 @@
 #include "common/http/bvhttp_settings.h"
 #include "common/update/update_file.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -120,7 +122,7 @@ private:
     struct TWait {
         TRequestRef flight;
         TWaitKind kind;
-        qint64 due_ms; // on the monotonic clock
+        qint64 due_ms; // on the monotonic clock (bvhttp_steady_ms)
     };
 
     bool can_take_locked(const TBVHTTP_QueueObject& request) const;
@@ -150,7 +152,6 @@ private:
     std::atomic<int> m_active{0};
     bool m_started = false;
     std::atomic<bool> m_stopped{false};
-    QElapsedTimer m_clock;
     // The service stops the client from a thread of its own: this lock guards what the owner's
     // thread and the stop both touch.
     mutable std::mutex m_state_mutex;

@@ -18,7 +18,7 @@ struct TBVHTTP_Settings {
     int readtimeout = 50;
     int retries = 5;       // attempts per request (at least one is always made)
     int retry_seconds = 3; // pause between two attempts
-    // Seconds from a request's first queuing during which it goes on being tried once its
+    // Seconds from the end of a request's delay during which it goes on being tried once its
     // attempts ran out; 0: it is given up after its attempts.
     int max_age_seconds = 0;
     QString proxy_server;

@@ -125,29 +125,48 @@ void TAlarmApiLink::stop_point(const char* point) {
 
 // What the last run left: the young requests first in the queue, in their order, each named by a
 // line when it is handed over; the old ones and those that cannot be read are dropped, each with
-// its line.
+// its line. Across the restart only the wall clock tells a request's age; like the client, the age
+// limit counts from the end of its delay, and the client counts on from the age it had reached. A
+// wall clock stepped between the runs (a request made in the future, or before any clock was set)
+// gives no age: the request counts as new, with a line that names the step.
 void TAlarmApiLink::requeue_spooled(qint64 max_age_ms) {
+    constexpr qint64 kClockSetMs = 1704067200000; // 1 Jan 2024 UTC: no request of this program is older
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 steady_now = bvhttp_steady_ms();
     auto& queue = svc_.queues().BVHTTP_Queue;
     const QString limit = age_limit_text(max_age_ms);
     for (TBVHTTP_Spool::TEntry& entry : spool_->entries()) {
-        const qint64 age_s = std::max<qint64>(0, now - entry.created_ms) / 1000;
         if (!entry.request) {
             svc_.writelog(QStringLiteral("!!! Spool: unlesbare Anfrage #%1 verworfen").arg(entry.id));
             spool_->remove(entry.id);
             continue;
         }
-        if (now - entry.created_ms >= max_age_ms) {
+        qint64 age_ms = now - entry.created_ms;
+        if (age_ms < 0 || entry.created_ms < kClockSetMs) {
+            const auto at = [](qint64 ms) {
+                return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+            };
+            svc_.writelog(
+                QStringLiteral("!! Spool: Uhr verstellt, Anfrage vom %1, jetzt %2: Alter unbekannt, "
+                               "gilt als neu: Aktion:[%3] %4")
+                    .arg(at(entry.created_ms), at(now), api_action_word(entry.request->Faction),
+                         request_about(*entry.request)));
+            age_ms = 0;
+            entry.request->created_ms = now;
+        }
+        const qint64 past_delay_ms = age_ms - qint64(std::max(0, entry.request->Fdelay)) * 1000;
+        if (past_delay_ms >= max_age_ms) {
             svc_.writelog(
                 QStringLiteral("!!! Spool: Anfrage älter als %1 verworfen, Alter %2 s: Aktion:[%3] %4")
                     .arg(limit)
-                    .arg(age_s)
+                    .arg(age_ms / 1000)
                     .arg(api_action_word(entry.request->Faction), request_about(*entry.request)));
             spool_->remove(entry.id);
             continue;
         }
-        // A delay counts from the request's first queuing.
-        entry.request->Fdelay = int(std::max<qint64>(0, entry.request->Fdelay - age_s));
+        // A delay counts from the request's first queuing; the age past it goes on in this run.
+        entry.request->Fdelay = int(std::max<qint64>(0, entry.request->Fdelay - age_ms / 1000));
+        entry.request->queued_steady_ms = steady_now - std::max<qint64>(0, past_delay_ms);
         last_run_.insert(entry.id);
         queue.enqueue(std::move(entry.request));
     }

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kKey = QStringLiteral("ABCD123456EFGHIJKLMNOPQRSTUV");
@@ -687,10 +689,12 @@ TEST(AlarmApiClient, WaitingRequestsHoldNoSender) {
     EXPECT_TRUE(seen.sms.isEmpty());
 }
 
-// The age limit is checked before every attempt, inside the configured attempts too: a request
-// that fails for longer than the limit, and one that waited behind its group's request for longer,
-// are dropped before their next attempt with their "!!!" line; the SMS fallback runs once for each.
-TEST(AlarmApiClient, AgeLimitBeforeEveryAttempt) {
+// The age limit ends a request inside its configured attempts too, but only after an attempt at or
+// past the limit: a request that fails for longer than the limit gets its last attempt at the
+// limit, and one that waited behind its group's request for longer gets one attempt when its turn
+// comes; each is dropped with its "!!!" line when that attempt fails, the SMS fallback runs once
+// for each.
+TEST(AlarmApiClient, AgeLimitEndsARequestAfterAnAttemptAtTheLimit) {
     struct Case {
         const char* name;
         const char* mode;
@@ -709,10 +713,10 @@ TEST(AlarmApiClient, AgeLimitBeforeEveryAttempt) {
         TBV_HTTPThread client(s);
         Observed seen(client);
         // Both queued at the same moment: the second is as old as the first when its turn comes.
-        const qint64 queued = QDateTime::currentMSecsSinceEpoch();
+        const qint64 queued = bvhttp_steady_ms();
         for (const char* text : {"erste", "zweite"}) {
             auto request = groupAlarm("GRP1", text);
-            request->created_ms = queued;
+            request->queued_steady_ms = queued;
             ASSERT_TRUE(client.send(std::move(request)));
         }
         ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 2; }));
@@ -724,10 +728,91 @@ TEST(AlarmApiClient, AgeLimitBeforeEveryAttempt) {
             texts << bodyOf(r).value("text").toString();
         EXPECT_LT(texts.count("erste"), 20); // dropped inside its configured attempts
         EXPECT_GE(texts.count("erste"), 1);
-        // "zweite" waited behind "erste" past the age limit: never sent.
-        EXPECT_EQ(texts.count("zweite"), 0);
-        EXPECT_EQ(seen.lines("!!! Anfrage nach 0 Versuchen aufgegeben").size(), 1);
+        // "zweite" waited behind "erste" past the age limit: one attempt, then dropped.
+        EXPECT_EQ(texts.count("zweite"), 1);
+        EXPECT_EQ(texts.last(), "zweite");
+        EXPECT_EQ(seen.lines("!!! Anfrage nach 0 Versuchen").size(), 0);
         EXPECT_EQ(seen.lines("!! Anfrage nach").size(), 0); // no later attempts announced
+    }
+}
+
+// The API answers again shortly before the age limit of the alarms that waited through its
+// outage: each group's first request gets its last attempt at the limit (its later pause would
+// end after it) and is delivered, and the requests behind it, past their limit by then, follow,
+// each delivered at its first attempt. Nothing is lost.
+TEST(AlarmApiClient, ApiBackJustBeforeTheLimitTakesEveryWaitingAlarm) {
+    AlarmApiStandIn api("status500");
+    ASSERT_TRUE(api.isRunning());
+    TBVHTTP_Settings s = quickSettings(api.url());
+    s.retries = 1;
+    s.retry_seconds = 2; // later pauses 6 s: attempts at 0 s and 6 s, the next would be at 12 s
+    s.max_age_seconds = 8;
+    TBV_HTTPThread client(s);
+    Observed seen(client);
+    const QStringList groups{"A", "B"};
+    QStringList sent;
+    for (const QString& group : groups)
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_TRUE(client.send(groupAlarm(group, QStringLiteral("Alarm %1").arg(i))));
+            sent << group + "|Alarm " + QString::number(i);
+        }
+    // Both first requests failed twice and wait for the attempt at their limit.
+    ASSERT_TRUE(waitUntil([&] { return seen.lines("warte ").size() == 4; }));
+    EXPECT_EQ(api.requests().size(), 4);
+    ASSERT_TRUE(api.setMode("success"));
+    ASSERT_TRUE(waitUntil([&] { return seen.finished.size() == 6; }));
+    EXPECT_EQ(seen.finished, QList<bool>(6, true));
+    EXPECT_EQ(seen.lines("! zugestellt nach 3 Versuchen, ").size(), 2);
+    EXPECT_TRUE(seen.lines("!!!").isEmpty());
+    QStringList delivered;
+    for (const QJsonObject& r : api.requests())
+        if (r.value("answer").toString() == "success")
+            delivered << bodyOf(r).value("kuerzel").toString() + "|" + bodyOf(r).value("text").toString();
+    std::sort(delivered.begin(), delivered.end());
+    EXPECT_EQ(delivered, sent);
+}
+
+// Within a run the age limit counts from the end of the link's delay on the monotonic clock: an
+// age limit below the delay still sends the alarm after its delay, and a forward step of the wall
+// clock (NTP after a start without a battery clock; here the request's wall-clock time an hour
+// back) drops no request, before its first attempt or after a failed one.
+TEST(AlarmApiClient, AgeLimitCountsFromTheDelayOnTheMonotonicClock) {
+    struct Case {
+        const char* name;
+        int delay;
+        int max_age;
+        qint64 wall_back_ms; // the wall clock's step after the request's queuing
+        const char* script;  // the API's first answers
+        int attempts;
+    };
+    const Case cases[] = {
+        {"age limit below the delay", 2, 1, 0, "", 1},
+        {"wall clock stepped forward", 0, 10, 3600 * 1000, "", 1},
+        {"wall clock stepped forward, an attempt failed", 1, 10, 3600 * 1000, "status500", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmApiStandIn api("success");
+        ASSERT_TRUE(api.isRunning());
+        if (*c.script) {
+            ASSERT_TRUE(api.setScript(c.script));
+        }
+        TBVHTTP_Settings s = quickSettings(api.url());
+        s.retries = 2;
+        s.retry_seconds = 1;
+        s.max_age_seconds = c.max_age;
+        TBV_HTTPThread client(s);
+        Observed seen(client);
+        auto request = groupAlarm("GRP1", "Brand", c.delay);
+        if (c.wall_back_ms > 0)
+            request->created_ms = QDateTime::currentMSecsSinceEpoch() - c.wall_back_ms;
+        ASSERT_TRUE(client.send(std::move(request)));
+        ASSERT_TRUE(seen.waitFinished());
+        EXPECT_EQ(seen.finished, QList<bool>{true});
+        EXPECT_EQ(api.requests().size(), c.attempts);
+        EXPECT_TRUE(seen.lines("!!!").isEmpty()) << seen.log.join('\n').toStdString();
+        EXPECT_EQ(seen.lines(QStringLiteral("Verzögerung:%1 Sekunden").arg(c.delay)).size(),
+                  c.delay > 0 ? 1 : 0);
     }
 }
 

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -279,8 +280,8 @@ TEST_F(AlarmApiProcess, CrashLosesNoQueuedRequest) {
 // age, attempts). The SMS fallback without a modem runs once per alarm: after the configured
 // attempts of the first alarm of each group it says that the alarm is not delivered yet and tried
 // again; the second alarm, which waited behind the first, reaches the age limit before its
-// attempts ran out (or at once) and is given up, so its line says that it was not delivered. The
-// next alarm goes through.
+// attempts ran out (or has passed it and gets one attempt) and is given up, so its line says that
+// it was not delivered. The next alarm goes through.
 TEST_F(AlarmApiProcess, OutageNamesEveryAlarmGivenUp) {
     AlarmApiStandIn api("status500");
     ASSERT_TRUE(api.isRunning());
@@ -667,29 +668,48 @@ TEST_F(AlarmApiProcess, FourHungGroupsHoldNoFifth) {
     EXPECT_EQ(svc.stop(30000), 0);
 }
 
-// What a run left in the spool: the young request is sent first at the start, the one older than
-// 10 minutes is dropped with a line that names it.
+// What a run left in the spool: the young requests are sent first at the start, the one older than
+// 10 minutes is dropped with a line that names it. The age counts from the end of a request's
+// delay, so one 11 minutes old with a delay of 2 minutes is still young; a request whose time lies
+// in the future or before any clock was set (the wall clock was stepped between the runs) is sent
+// with a line that names the step.
 TEST_F(AlarmApiProcess, StartDropsSpooledRequestsOlderThanTenMinutes) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
+    struct Row {
+        const char* group;
+        qint64 created_ms;
+        int delay;
+    };
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const Row rows[] = {{"ALT", now - 11 * 60 * 1000, 0},
+                        {"JUNG", now - 9 * 60 * 1000, 0},
+                        {"VERZ", now - 11 * 60 * 1000, 120},
+                        {"ZUKUNFT", now + 3600 * 1000, 0},
+                        {"UNGESTELLT", 5 * 60 * 1000, 0}};
     {
         TBVHTTP_Spool spool;
         QString error;
         ASSERT_TRUE(spool.open(svc.programDir() + "bvhttp_spool.db", error)) << error.toStdString();
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        TBVHTTP_QueueObject old_one;
-        old_one.Fapi_key = "KEYS123456-station";
-        old_one.Fgruppenkuerzel = "ALT";
-        old_one.Fnachricht = "zu alt";
-        old_one.Fsource = "POCSAG [1234567][a]";
-        TBVHTTP_QueueObject young = old_one;
-        young.Fgruppenkuerzel = "JUNG";
-        young.Fnachricht = "noch jung";
-        ASSERT_TRUE(spool.add(old_one, now - 11 * 60 * 1000, error));
-        ASSERT_TRUE(spool.add(young, now - 9 * 60 * 1000, error));
+        for (const Row& row : rows) {
+            TBVHTTP_QueueObject request;
+            request.Fapi_key = "KEYS123456-station";
+            request.Fgruppenkuerzel = row.group;
+            request.Fnachricht = "aus dem Spool";
+            request.Fsource = "POCSAG [1234567][a]";
+            request.Fdelay = row.delay;
+            ASSERT_TRUE(spool.add(request, row.created_ms, error));
+        }
     }
     start(konfig(api, 2, 1));
-    ASSERT_TRUE(waitFor([&] { return groupTexts(api.requests()).contains("JUNG|noch jung"); }, 30000))
+    const QStringList sent{"JUNG", "VERZ", "ZUKUNFT", "UNGESTELLT"};
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QStringList got = groupTexts(api.requests());
+            return std::all_of(sent.begin(), sent.end(),
+                               [&](const QString& g) { return got.contains(g + "|aus dem Spool"); });
+        },
+        30000))
         << svc.logLines().join('\n').toStdString();
     EXPECT_EQ(svc.logLines()
                   .filter("!!! Spool: Anfrage älter als 10 Minuten verworfen, Alter ")
@@ -697,12 +717,23 @@ TEST_F(AlarmApiProcess, StartDropsSpooledRequestsOlderThanTenMinutes) {
                           "APIKey:[****123456****]")
                   .size(),
               1);
-    EXPECT_EQ(svc.logLines()
-                  .filter("!! Spool: Anfrage des letzten Laufs wird gesendet")
-                  .filter("Gruppe:[JUNG]")
+    EXPECT_EQ(svc.countLog("!!! Spool: Anfrage älter als"), 1);
+    for (const QString& group : sent)
+        EXPECT_EQ(svc.logLines()
+                      .filter("!! Spool: Anfrage des letzten Laufs wird gesendet")
+                      .filter("Gruppe:[" + group + "]")
+                      .size(),
+                  1)
+            << group.toStdString();
+    const QStringList steps = svc.logLines().filter("!! Spool: Uhr verstellt, Anfrage vom ");
+    ASSERT_EQ(steps.size(), 2) << svc.logLines().join('\n').toStdString();
+    EXPECT_EQ(steps
+                  .filter("Alter unbekannt, gilt als neu: Aktion:[triggergroupalarm] Quelle:[POCSAG "
+                          "[1234567][a]] Gruppe:[ZUKUNFT] ")
                   .size(),
               1);
-    EXPECT_FALSE(groupTexts(api.requests()).contains("ALT|zu alt"));
+    EXPECT_EQ(steps.filter("Gruppe:[UNGESTELLT] ").size(), 1);
+    EXPECT_FALSE(groupTexts(api.requests()).contains("ALT|aus dem Spool"));
     EXPECT_EQ(svc.stop(30000), 0);
     EXPECT_EQ(svc.countLog("Anfragen bleiben für den nächsten Start gespeichert"), 0);
 }

@@ -411,13 +411,7 @@ TEST(DecoderKinds, EveryKindHandsItsTelegramsOnThroughTheOneSignal) {
         client->setStart_wait_time(0);
         EXPECT_EQ(client->name(), c.name);
         EXPECT_EQ(client->TelnetServer(), c.sender);
-        qint64 next_id = 1;
-        client->JournalRead = [&next_id](const std::vector<std::pair<QString, QByteArray>>& telegrams) {
-            std::vector<TJournalRef> tickets;
-            for (std::size_t i = 0; i < telegrams.size(); ++i)
-                tickets.push_back(std::make_shared<const TJournalTicket>(next_id++, [](qint64) {}));
-            return tickets;
-        };
+        r.context.open_journal(); // a new spool: its rows count from 1
         std::vector<qint64> tickets;
         QObject::connect(client.get(), &TTelnetThread::ExportTelegram,
                          [&tickets](const TDecoderTelegram&, const TJournalRef& read) {
