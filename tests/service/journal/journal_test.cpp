@@ -114,7 +114,7 @@ TEST_F(Journal, ReplayHandsEachKindOnItsWay) {
 
     std::vector<QString> records;
     std::vector<TIOW_In_QueueObject> inputs_on;
-    std::vector<std::pair<TReadTelegram, qint64>> read;
+    std::vector<std::pair<TReadTelegram, TJournalRef>> read; // as its intake, which holds the ticket
     const TJournalReplay to{
         .alarm_record =
             [&](const TJournalTelegram& t, const QDateTime&) {
@@ -122,7 +122,7 @@ TEST_F(Journal, ReplayHandsEachKindOnItsWay) {
                 return std::holds_alternative<TSDS_QueueObject>(t) ? std::make_shared<TAlarmData>() : nullptr;
             },
         .input_on = [&](TIOW_In_QueueObject input) { inputs_on.push_back(std::move(input)); },
-        .read = [&](const TReadTelegram& t, TJournalRef ticket) { read.emplace_back(t, journal_id(ticket)); },
+        .read = [&](const TReadTelegram& t, TJournalRef ticket) { read.emplace_back(t, std::move(ticket)); },
     };
     ctx.clear_log();
     journal.replay(600000, to);
@@ -156,7 +156,7 @@ TEST_F(Journal, ReplayHandsEachKindOnItsWay) {
     // Each carries its own row's ticket, the rows in the order of the lines.
     const auto open_rows = rows();
     ASSERT_EQ(open_rows.size(), 6u);
-    EXPECT_EQ(read[0].second, open_rows[0].id);
+    EXPECT_EQ(journal_id(read[0].second), open_rows[0].id);
     EXPECT_EQ(journal_id(fms[0]->Fjournal), open_rows[1].id);
     EXPECT_EQ(journal_id(pocsag[0]->Fjournal), open_rows[2].id);
     EXPECT_EQ(journal_id(sds[0]->Fjournal), open_rows[3].id);
@@ -171,6 +171,7 @@ TEST_F(Journal, ReplayDropsOldAndUnreadableRows) {
     const qint64 unreadable = ctx.spool().journal_add("TELNET", "{}", 0);
     ASSERT_NE(unreadable, 0);
     ctx.set_pipeline_open(true);
+    ASSERT_TRUE(ctx.spool().flush(10000)); // as a start finds them: on the disk
     ctx.clear_log();
     journal.replay(0, TJournalReplay{});
     EXPECT_EQ(
