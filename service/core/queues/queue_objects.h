@@ -6,8 +6,8 @@
 // compiler does not take it for a forgotten one). An object belongs to its queue from the push
 // until it is dequeued. Alarm records are carried as shared pointers: the object never decides
 // alone when a record is released. An accepted telegram and the hand-overs it leads to carry its
-// journal row's ticket (`Fjournal`, journal_ticket.h): whoever makes a follow-on item from the item
-// it handles copies the ticket into it.
+// journal row's ticket in one member, `Fjournal` (journal_ticket.h); a follow-on item is made of
+// the item it follows through `follow_on`, which copies the ticket, and nowhere else.
 //
 // Each struct is followed by its hand-over declaration (handover.h): the container member of the
 // service's queue set, the dispatcher branch's name and the container's place in the start.
@@ -19,6 +19,14 @@
 
 #include <QDateTime>
 #include <QString>
+
+// A follow-on item of `from` (a search's matched row, a delayed input alarm, a text-recognition
+// result): `next` with from's journal ticket.
+//     queues().ZVEI_API_Queue.push(follow_on(item, TZVEI_API_QueueObject{.Fzveiid = id}));
+template <class Next, class From> Next follow_on(const From& from, Next next) {
+    next.Fjournal = from.Fjournal;
+    return next;
+}
 
 // One line received by the IPC server.
 struct TIPC_QueueObject {
@@ -39,7 +47,7 @@ struct TIOW_In_QueueObject {
     int Fport = 0;
     int Fdevice = 0;
     bool Fstatus_on = false;
-    TJournalRef Fjournal{}; // the accepted telegram's journal row
+    TJournalRef Fjournal{}; // its telegram's journal row
 };
 BV_HANDOVER(TIOW_In_QueueObject, TLockedQueue, IOW_In_Queue, "IOW", 2);
 
@@ -60,7 +68,7 @@ struct TIOW_In_OnDelay_QueueObject {
     int Falarmfromid = 0;
     QDateTime Falarmtime{};
     QDateTime Factiontime{};
-    TJournalRef Fjournal{}; // the accepted telegram's journal row
+    TJournalRef Fjournal{}; // its telegram's journal row
 };
 BV_HANDOVER(TIOW_In_OnDelay_QueueObject, TLockedList, IOW_In_OnDelay_Queue, "IOW", 4);
 
@@ -77,7 +85,7 @@ struct TZVEI_QueueObject {
     QString Fzvei{};
     QString Fsirene{};
     TRequestApp Frequestapp = asUnknown;
-    TJournalRef Fjournal{}; // the accepted telegram's journal row
+    TJournalRef Fjournal{}; // its telegram's journal row
 };
 BV_HANDOVER(TZVEI_QueueObject, TLockedQueue, ZVEI_Queue, "ZVEI_Queue", 6);
 
@@ -87,7 +95,7 @@ struct TPOCSAG_QueueObject {
     QString Ftext{};
     QDateTime Fuhrzeit{};
     TRequestApp Frequestapp = asUnknown;
-    TJournalRef Fjournal{}; // the accepted telegram's journal row
+    TJournalRef Fjournal{}; // its telegram's journal row
 };
 BV_HANDOVER(TPOCSAG_QueueObject, TLockedQueue, POCSAG_Queue, "POCSAG_Queue", 7);
 
@@ -97,7 +105,7 @@ struct TFMS_QueueObject {
     QString Fstatus{};
     QString Ftext{};
     QString Frichtung{};
-    TJournalRef Fjournal{}; // the accepted telegram's journal row
+    TJournalRef Fjournal{}; // its telegram's journal row
 };
 BV_HANDOVER(TFMS_QueueObject, TLockedQueue, FMS_Queue, "FMS_Queue", 8);
 
@@ -117,7 +125,7 @@ struct TSDS_QueueFields {
 struct TSDS_QueueObject : TSDS_QueueFields {
     TRequestApp Frequestapp = asUnknown;
     PAlarmData Falarmdata{};
-    TJournalRef Fjournal{}; // the accepted telegram's journal row
+    TJournalRef Fjournal{}; // its telegram's journal row
 };
 BV_HANDOVER(TSDS_QueueObject, TLockedQueue, SDS_Queue, "SDS_Queue", 9);
 
@@ -125,7 +133,7 @@ BV_HANDOVER(TSDS_QueueObject, TLockedQueue, SDS_Queue, "SDS_Queue", 9);
 struct TZVEI_API_QueueObject {
     int Fzveiid = 0;
     TRequestApp Frequestapp = asUnknown;
-    TJournalRef Fjournal{}; // the accepted telegram's journal row
+    TJournalRef Fjournal{}; // its telegram's journal row
 };
 BV_HANDOVER(TZVEI_API_QueueObject, TLockedQueue, ZVEI_API_Queue, "ZVEI_API_Queue", 10);
 
@@ -136,7 +144,7 @@ struct TPOCSAG_API_QueueObject {
     QString Fsub{};
     QString Ftext{};
     TRequestApp Frequestapp = asUnknown;
-    TJournalRef Fjournal{}; // the accepted telegram's journal row
+    TJournalRef Fjournal{}; // its telegram's journal row
 };
 BV_HANDOVER(TPOCSAG_API_QueueObject, TLockedQueue, POCSAG_API_Queue, "POCSAG_API_Queue", 11);
 
@@ -146,7 +154,7 @@ struct TSDS_API_QueueObject : TSDS_QueueFields {
     int Ftyp = 0;
     QString Fstatus{};
     TRequestApp Frequestapp = asUnknown;
-    TJournalRef Fjournal{}; // the accepted telegram's journal row
+    TJournalRef Fjournal{}; // its telegram's journal row
 };
 BV_HANDOVER(TSDS_API_QueueObject, TLockedQueue, SDS_API_Queue, "SDS_API_Queue", 12);
 
@@ -155,7 +163,7 @@ struct TMQTT_API_QueueObject {
     int Fmqttid = 0;
     QString Ftopic{};
     QString Ftext{};
-    TJournalRef Fjournal{}; // the accepted telegram's journal row
+    TJournalRef Fjournal{}; // its telegram's journal row
 };
 BV_HANDOVER(TMQTT_API_QueueObject, TLockedQueue, MQTT_API_Queue, "MQTT_API_Queue", 13);
 
@@ -164,7 +172,7 @@ BV_HANDOVER(TMQTT_API_QueueObject, TLockedQueue, MQTT_API_Queue, "MQTT_API_Queue
 struct TMQTT_QueueObject {
     QString Ftopic{};
     QString Ftext{};
-    TJournalRef Fjournal{}; // the accepted telegram's journal row
+    TJournalRef Fjournal{}; // its telegram's journal row
 };
 BV_HANDOVER(TMQTT_QueueObject, TLockedQueue, MQTT_Queue, "MQTT_Queue", 15);
 
@@ -182,6 +190,6 @@ struct TTE_QueueObject {
     int Ftextverarbeitungid = 0;
     QString Ftext{};
     int Ffailures = 0;      // hand-overs to the forwarding that failed
-    TJournalRef Fjournal{}; // the journal row of the SDS it was recognised in
+    TJournalRef Fjournal{}; // its SDS's journal row
 };
 BV_HANDOVER(TTE_QueueObject, TLockedQueue, TEXTERKENNUNG_Queue, nullptr, 17);

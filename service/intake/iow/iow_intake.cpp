@@ -142,7 +142,7 @@ bool TIowIntake::alarm_iow_in(const TIOW_In_QueueObject& item) {
             ctx_.writelog(QStringLiteral("alarm_iow_in ondelay:[%1]").arg(ondelay));
             if (ondelay != 0 && status_on) {
                 ctx_.writelog(QStringLiteral("alarm_iow_in setze ondelay:[%1]").arg(ondelay));
-                alarm_iow_in_ondelay_add(id, ondelay, item.Fjournal);
+                alarm_iow_in_ondelay_add(id, ondelay, item);
             } else if (ondelay != 0) {
                 ctx_.writelog(QStringLiteral("alarm_iow_in lösche ondelay:[%1]").arg(ondelay));
                 alarm_iow_in_ondelay_delete(id);
@@ -159,7 +159,7 @@ bool TIowIntake::alarm_iow_in(const TIOW_In_QueueObject& item) {
     return true;
 }
 
-void TIowIntake::alarm_iow_in_ondelay_add(int id, int seconds, const TJournalRef& journal) {
+void TIowIntake::alarm_iow_in_ondelay_add(int id, int seconds, const TIOW_In_QueueObject& input) {
     auto& list = ctx_.queues().IOW_In_OnDelay_Queue;
     for (int i = 0; i < list.count(); ++i) {
         const TIOW_In_OnDelay_QueueObject* o = list.item(i);
@@ -170,11 +170,10 @@ void TIowIntake::alarm_iow_in_ondelay_add(int id, int seconds, const TJournalRef
         }
     }
     const QDateTime now = ctx_.now();
-    list.push({.Falarmfrom = QStringLiteral("IOW"),
-               .Falarmfromid = id,
-               .Falarmtime = now.addSecs(seconds),
-               .Factiontime = now,
-               .Fjournal = journal});
+    list.push(follow_on(input, TIOW_In_OnDelay_QueueObject{.Falarmfrom = QStringLiteral("IOW"),
+                                                           .Falarmfromid = id,
+                                                           .Falarmtime = now.addSecs(seconds),
+                                                           .Factiontime = now}));
     ctx_.writelog(
         QStringLiteral("erzeuge Neu IOW-In-OnDelay [IOW][%1] delayseconds:[%2]").arg(id).arg(seconds));
 }

@@ -41,8 +41,8 @@ public:
 
     // The dispatcher's step for one input change (main thread); false when it failed.
     bool alarm_iow_in(const TIOW_In_QueueObject& item);
-    // The delayed alarm of a row, for the input change of `journal`.
-    void alarm_iow_in_ondelay_add(int id, int seconds, const TJournalRef& journal);
+    // The delayed alarm of a row, a follow-on item of the input change `input`.
+    void alarm_iow_in_ondelay_add(int id, int seconds, const TIOW_In_QueueObject& input);
     void alarm_iow_in_ondelay_delete(int id);
 
     // A replayed input change that switched an input on (the journal, at the start) waits for the

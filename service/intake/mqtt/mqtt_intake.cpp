@@ -58,7 +58,7 @@ void TMqttIntake::search(const TMQTT_QueueObject& item) {
         if (!ctx_.pipeline_open())
             continue;
         ctx_.queues().MQTT_API_Queue.push(
-            {.Fmqttid = id, .Ftopic = topic, .Ftext = text, .Fjournal = item.Fjournal});
+            follow_on(item, TMQTT_API_QueueObject{.Fmqttid = id, .Ftopic = topic, .Ftext = text}));
         ctx_.queues().ACTIONLIST_Queue.push(
             {.Falarmfrom = QStringLiteral("MQTT"), .Falarmfromid = id, .Ftext = text});
     }

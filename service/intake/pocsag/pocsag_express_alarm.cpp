@@ -18,8 +18,7 @@ void TPocsagIntake::EmptyExpressAlarmlist() {
     ExpressAlarmList.empty(ctx_.debug_level());
 }
 
-bool TPocsagIntake::alarm_pocsag_ea_to_api(const QString& text, TRequestApp /*requestapp*/,
-                                           const TJournalRef& journal) {
+bool TPocsagIntake::alarm_pocsag_ea_to_api(const TPOCSAG_QueueObject& telegram) {
     ea_check_old_data();
     if (ExpressAlarmList.count() == 0) {
         ctx_.writelog(QStringLiteral("! Fehler, keine Gruppen zu alarmieren"));
@@ -27,11 +26,11 @@ bool TPocsagIntake::alarm_pocsag_ea_to_api(const QString& text, TRequestApp /*re
     }
     if (ctx_.pipeline_open())
         for (const TExpressAlarmObject& e : ExpressAlarmList.entries())
-            ctx_.queues().POCSAG_API_Queue.push({.Fricid = e.ricid,
-                                                 .Fric = e.ric,
-                                                 .Fsub = e.sub,
-                                                 .Ftext = text,
-                                                 .Frequestapp = asUnknown,
-                                                 .Fjournal = journal});
+            ctx_.queues().POCSAG_API_Queue.push(
+                follow_on(telegram, TPOCSAG_API_QueueObject{.Fricid = e.ricid,
+                                                            .Fric = e.ric,
+                                                            .Fsub = e.sub,
+                                                            .Ftext = telegram.Ftext,
+                                                            .Frequestapp = asUnknown}));
     return true;
 }

@@ -45,9 +45,9 @@ public:
                              TRequestApp requestapp);
     void ea_check_old_data();
     void EmptyExpressAlarmlist();
-    // Queues one alarm-API item with `text` per remembered group, for the telegram of `journal`;
-    // false, with a "! " line, when none is left.
-    bool alarm_pocsag_ea_to_api(const QString& text, TRequestApp requestapp, const TJournalRef& journal);
+    // Queues one alarm-API item with the telegram's text per remembered group, each a follow-on item
+    // of the telegram; false, with a "! " line, when none is left.
+    bool alarm_pocsag_ea_to_api(const TPOCSAG_QueueObject& telegram);
 
     TExpressAlarmList ExpressAlarmList;
 

@@ -138,12 +138,12 @@ bool TPocsagIntake::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
         if (regex_passes()) {
             ctx_.alarm_list().add(pocsag_record(t));
             if (ctx_.pipeline_open())
-                ctx_.queues().POCSAG_API_Queue.push({.Fricid = id,
-                                                     .Fric = t.Fric,
-                                                     .Fsub = t.Fsub,
-                                                     .Ftext = t.Ftext,
-                                                     .Frequestapp = t.Frequestapp,
-                                                     .Fjournal = t.Fjournal});
+                ctx_.queues().POCSAG_API_Queue.push(
+                    follow_on(t, TPOCSAG_API_QueueObject{.Fricid = id,
+                                                         .Fric = t.Fric,
+                                                         .Fsub = t.Fsub,
+                                                         .Ftext = t.Ftext,
+                                                         .Frequestapp = t.Frequestapp}));
         }
         break;
     case 1:
@@ -152,7 +152,7 @@ bool TPocsagIntake::alarm_pocsag_search_row(const QVariantMap& row, const TPOCSA
         break;
     case 2:
         ctx_.writelog(QStringLiteral("EA RIC-Text ") + ric_sub);
-        if (regex_passes() && alarm_pocsag_ea_to_api(t.Ftext, asUnknown, t.Fjournal)) {
+        if (regex_passes() && alarm_pocsag_ea_to_api(t)) {
             ctx_.writelog(QStringLiteral("Übergabe erfolgreich"));
             handed_over = true;
             ctx_.alarm_list().add(pocsag_record(t));

@@ -123,12 +123,11 @@ void TSdsIntake::sds_search_row(const QVariantMap& row, const TSDS_QueueObject& 
     case 0:
         ctx_.writelog(QStringLiteral("=> verarbeite Alarm:[%1]").arg(bezeichnung));
         {
-            TSDS_API_QueueObject api{item};
+            TSDS_API_QueueObject api = follow_on(item, TSDS_API_QueueObject{item});
             api.Fsdsid = id;
             api.Ftyp = typ;
             api.Fstatus = status;
             api.Frequestapp = item.Frequestapp;
-            api.Fjournal = item.Fjournal;
             ctx_.queues().SDS_API_Queue.push(std::move(api));
         }
         action_list();

@@ -40,7 +40,7 @@ void TTexterkennung::log_alarmdata(const char* name, const PAlarmData& alarmdata
 
 void TTexterkennung::alarm_texterkennung(const TSDS_QueueObject& sds) {
     const PAlarmData& alarmdata = sds.Falarmdata;
-    TCall call{sds.Ftext, sds.Frequestapp, alarmdata, sds.Fjournal};
+    TCall call{sds};
     try {
         if (ctx_.debug_level() > 0)
             log_alarmdata("alarm_texterkennung", alarmdata);
@@ -75,7 +75,7 @@ void TTexterkennung::recognise_kind(const TTypTexterkennung& kind, TCall& call) 
     if (kind.typ == 0) {
         log(QStringLiteral("Text basiert:[%1]").arg(kind.bezeichnung));
         const QStringList lines = texterkennung_check_lines(
-            call.text, alarm_texterkennung_get_linebreak_from_id(kind.linebreaktyp));
+            call.sds.Ftext, alarm_texterkennung_get_linebreak_from_id(kind.linebreaktyp));
         if (debug > 0)
             log(QStringLiteral("Lines:%1").arg(lines.size()));
         if (debug > 1)
@@ -97,7 +97,7 @@ void TTexterkennung::recognise_kind(const TTypTexterkennung& kind, TCall& call) 
         }
     } else if (kind.typ == 1) {
         log(QStringLiteral("Zeilen basiert:[%1]").arg(kind.bezeichnung));
-        work = texterkennung_block_work_list(kind, call.text, logger);
+        work = texterkennung_block_work_list(kind, call.sds.Ftext, logger);
         if (!work.hit)
             return;
     } else {
@@ -112,7 +112,7 @@ void TTexterkennung::alarm_texterkennung_search(TCall& call, const QStringList& 
         log(QStringLiteral("alarm_texterkennung_search Lines:%1").arg(work.size()));
         for (qsizetype i = 0; i < work.size(); ++i)
             log(QStringLiteral("%1:%2").arg(i, 2).arg(work.at(i)));
-        log_alarmdata("alarm_texterkennung_search", call.alarmdata);
+        log_alarmdata("alarm_texterkennung_search", call.sds.Falarmdata);
     }
     TDM_service& dm = ctx_.database();
     QList<QVariantMap> rows;
@@ -154,19 +154,19 @@ void TTexterkennung::alarm_texterkennung_search(TCall& call, const QStringList& 
         alarm_texterkennung_apidata_search(call, id, typid);
         ctx_.queues().ACTIONLIST_Queue.push({.Falarmfrom = QStringLiteral("TEXTERKENNUNG"),
                                              .Falarmfromid = id,
-                                             .Ftext = call.text,
+                                             .Ftext = call.sds.Ftext,
                                              .FAlarmData = record_for_action_list(call)});
     }
 }
 
 PAlarmData TTexterkennung::record_for_action_list(TCall& call) const {
-    if (!call.alarmdata)
+    if (!call.sds.Falarmdata)
         return nullptr;
     if (!call.record_handed_over) {
         call.record_handed_over = true;
-        return call.alarmdata;
+        return call.sds.Falarmdata;
     }
-    return std::make_shared<TAlarmData>(*call.alarmdata);
+    return std::make_shared<TAlarmData>(*call.sds.Falarmdata);
 }
 
 void TTexterkennung::alarm_texterkennung_apidata_search(TCall& call, int texterkennungid, int typid) {
@@ -174,7 +174,7 @@ void TTexterkennung::alarm_texterkennung_apidata_search(TCall& call, int texterk
             .arg(typid)
             .arg(texterkennungid));
     if (ctx_.debug_level() > 0)
-        log_alarmdata("alarm_texterkennung_apidata_search", call.alarmdata);
+        log_alarmdata("alarm_texterkennung_apidata_search", call.sds.Falarmdata);
     try {
         TDM_service& dm = ctx_.database();
         QMutexLocker db(&dm.db_lock());
@@ -195,16 +195,16 @@ void TTexterkennung::alarm_texterkennung_apidata_search(TCall& call, int texterk
                 continue;
             }
             try {
-                ctx_.queues().TEXTERKENNUNG_Queue.push({.Ftypid = typid,
+                ctx_.queues().TEXTERKENNUNG_Queue.push(
+                    follow_on(call.sds, TTE_QueueObject{.Ftypid = typid,
                                                         .Fapikey = apikey,
                                                         .Fgruppenkuerzel = gruppenkuerzel,
                                                         .Fnachricht = nachricht,
-                                                        .Frequestapp = call.requestapp,
-                                                        .Falarmdata = call.alarmdata,
+                                                        .Frequestapp = call.sds.Frequestapp,
+                                                        .Falarmdata = call.sds.Falarmdata,
                                                         .Ftextverarbeitungid = textverarbeitungid,
-                                                        .Ftext = call.text,
-                                                        .Fjournal = call.journal});
-                doubles_.append({typid, apikey, gruppenkuerzel, nachricht, call.requestapp,
+                                                        .Ftext = call.sds.Ftext}));
+                doubles_.append({typid, apikey, gruppenkuerzel, nachricht, call.sds.Frequestapp,
                                  textverarbeitungid, ctx_.now()});
             } catch (const std::exception& e) {
                 log(QStringLiteral("!!! TEXTERKENNUNG_Queue.Enqueue [%1]").arg(what(e)));

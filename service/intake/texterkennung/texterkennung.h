@@ -40,12 +40,10 @@ public:
                                        const QString& nachricht);
 
 private:
-    // What one call hands from the recognition to its action-list items.
+    // What one call hands from the recognition to its action-list items: the SDS whole (its text,
+    // request app, alarm record and journal ticket).
     struct TCall {
-        QString text;
-        TRequestApp requestapp = asUnknown;
-        PAlarmData alarmdata;
-        TJournalRef journal;
+        const TSDS_QueueObject& sds;
         bool record_handed_over = false;
     };
 

@@ -37,7 +37,7 @@ bool TZveiIntake::alarm_zvei_search(const TZVEI_QueueObject& item) {
         }
         ctx_.writelog(QStringLiteral("normaler Alarm"));
         queues.ZVEI_API_Queue.push(
-            {.Fzveiid = id, .Frequestapp = item.Frequestapp, .Fjournal = item.Fjournal});
+            follow_on(item, TZVEI_API_QueueObject{.Fzveiid = id, .Frequestapp = item.Frequestapp}));
         if (iow)
             queues.IOW_Out_Queue.push({.Falarmfrom = QStringLiteral("ZVEI"), .Falarmfromid = id});
         queues.ACTIONLIST_Queue.push({.Falarmfrom = QStringLiteral("ZVEI"), .Falarmfromid = id});
