@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <initializer_list>
 #include <optional>
 #include <tuple>
 
@@ -50,6 +51,22 @@ protected:
         t->GetHoldTime = [this](const QString&, int port, int bit) { return hold(port, bit); };
         t->StatusChange = [this](TServiceStatus s) { states.push_back(s); };
         return t;
+    }
+
+    // What a report of the inputs gives for these pins (serial number, port, bit): "an", "aus" or
+    // "unbekannt" after each.
+    static QStringList levels_of(const TIOWThread::TInputLevel& level,
+                                 std::initializer_list<std::tuple<QString, int, int>> pins) {
+        QStringList levels;
+        for (const auto& [sn, port, bit] : pins) {
+            const std::optional<bool> on = level(sn, port, bit);
+            levels << QStringLiteral("%1 %2.%3 %4")
+                          .arg(sn)
+                          .arg(port)
+                          .arg(bit)
+                          .arg(on ? (*on ? "an" : "aus") : "unbekannt");
+        }
+        return levels;
     }
 
     QTemporaryDir dir;
@@ -156,17 +173,8 @@ TEST_F(IowThreadTest, FirstReadingReportsTheLevelsOnce) {
     QStringList levels;
     t->InputsRead = [&](const TIOWThread::TInputLevel& level) {
         ++reports;
-        for (const auto& [sn, port, bit] : {std::tuple<QString, int, int>{"0000AAAA", 0, 0},
-                                            {"0000AAAA", 0, 1},
-                                            {"0000AAAA", 1, 7},
-                                            {"0000BBBB", 0, 0}}) {
-            const std::optional<bool> on = level(sn, port, bit);
-            levels << QStringLiteral("%1 %2.%3 %4")
-                          .arg(sn)
-                          .arg(port)
-                          .arg(bit)
-                          .arg(on ? (*on ? "an" : "aus") : "unbekannt");
-        }
+        levels = levels_of(level,
+                           {{"0000AAAA", 0, 0}, {"0000AAAA", 0, 1}, {"0000AAAA", 1, 7}, {"0000BBBB", 0, 0}});
     };
     t->start();
     EXPECT_EQ(reports, 0);
@@ -205,17 +213,8 @@ TEST_F(IowThreadTest, FirstReadingWaitsForEveryDevicesReport) {
         auto t = make();
         QStringList levels;
         t->InputsRead = [&](const TIOWThread::TInputLevel& level) {
-            for (const auto& [sn, port, bit] : {std::tuple<QString, int, int>{"0000AAAA", 0, 0},
-                                                {"0000AAAA", 0, 1},
-                                                {"0000BBBB", 3, 7},
-                                                {"0000BBBB", 0, 0}}) {
-                const std::optional<bool> on = level(sn, port, bit);
-                levels << QStringLiteral("%1 %2.%3 %4")
-                              .arg(sn)
-                              .arg(port)
-                              .arg(bit)
-                              .arg(on ? (*on ? "an" : "aus") : "unbekannt");
-            }
+            levels << levels_of(
+                level, {{"0000AAAA", 0, 0}, {"0000AAAA", 0, 1}, {"0000BBBB", 3, 7}, {"0000BBBB", 0, 0}});
         };
         const QDateTime start = now;
         t->start();
