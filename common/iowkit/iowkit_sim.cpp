@@ -58,6 +58,8 @@ public:
 
     QByteArray IowKitReadNonBlocking(int handle, int size) override {
         TSimulatedDevice& d = device(handle);
+        if (QFile::exists(d.path + QStringLiteral("/quiet")))
+            return {};
         const QByteArray report = parse_hex_report(read_file(d.path + QStringLiteral("/in")));
         if (report.isEmpty() || (d.returned && report == d.last))
             return {};

@@ -7,7 +7,9 @@
 #include "service/core/queues/service_queues.h"
 #include "service/core/weblog/weblog.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -17,6 +19,15 @@ QString pin_name(int port, int device) {
 
 QString what(const std::exception& e) {
     return QString::fromUtf8(e.what());
+}
+
+// The line of a replayed input change that raises nothing itself, with what was found at the start.
+QString replay_line(const TIOW_In_QueueObject& item, const QString& found) {
+    return QStringLiteral("!! Journal: IOW-Eingang [%1] Port:[%2.%3] beim Start %4")
+        .arg(item.Fserialnumber)
+        .arg(item.Fport)
+        .arg(item.Fdevice)
+        .arg(found);
 }
 
 } // namespace
@@ -80,6 +91,8 @@ void TIowIntake::iow_dataevent(const QString& serialnumber, int port, int device
     ctx_.queues().IOW_In_Queue.push(journaled(
         ctx_, TIOW_In_QueueObject{
                   .Fserialnumber = serialnumber, .Fport = port, .Fdevice = device, .Fstatus_on = status_on}));
+    if (status_on)
+        drop_replayed(serialnumber, port, device);
 }
 
 int TIowIntake::iow_getholdtime(const QString& serialnumber, int port, int device) {
@@ -198,6 +211,23 @@ void TIowIntake::hold_replayed(TIOW_In_QueueObject item) {
     held_.push_back(std::move(item));
 }
 
+void TIowIntake::drop_replayed(const QString& serialnumber, int port, int device) {
+    std::vector<TIOW_In_QueueObject> dropped;
+    {
+        std::lock_guard lock(held_mutex_);
+        const auto other = [&](const TIOW_In_QueueObject& item) {
+            return item.Fserialnumber != serialnumber || item.Fport != port || item.Fdevice != device;
+        };
+        const auto first = std::stable_partition(held_.begin(), held_.end(), other);
+        std::move(first, held_.end(), std::back_inserter(dropped));
+        held_.erase(first, held_.end());
+    }
+    // Their journal rows go with them: the reported ON, queued with a row of its own, raises the
+    // alarm.
+    for (const TIOW_In_QueueObject& item : dropped)
+        ctx_.writelog(replay_line(item, QStringLiteral("an: Alarm mit der neuen Meldung")));
+}
+
 void TIowIntake::inputs_read(const TInputLevel& level) {
     std::vector<TIOW_In_QueueObject> held;
     {
@@ -212,10 +242,7 @@ void TIowIntake::inputs_read(const TInputLevel& level) {
             continue;
         }
         // Its journal row goes with the item.
-        ctx_.writelog(QStringLiteral("!! Journal: IOW-Eingang [%1] Port:[%2.%3] beim Start %4: kein Alarm")
-                          .arg(item.Fserialnumber)
-                          .arg(item.Fport)
-                          .arg(item.Fdevice)
-                          .arg(on.has_value() ? QStringLiteral("aus") : QStringLiteral("nicht lesbar")));
+        ctx_.writelog(replay_line(item, on.has_value() ? QStringLiteral("aus: kein Alarm")
+                                                       : QStringLiteral("nicht lesbar: kein Alarm")));
     }
 }

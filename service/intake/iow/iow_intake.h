@@ -46,21 +46,24 @@ public:
     void alarm_iow_in_ondelay_delete(int id);
 
     // A replayed input change that switched an input on (the journal, at the start) waits for the
-    // first reading of the inputs: the input may have gone off while the service was down, and no
-    // OFF comes for a pin that starts off.
+    // first report of its device: the input may have gone off while the service was down, and no
+    // OFF comes for a pin that starts off. An ON of its input that the receiver reports meanwhile
+    // (iow_dataevent) takes its place: the input raises its alarm once.
     void hold_replayed(TIOW_In_QueueObject item);
     // The inputs were read (level: whether an input is active now, nothing when it cannot be
-    // read): each held change whose input is still on is queued as before; the others raise
-    // nothing, each with a line. Any thread.
+    // read, as a pin whose device has not reported): each held change whose input is still on is
+    // queued as before; the others raise nothing, each with a line. Any thread.
     using TInputLevel = std::function<std::optional<bool>(const QString& serialnumber, int port, int device)>;
     void inputs_read(const TInputLevel& level);
 
 private:
     const TIOWdata* find(const QString& serialnumber, const QString& pin) const;
+    // Lets go of the held replay of an input that the receiver has just reported on.
+    void drop_replayed(const QString& serialnumber, int port, int device);
 
     TPipelineContext& ctx_;
     TAlarmForwarding& forwarding_;
     std::vector<TIOWdata> IOWList;
     std::mutex held_mutex_;
-    std::vector<TIOW_In_QueueObject> held_; // replayed changes waiting for the first reading
+    std::vector<TIOW_In_QueueObject> held_; // replayed changes waiting for their device's report
 };

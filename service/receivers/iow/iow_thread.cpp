@@ -2,6 +2,7 @@
 
 #include "common/iowkit/iowkit.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -68,6 +69,7 @@ void TIOWThread::start() {
         report_inputs_read();
         return;
     }
+    started_ = now();
     enumerate();
     tmr_work_.start();
 }
@@ -162,7 +164,7 @@ void TIOWThread::read_inputs() {
     std::vector<Change> changes;
     {
         std::lock_guard lock(pins_mutex_);
-        for (const TIOW& d : devices_) {
+        for (TIOW& d : devices_) {
             if (d.IOW_Type == 0)
                 continue;
             QByteArray report;
@@ -174,6 +176,7 @@ void TIOWThread::read_inputs() {
             }
             if (report.isEmpty())
                 continue;
+            d.Reported = true;
             const QDateTime t = now();
             for (TPort& p : pins_) {
                 if (p.IOW_Device != d.Number || p.Port + 1 >= report.size())
@@ -202,7 +205,16 @@ void TIOWThread::read_inputs() {
         if (DataEvent)
             DataEvent(c.serial, c.port, c.bit, c.on);
     }
-    report_inputs_read();
+    if (!inputs_reported_ && inputs_known())
+        report_inputs_read();
+}
+
+bool TIOWThread::inputs_known() const {
+    if (now() >= started_.addMSecs(kFirstReportMs))
+        return true;
+    std::lock_guard lock(pins_mutex_);
+    return std::all_of(devices_.begin(), devices_.end(),
+                       [](const TIOW& d) { return d.IOW_Type == 0 || d.Reported; });
 }
 
 void TIOWThread::report_inputs_read() {
@@ -213,9 +225,14 @@ void TIOWThread::report_inputs_read() {
         return;
     InputsRead([this](const QString& serialnumber, int port, int device) -> std::optional<bool> {
         std::lock_guard lock(pins_mutex_);
-        for (const TPort& p : pins_)
-            if (p.SerialNumber == serialnumber && p.Port == port && p.Device == device)
-                return p.Level_active;
+        for (const TPort& p : pins_) {
+            if (p.SerialNumber != serialnumber || p.Port != port || p.Device != device)
+                continue;
+            const TIOW* d = this->device(p.IOW_Device);
+            if (!d || !d->Reported)
+                return std::nullopt;
+            return p.Level_active;
+        }
         return std::nullopt;
     });
 }

@@ -33,7 +33,8 @@ struct TIOW {
     int Number = 0;   // device number, 1 for the first
     int Handle = 0;
     QString SerialNumber;
-    QByteArray report; // the device's own output report, report id first
+    QByteArray report;     // the device's own output report, report id first
+    bool Reported = false; // an input report has come since the start
 };
 
 // One pin of a device.
@@ -68,11 +69,15 @@ public:
     std::function<int(const QString& serialnumber, int port, int device)> GetHoldTime;
     std::function<bool(const QString& serialnumber, int port, int device)> GetInverted;
     std::function<void(TServiceStatus)> StatusChange;
-    // Whether an input is active by the last report read; nothing for a pin no device has.
+    // Whether an input is active by the last report its device sent; nothing for a pin no device
+    // has, and for one whose device has sent no report since the start.
     using TInputLevel = std::function<std::optional<bool>(const QString& serialnumber, int port, int device)>;
-    // Once, after the first reading of every device's inputs (or at once when no device could be
-    // opened), in the worker's thread: the levels as read.
+    // Once, in the worker's thread, after the poll step in which the last device sent its first
+    // report, or in the first step kFirstReportMs after the start when some device has still sent
+    // none, or at once when no device could be opened: the levels as read. A device sends its first
+    // report when it likes; until then its inputs are unknown, not off.
     std::function<void(const TInputLevel& level)> InputsRead;
+    static constexpr int kFirstReportMs = 5000;
 
     // Opens the devices, makes the pins and starts the poll timer in the calling thread.
     void start();
@@ -97,6 +102,8 @@ private:
     void read_inputs();
     // Calls InputsRead the first time only.
     void report_inputs_read();
+    // Whether every driven device has sent a report since the start, or the wait for it is over.
+    bool inputs_known() const;
     void switch_outputs();
     // Sets or clears the pin's bit in its device's report and writes the report.
     void SwitchOutput(TIOW& iow, int port, int bit, bool level_on);
@@ -112,4 +119,5 @@ private:
     QTimer tmr_work_;
     std::atomic<TServiceStatus> status_{stOFFLINE};
     bool inputs_reported_ = false;
+    QDateTime started_; // when the devices were opened
 };

@@ -84,4 +84,26 @@ TEST(IowKitSimulation, DevicesInNameOrderReadsOnlyNewReportsWritesLines) {
     EXPECT_THROW(kit->IowKitWrite(5, QByteArray(3, '\0')), TIowKitError);
 }
 
+// A quiet device holds back its reports, the first one too: its inputs are set, but nothing comes
+// until it speaks, and then the report it has at that moment.
+TEST(IowKitSimulation, QuietDeviceSendsNoReportUntilItSpeaks) {
+    QTemporaryDir tmp;
+    const QString root = tmp.path();
+    make_device(root, "a", "1501", "0000AAAA", "00 fe ff");
+    write_file(root + "/a/quiet", "");
+    qputenv("BVWINS_IOW_SIM_DIR", root.toUtf8());
+    QString error;
+    auto kit = LoadIowKitAPI(&error);
+    qunsetenv("BVWINS_IOW_SIM_DIR");
+    ASSERT_NE(kit, nullptr) << error.toStdString();
+    ASSERT_EQ(kit->IowKitOpenDevice(), 1);
+
+    EXPECT_TRUE(kit->IowKitReadNonBlocking(1, 3).isEmpty());
+    write_file(root + "/a/in", "00 fc ff");
+    EXPECT_TRUE(kit->IowKitReadNonBlocking(1, 3).isEmpty());
+    ASSERT_TRUE(QFile::remove(root + "/a/quiet"));
+    EXPECT_EQ(kit->IowKitReadNonBlocking(1, 3), QByteArray::fromHex("00fcff"));
+    EXPECT_TRUE(kit->IowKitReadNonBlocking(1, 3).isEmpty());
+}
+
 } // namespace

@@ -1,10 +1,15 @@
 #include "service/forwarding/iow/iow_output.h"
 #include "service/intake/battery/battery_intake.h"
 #include "service/intake/iow/iow_intake.h"
+#include "service/receivers/iow/iow_thread.h"
 #include "tests/support/fake_pipeline_context.h"
 #include "tests/support/stub_forwarding.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -187,6 +192,111 @@ TEST_F(IowSteps, ReplayedInputAlarmRaisesOnlyWhileItsInputIsStillOn) {
     EXPECT_EQ(ctx.queues().IOW_In_Queue.count(), 0);
     changes.clear();
     EXPECT_EQ(done, (std::vector<qint64>{2, 3, 1}));
+}
+
+// The same at a start with the receiver on a simulated box, wired to the intake as the service
+// wires them: the replayed ON of pin 0.0 is decided on the box's own first report, which may come
+// late; a box that has not reported is not "off", and one that stays silent past the wait leaves
+// the input unreadable. An ON the receiver reports itself takes the replay's place, so the input
+// raises once; where the pin's hold time keeps the receiver from reporting it, the replay raises
+// it, with its journal row.
+TEST(IowReplay, ReplayedInputIsDecidedOnItsDevicesFirstReport) {
+    constexpr int kNever = -1;
+    struct Case {
+        const char* what;
+        int ondelay;
+        int hold;      // the pin's hold time, seconds
+        int report_ms; // when the box first reports after the start
+        const char* in;
+        std::vector<qint64> alarms; // group alarms at once: the journal row each names (0: a new one)
+        qint64 delayed;             // the journal row of the delayed alarm, -1: none
+        const char* line;           // the replay's line, nullptr: none
+    } const cases[] = {
+        {"late, on, delayed, hold time", 30, 14, 2000, "00 FE FF", {}, 1, nullptr},
+        {"late, on, delayed", 30, 0, 2000, "00 FE FF", {}, 0, "an: Alarm mit der neuen Meldung"},
+        {"late, on, at once", 0, 0, 2000, "00 FE FF", {0}, -1, "an: Alarm mit der neuen Meldung"},
+        {"at once, on", 0, 0, 0, "00 FE FF", {0}, -1, "an: Alarm mit der neuen Meldung"},
+        {"at once, on, hold time", 0, 14, 0, "00 FE FF", {1}, -1, nullptr},
+        {"late, off", 30, 0, 2000, "00 FF FF", {}, -1, "aus: kein Alarm"},
+        {"never", 0, 0, kNever, "00 FE FF", {}, -1, "nicht lesbar: kein Alarm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<qint64> done; // outlives the context, whose delayed alarm may hold the row
+        FakePipelineContext ctx("[iow]\nshow=1\naktiv=1\n");
+        ctx.set_now(QDateTime(QDate(2026, 12, 12), QTime(8, 0)));
+        ctx.sql("INSERT INTO iow (SERIALNUMBER, PORT, TIMEOUT, INVERTIERT, ONDELAY, AKTIV) VALUES "
+                "('0000AAAA', '0.0', :T, 0, :O, 1)",
+                {{"T", c.hold}, {"O", c.ondelay}});
+        RecordingForwarding fwd;
+        TIowIntake intake(ctx, fwd);
+        intake.iow_read_settings_in();
+
+        QTemporaryDir sim;
+        const QString box = sim.path() + "/1/";
+        ASSERT_TRUE(QDir(sim.path()).mkpath("1"));
+        for (const auto& [name, content] : {std::pair<const char*, const char*>{"product", "1501"},
+                                            {"serial", "0000AAAA"},
+                                            {"in", c.in},
+                                            {"quiet", ""}})
+            ASSERT_TRUE(test_files::write_file(box + name, content));
+        TIOWThread iow(0, [&ctx] { return ctx.now(); });
+        iow.DataEvent = [&](const QString& sn, int port, int device, bool on) {
+            intake.iow_dataevent(sn, port, device, on);
+        };
+        iow.GetHoldTime = [&](const QString& sn, int port, int device) {
+            return intake.iow_getholdtime(sn, port, device);
+        };
+        iow.InputsRead = [&](const TIOWThread::TInputLevel& level) { intake.inputs_read(level); };
+        // The dispatcher's part: every input change handed to its step.
+        const auto dispatch = [&] {
+            for (const auto& change : take_all(ctx.queues().IOW_In_Queue))
+                intake.alarm_iow_in(*change);
+        };
+
+        intake.hold_replayed({.Fserialnumber = "0000AAAA",
+                              .Fport = 0,
+                              .Fdevice = 0,
+                              .Fstatus_on = true,
+                              .Fjournal = std::make_shared<const TJournalTicket>(
+                                  1, [&done](qint64 id) { done.push_back(id); })});
+        qputenv("BVWINS_IOW_SIM_DIR", sim.path().toUtf8());
+        iow.start();
+        qunsetenv("BVWINS_IOW_SIM_DIR");
+        if (c.report_ms == 0)
+            ASSERT_TRUE(QFile::remove(box + "quiet"));
+        iow.poll_step();
+        dispatch();
+        if (c.report_ms != 0) {
+            // Silent so far: nothing decided, however long the wait has still to run.
+            ctx.advance_ms((c.report_ms == kNever ? TIOWThread::kFirstReportMs : c.report_ms) - 50);
+            iow.poll_step();
+            dispatch();
+            EXPECT_EQ(ctx.lines_with("beim Start"), 0);
+            EXPECT_TRUE(fwd.calls.isEmpty());
+            EXPECT_EQ(ctx.queues().IOW_In_OnDelay_Queue.count(), 0);
+            ctx.advance_ms(50);
+            if (c.report_ms != kNever)
+                ASSERT_TRUE(QFile::remove(box + "quiet"));
+            iow.poll_step();
+            dispatch();
+        }
+
+        EXPECT_EQ(fwd.journals, c.alarms);
+        auto& delayed = ctx.queues().IOW_In_OnDelay_Queue;
+        ASSERT_EQ(delayed.count(), c.delayed < 0 ? 0 : 1);
+        if (c.delayed >= 0)
+            EXPECT_EQ(journal_id(delayed.item(0)->Fjournal), c.delayed);
+        EXPECT_EQ(ctx.lines_with("beim Start"), c.line ? 1 : 0);
+        if (c.line)
+            EXPECT_EQ(
+                ctx.lines_equal(QStringLiteral("!! Journal: IOW-Eingang [0000AAAA] Port:[0.0] beim Start ") +
+                                c.line),
+                1);
+        // The replayed row is let go unless the delayed alarm holds it.
+        EXPECT_EQ(done, c.delayed == 1 ? std::vector<qint64>{} : std::vector<qint64>{1});
+        iow.stop();
+    }
 }
 
 TEST_F(IowSteps, OutputLinksArmTheReceiverAndBadPortsEndTheRequest) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <initializer_list>
 #include <optional>
 #include <tuple>
 
@@ -50,6 +51,22 @@ protected:
         t->GetHoldTime = [this](const QString&, int port, int bit) { return hold(port, bit); };
         t->StatusChange = [this](TServiceStatus s) { states.push_back(s); };
         return t;
+    }
+
+    // What a report of the inputs gives for these pins (serial number, port, bit): "an", "aus" or
+    // "unbekannt" after each.
+    static QStringList levels_of(const TIOWThread::TInputLevel& level,
+                                 std::initializer_list<std::tuple<QString, int, int>> pins) {
+        QStringList levels;
+        for (const auto& [sn, port, bit] : pins) {
+            const std::optional<bool> on = level(sn, port, bit);
+            levels << QStringLiteral("%1 %2.%3 %4")
+                          .arg(sn)
+                          .arg(port)
+                          .arg(bit)
+                          .arg(on ? (*on ? "an" : "aus") : "unbekannt");
+        }
+        return levels;
     }
 
     QTemporaryDir dir;
@@ -156,17 +173,8 @@ TEST_F(IowThreadTest, FirstReadingReportsTheLevelsOnce) {
     QStringList levels;
     t->InputsRead = [&](const TIOWThread::TInputLevel& level) {
         ++reports;
-        for (const auto& [sn, port, bit] : {std::tuple<QString, int, int>{"0000AAAA", 0, 0},
-                                            {"0000AAAA", 0, 1},
-                                            {"0000AAAA", 1, 7},
-                                            {"0000BBBB", 0, 0}}) {
-            const std::optional<bool> on = level(sn, port, bit);
-            levels << QStringLiteral("%1 %2.%3 %4")
-                          .arg(sn)
-                          .arg(port)
-                          .arg(bit)
-                          .arg(on ? (*on ? "an" : "aus") : "unbekannt");
-        }
+        levels = levels_of(level,
+                           {{"0000AAAA", 0, 0}, {"0000AAAA", 0, 1}, {"0000AAAA", 1, 7}, {"0000BBBB", 0, 0}});
     };
     t->start();
     EXPECT_EQ(reports, 0);
@@ -189,6 +197,49 @@ TEST_F(IowThreadTest, FirstReadingReportsTheLevelsOnce) {
     none->start();
     EXPECT_EQ(reports, 2);
     EXPECT_EQ(levels, QStringList({"unbekannt"}));
+}
+
+// A box sends its first report when it likes: the inputs are reported once every driven box has
+// reported (a box of an unknown kind is never read and holds nothing up), or once the wait has run
+// out; a pin of a box still silent then is unknown, not off.
+TEST_F(IowThreadTest, FirstReadingWaitsForEveryDevicesReport) {
+    for (const bool speaks : {true, false}) {
+        SCOPED_TRACE(speaks ? "second box reports late" : "second box stays silent");
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+        device("1", "1501", "0000AAAA", "00 FE FF");
+        device("2", "1500", "0000BBBB", "00 FF FF FF 7F");
+        device("3", "1234", "0000CCCC");
+        put(dir.path() + "/2/quiet", "");
+        auto t = make();
+        QStringList levels;
+        t->InputsRead = [&](const TIOWThread::TInputLevel& level) {
+            levels << levels_of(
+                level, {{"0000AAAA", 0, 0}, {"0000AAAA", 0, 1}, {"0000BBBB", 3, 7}, {"0000BBBB", 0, 0}});
+        };
+        const QDateTime start = now;
+        t->start();
+        t->poll_step();
+        now = start.addMSecs(TIOWThread::kFirstReportMs - 1);
+        t->poll_step();
+        EXPECT_TRUE(levels.isEmpty());
+        EXPECT_EQ(events, QStringList({"0000AAAA 0.0 ON"})); // the box that reported is evaluated
+        if (speaks)
+            QFile::remove(dir.path() + "/2/quiet");
+        else
+            now = start.addMSecs(TIOWThread::kFirstReportMs);
+        t->poll_step();
+        EXPECT_EQ(levels, speaks ? QStringList({"0000AAAA 0.0 an", "0000AAAA 0.1 aus", "0000BBBB 3.7 an",
+                                                "0000BBBB 0.0 aus"})
+                                 : QStringList({"0000AAAA 0.0 an", "0000AAAA 0.1 aus",
+                                                "0000BBBB 3.7 unbekannt", "0000BBBB 0.0 unbekannt"}));
+        levels.clear();
+        QFile::remove(dir.path() + "/2/quiet");
+        now = start.addSecs(60);
+        t->poll_step();
+        EXPECT_TRUE(levels.isEmpty()); // once
+        t->stop();
+        events.clear();
+    }
 }
 
 TEST_F(IowThreadTest, OutputsPerDeviceWithOwnReportLength) {
