@@ -63,7 +63,8 @@ inline constexpr const char* card_prefixes = "Soundkarte1|Soundkarte2|Soundkarte
 // these bounds and the administration program refuses to save a value outside them, so a bound
 // never refuses a value that has a meaning: 0 attempts make one attempt, an interval of 0 runs at
 // every maintenance tick, a time-to-live or window of 0 keeps nothing beyond the current second, a
-// watchdog limit of 0 is reached at once.
+// watchdog limit of 0 is reached at once. The one exception is the age of the log files: under one
+// day the clean-up would delete the log files being written, the service's and the other programs'.
 inline constexpr TKonfigRange port{1, 65535};
 inline constexpr TKonfigRange retries{0, 20};
 inline constexpr TKonfigRange retry_seconds{1, 300};
@@ -71,6 +72,7 @@ inline constexpr TKonfigRange spool_age{10, 86400};      // seconds
 inline constexpr TKonfigRange up_to_an_hour{0, 3600}; // seconds
 inline constexpr TKonfigRange up_to_a_day{0, 86400};  // seconds
 inline constexpr TKonfigRange up_to_a_year_in_hours{0, 8760};
+inline constexpr TKonfigRange log_days{1, std::numeric_limits<int>::max()};
 inline constexpr const char* status_flags = "0|1|1|1|1|0|1|1|1|0|1|0|0|0|0|0"; // passed on: 1-4, 6-8, A
 
 // clang-format off
@@ -82,7 +84,7 @@ inline constexpr TKonfigKey keys[] = {
     {"db",                     "dir",                            Text,    1, 1,  "{dir}",             "{dir}",         no,             0},
     {"db",                     "type",                           Text,    1, 1,  no,                  "ado",           no,             0},
     {"logging",                "dir",                            Text,    1, 1,  "{dir}log/",         "{dir}log/",     "{dir}log/",    0},
-    {"logging",                "days",                           Integer, 1, 1,  "30",                no,              no,             0},
+    {"logging",                "days",                           Integer, 1, 1,  "30",                no,              no,             0, log_days},
     {"logging",                "sqlite",                         Boolean, 1, 1,  "0",                 no,              no,             0},
     // [debug] level: the updater reads it and does nothing with it; [debug] modus is its own.
     {"debug",                  "level",                          Integer, 1, 1,  "0",                 "0",             "1",            0},

@@ -10,6 +10,7 @@
 
 #include <QMutexLocker>
 #include <exception>
+#include <iterator>
 
 bool forward_link_rows(TPipelineContext& ctx, const TLinkRows& links, const TLinkRowStep& per_row,
                        const std::function<void(const QList<QVariantMap>&)>& before) {
@@ -50,7 +51,10 @@ QString alarm_source(const TStatusLine& line) {
                                         "FMS",         "TIMER",  "WEBSOCKET",  "MELDER",  "MELDERIP",
                                         "BATTERY",     "IOW",    "ACTIONLIST", "CDW",     "BVRequest",
                                         "HTTPTRIGGER", "MQTT",   "Unknown"};
-    const int kind = line.ds >= dsZVEI && line.ds <= dsUnknown ? int(line.ds) : int(dsUnknown);
+    static_assert(std::size(kinds) == kDataSourceCount);
+    const std::size_t kind = line.ds >= dsZVEI && std::size_t(line.ds) < kDataSourceCount
+                                 ? std::size_t(line.ds)
+                                 : std::size_t(dsUnknown);
     QString detail = line.prefix;
     if (detail.startsWith(QLatin1String("Alarm")))
         detail.remove(0, 5);

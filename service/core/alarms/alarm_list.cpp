@@ -28,6 +28,7 @@ namespace {
 
 constexpr TDoubleKind kAllKinds[] = {TDoubleKind::ZVEI,     TDoubleKind::POCSAG, TDoubleKind::FMS_KENNUNG,
                                      TDoubleKind::FMS_ISSI, TDoubleKind::SDS,    TDoubleKind::TELNET};
+static_assert(std::size(kAllKinds) == kDoubleKindCount);
 
 // Length-prefixed fields: no two field lists make the same key.
 QString key_of(TDoubleKind kind, std::initializer_list<const QString*> fields) {

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <cstddef>
 #include <vector>
 
 // Which fields a double test compares (and under which data source).
@@ -27,6 +28,8 @@ enum class TDoubleKind {
     SDS,         // dsSDS: service, both identities and types, text (not the protocol)
     TELNET       // dsTELNET: TELNET_IDENTIFIER, TELNET_TEXT
 };
+// The number of kinds: TELNET stays the last (the list of every kind checks its size).
+inline constexpr std::size_t kDoubleKindCount = std::size_t(TDoubleKind::TELNET) + 1;
 
 struct TDoubleTest {
     TDoubleKind kind = TDoubleKind::POCSAG;

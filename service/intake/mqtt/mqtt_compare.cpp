@@ -1,5 +1,7 @@
 #include "service/intake/mqtt/mqtt_compare.h"
 
+#include <iterator>
+
 int mqtt_integer(const QString& text) {
     qsizetype i = 0;
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
@@ -16,7 +18,8 @@ int mqtt_integer(const QString& text) {
 
 QString mqtt_operand_name(int comparetyp) {
     static const char* const names[] = {"=", "!=", ">", ">=", "<", "<="};
-    if (comparetyp < mqttEqual || comparetyp > mqttLessEqual)
+    static_assert(std::size(names) == kMqttOperandCount);
+    if (comparetyp < mqttEqual || comparetyp - mqttEqual >= kMqttOperandCount)
         return {};
     return QLatin1String(names[comparetyp - mqttEqual]);
 }

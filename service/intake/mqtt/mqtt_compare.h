@@ -6,6 +6,8 @@
 
 enum TMqttTyp { mqttString = 1, mqttInteger = 2 };
 enum TMqttOperand { mqttEqual = 1, mqttNotEqual, mqttGreater, mqttGreaterEqual, mqttLess, mqttLessEqual };
+// The number of comparisons: mqttLessEqual stays the last (their names check their size).
+inline constexpr int kMqttOperandCount = mqttLessEqual - mqttEqual + 1;
 
 // The payload or stored value as a decimal integer: an optional sign and ASCII digits only,
 // within 32 bits; anything else (blanks, hexadecimal, the empty text) counts as 0.

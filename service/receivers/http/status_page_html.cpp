@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringList>
+#include <iterator>
 
 namespace {
 
@@ -137,6 +138,7 @@ QString gsm_item(const QString& label, TServiceStatus status, TGSMQualityStatus 
     // The modem reports "better" for signal values 20 to 30: it reads as "very good".
     static const char* const words[] = {"Fehler", "keine",    "schwach",    "ausreichend",
                                         "gut",    "sehr gut", "erstklassig"};
+    static_assert(std::size(words) == kGsmQualityCount);
     const QString word =
         quality >= gsmqualERROR && quality <= gsmqualPERFECT ? QString::fromUtf8(words[quality]) : QString();
     return QStringLiteral("<li class=\"bg_green\">%1 ONLINE Qualität:%2</li>").arg(label, word);

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <cstddef>
 
 // The signal quality that the GSM modem reports with its state.
 enum TGSMQualityStatus {
@@ -22,8 +23,11 @@ enum TGSMQualityStatus {
     gsmqualBETTER,
     gsmqualPERFECT
 };
+// The number of qualities: gsmqualPERFECT stays the last (the page's words check their size).
+inline constexpr std::size_t kGsmQualityCount = std::size_t(gsmqualPERFECT) + 1;
 
-// The page's entries, in the order of their fields; the last three have a flag and no state.
+// The page's entries, in the order of their fields; the last three have a flag and no state. A new
+// entry goes before `count`, which sizes the page's tables.
 enum class TPageEntry {
     iow,
     fms32,
@@ -61,8 +65,9 @@ enum class TPageEntry {
     dcw,
     rts,
     proxy,
+    count // the number of entries: stays last
 };
-constexpr int kPageEntries = int(TPageEntry::proxy) + 1;
+constexpr std::size_t kPageEntries = std::size_t(TPageEntry::count);
 
 // The flags and states the page shows, with their start values.
 struct TStatusPageState {

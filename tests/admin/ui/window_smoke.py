@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Starts the real administration program under Xvfb (1024 x 768), waits for its main window,
-checks that it opens at 657 x 542 centred on the screen and asks the window manager for no
-minimum size above 640 x 480, keeps a screenshot of the screen as a test artifact and stops the
-program by its PID. Then runs the window test of the test program (WindowFits.*) on the same
-screen, which walks every page and keeps a screenshot per page in ARTIFACT_DIR/pages/.
+"""Starts Xvfb (1024 x 768) on a free display, waits until the display answers a client, then
+starts the real administration program there and waits for its main window, checks that it opens
+at 657 x 542 centred on the screen and asks the window manager for no minimum size above 640 x 480,
+keeps a screenshot of the screen as a test artifact and stops the program by its PID. Then runs the
+window test of the test program (WindowFits.*) on the same screen, which walks every page and
+keeps a screenshot per page in ARTIFACT_DIR/pages/.
 
 Usage: window_smoke.py PROGRAM ARTIFACT_DIR [TEST_PROGRAM]
 """
@@ -63,14 +64,29 @@ def main():
     xvfb = None
     admin = None
     try:
-        # Xvfb picks a free display and writes its number to the pipe.
+        # Xvfb picks a free display and writes its number to the pipe once it listens. By default
+        # an X server resets when its last client leaves, and a client that connects during the
+        # reset is dropped ("could not connect to display"): the window search below connects
+        # and leaves every 100 ms while the program starts, so the server must not reset.
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp"], pass_fds=(write_fd,))
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,))
         os.close(write_fd)
         with os.fdopen(read_fd) as pipe:
-            display = ":" + pipe.readline().strip()
+            number = pipe.readline().strip()
+        if not number.isdigit():
+            raise SystemExit("Xvfb ended with %s without a display" % xvfb.wait())
+        display = ":" + number
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", HOME=workdir)
+
+        def display_answers():
+            if xvfb.poll() is not None:
+                raise SystemExit("Xvfb ended with %d" % xvfb.returncode)
+            return subprocess.run(["xdpyinfo", "-display", display], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL).returncode == 0
+
+        # The program starts only on a display that has answered a client.
+        wait_for("display %s to accept a connection" % display, display_answers)
         admin = subprocess.Popen([program, "--program-dir", workdir], env=env, cwd=workdir)
 
         def window():

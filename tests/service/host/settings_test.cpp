@@ -112,14 +112,15 @@ TEST(Settings, UnusableAlarmApiUrlGivesOneLine) {
 // Out-of-bounds numbers reach the service's fields and converters as the key's default.
 TEST(Settings, OutOfBoundsNumbersTakeTheDefault) {
     const Read r = read("[traffic]\nretry_seconds=2147483647\nretries=-1\n[httpserver]\nport=-81\n"
-                        "[telnet]\nport=70000\n[mqtt]\nport=0\n[cult]\nport2=65536\n");
+                        "[telnet]\nport=70000\n[mqtt]\nport=0\n[cult]\nport2=65536\n[logging]\ndays=0\n");
     EXPECT_EQ(r.s.http_retry_seconds(), 10);
     EXPECT_EQ(r.s.http_retries(), 4);
     EXPECT_EQ(r.s.httpserver_port(), 81);
     EXPECT_EQ(r.s.telnet_port(), 9000);
     EXPECT_EQ(r.s.mqtt.port, 1883);
     EXPECT_EQ(r.s.cult_port(2), 6000);
-    EXPECT_EQ(r.warnings.size(), 6);
+    EXPECT_EQ(r.s.logging.days, 30); // 0 would delete today's logs
+    EXPECT_EQ(r.warnings.size(), 7);
     for (const QString& w : r.warnings)
         EXPECT_TRUE(w.startsWith("!! konfig.ini [") && w.contains("liegt nicht zwischen")) << w.toStdString();
 }
