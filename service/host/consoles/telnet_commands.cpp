@@ -125,8 +125,9 @@ QStringList TTelnetCommands::status_lines() const {
                            point.address == QHostAddress(QHostAddress::AnyIPv6);
         const QString where = every ? QStringLiteral("*") : point.address.toString();
         const QString port = point.port != 0 ? QString::number(point.port) : s->httpserver.port;
-        lines << (host_.runs(TConsoleFeature::HTTPServer) ? QStringLiteral("HTTP active [%1:%2]").arg(where, port)
-                                                          : QStringLiteral("HTTP NOT active"));
+        lines << (host_.runs(TConsoleFeature::HTTPServer)
+                      ? QStringLiteral("HTTP active [%1:%2]").arg(where, port)
+                      : QStringLiteral("HTTP NOT active"));
     }
     if (s->timer.aktiv)
         lines << QStringLiteral("TIMER active");

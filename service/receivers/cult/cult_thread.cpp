@@ -19,9 +19,9 @@ public:
     // The retry timer is a child, so that it moves with the listener into the server's thread.
     explicit Listener(TCULTThread& owner)
         : owner_(owner), retry_(new QTimer(this)),
-          shares_(new TClientShares({owner.name(), max_connections, max_per_address},
-                                    [&owner](const QString& line) { owner.log(line); }, owner.client_clock,
-                                    this)) {
+          shares_(new TClientShares(
+              {owner.name(), max_connections, max_per_address},
+              [&owner](const QString& line) { owner.log(line); }, owner.client_clock, this)) {
         retry_->setInterval(owner_.retry_interval);
         connect(retry_, &QTimer::timeout, this, [this] {
             if (unresolved_)
@@ -33,9 +33,9 @@ public:
     void begin() {
         owner_.log(QStringLiteral("Listen on IP:[%1:%2]").arg(owner_.ip_).arg(owner_.port_));
         // An empty entry is every address; a name that does not resolve is 127.0.0.1 meanwhile.
-        address_ = listen_address(key(), owner_.ip_, QHostAddress(QHostAddress::Any),
-                                  [this](const QString& line) { owner_.log(line); }, &unresolved_,
-                                  owner_.resolver);
+        address_ = listen_address(
+            key(), owner_.ip_, QHostAddress(QHostAddress::Any),
+            [this](const QString& line) { owner_.log(line); }, &unresolved_, owner_.resolver);
         try_listen();
         if (!settled())
             retry_->start();
@@ -52,7 +52,8 @@ public:
 
 private:
     QString key() const {
-        return owner_.instance_ <= 1 ? QStringLiteral("[cult] ip") : QStringLiteral("[cult] ip%1").arg(owner_.instance_);
+        return owner_.instance_ <= 1 ? QStringLiteral("[cult] ip")
+                                     : QStringLiteral("[cult] ip%1").arg(owner_.instance_);
     }
 
     bool settled() const { return server_ && server_->isListening() && !unresolved_; }
@@ -60,8 +61,9 @@ private:
     // A name that has not resolved yet is tried again, quietly until it resolves.
     void resolve_again() {
         QString line;
-        address_ = listen_address(key(), owner_.ip_, QHostAddress(QHostAddress::Any),
-                                  [&line](const QString& l) { line = l; }, &unresolved_, owner_.resolver);
+        address_ = listen_address(
+            key(), owner_.ip_, QHostAddress(QHostAddress::Any), [&line](const QString& l) { line = l; },
+            &unresolved_, owner_.resolver);
         if (!unresolved_)
             owner_.log(line);
     }

@@ -100,8 +100,9 @@ public:
         };
         refused_ = refusals(options_.name, options_.max_connections, false);
         refused_per_address_ = refusals(options_.name, options_.max_per_address, true);
-        ws_shares_ = new TClientShares({ws_name(), options_.max_websockets, options_.max_websockets_per_address},
-                                       [this](const QString& line) { log(line); }, options_.client_clock, this);
+        ws_shares_ = new TClientShares(
+            {ws_name(), options_.max_websockets, options_.max_websockets_per_address},
+            [this](const QString& line) { log(line); }, options_.client_clock, this);
         ping_ = new QTimer(this);
         ping_->setInterval(options_.ws_ping_interval);
         connect(ping_, &QTimer::timeout, this, [this] { ping_websockets(); });

@@ -22,8 +22,8 @@
 // output has all been acknowledged, and when it sends a line); otherwise the new client is closed
 // at once, before anything is sent. Refusals and such closes are logged at most once a second.
 // Clients only read, so an idle client is not closed; accepted sockets use TCP keep-alive, so a
-// vanished client's connection ends within about a minute. A failed accept (no file descriptor left) logs "TelnetServerListenException" once per
-// burst, and accepting resumes a second later.
+// vanished client's connection ends within about a minute. A failed accept (no file descriptor left) logs
+// "TelnetServerListenException" once per burst, and accepting resumes a second later.
 
 #include "service/core/receiver.h"
 #include "service/receivers/server_limits/client_shares.h"
@@ -69,8 +69,8 @@ public:
     int Fdebuglevel = 0;
     LogFn LoggingData;
     QHostAddress Faddress{QHostAddress::Any};
-    int Fstart_msec = 1000;  // from start() to listening
-    int Fcheck_msec = 10000; // keep-alive period
+    int Fstart_msec = 1000;    // from start() to listening
+    int Fcheck_msec = 10000;   // keep-alive period
     TClientClock client_clock; // of the clients' idle times; tests move it (empty: the steady clock)
 
     // --- TReceiver ---

@@ -24,8 +24,8 @@ TClientShares::TClientShares(Limits limits, std::function<void(const QString&)> 
             },
             this);
     };
-    refused_ = counter(
-        [this](int count) { return refused_connections_line(limits_.server, count, limits_.cap); });
+    refused_ =
+        counter([this](int count) { return refused_connections_line(limits_.server, count, limits_.cap); });
     refused_per_address_ = counter([this](int count) {
         return refused_connections_line(limits_.server, count, limits_.per_address, true);
     });

@@ -132,7 +132,8 @@ TEST(ConsoleTelnetCommands, StatusLinesFollowTheSwitchesAndTheRunningThreads) {
         SCOPED_TRACE(c.ip);
         s.httpserver.ip = QLatin1String(c.ip);
         h.http_listens = c.bound;
-        EXPECT_TRUE(run(h, "status").contains(QLatin1String(c.line))) << run(h, "status").join('|').toStdString();
+        EXPECT_TRUE(run(h, "status").contains(QLatin1String(c.line)))
+            << run(h, "status").join('|').toStdString();
     }
 }
 

@@ -10,13 +10,13 @@
 #include "tests/support/free_port.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QDeadlineTimer>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <atomic>
 #include <deque>
+#include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -396,9 +396,10 @@ TEST(CultServer, ANameThatResolvesLaterMovesTheServerToItsAddress) {
     server.stop();
     EXPECT_EQ(seen, 3) << "no look-up once it has resolved";
     std::lock_guard lock(events.mutex);
-    EXPECT_EQ(events.log.filter(QStringLiteral("ist weder IP-Adresse")),
-              QStringList{QStringLiteral("!! [cult] ip [gateway-lan] ist weder IP-Adresse noch auflösbarer Name: "
-                                         "Server nur auf 127.0.0.1")});
+    EXPECT_EQ(
+        events.log.filter(QStringLiteral("ist weder IP-Adresse")),
+        QStringList{QStringLiteral("!! [cult] ip [gateway-lan] ist weder IP-Adresse noch auflösbarer Name: "
+                                   "Server nur auf 127.0.0.1")});
 }
 
 // Until then the server answers on 127.0.0.1 only, and keeps doing so while the name does not

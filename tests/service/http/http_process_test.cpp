@@ -76,10 +76,11 @@ TEST(StatusPageProcess, PushesForStatesWebLogEntriesAndTheConsole) {
     const quint16 telnet = free_port();
     ServiceProcess svc;
     // A name for the page's address: the console's status names the address it resolved to.
-    ASSERT_TRUE(svc.start(page_konfig(page, QStringLiteral("ip=localhost\n[monitord]\naktiv=1\nhost=127.0.0.1\nport=%1\n"
-                                                           "[telnet]\naktiv=1\nport=%2\n")
-                                                .arg(decoder_port)
-                                                .arg(telnet))));
+    ASSERT_TRUE(svc.start(
+        page_konfig(page, QStringLiteral("ip=localhost\n[monitord]\naktiv=1\nhost=127.0.0.1\nport=%1\n"
+                                         "[telnet]\naktiv=1\nport=%2\n")
+                              .arg(decoder_port)
+                              .arg(telnet))));
     ASSERT_TRUE(svc.waitForLog(QStringLiteral("HTTP-Server aktiv, Port [%1]").arg(page)));
     PageClient client;
     ASSERT_TRUE(client.open(page));

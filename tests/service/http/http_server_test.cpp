@@ -21,8 +21,8 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -451,8 +451,8 @@ TEST(StatusPageServer, AReloadAtItsAddressesShareReplacesAStaleLiveViewNeverALiv
     auto refused = silent_websocket(port, QStringLiteral("127.0.0.2"), false);
     EXPECT_TRUE(refused->state() == QAbstractSocket::UnconnectedState ||
                 refused->waitForDisconnected(test_deadline(10000)));
-    EXPECT_TRUE(p.log.wait_for(
-        QStringLiteral("!! HTTPServerThread WebSocket: Verbindungen abgewiesen: 1 (höchstens 4 zugleich je Adresse)")))
+    EXPECT_TRUE(p.log.wait_for(QStringLiteral(
+        "!! HTTPServerThread WebSocket: Verbindungen abgewiesen: 1 (höchstens 4 zugleich je Adresse)")))
         << p.log.all().join('\n').toStdString();
     for (const auto& h : held)
         EXPECT_EQ(h->state(), QAbstractSocket::ConnectedState);
@@ -467,13 +467,46 @@ TEST(StatusPageServer, AReloadAtItsAddressesShareReplacesAStaleLiveViewNeverALiv
         << p.log.all().join('\n').toStdString();
     const QStringList replaced = p.log.all().filter(QStringLiteral("am längsten stille"));
     ASSERT_EQ(replaced.size(), 1) << p.log.all().join('\n').toStdString();
-    EXPECT_TRUE(replaced.first().startsWith(
-        QStringLiteral("!! HTTPServerThread WebSocket: am längsten stille Verbindungen für neue derselben Adresse "
-                       "geschlossen: 1 (zuletzt [127.0.0.2], 31.")));
+    EXPECT_TRUE(replaced.first().startsWith(QStringLiteral(
+        "!! HTTPServerThread WebSocket: am längsten stille Verbindungen für neue derselben Adresse "
+        "geschlossen: 1 (zuletzt [127.0.0.2], 31.")));
     EXPECT_EQ(reload->state(), QAbstractSocket::ConnectedState);
     for (size_t i = 1; i < held.size(); ++i)
         EXPECT_EQ(held[i]->state(), QAbstractSocket::ConnectedState) << i;
     EXPECT_EQ(browser.ws.state(), QAbstractSocket::ConnectedState);
+}
+
+// All 16 places taken, a browser's address holding one of them: a reload from that address is
+// refused while its live view answers within 30 s, and takes that view's place once it has been
+// silent for 30 s.
+TEST(StatusPageServer, AtTheCapAReloadReplacesItsOwnStaleLiveView) {
+    Page p;
+    const quint16 port = p.port();
+    ASSERT_NE(port, 0);
+    auto stale = silent_websocket(port, QStringLiteral("127.0.0.2"));
+    std::vector<std::unique_ptr<QTcpSocket>> others;
+    for (int i = 1; i < 16; ++i)
+        others.push_back(silent_websocket(port, QStringLiteral("127.0.0.%1").arg(3 + i / 4)));
+    auto refused = silent_websocket(port, QStringLiteral("127.0.0.2"), false);
+    EXPECT_TRUE(refused->state() == QAbstractSocket::UnconnectedState ||
+                refused->waitForDisconnected(test_deadline(10000)));
+    EXPECT_TRUE(p.log.wait_for(
+        QStringLiteral("!! HTTPServerThread WebSocket: Verbindungen abgewiesen: 1 (höchstens 16 zugleich)")))
+        << p.log.all().join('\n').toStdString();
+    EXPECT_EQ(stale->state(), QAbstractSocket::ConnectedState);
+
+    p.skew += 31'000;
+    auto reload = silent_websocket(port, QStringLiteral("127.0.0.2"));
+    EXPECT_TRUE(stale->state() == QAbstractSocket::UnconnectedState ||
+                stale->waitForDisconnected(test_deadline(10000)));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return p.log.all().filter(QStringLiteral("Connect:[127.0.0.2]")).size() == 2; },
+                        test_deadline(10000)))
+        << p.log.all().join('\n').toStdString();
+    EXPECT_EQ(reload->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(p.log.all().filter(QStringLiteral("am längsten stille")).size(), 1);
+    for (const auto& o : others)
+        EXPECT_EQ(o->state(), QAbstractSocket::ConnectedState);
 }
 
 TEST(StatusPageServer, OnePushPerStateChangeAndPerWebLogEntry) {

@@ -38,8 +38,9 @@ TEST(ListenAddress, AnAddressANameEmptyOrLoopbackWithALine) {
         SCOPED_TRACE(c.ip);
         QStringList lines;
         bool unresolved = true;
-        const QHostAddress a = listen_address(QStringLiteral("[httptrigger] ip"), QLatin1String(c.ip), c.empty,
-                                              [&lines](const QString& line) { lines << line; }, &unresolved);
+        const QHostAddress a = listen_address(
+            QStringLiteral("[httptrigger] ip"), QLatin1String(c.ip), c.empty,
+            [&lines](const QString& line) { lines << line; }, &unresolved);
         EXPECT_EQ(a, c.expected) << a.toString().toStdString();
         EXPECT_EQ(lines, c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList{});
         // Only a name that did not resolve is worth another look at a retry.
@@ -54,8 +55,9 @@ TEST(ListenAddress, AnAddressANameEmptyOrLoopbackWithALine) {
 TEST(ClientShares, AReconnectReplacesItsAddressesStaleConnectionNeverALiveOne) {
     qint64 now = 0;
     QStringList lines;
-    TClientShares shares({QStringLiteral("CULTThread"), 4, 2}, [&lines](const QString& l) { lines << l; },
-                         [&now] { return now; });
+    TClientShares shares(
+        {QStringLiteral("CULTThread"), 4, 2}, [&lines](const QString& l) { lines << l; },
+        [&now] { return now; });
     const QString one = QStringLiteral("10.0.0.1");
     QObject a, b, c, d, e;
     using A = TClientShares::Admission;
@@ -87,15 +89,16 @@ TEST(ClientShares, AReconnectReplacesItsAddressesStaleConnectionNeverALiveOne) {
     EXPECT_EQ(shares.size(), 3);
     shares.flush();
     // The first of each kind at once, the rest of that second together.
-    EXPECT_EQ(lines, (QStringList{
-                         "!! CULTThread: Verbindungen abgewiesen: 1 (höchstens 2 zugleich je Adresse)",
-                         "!! CULTThread: am längsten stille Verbindungen für neue derselben Adresse geschlossen: 1 "
-                         "(zuletzt [10.0.0.1], 30.0 s ohne Daten)",
-                         "!! CULTThread: Verbindungen abgewiesen: 1 (höchstens 4 zugleich)",
-                         "!! CULTThread: Verbindungen abgewiesen: 1 (höchstens 4 zugleich)",
-                         "!! CULTThread: am längsten stille Verbindungen für neue derselben Adresse geschlossen: 1 "
-                         "(zuletzt [10.0.0.2], 30.0 s ohne Daten)",
-                     }));
+    EXPECT_EQ(lines,
+              (QStringList{
+                  "!! CULTThread: Verbindungen abgewiesen: 1 (höchstens 2 zugleich je Adresse)",
+                  "!! CULTThread: am längsten stille Verbindungen für neue derselben Adresse geschlossen: 1 "
+                  "(zuletzt [10.0.0.1], 30.0 s ohne Daten)",
+                  "!! CULTThread: Verbindungen abgewiesen: 1 (höchstens 4 zugleich)",
+                  "!! CULTThread: Verbindungen abgewiesen: 1 (höchstens 4 zugleich)",
+                  "!! CULTThread: am längsten stille Verbindungen für neue derselben Adresse geschlossen: 1 "
+                  "(zuletzt [10.0.0.2], 30.0 s ohne Daten)",
+              }));
 }
 
 } // namespace

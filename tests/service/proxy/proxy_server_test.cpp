@@ -291,8 +291,9 @@ TEST(ProxyServer, AReconnectAtItsAddressesShareReplacesAStaleConnectionNeverALiv
     auto consumer = rig.client(0, "127.0.0.3");
     EXPECT_EQ(consumer->line(), QStringLiteral("BV-WinS Proxy"));
     rig.expect_refused(1, "127.0.0.2");
-    ASSERT_TRUE(wait_until([&] { return rig.refused(QStringLiteral("höchstens 4 zugleich je Adresse")) == 1; }))
-        << rig.log().join(u'\n').toStdString();
+    ASSERT_TRUE(wait_until([&] {
+        return rig.refused(QStringLiteral("höchstens 4 zugleich je Adresse")) == 1;
+    })) << rig.log().join(u'\n').toStdString();
 
     rig.skew += 31'000;
     ASSERT_TRUE(held.front()->send("x\r\n"));
@@ -305,9 +306,9 @@ TEST(ProxyServer, AReconnectAtItsAddressesShareReplacesAStaleConnectionNeverALiv
     EXPECT_TRUE(held[1]->wait_closed());
     const QStringList replaced = rig.log().filter(QStringLiteral("am längsten stille"));
     ASSERT_EQ(replaced.size(), 1) << rig.log().join(u'\n').toStdString();
-    EXPECT_TRUE(replaced.first().startsWith(
-        QStringLiteral("!! Proxy-Server: am längsten stille Verbindungen für neue derselben Adresse geschlossen: 1 "
-                       "(zuletzt [127.0.0.2], 31.")))
+    EXPECT_TRUE(replaced.first().startsWith(QStringLiteral(
+        "!! Proxy-Server: am längsten stille Verbindungen für neue derselben Adresse geschlossen: 1 "
+        "(zuletzt [127.0.0.2], 31.")))
         << replaced.first().toStdString();
 
     rig.proxy.SendData(QStringLiteral("300:1:0:12345:1:"));
@@ -334,7 +335,8 @@ TEST(ProxyServer, AReadingClientIsLiveAndAtTheCapAReconnectReplacesItsOwnStaleCo
         const QString moved = QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz"));
         for (const auto& c : held) {
             QString stamp;
-            while (!(stamp = c->line()).isNull() && !(stamp.startsWith(QLatin1String("=> ")) && stamp.mid(3) > moved))
+            while (!(stamp = c->line()).isNull() &&
+                   !(stamp.startsWith(QLatin1String("=> ")) && stamp.mid(3) > moved))
                 ;
             ASSERT_FALSE(stamp.isNull());
             EXPECT_TRUE(c->line().startsWith(QLatin1String("=> ")));
