@@ -19,11 +19,10 @@
 // while the server is full, closes that address's longest-idle connection when its peer has sent
 // nothing for 30 s, so a gateway whose link died reconnects at once; otherwise the new client is
 // closed at once, before anything is sent. Refusals and such closes are logged at most once a
-// second. A client that has
-// sent nothing for idle_limit is closed (a gateway sends its keep-alive far more often); accepted
-// sockets use TCP keep-alive, so a vanished gateway's connection ends within about a minute. A
-// failed accept (no file descriptor left) is logged once per burst and accepting resumes a second
-// later.
+// second. A client that has sent nothing for idle_limit is closed (a gateway sends its keep-alive
+// far more often); accepted sockets use TCP keep-alive, so a vanished gateway's connection ends
+// within about a minute. A failed accept (no file descriptor left) is logged once per burst and
+// accepting resumes a second later.
 //
 // Signals, all emitted in the server's thread: Logging (a line without the source prefix),
 // StatusChange (stONLINE when a client connects, stOFFLINE when one disconnects) and Telegram.

@@ -22,8 +22,8 @@
 // output has all been acknowledged, and when it sends a line); otherwise the new client is closed
 // at once, before anything is sent. Refusals and such closes are logged at most once a second.
 // Clients only read, so an idle client is not closed; accepted sockets use TCP keep-alive, so a
-// vanished client's connection ends within about a minute. A failed accept (no file descriptor left) logs
-// "TelnetServerListenException" once per burst, and accepting resumes a second later.
+// vanished client's connection ends within about a minute. A failed accept (no file descriptor
+// left) logs "TelnetServerListenException" once per burst, and accepting resumes a second later.
 
 #include "service/core/receiver.h"
 #include "service/receivers/server_limits/client_shares.h"
