@@ -2,6 +2,7 @@
 
 #include "service/host/bvwinservice.h"
 #include "service/host/consoles/telnet_identifiers.h"
+#include "service/receivers/http/http_server_thread.h"
 
 std::shared_ptr<const TServiceSettings> TServiceConsoleHost::settings() const {
     return service_.settings();
@@ -57,6 +58,21 @@ bool TServiceConsoleHost::runs(TConsoleFeature feature) const {
     bool runs = false;
     service_.run_in_main_thread([&] { runs = service_.Receivers.find(name) != nullptr; });
     return runs;
+}
+
+// The status page's receiver belongs to the main thread; its page reports what it bound.
+TListenPoint TServiceConsoleHost::listen_point(TConsoleFeature feature) const {
+    TListenPoint point;
+    if (feature != TConsoleFeature::HTTPServer)
+        return point;
+    service_.run_in_main_thread([&] {
+        if (const auto* r = dynamic_cast<const THTTPServerThread*>(
+                service_.Receivers.find(QStringLiteral("HTTPServerThread")))) {
+            point.address = r->page().address();
+            point.port = r->page().port();
+        }
+    });
+    return point;
 }
 
 QStringList TServiceConsoleHost::telnet_identifiers() {

@@ -16,6 +16,7 @@ public:
     void set_debug_level(int level) override;
     void log(const QString& text) override;
     bool runs(TConsoleFeature feature) const override;
+    TListenPoint listen_point(TConsoleFeature feature) const override;
     QStringList telnet_identifiers() override;
     void telnet_trigger(const QString& text) override;
     void telnet_tcptest() override;

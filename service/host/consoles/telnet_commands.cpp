@@ -118,12 +118,15 @@ QStringList TTelnetCommands::status_lines() const {
         lines << (host_.runs(TConsoleFeature::IOW) ? QStringLiteral("IOW active")
                                                    : QStringLiteral("IOW NOT active"));
     if (s->httpserver.aktiv) {
-        // "*": every address ([httpserver] ip empty or no IP address).
-        QHostAddress named;
-        const QString where =
-            named.setAddress(s->httpserver.ip.trimmed()) ? named.toString() : QStringLiteral("*");
+        // The address the page listens on, "*" for every address; its port as bound.
+        const TListenPoint point = host_.listen_point(TConsoleFeature::HTTPServer);
+        const bool every = point.address.isNull() || point.address == QHostAddress(QHostAddress::Any) ||
+                           point.address == QHostAddress(QHostAddress::AnyIPv4) ||
+                           point.address == QHostAddress(QHostAddress::AnyIPv6);
+        const QString where = every ? QStringLiteral("*") : point.address.toString();
+        const QString port = point.port != 0 ? QString::number(point.port) : s->httpserver.port;
         lines << (host_.runs(TConsoleFeature::HTTPServer)
-                      ? QStringLiteral("HTTP active [%1:%2]").arg(where, s->httpserver.port)
+                      ? QStringLiteral("HTTP active [%1:%2]").arg(where, port)
                       : QStringLiteral("HTTP NOT active"));
     }
     if (s->timer.aktiv)

@@ -5,6 +5,7 @@
 
 #include "service/core/settings/service_settings.h"
 
+#include <QHostAddress>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -22,6 +23,13 @@ enum class TConsoleFeature {
     Soundcard3,
 };
 
+// Where a feature's server listens: the address as bound and its port; while it cannot listen, the
+// address it tries and port 0; a null address when no server of the feature runs.
+struct TListenPoint {
+    QHostAddress address;
+    quint16 port = 0;
+};
+
 class TTelnetConsoleHost {
 public:
     virtual ~TTelnetConsoleHost() = default;
@@ -35,6 +43,8 @@ public:
     virtual void log(const QString& text) = 0;
     // Whether the thread or server of a feature runs now.
     virtual bool runs(TConsoleFeature feature) const = 0;
+    // Where the server of a feature listens (HTTPServer; the other features have none).
+    virtual TListenPoint listen_point(TConsoleFeature feature) const = 0;
     // IDENTIFIER of every row of table telnet, in the order of the identifiers.
     virtual QStringList telnet_identifiers() = 0;
     // The "trigger" text (what follows "trigger "), raised as a telnet alarm.

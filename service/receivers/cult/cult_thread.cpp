@@ -6,9 +6,6 @@
 #include "service/receivers/cult/cult_format.h"
 #include "service/receivers/cult/cult_frames.h"
 #include "service/receivers/server_limits/accept_recovery.h"
-#include "service/receivers/server_limits/client_shares.h"
-#include "service/receivers/server_limits/listen_address.h"
-#include "service/receivers/server_limits/refused_connections.h"
 #include "service/receivers/tcp_keepalive.h"
 
 #include <QTcpServer>
@@ -21,66 +18,77 @@ class TCULTThread::Listener : public QObject {
 public:
     // The retry timer is a child, so that it moves with the listener into the server's thread.
     explicit Listener(TCULTThread& owner)
-        : owner_(owner), retry_(new QTimer(this)), refused_(refusals(owner)), shares_(max_per_address) {
-        retry_->setInterval(RetryIntervalMs);
-        connect(retry_, &QTimer::timeout, this, &Listener::try_listen);
+        : owner_(owner), retry_(new QTimer(this)),
+          shares_(new TClientShares(
+              {owner.name(), max_connections, max_per_address},
+              [&owner](const QString& line) { owner.log(line); }, owner.client_clock, this)) {
+        retry_->setInterval(owner_.retry_interval);
+        connect(retry_, &QTimer::timeout, this, [this] {
+            if (unresolved_)
+                resolve_again();
+            try_listen();
+        });
     }
 
     void begin() {
         owner_.log(QStringLiteral("Listen on IP:[%1:%2]").arg(owner_.ip_).arg(owner_.port_));
-        // A name is resolved once; an empty entry is every address.
-        const QString key = owner_.instance_ <= 1 ? QStringLiteral("[cult] ip")
-                                                  : QStringLiteral("[cult] ip%1").arg(owner_.instance_);
-        address_ = listen_address(key, owner_.ip_, QHostAddress(QHostAddress::Any),
-                                  [this](const QString& line) { owner_.log(line); });
+        // An empty entry is every address; a name that does not resolve is 127.0.0.1 meanwhile.
+        address_ = listen_address(
+            key(), owner_.ip_, QHostAddress(QHostAddress::Any),
+            [this](const QString& line) { owner_.log(line); }, &unresolved_, owner_.resolver);
         try_listen();
-        retry_->start();
+        if (!settled())
+            retry_->start();
     }
 
     void close_all() {
         retry_->stop();
         if (server_)
             server_->close();
-        refused_->flush();
+        shares_->flush();
         for (QTcpSocket* socket : findChildren<QTcpSocket*>())
             socket->abort();
     }
 
 private:
-    TRefusedConnections* refusals(TCULTThread& owner) {
-        return new TRefusedConnections(
-            [&owner](int count) {
-                owner.log(refused_connections_line(owner.name(), count, max_connections));
-            },
-            this);
+    QString key() const {
+        return owner_.instance_ <= 1 ? QStringLiteral("[cult] ip")
+                                     : QStringLiteral("[cult] ip%1").arg(owner_.instance_);
     }
 
-    // An address at its share gives up its longest-idle connection for the new one; otherwise a
-    // connection over the cap is refused. False when the new one is refused.
-    bool make_room(const QString& peer) {
-        if (QObject* old = shares_.to_replace(peer)) {
-            owner_.log(replaced_connection_line(owner_.name(), peer, max_per_address, shares_.idle_ms(old)));
-            // A connected socket says it is disconnected at once; its slot frees the place.
-            static_cast<QTcpSocket*>(old)->abort();
-            return true;
-        }
-        return clients_ < max_connections;
+    bool settled() const { return server_ && server_->isListening() && !unresolved_; }
+
+    // A name that has not resolved yet is tried again, quietly until it resolves.
+    void resolve_again() {
+        QString line;
+        address_ = listen_address(
+            key(), owner_.ip_, QHostAddress(QHostAddress::Any), [&line](const QString& l) { line = l; },
+            &unresolved_, owner_.resolver);
+        if (!unresolved_)
+            owner_.log(line);
     }
 
-    // One attempt with a server of its own: a failed attempt leaves nothing behind.
+    // One attempt with a server of its own: a failed attempt leaves the server that listens (on
+    // 127.0.0.1 while the name has not resolved) as it was.
     void try_listen() {
-        if (server_ && server_->isListening()) {
-            retry_->stop();
+        if (server_ && server_->isListening() && listening_on_ == address_) {
+            if (settled())
+                retry_->stop();
             return;
         }
         owner_.log(QStringLiteral("createConnection on IP:[%1:%2]").arg(owner_.ip_).arg(owner_.port_));
-        delete server_;
-        server_ = new QTcpServer(this);
-        if (!server_->listen(address_, static_cast<quint16>(owner_.port_))) {
-            owner_.log(QStringLiteral("!! createConnection:[%1]").arg(server_->errorString()));
+        auto* server = new QTcpServer(this);
+        if (!server->listen(address_, static_cast<quint16>(owner_.port_))) {
+            owner_.log(QStringLiteral("!! createConnection:[%1]").arg(server->errorString()));
+            delete server;
             return;
         }
-        retry_->stop();
+        // Connections accepted so far belong to the listener and stay.
+        delete server_;
+        server_ = server;
+        listening_on_ = address_;
+        if (settled())
+            retry_->stop();
         connect(server_, &QTcpServer::newConnection, this, &Listener::accept);
         // Once per burst of failed accepts; accepting resumes a second later.
         recovery_ = new TAcceptRecovery(
@@ -93,14 +101,17 @@ private:
         while (QTcpSocket* socket = server_->nextPendingConnection()) {
             recovery_->accepted();
             const QString peer = client_address(socket->peerAddress());
-            if (!make_room(peer)) {
+            const TClientShares::Admission admission = shares_->admit(peer);
+            if (!admission.admitted) {
                 socket->abort(); // closed before anything is sent
                 delete socket;
-                refused_->note();
                 continue;
             }
+            // A connected socket says it is disconnected at once; its slot frees the place.
+            if (admission.replaces)
+                static_cast<QTcpSocket*>(admission.replaces)->abort();
             ++clients_;
-            shares_.add(socket, peer);
+            shares_->add(socket, peer);
             socket->setParent(this);
             enable_tcp_keepalive(*socket); // a gateway that vanished is noticed within about a minute
             const QString local = socket->localAddress().toString();
@@ -117,7 +128,7 @@ private:
             idle->start();
             connect(socket, &QTcpSocket::readyRead, this, [this, socket, cutter, idle] {
                 idle->start();
-                shares_.heard(socket);
+                shares_->heard(socket);
                 read(*socket, *cutter);
             });
             connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) {
@@ -126,7 +137,7 @@ private:
             });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket, local] {
                 --clients_;
-                shares_.remove(socket);
+                shares_->remove(socket);
                 owner_.log(QStringLiteral("OnDisconnect IP:%1").arg(local));
                 owner_.client_count_changed(-1);
                 socket->deleteLater();
@@ -161,11 +172,12 @@ private:
     TCULTThread& owner_;
     QTcpServer* server_ = nullptr;
     QTimer* retry_;
-    QHostAddress address_; // from [cult] ip, resolved when the server starts
-    TRefusedConnections* refused_;
+    QHostAddress address_;                // from [cult] ip
+    bool unresolved_ = false;             // [cult] ip is a name that has not resolved yet
+    QHostAddress listening_on_;           // the address server_ listens on
     TAcceptRecovery* recovery_ = nullptr; // a child of the server that listens
     int clients_ = 0;                     // connections served now
-    TClientShares shares_;                // the same by client address, with their idle times
+    TClientShares* shares_;               // the same by client address, with their idle times
 };
 
 TCULTThread::TCULTThread(TPipelineContext& context, int instance, const QString& ip, int port,

@@ -9,17 +9,20 @@
 // log before its telegram is emitted. A read that is exactly ENQ is answered with ACK CR LF, one
 // that is exactly ACK with ENQ CR LF. A failed listen is retried every 20 s as a fresh attempt.
 //
-// The address comes from [cult] ip (listen_address.h: a name is resolved when the server starts,
-// an empty entry is every address, an entry of no use 127.0.0.1 with a "!!" line).
+// The address comes from [cult] ip (listen_address.h: an empty entry is every address, an entry
+// of no use 127.0.0.1 with a "!!" line). A name that does not resolve when the server starts (a
+// station that boots before its resolver) gives 127.0.0.1 meanwhile and is resolved again at every
+// retry until it resolves; then the server listens on its address instead, with the name's line.
 //
-// Limits: at most max_connections clients at a time (a further one is closed at once, before
-// anything is sent; refusals are logged at most once a second) and max_per_address of one client
-// address: a new client from an address that holds its share closes that address's longest-idle
-// connection (client_shares.h), so a gateway whose link died reconnects at once. A client that has
-// sent nothing for idle_limit is closed (a gateway sends its keep-alive far more often); accepted
-// sockets use TCP keep-alive, so a vanished gateway's connection ends within about a minute. A
-// failed accept (no file descriptor left) is logged once per burst and accepting resumes a second
-// later.
+// Limits: at most max_connections clients at a time and max_per_address of one client address
+// (client_shares.h): a new client from an address that holds its share, or that holds connections
+// while the server is full, closes that address's longest-idle connection when its peer has sent
+// nothing for 30 s, so a gateway whose link died reconnects at once; otherwise the new client is
+// closed at once, before anything is sent. Refusals and such closes are logged at most once a
+// second. A client that has sent nothing for idle_limit is closed (a gateway sends its keep-alive
+// far more often); accepted sockets use TCP keep-alive, so a vanished gateway's connection ends
+// within about a minute. A failed accept (no file descriptor left) is logged once per burst and
+// accepting resumes a second later.
 //
 // Signals, all emitted in the server's thread: Logging (a line without the source prefix),
 // StatusChange (stONLINE when a client connects, stOFFLINE when one disconnects) and Telegram.
@@ -27,6 +30,8 @@
 #include "common/constants/service_status.h"
 #include "service/core/receiver.h"
 #include "service/core/telegrams/radio_telegram.h"
+#include "service/receivers/server_limits/client_shares.h"
+#include "service/receivers/server_limits/listen_address.h"
 #include "service/receivers/server_limits/per_address.h"
 
 #include <QObject>
@@ -53,6 +58,12 @@ public:
 
     // Set before start(): a client that has sent nothing for this long is closed.
     std::chrono::milliseconds idle_limit = default_idle_limit;
+    // Set before start(): the pause between attempts to listen (or to resolve [cult] ip).
+    std::chrono::milliseconds retry_interval{RetryIntervalMs};
+    // Set before start() by tests: the clock of the clients' idle times, the name resolver (empty:
+    // the system's).
+    TClientClock client_clock;
+    THostResolver resolver;
 
     // --- TReceiver: "CULTThread", "CULTThread2", "CULTThread3" ---
     QString name() const override;

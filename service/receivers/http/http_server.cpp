@@ -24,11 +24,13 @@ struct THttpServer::Shared {
     std::mutex mutex;
     std::condition_variable changed;
     quint16 port = 0;
+    QHostAddress address; // as bound; null while not listening
 
-    void set_port(quint16 p) {
+    void set_port(quint16 p, const QHostAddress& a = {}) {
         {
             std::lock_guard lock(mutex);
             port = p;
+            address = a;
         }
         changed.notify_all();
     }
@@ -75,8 +77,7 @@ QByteArray response_bytes(const THttpResponse& r, bool head_only, bool keep_aliv
 class THttpServer::Worker : public QObject {
 public:
     Worker(const THttpServerOptions& options, const THttpServerEvents& events, std::shared_ptr<Shared> shared)
-        : options_(options), events_(events), shared_(std::move(shared)),
-          ws_shares_(options.max_websockets_per_address) {}
+        : options_(options), events_(events), shared_(std::move(shared)) {}
 
     ~Worker() override { close_all(); }
 
@@ -99,7 +100,9 @@ public:
         };
         refused_ = refusals(options_.name, options_.max_connections, false);
         refused_per_address_ = refusals(options_.name, options_.max_per_address, true);
-        refused_ws_ = refusals(ws_name(), options_.max_websockets, false);
+        ws_shares_ = new TClientShares(
+            {ws_name(), options_.max_websockets, options_.max_websockets_per_address},
+            [this](const QString& line) { log(line); }, options_.client_clock, this);
         ping_ = new QTimer(this);
         ping_->setInterval(options_.ws_ping_interval);
         connect(ping_, &QTimer::timeout, this, [this] { ping_websockets(); });
@@ -121,12 +124,14 @@ public:
             server_->close();
         if (ping_)
             ping_->stop();
-        for (TRefusedConnections* r : {refused_, refused_per_address_, refused_ws_})
+        for (TRefusedConnections* r : {refused_, refused_per_address_})
             if (r)
                 r->flush();
+        if (ws_shares_)
+            ws_shares_->flush();
         shared_->set_port(0);
         for (QWebSocket* ws : std::as_const(clients_)) {
-            ws_shares_.remove(ws);
+            ws_shares_->remove(ws);
             ws->disconnect(this);
             ws->abort();
             delete ws;
@@ -160,7 +165,7 @@ public:
 private:
     void try_listen() {
         if (server_->listen(options_.address, options_.port)) {
-            shared_->set_port(server_->serverPort());
+            shared_->set_port(server_->serverPort(), server_->serverAddress());
             return;
         }
         log(QStringLiteral("!!! Port [%1] kann nicht geöffnet werden [%2], neuer Versuch in %3 s")
@@ -174,7 +179,7 @@ private:
     void accept();
     void accept_websockets();
     // Something came from a WebSocket client (a message or the answer to a ping).
-    void ws_heard(QWebSocket* ws) { ws_shares_.heard(ws); }
+    void ws_heard(QWebSocket* ws) { ws_shares_->heard(ws); }
     void ws_gone(QWebSocket* ws);
     void ping_websockets();
     void ws_message(QWebSocket* ws, const QString& text);
@@ -194,11 +199,10 @@ private:
     QHash<QObject*, QString> peers_; // the client address of each HTTP connection
     QList<QWebSocket*> clients_;
     QHash<QWebSocket*, TWsState> ws_state_;
-    TClientShares ws_shares_; // the WebSocket clients by address, with the time each was last heard
+    TClientShares* ws_shares_ = nullptr; // the WebSocket clients by address, each with when it was last heard
     TAcceptRecovery* recovery_ = nullptr;
     TRefusedConnections* refused_ = nullptr;
     TRefusedConnections* refused_per_address_ = nullptr;
-    TRefusedConnections* refused_ws_ = nullptr;
     QTimer* ping_ = nullptr;
 };
 
@@ -373,7 +377,7 @@ void THttpServer::Worker::ws_message(QWebSocket* ws, const QString& text) {
 void THttpServer::Worker::ping_websockets() {
     const QList<QWebSocket*> clients = clients_;
     for (QWebSocket* ws : clients) {
-        if (ws_shares_.idle_ms(ws) >= options_.ws_idle_limit.count()) {
+        if (ws_shares_->idle_ms(ws) >= options_.ws_idle_limit.count()) {
             log(QStringLiteral("WebSocket [%1] %2 s ohne Antwort, geschlossen")
                     .arg(client_address(ws->peerAddress()))
                     .arg(options_.ws_idle_limit.count() / 1000.0));
@@ -387,32 +391,31 @@ void THttpServer::Worker::ping_websockets() {
 void THttpServer::Worker::ws_gone(QWebSocket* ws) {
     clients_.removeOne(ws);
     ws_state_.remove(ws);
-    ws_shares_.remove(ws);
+    ws_shares_->remove(ws);
 }
 
 void THttpServer::Worker::accept_websockets() {
     while (ws_server_->hasPendingConnections()) {
         QWebSocket* ws = ws_server_->nextPendingConnection();
         const QString peer = client_address(ws->peerAddress());
-        if (QObject* old = ws_shares_.to_replace(peer)) {
-            // The address's share is full: its longest-idle client gives way to the new one.
-            log(replaced_connection_line(ws_name(), peer, options_.max_websockets_per_address,
-                                         ws_shares_.idle_ms(old)));
-            auto* stale = static_cast<QWebSocket*>(old);
-            ws_gone(stale);
-            stale->abort(); // its disconnected slot reports the close and deletes it
-        } else if (clients_.size() >= options_.max_websockets) {
+        const TClientShares::Admission admission = ws_shares_->admit(peer);
+        if (!admission.admitted) {
             ws->abort();
             delete ws;
-            refused_ws_->note();
             continue;
+        }
+        if (admission.replaces) {
+            // A stale client of the same address gives way to the new one.
+            auto* stale = static_cast<QWebSocket*>(admission.replaces);
+            ws_gone(stale);
+            stale->abort(); // its disconnected slot reports the close and deletes it
         }
         ws->setParent(this);
         ws->setMaxAllowedIncomingMessageSize(quint64(options_.ws_max_message));
         ws->setMaxAllowedIncomingFrameSize(quint64(options_.ws_max_message));
         clients_.append(ws);
         ws_state_.insert(ws, {});
-        ws_shares_.add(ws, peer);
+        ws_shares_->add(ws, peer);
         if (!ping_->isActive())
             ping_->start();
         connect(ws, &QWebSocket::textMessageReceived, this,
@@ -495,6 +498,11 @@ bool THttpServer::has_websocket_clients() const {
 quint16 THttpServer::port() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->port;
+}
+
+QHostAddress THttpServer::address() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->address.isNull() ? options_.address : shared_->address;
 }
 
 quint16 THttpServer::wait_listening(std::chrono::milliseconds timeout) const {

@@ -9,8 +9,11 @@
 // or after the last reply on it (closed), at most `max_connections` HTTP connections and at most
 // `max_per_address` of one client address (a further one is closed at once; refusals are logged
 // at most once a second). WebSocket clients count apart: at most `max_websockets`, and at most
-// `max_websockets_per_address` of one client address, whose next client closes that address's
-// longest-idle one (client_shares.h: a reloaded page always gets its place); messages of at most
+// `max_websockets_per_address` of one client address (client_shares.h: a new client from an
+// address at its share, or from an address that holds clients while all places are taken, closes
+// that address's longest-idle client when it has answered nothing for 30 s, so a reloaded page
+// gets the place of its lost view; a client is pinged every `ws_ping_interval`, 20 s, so a live
+// page always counts as heard); messages of at most
 // `ws_max_message` bytes (a larger one closes the client), and a client from which neither a message nor the
 // answer to the server's ping (every `ws_ping_interval`) has come for `ws_idle_limit` is closed. A port that
 // cannot be opened is logged with its reason and tried again every `listen_retry`; a failed accept is logged
@@ -18,6 +21,7 @@
 // object; no socket is touched outside the server's thread.
 
 #include "service/receivers/http/http_request_reader.h"
+#include "service/receivers/server_limits/client_shares.h"
 #include "service/receivers/server_limits/per_address.h"
 
 #include <QByteArray>
@@ -55,9 +59,10 @@ struct THttpServerOptions {
     int max_websockets = 16;
     int max_websockets_per_address = per_address_cap(16);
     qint64 ws_max_message = 4 * 1024;
-    std::chrono::milliseconds ws_ping_interval{60'000};
+    std::chrono::milliseconds ws_ping_interval{20'000};
     std::chrono::milliseconds ws_idle_limit{10 * 60'000};
     QString name = QStringLiteral("HTTP server"); // names the thread
+    TClientClock client_clock;                    // of the WebSocket clients' idle times (empty: steady)
 };
 
 // Every event runs in the server's thread.
@@ -99,6 +104,8 @@ public:
 
     // The port listened on (the system's choice when the options say 0); 0 while not listening.
     quint16 port() const;
+    // The address listened on, as bound; while not listening the address of the options.
+    QHostAddress address() const;
     // Waits up to `timeout` until the server listens; the port, or 0.
     quint16 wait_listening(std::chrono::milliseconds timeout) const;
 

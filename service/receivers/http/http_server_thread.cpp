@@ -16,10 +16,11 @@ QByteArray favicon() {
 } // namespace
 
 TStatusPage::TStatusPage(quint16 port, const TWebLogList& list, int debuglevel, LogFn LoggingData,
-                         QHostAddress address)
+                         QHostAddress address, TClientClock client_clock)
     : list_(list), debuglevel_(debuglevel), log_(std::move(LoggingData)) {
     THttpServerOptions options;
     options.address = address;
+    options.client_clock = std::move(client_clock);
     options.port = port;
     options.websocket = true;
     options.name = QStringLiteral("HTTPServerThread");
@@ -56,6 +57,10 @@ bool TStatusPage::listening() const {
 
 quint16 TStatusPage::port() const {
     return server_->port();
+}
+
+QHostAddress TStatusPage::address() const {
+    return server_->address();
 }
 
 void TStatusPage::log(const QString& text) const {

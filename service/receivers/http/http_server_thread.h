@@ -12,6 +12,7 @@
 
 #include "service/core/receiver.h"
 #include "service/receivers/http/status_page_html.h"
+#include "service/receivers/server_limits/client_shares.h"
 
 #include <QHostAddress>
 #include <atomic>
@@ -28,14 +29,17 @@ public:
     using LogFn = std::function<void(const QString&)>;
 
     // list: the web-log list, which outlives the page; LoggingData: the page's log route.
+    // client_clock: of the WebSocket clients' idle times (client_shares.h); empty for the steady clock.
     TStatusPage(quint16 port, const TWebLogList& list, int debuglevel, LogFn LoggingData,
-                QHostAddress address = QHostAddress(QHostAddress::Any));
+                QHostAddress address = QHostAddress(QHostAddress::Any), TClientClock client_clock = {});
     ~TStatusPage();
 
     void start();
     void stop();
     bool listening() const;
     quint16 port() const; // the port listened on, 0 while not listening
+    // The address listened on as bound (while not listening, the one the page tries).
+    QHostAddress address() const;
 
     // From any thread: shows the entry (or hides it) on the page.
     void set_flag(TPageEntry entry, bool shown);
@@ -71,6 +75,7 @@ public:
     void start() override;
     void stop() override;
     TServiceStatus status() const override;
+    const TStatusPage& page() const { return *page_; }
 
 private:
     std::shared_ptr<TStatusPage> page_;

@@ -4,7 +4,6 @@
 #include "service/receivers/proxy/proxy_thread.h"
 #include "service/receivers/server_limits/accept_recovery.h"
 #include "service/receivers/server_limits/per_address.h"
-#include "service/receivers/server_limits/refused_connections.h"
 #include "service/receivers/tcp_keepalive.h"
 
 #include <QTcpSocket>
@@ -14,8 +13,10 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,9 +45,9 @@ QString reset_text() {
 
 } // namespace
 
-TProxyServer::TProxyServer(QHostAddress address, quint16 port, int start_msec, int check_msec, LogFn log)
-    : address_(std::move(address)), port_(port), check_msec_(check_msec), log_(std::move(log)),
-      shares_(TProxyThread::max_per_address) {
+TProxyServer::TProxyServer(QHostAddress address, quint16 port, int start_msec, int check_msec, LogFn log,
+                           TClientClock clock)
+    : address_(std::move(address)), port_(port), check_msec_(check_msec), log_(std::move(log)) {
     tmr_start_.setSingleShot(true);
     tmr_start_.setInterval(start_msec);
     tmr_check_.setInterval(check_msec_);
@@ -56,11 +57,8 @@ TProxyServer::TProxyServer(QHostAddress address, quint16 port, int start_msec, i
     // Once per burst of failed accepts; accepting resumes a second later.
     recovery_ = new TAcceptRecovery(
         server_, [this](const QString&) { log_(QStringLiteral("TelnetServerListenException")); }, this);
-    refused_ = new TRefusedConnections(
-        [this](int count) {
-            log_(refused_connections_line(server_name(), count, TProxyThread::max_connections));
-        },
-        this);
+    shares_ = new TClientShares({server_name(), TProxyThread::max_connections, TProxyThread::max_per_address},
+                                log_, std::move(clock), this);
 }
 
 QString TProxyServer::server_name() {
@@ -95,10 +93,10 @@ void TProxyServer::end(int debuglevel) {
     if (debuglevel > 0)
         log_(QStringLiteral("DoTerminate 2"));
     server_.close();
-    refused_->flush();
+    shares_->flush();
     listening_port.store(0);
     for (Connection& c : connections_) {
-        shares_.remove(c.socket);
+        shares_->remove(c.socket);
         c.socket->disconnect(this);
         c.socket->abort();
         c.socket->deleteLater();
@@ -111,18 +109,17 @@ void TProxyServer::accept() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         recovery_->accepted();
         const QString address = client_address(socket->peerAddress());
-        if (QObject* old = shares_.to_replace(address)) {
-            // The address's share is full: its longest-idle connection gives way to the new one.
-            drop(static_cast<QTcpSocket*>(old),
-                 replaced_connection_line(server_name(), address, TProxyThread::max_per_address,
-                                          shares_.idle_ms(old)));
-        } else if (connections_.size() >= size_t(TProxyThread::max_connections)) {
+        const TClientShares::Admission admission = shares_->admit(address);
+        if (!admission.admitted) {
             // Closed before anything is sent; the connection never holds a handle for long.
             socket->abort();
             delete socket;
-            refused_->note();
             continue;
         }
+        // A stale connection of the same address gives way to the new one (counted, not logged
+        // one by one).
+        if (admission.replaces)
+            drop(static_cast<QTcpSocket*>(admission.replaces), QString());
         // A small send buffer in the system keeps the cap on waiting output meaningful.
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
         // As the decoder clients do; the kernel probes only while the connection is quiet.
@@ -137,7 +134,7 @@ void TProxyServer::accept() {
         connect(socket, &QTcpSocket::disconnected, this,
                 [this, socket] { ended(socket, QAbstractSocket::RemoteHostClosedError); });
         connections_.push_back(std::move(c));
-        shares_.add(socket, address);
+        shares_->add(socket, address);
         write(connections_.back(), line_bytes(QStringLiteral("BV-WinS Proxy")));
     }
 }
@@ -173,10 +170,11 @@ void TProxyServer::drop(QTcpSocket* socket, const QString& line) {
                                  [socket](const Connection& c) { return c.socket == socket; });
     if (it == connections_.end())
         return;
-    log_(line);
+    if (!line.isEmpty())
+        log_(line);
     close_probe(*it);
     connections_.erase(it);
-    shares_.remove(socket);
+    shares_->remove(socket);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
@@ -187,7 +185,7 @@ void TProxyServer::read(QTcpSocket* socket) {
     Connection* c = find(socket);
     if (!c)
         return;
-    shares_.heard(socket);
+    shares_->heard(socket);
     const int lines = c->input.feed(socket->readAll());
     for (int i = 0; i < lines; ++i) {
         if (!write(*c, line_bytes(QStringLiteral("=> OK => ") + c->wait_began) + "\r\n"))
@@ -221,6 +219,19 @@ void TProxyServer::send_line(const QString& value) {
             write(*c, bytes);
 }
 
+// A client only reads: it counts as heard from while it takes what it is sent. Before each
+// keep-alive line, a connection whose earlier output has all left and been acknowledged by the
+// peer's system is heard from now; a peer that vanished leaves its output unacknowledged.
 void TProxyServer::keep_alive() {
+    for (const Connection& c : connections_)
+        if (output_taken(c))
+            shares_->heard(c.socket);
     send_line(QStringLiteral("=> ") + clock_text());
+}
+
+bool TProxyServer::output_taken(const Connection& c) {
+    if (c.socket->bytesToWrite() > 0 || c.probe < 0)
+        return false;
+    int unacknowledged = 0;
+    return ::ioctl(c.probe, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
 }

@@ -17,13 +17,14 @@
 
 class QTcpSocket;
 class TAcceptRecovery;
-class TRefusedConnections;
 
 class TProxyServer : public QObject {
 public:
     using LogFn = std::function<void(const QString&)>;
 
-    TProxyServer(QHostAddress address, quint16 port, int start_msec, int check_msec, LogFn log);
+    // clock: of the clients' idle times (client_shares.h); empty for the steady clock.
+    TProxyServer(QHostAddress address, quint16 port, int start_msec, int check_msec, LogFn log,
+                 TClientClock clock = {});
 
     // In the proxy's thread: arms the start timer; listening begins when it fires.
     void begin();
@@ -52,7 +53,10 @@ private:
     void keep_alive();
     // Writes whole lines to one connection; over the cap it is closed. False when it was closed.
     bool write(Connection& c, const QByteArray& bytes);
+    // Ends the connection with its line (none when empty).
     void drop(QTcpSocket* socket, const QString& line);
+    // Everything written to the connection has left and been acknowledged by the peer.
+    static bool output_taken(const Connection& c);
     static void close_probe(Connection& c);
     Connection* find(QTcpSocket* socket);
     static QString clock_text();
@@ -66,7 +70,6 @@ private:
     QTimer tmr_start_{this};
     QTimer tmr_check_{this};
     TAcceptRecovery* recovery_;
-    TRefusedConnections* refused_;
     std::vector<Connection> connections_;
-    TClientShares shares_; // the connections by client address, with their idle times
+    TClientShares* shares_; // the connections by client address, with their idle times
 };

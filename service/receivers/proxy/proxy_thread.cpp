@@ -36,7 +36,7 @@ void TProxyThread::start() {
     if (started_)
         return;
     started_ = true;
-    server_ = new TProxyServer(Faddress, Fport, Fstart_msec, Fcheck_msec, LoggingData);
+    server_ = new TProxyServer(Faddress, Fport, Fstart_msec, Fcheck_msec, LoggingData, client_clock);
     server_->moveToThread(&thread_);
     bv_delete_at_thread_end(thread_, server_);
     {

@@ -15,15 +15,18 @@
 // Gracefully.][<address>]", one whose connection is reset or fails with
 // "TelnetServerException [<message>][<address>]".
 //
-// Limits: at most max_connections clients at a time (a further one is closed at once, before
-// anything is sent, and the refusals are logged at most once a second) and max_per_address of one
-// client address: a new client from an address that holds its share closes that address's
-// longest-idle connection (client_shares.h). Clients only read, so an idle client is not closed;
-// accepted sockets use TCP keep-alive, so a vanished client's connection ends within about a
-// minute. A failed accept (no file descriptor left) logs "TelnetServerListenException" once per
-// burst, and accepting resumes a second later.
+// Limits: at most max_connections clients at a time and max_per_address of one client address
+// (client_shares.h): a new client from an address that holds its share, or that holds connections
+// while the server is full, closes that address's longest-idle connection when that client has
+// taken nothing for 30 s (a client counts as heard from at each keep-alive tick at which its earlier
+// output has all been acknowledged, and when it sends a line); otherwise the new client is closed
+// at once, before anything is sent. Refusals and such closes are logged at most once a second.
+// Clients only read, so an idle client is not closed; accepted sockets use TCP keep-alive, so a
+// vanished client's connection ends within about a minute. A failed accept (no file descriptor
+// left) logs "TelnetServerListenException" once per burst, and accepting resumes a second later.
 
 #include "service/core/receiver.h"
+#include "service/receivers/server_limits/client_shares.h"
 #include "service/receivers/server_limits/per_address.h"
 
 #include <QHostAddress>
@@ -66,8 +69,9 @@ public:
     int Fdebuglevel = 0;
     LogFn LoggingData;
     QHostAddress Faddress{QHostAddress::Any};
-    int Fstart_msec = 1000;  // from start() to listening
-    int Fcheck_msec = 10000; // keep-alive period
+    int Fstart_msec = 1000;    // from start() to listening
+    int Fcheck_msec = 10000;   // keep-alive period
+    TClientClock client_clock; // of the clients' idle times; tests move it (empty: the steady clock)
 
     // --- TReceiver ---
     QString name() const override { return QStringLiteral("ProxyThread"); }

@@ -3,8 +3,8 @@
 // more than four, so that one host cannot take every place and lock out the peer the server is
 // there for. A server counts its connections by client_address(); one more from an address that
 // holds its share is refused (closed at once, counted with TRefusedConnections) on the HTTP side
-// of the status page and the trigger, and takes the place of that address's longest-idle
-// connection where a peer keeps long connections (client_shares.h).
+// of the status page and the trigger; where a peer keeps long connections it takes the place of
+// that address's longest-idle connection once that has been silent for 30 s (client_shares.h).
 
 #include <QString>
 #include <algorithm>

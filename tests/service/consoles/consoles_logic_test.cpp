@@ -113,6 +113,28 @@ TEST(ConsoleTelnetCommands, StatusLinesFollowTheSwitchesAndTheRunningThreads) {
     EXPECT_TRUE(lines.contains("monitord active [m:9333]"));
     EXPECT_TRUE(lines.contains("HTTP active [*:81]"));
     EXPECT_TRUE(lines.contains("IOW NOT active"));
+
+    // The page's line names the address and port it bound, whatever [httpserver] ip says; "*" for
+    // every address; the setting's port while it cannot listen.
+    struct Case {
+        const char* ip;
+        TListenPoint bound;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"localhost", {QHostAddress(QHostAddress::LocalHost), 81}, "HTTP active [127.0.0.1:81]"},
+        {"station", {QHostAddress(QStringLiteral("10.1.2.3")), 8081}, "HTTP active [10.1.2.3:8081]"},
+        {"", {QHostAddress(QHostAddress::Any), 81}, "HTTP active [*:81]"},
+        {"::", {QHostAddress(QHostAddress::AnyIPv6), 81}, "HTTP active [*:81]"},
+        {"127.0.0.2", {QHostAddress(QStringLiteral("127.0.0.2")), 0}, "HTTP active [127.0.0.2:81]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ip);
+        s.httpserver.ip = QLatin1String(c.ip);
+        h.http_listens = c.bound;
+        EXPECT_TRUE(run(h, "status").contains(QLatin1String(c.line)))
+            << run(h, "status").join('|').toStdString();
+    }
 }
 
 TEST(ConsoleTelnetCommands, DebugSetsOnlyTheListedLevels) {

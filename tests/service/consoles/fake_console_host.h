@@ -26,6 +26,9 @@ public:
         logs << text;
     }
     bool runs(TConsoleFeature f) const override { return running.count(f) > 0; }
+    TListenPoint listen_point(TConsoleFeature f) const override {
+        return f == TConsoleFeature::HTTPServer ? http_listens : TListenPoint{};
+    }
     QStringList telnet_identifiers() override { return identifiers; }
     void telnet_trigger(const QString& text) override {
         if (trigger_throws)
@@ -52,6 +55,7 @@ public:
     bool modem = false;
     std::atomic<bool> trigger_throws{false}; // the trigger fails with its text as the message
     std::set<TConsoleFeature> running;
+    TListenPoint http_listens; // where the status page listens
     QStringList identifiers;
     QStringList logs;  // use log_lines() while a server runs
     QStringList calls; // read only once the server is closed

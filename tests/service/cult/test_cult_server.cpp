@@ -11,7 +11,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QThread>
+#include <atomic>
+#include <deque>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -181,59 +185,248 @@ TEST(CultServer, EightClientsAtMostAndSilentOnesAreClosed) {
     server.stop();
 }
 
-// One address holds at most four of the eight places. A gateway whose link died leaves silent
-// connections behind: four of them, then a fifth connection from the same address is greeted, and
-// the longest-idle of the four (not the one that sent its keep-alive last) is closed with a line.
-// Another address keeps its own places. Accepted sockets use TCP keep-alive.
-TEST(CultServer, ReconnectFromAnAddressAtItsShareClosesItsLongestIdleConnection) {
+// The clients' idle times on a clock the test moves ahead (client_shares.h): 30 s of silence
+// without waiting for them.
+struct MovableClock {
+    std::atomic<qint64> skew{0};
+    TClientClock clock() {
+        return [this, steady = steady_client_clock()] { return steady() + skew.load(); };
+    }
+    void advance(qint64 ms) { skew += ms; }
+};
+
+// A client from `source` that got its greeting.
+std::unique_ptr<RawClient> greeted(quint16 port, const QString& source) {
+    auto c = std::make_unique<RawClient>();
+    EXPECT_TRUE(c->connect(port, 20000, source)) << source.toStdString();
+    EXPECT_EQ(c->read(9), QByteArray("BV-WinS\r\n")) << source.toStdString();
+    return c;
+}
+
+// A client from `source` that is closed before anything is sent.
+void expect_refused(quint16 port, const QString& source) {
+    RawClient c;
+    ASSERT_TRUE(c.connect(port, 20000, source));
+    EXPECT_TRUE(c.wait_closed()) << source.toStdString();
+    EXPECT_TRUE(c.read(1, 200).isEmpty()) << source.toStdString();
+}
+
+// The client still answers its keep-alive (its connection is open).
+void expect_alive(RawClient& c) {
+    ASSERT_TRUE(c.send("\x05"));
+    EXPECT_EQ(c.read(3), QByteArray("\x06\r\n"));
+}
+
+// One address holds at most four of the eight places. While all four of its peers are talking, a
+// fifth connection from that address is refused and cuts none of them off. Once a gateway's link
+// has died and left silent connections behind, its reconnect is greeted, and the longest-idle of
+// the four (not the one that sent its keep-alive last) is closed with a line. Another address keeps
+// its own places. Accepted sockets use TCP keep-alive.
+TEST(CultServer, AReconnectAtItsAddressesShareReplacesAStaleConnectionNeverALiveOne) {
     FakePipelineContext ctx;
     const quint16 port = free_port();
     Events events;
+    MovableClock clock;
     TCULTThread server(ctx, 2, QStringLiteral("127.0.0.1"), port, test_status_rules());
+    server.client_clock = clock.clock();
     events.watch(server);
     server.start();
     ASSERT_EQ(TCULTThread::max_per_address, 4);
     const QString gateway = QStringLiteral("127.0.0.2");
-    std::vector<std::unique_ptr<RawClient>> stale;
+    std::vector<std::unique_ptr<RawClient>> held;
     for (int i = 0; i < TCULTThread::max_per_address; ++i) {
-        stale.push_back(std::make_unique<RawClient>());
-        ASSERT_TRUE(stale.back()->connect(port, 20000, gateway));
-        ASSERT_EQ(stale.back()->read(9), QByteArray("BV-WinS\r\n")) << i;
-        const int fd = accepted_socket(port, stale.back()->local_port());
+        held.push_back(greeted(port, gateway));
+        const int fd = accepted_socket(port, held.back()->local_port());
         ASSERT_GE(fd, 0) << i;
         EXPECT_EQ(tcp_keepalive_of(fd), (TTcpKeepAlive{30, 10, 3})) << i;
     }
-    RawClient other;
-    ASSERT_TRUE(other.connect(port, 20000, QStringLiteral("127.0.0.3")));
-    EXPECT_EQ(other.read(9), QByteArray("BV-WinS\r\n"));
-    // The first one was heard from last; the second is the longest idle now.
-    ASSERT_TRUE(stale.front()->send("\x05"));
-    ASSERT_EQ(stale.front()->read(3), QByteArray("\x06\r\n"));
+    auto other = greeted(port, QStringLiteral("127.0.0.3"));
 
-    RawClient reconnect;
-    ASSERT_TRUE(reconnect.connect(port, 20000, gateway));
-    EXPECT_EQ(reconnect.read(9), QByteArray("BV-WinS\r\n"));
-    EXPECT_TRUE(stale[1]->wait_closed());
-    ASSERT_TRUE(reconnect.send("\x02"
-                               "1|T|x|25832\x03"));
+    // All four talk: a host behind the same address cuts none of them off.
+    for (const auto& c : held)
+        expect_alive(*c);
+    expect_refused(port, gateway);
+    for (const auto& c : held)
+        expect_alive(*c);
+    ASSERT_TRUE(events.wait([&] {
+        return events.log.contains(
+            QStringLiteral("!! CULTThread2: Verbindungen abgewiesen: 1 (höchstens 4 zugleich je Adresse)"));
+    })) << events.log.join('\n').toStdString();
+
+    // 31 s later only the first one is still talking; the second is the longest idle now.
+    clock.advance(31'000);
+    expect_alive(*held.front());
+    auto reconnect = greeted(port, gateway);
+    EXPECT_TRUE(held[1]->wait_closed());
+    ASSERT_TRUE(reconnect->send("\x02"
+                                "1|T|x|25832\x03"));
     ASSERT_TRUE(events.wait([&] { return events.telegrams.size() == 1; }));
-    for (size_t i : {size_t(0), size_t(2), size_t(3)}) {
-        ASSERT_TRUE(stale[i]->send("\x05")) << i;
-        EXPECT_EQ(stale[i]->read(3), QByteArray("\x06\r\n")) << i;
-    }
+    for (size_t i : {size_t(0), size_t(2), size_t(3)})
+        expect_alive(*held[i]);
+    expect_alive(*other);
     {
         std::lock_guard lock(events.mutex);
-        const QStringList replaced = events.log.filter(QStringLiteral("die am längsten stille"));
+        const QStringList replaced = events.log.filter(QStringLiteral("am längsten stille"));
         ASSERT_EQ(replaced.size(), 1) << events.log.join('\n').toStdString();
-        EXPECT_TRUE(replaced.first().startsWith(QStringLiteral(
-            "!! CULTThread2: [127.0.0.2] hält schon 4 Verbindungen, die am längsten stille (")))
+        EXPECT_TRUE(replaced.first().startsWith(
+            QStringLiteral("!! CULTThread2: am längsten stille Verbindungen für neue derselben Adresse "
+                           "geschlossen: 1 (zuletzt [127.0.0.2], 31.")))
             << replaced.first().toStdString();
-        EXPECT_TRUE(events.log.filter(QStringLiteral("abgewiesen")).isEmpty());
         EXPECT_EQ(events.log.filter(QStringLiteral("OnConnect IP:")).size(), 6);
         EXPECT_EQ(events.log.filter(QStringLiteral("OnDisconnect IP:")).size(), 1);
     }
     EXPECT_EQ(server.status(), stONLINE);
     server.stop();
+}
+
+// All eight places taken, the gateway holding one of them: while the gateway talks, another
+// connection from its address is refused; once its link has died, its reconnect takes the place of
+// its own stale connection at once. An address that holds nothing is refused at the cap.
+TEST(CultServer, AtTheCapAReconnectReplacesItsOwnStaleConnection) {
+    FakePipelineContext ctx;
+    const quint16 port = free_port();
+    Events events;
+    MovableClock clock;
+    TCULTThread server(ctx, 1, QStringLiteral("127.0.0.1"), port, test_status_rules());
+    server.client_clock = clock.clock();
+    events.watch(server);
+    server.start();
+    const QString gateway = QStringLiteral("127.0.0.2");
+    auto stale = greeted(port, gateway);
+    std::vector<std::unique_ptr<RawClient>> others;
+    for (int i = 1; i < TCULTThread::max_connections; ++i)
+        others.push_back(greeted(port, QStringLiteral("127.0.0.%1").arg(3 + i / 4)));
+    expect_alive(*stale);
+    expect_refused(port, gateway);
+    expect_alive(*stale);
+
+    clock.advance(31'000);
+    auto reconnect = greeted(port, gateway);
+    EXPECT_TRUE(stale->wait_closed());
+    ASSERT_TRUE(reconnect->send("\x02"
+                                "1|T|x|25832\x03"));
+    ASSERT_TRUE(events.wait([&] { return events.telegrams.size() == 1; }));
+    expect_refused(port, QStringLiteral("127.0.0.9"));
+    for (const auto& c : others)
+        expect_alive(*c);
+    server.stop();
+    std::lock_guard lock(events.mutex);
+    EXPECT_EQ(events.log.filter(QStringLiteral("am längsten stille")).size(), 1)
+        << events.log.join('\n').toStdString();
+    EXPECT_EQ(events.log.filter(QStringLiteral("OnConnect IP:")).size(), 9);
+}
+
+// 1,000 reconnects from one address, each replacing a stale connection of it: the closes are
+// counted into at most a line a second, not written one by one.
+TEST(CultServer, ReplacedConnectionsAreLoggedAtMostOnceASecond) {
+    FakePipelineContext ctx;
+    const quint16 port = free_port();
+    Events events;
+    std::atomic<qint64> ticks{0};
+    TCULTThread server(ctx, 1, QStringLiteral("127.0.0.1"), port, test_status_rules());
+    // Every look at the clock is 31 s after the last: every held connection is stale.
+    server.client_clock = [&ticks] { return ticks.fetch_add(31'000); };
+    events.watch(server);
+    server.start();
+    constexpr int reconnects = 1000;
+    QElapsedTimer took;
+    took.start();
+    std::deque<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < reconnects; ++i) {
+        clients.push_back(greeted(port, QStringLiteral("127.0.0.2")));
+        if (clients.size() > size_t(TCULTThread::max_per_address) + 1)
+            clients.pop_front(); // closed by the server already
+        ASSERT_FALSE(HasFailure()) << i;
+    }
+    const qint64 seconds = took.elapsed() / 1000;
+    const QRegularExpression line(QStringLiteral(
+        "^!! CULTThread: am längsten stille Verbindungen für neue derselben Adresse geschlossen: (\\d+) "
+        "\\(zuletzt \\[127\\.0\\.0\\.2\\], \\d+\\.\\d s ohne Daten\\)$"));
+    int counted = 0;
+    int lines = 0;
+    ASSERT_TRUE(events.wait([&] {
+        counted = 0;
+        lines = 0;
+        for (const QString& l : std::as_const(events.log))
+            if (const auto m = line.match(l); m.hasMatch()) {
+                counted += m.captured(1).toInt();
+                ++lines;
+            }
+        return counted == reconnects - TCULTThread::max_per_address;
+    })) << counted;
+    EXPECT_LE(lines, seconds + 2);
+    server.stop();
+}
+
+// A [cult] ip name that does not resolve yet (a station that boots before its resolver): the
+// server listens on 127.0.0.1 meanwhile, tries the name again at every retry, quietly, and moves
+// to its address once it resolves, with the name's line.
+TEST(CultServer, ANameThatResolvesLaterMovesTheServerToItsAddress) {
+    FakePipelineContext ctx;
+    const quint16 port = free_port();
+    Events events;
+    std::atomic<int> lookups{0};
+    TCULTThread server(ctx, 1, QStringLiteral("gateway-lan"), port, test_status_rules());
+    server.retry_interval = std::chrono::milliseconds(100);
+    server.resolver = [&lookups](const QString& name) {
+        // The third look-up finds it.
+        return ++lookups >= 3 && name == QLatin1String("gateway-lan")
+                   ? QList<QHostAddress>{QHostAddress(QStringLiteral("127.0.0.2"))}
+                   : QList<QHostAddress>{};
+    };
+    events.watch(server);
+    server.start();
+    ASSERT_TRUE(events.wait([&] {
+        return events.log.contains(QStringLiteral("[cult] ip [gateway-lan]: 127.0.0.2"));
+    })) << events.log.join('\n').toStdString();
+    QTcpSocket in;
+    QDeadlineTimer deadline(test_deadline(20000));
+    for (;;) {
+        in.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), port);
+        if (in.waitForConnected(2000) || deadline.hasExpired())
+            break;
+        in.abort();
+        QThread::msleep(20);
+    }
+    ASSERT_EQ(in.state(), QAbstractSocket::ConnectedState);
+    QTcpSocket loopback;
+    loopback.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(loopback.waitForConnected(2000));
+    const int seen = lookups.load();
+    server.stop();
+    EXPECT_EQ(seen, 3) << "no look-up once it has resolved";
+    std::lock_guard lock(events.mutex);
+    EXPECT_EQ(
+        events.log.filter(QStringLiteral("ist weder IP-Adresse")),
+        QStringList{QStringLiteral("!! [cult] ip [gateway-lan] ist weder IP-Adresse noch auflösbarer Name: "
+                                   "Server nur auf 127.0.0.1")});
+}
+
+// Until then the server answers on 127.0.0.1 only, and keeps doing so while the name does not
+// resolve.
+TEST(CultServer, ANameThatDoesNotResolveYetListensOnLoopbackMeanwhile) {
+    FakePipelineContext ctx;
+    const quint16 port = free_port();
+    Events events;
+    std::atomic<int> lookups{0};
+    TCULTThread server(ctx, 1, QStringLiteral("gateway-lan"), port, test_status_rules());
+    server.retry_interval = std::chrono::milliseconds(50);
+    server.resolver = [&lookups](const QString&) {
+        ++lookups;
+        return QList<QHostAddress>{};
+    };
+    events.watch(server);
+    server.start();
+    auto client = greeted(port, QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(events.wait([&] { return lookups.load() >= 5; }));
+    expect_alive(*client);
+    QTcpSocket out;
+    out.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), port);
+    EXPECT_FALSE(out.waitForConnected(2000));
+    server.stop();
+    std::lock_guard lock(events.mutex);
+    EXPECT_EQ(events.log.filter(QStringLiteral("ist weder IP-Adresse")).size(), 1);
+    EXPECT_EQ(events.log.filter(QStringLiteral("createConnection on IP")).size(), 1);
 }
 
 // [cult] ip: an address as it stands, a name resolved when the server starts, an empty entry

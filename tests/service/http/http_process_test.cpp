@@ -75,10 +75,12 @@ TEST(StatusPageProcess, PushesForStatesWebLogEntriesAndTheConsole) {
     const quint16 page = free_port();
     const quint16 telnet = free_port();
     ServiceProcess svc;
-    ASSERT_TRUE(svc.start(page_konfig(page, QStringLiteral("[monitord]\naktiv=1\nhost=127.0.0.1\nport=%1\n"
-                                                           "[telnet]\naktiv=1\nport=%2\n")
-                                                .arg(decoder_port)
-                                                .arg(telnet))));
+    // A name for the page's address: the console's status names the address it resolved to.
+    ASSERT_TRUE(svc.start(
+        page_konfig(page, QStringLiteral("ip=localhost\n[monitord]\naktiv=1\nhost=127.0.0.1\nport=%1\n"
+                                         "[telnet]\naktiv=1\nport=%2\n")
+                              .arg(decoder_port)
+                              .arg(telnet))));
     ASSERT_TRUE(svc.waitForLog(QStringLiteral("HTTP-Server aktiv, Port [%1]").arg(page)));
     PageClient client;
     ASSERT_TRUE(client.open(page));
@@ -108,7 +110,7 @@ TEST(StatusPageProcess, PushesForStatesWebLogEntriesAndTheConsole) {
     ASSERT_TRUE(monitord.command("PAUSE"));
     EXPECT_TRUE(client.wait_for("div_services", "<li class=\"bg_red fg_white\">monitord OFFLINE</li>"));
 
-    // The console's status names the page.
+    // The console's status names the page where it listens.
     QTcpSocket status;
     status.connectToHost(QHostAddress::LocalHost, telnet);
     ASSERT_TRUE(status.waitForConnected(test_deadline(10000)));
@@ -118,10 +120,10 @@ TEST(StatusPageProcess, PushesForStatesWebLogEntriesAndTheConsole) {
         [&] {
             status.waitForReadyRead(50);
             reply += status.readAll();
-            return reply.contains(QStringLiteral("HTTP active [*:%1]").arg(page).toUtf8());
+            return reply.contains(QStringLiteral("HTTP active [127.0.0.1:%1]").arg(page).toUtf8());
         },
         test_deadline(15000));
-    EXPECT_TRUE(reply.contains(QStringLiteral("HTTP active [*:%1]").arg(page).toUtf8()))
+    EXPECT_TRUE(reply.contains(QStringLiteral("HTTP active [127.0.0.1:%1]").arg(page).toUtf8()))
         << reply.toStdString();
     status.abort();
 

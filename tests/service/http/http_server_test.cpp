@@ -21,6 +21,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -368,11 +369,13 @@ namespace {
 struct Page {
     LogLines log;
     TWebLog weblog;
+    std::atomic<qint64> skew{0}; // moves the WebSocket clients' clock ahead
     std::shared_ptr<TStatusPage> page;
 
     explicit Page(int debuglevel = 0) {
-        page = std::make_shared<TStatusPage>(0, weblog.WebLogList(), debuglevel, log.sink(),
-                                             QHostAddress(QHostAddress::LocalHost));
+        page = std::make_shared<TStatusPage>(
+            0, weblog.WebLogList(), debuglevel, log.sink(), QHostAddress(QHostAddress::LocalHost),
+            [this, steady = steady_client_clock()] { return steady() + skew.load(); });
         page->start();
     }
     quint16 port() {
@@ -426,11 +429,12 @@ TEST(StatusPageServer, PathsMethodsAndContentTypes) {
     EXPECT_TRUE(p.log.all().contains(QStringLiteral("CommandGet:[/index.html]")));
 }
 
-// One address holds at most four of the page's 16 WebSocket places. A browser that lost its link
-// leaves silent live views behind: four of them, then a fifth from the same address gets its
-// handshake, and the longest-idle of the four (the oldest, as none of them answers) is closed with
-// a line; a browser on another address keeps its live view.
-TEST(StatusPageServer, AReloadFromAnAddressAtItsShareClosesItsLongestIdleLiveView) {
+// One address holds at most four of the page's 16 WebSocket places. While its live views have
+// been heard from within 30 s, a fifth from that address is refused and closes none of them. A
+// browser that lost its link leaves silent live views behind: 31 s later a reload from the same
+// address gets its handshake, and the longest-idle of the four (the oldest, as none of them
+// answers) is closed with a line; a browser on another address keeps its live view.
+TEST(StatusPageServer, AReloadAtItsAddressesShareReplacesAStaleLiveViewNeverALiveOne) {
     Page p;
     const quint16 port = p.port();
     ASSERT_NE(port, 0);
@@ -444,22 +448,65 @@ TEST(StatusPageServer, AReloadFromAnAddressAtItsShareClosesItsLongestIdleLiveVie
             test_deadline(10000)))
             << i;
     }
-    auto fifth = silent_websocket(port, QStringLiteral("127.0.0.2"));
+    auto refused = silent_websocket(port, QStringLiteral("127.0.0.2"), false);
+    EXPECT_TRUE(refused->state() == QAbstractSocket::UnconnectedState ||
+                refused->waitForDisconnected(test_deadline(10000)));
+    EXPECT_TRUE(p.log.wait_for(QStringLiteral(
+        "!! HTTPServerThread WebSocket: Verbindungen abgewiesen: 1 (höchstens 4 zugleich je Adresse)")))
+        << p.log.all().join('\n').toStdString();
+    for (const auto& h : held)
+        EXPECT_EQ(h->state(), QAbstractSocket::ConnectedState);
+
+    p.skew += 31'000;
+    auto reload = silent_websocket(port, QStringLiteral("127.0.0.2"));
     EXPECT_TRUE(held.front()->state() == QAbstractSocket::UnconnectedState ||
                 held.front()->waitForDisconnected(test_deadline(10000)));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return p.log.all().filter(QStringLiteral("Connect:[127.0.0.2]")).size() == 5; },
                         test_deadline(10000)))
         << p.log.all().join('\n').toStdString();
-    const QStringList replaced = p.log.all().filter(QStringLiteral("die am längsten stille"));
+    const QStringList replaced = p.log.all().filter(QStringLiteral("am längsten stille"));
     ASSERT_EQ(replaced.size(), 1) << p.log.all().join('\n').toStdString();
     EXPECT_TRUE(replaced.first().startsWith(QStringLiteral(
-        "!! HTTPServerThread WebSocket: [127.0.0.2] hält schon 4 Verbindungen, die am längsten stille (")));
-    EXPECT_TRUE(p.log.all().filter(QStringLiteral("abgewiesen")).isEmpty());
-    EXPECT_EQ(fifth->state(), QAbstractSocket::ConnectedState);
+        "!! HTTPServerThread WebSocket: am längsten stille Verbindungen für neue derselben Adresse "
+        "geschlossen: 1 (zuletzt [127.0.0.2], 31.")));
+    EXPECT_EQ(reload->state(), QAbstractSocket::ConnectedState);
     for (size_t i = 1; i < held.size(); ++i)
         EXPECT_EQ(held[i]->state(), QAbstractSocket::ConnectedState) << i;
     EXPECT_EQ(browser.ws.state(), QAbstractSocket::ConnectedState);
+}
+
+// All 16 places taken, a browser's address holding one of them: a reload from that address is
+// refused while its live view answers within 30 s, and takes that view's place once it has been
+// silent for 30 s.
+TEST(StatusPageServer, AtTheCapAReloadReplacesItsOwnStaleLiveView) {
+    Page p;
+    const quint16 port = p.port();
+    ASSERT_NE(port, 0);
+    auto stale = silent_websocket(port, QStringLiteral("127.0.0.2"));
+    std::vector<std::unique_ptr<QTcpSocket>> others;
+    for (int i = 1; i < 16; ++i)
+        others.push_back(silent_websocket(port, QStringLiteral("127.0.0.%1").arg(3 + i / 4)));
+    auto refused = silent_websocket(port, QStringLiteral("127.0.0.2"), false);
+    EXPECT_TRUE(refused->state() == QAbstractSocket::UnconnectedState ||
+                refused->waitForDisconnected(test_deadline(10000)));
+    EXPECT_TRUE(p.log.wait_for(
+        QStringLiteral("!! HTTPServerThread WebSocket: Verbindungen abgewiesen: 1 (höchstens 16 zugleich)")))
+        << p.log.all().join('\n').toStdString();
+    EXPECT_EQ(stale->state(), QAbstractSocket::ConnectedState);
+
+    p.skew += 31'000;
+    auto reload = silent_websocket(port, QStringLiteral("127.0.0.2"));
+    EXPECT_TRUE(stale->state() == QAbstractSocket::UnconnectedState ||
+                stale->waitForDisconnected(test_deadline(10000)));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return p.log.all().filter(QStringLiteral("Connect:[127.0.0.2]")).size() == 2; },
+                        test_deadline(10000)))
+        << p.log.all().join('\n').toStdString();
+    EXPECT_EQ(reload->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(p.log.all().filter(QStringLiteral("am längsten stille")).size(), 1);
+    for (const auto& o : others)
+        EXPECT_EQ(o->state(), QAbstractSocket::ConnectedState);
 }
 
 TEST(StatusPageServer, OnePushPerStateChangeAndPerWebLogEntry) {

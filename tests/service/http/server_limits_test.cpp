@@ -37,38 +37,68 @@ TEST(ListenAddress, AnAddressANameEmptyOrLoopbackWithALine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ip);
         QStringList lines;
-        const QHostAddress a = listen_address(QStringLiteral("[httptrigger] ip"), QLatin1String(c.ip),
-                                              c.empty, [&lines](const QString& line) { lines << line; });
+        bool unresolved = true;
+        const QHostAddress a = listen_address(
+            QStringLiteral("[httptrigger] ip"), QLatin1String(c.ip), c.empty,
+            [&lines](const QString& line) { lines << line; }, &unresolved);
         EXPECT_EQ(a, c.expected) << a.toString().toStdString();
         EXPECT_EQ(lines, c.line ? QStringList{QString::fromUtf8(c.line)} : QStringList{});
+        // Only a name that did not resolve is worth another look at a retry.
+        EXPECT_EQ(unresolved, c.line && c.line[0] == '!');
     }
 }
 
-// The connection to replace is the one heard from longest ago, of the address that holds its
-// share; an address with room, or another address, replaces nothing.
-TEST(ClientShares, TheLongestIdleConnectionOfAnAddressAtItsShare) {
-    TClientShares shares(3);
-    QObject a, b, c, d;
-    shares.add(&a, QStringLiteral("10.0.0.1"));
-    shares.add(&b, QStringLiteral("10.0.0.1"));
-    shares.add(&d, QStringLiteral("10.0.0.2"));
-    EXPECT_EQ(shares.to_replace(QStringLiteral("10.0.0.1")), nullptr);
-    shares.add(&c, QStringLiteral("10.0.0.1"));
-    EXPECT_EQ(shares.to_replace(QStringLiteral("10.0.0.1")), &a);
+// A new connection takes a free place; at its address's share, or at the server's cap from an
+// address that holds connections, it takes the place of that address's longest-idle connection
+// once its peer has been silent for 30 s, and is refused while it has not; over the cap from an
+// address that holds none it is refused. Refusals and replacements are counted into lines.
+TEST(ClientShares, AReconnectReplacesItsAddressesStaleConnectionNeverALiveOne) {
+    qint64 now = 0;
+    QStringList lines;
+    TClientShares shares(
+        {QStringLiteral("CULTThread"), 4, 2}, [&lines](const QString& l) { lines << l; },
+        [&now] { return now; });
+    const QString one = QStringLiteral("10.0.0.1");
+    QObject a, b, c, d, e;
+    using A = TClientShares::Admission;
+    const auto same = [](A x, A y) { return x.admitted == y.admitted && x.replaces == y.replaces; };
+    EXPECT_TRUE(same(shares.admit(one), A{true, nullptr}));
+    shares.add(&a, one);
+    now = 1000;
+    EXPECT_TRUE(same(shares.admit(one), A{true, nullptr}));
+    shares.add(&b, one);
+    EXPECT_TRUE(same(shares.admit(one), A{false, nullptr})) << "both live";
+    now = 31'000; // a silent for 31 s, b for 30 s
     shares.heard(&a);
-    EXPECT_EQ(shares.to_replace(QStringLiteral("10.0.0.1")), &b);
-    EXPECT_EQ(shares.to_replace(QStringLiteral("10.0.0.2")), nullptr);
-    EXPECT_TRUE(shares.remove(&b));
-    EXPECT_FALSE(shares.remove(&b));
-    EXPECT_EQ(shares.to_replace(QStringLiteral("10.0.0.1")), nullptr);
-    EXPECT_EQ(shares.size(), 3);
+    EXPECT_EQ(shares.idle_ms(&b), 30'000);
+    EXPECT_TRUE(same(shares.admit(one), A{true, &b})) << "the longest idle, not the one heard last";
     EXPECT_EQ(shares.idle_ms(&b), -1);
-    EXPECT_GE(shares.idle_ms(&c), 0);
-    EXPECT_EQ(
-        replaced_connection_line(QStringLiteral("CULTThread"), QStringLiteral("10.0.0.1"), 4, 61340),
-        QStringLiteral(
-            "!! CULTThread: [10.0.0.1] hält schon 4 Verbindungen, die am längsten stille (61.3 s ohne Daten) "
-            "geschlossen"));
+    EXPECT_FALSE(shares.remove(&b));
+    shares.add(&c, one);
+    shares.add(&d, QStringLiteral("10.0.0.2"));
+    shares.add(&e, QStringLiteral("10.0.0.3"));
+    ASSERT_EQ(shares.size(), 4);
+    // At the cap: an address that holds nothing is refused; one whose connection is live too.
+    EXPECT_TRUE(same(shares.admit(QStringLiteral("10.0.0.4")), A{false, nullptr}));
+    now = 60'000;
+    shares.heard(&d);
+    EXPECT_TRUE(same(shares.admit(QStringLiteral("10.0.0.2")), A{false, nullptr}));
+    // Its connection silent for 30 s: below its share, the address still gets its reconnect in.
+    now = 90'000;
+    EXPECT_TRUE(same(shares.admit(QStringLiteral("10.0.0.2")), A{true, &d}));
+    EXPECT_EQ(shares.size(), 3);
+    shares.flush();
+    // The first of each kind at once, the rest of that second together.
+    EXPECT_EQ(lines,
+              (QStringList{
+                  "!! CULTThread: Verbindungen abgewiesen: 1 (höchstens 2 zugleich je Adresse)",
+                  "!! CULTThread: am längsten stille Verbindungen für neue derselben Adresse geschlossen: 1 "
+                  "(zuletzt [10.0.0.1], 30.0 s ohne Daten)",
+                  "!! CULTThread: Verbindungen abgewiesen: 1 (höchstens 4 zugleich)",
+                  "!! CULTThread: Verbindungen abgewiesen: 1 (höchstens 4 zugleich)",
+                  "!! CULTThread: am längsten stille Verbindungen für neue derselben Adresse geschlossen: 1 "
+                  "(zuletzt [10.0.0.2], 30.0 s ohne Daten)",
+              }));
 }
 
 } // namespace

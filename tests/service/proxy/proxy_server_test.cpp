@@ -34,6 +34,8 @@ struct ProxyRig {
         proxy.Fstart_msec = 10;
         proxy.Fcheck_msec = check_msec;
         proxy.Fdebuglevel = 1;
+        // The clients' idle times on a clock the test moves ahead: 30 s without waiting for them.
+        proxy.client_clock = [this, steady = steady_client_clock()] { return steady() + skew.load(); };
         proxy.LoggingData = [this](const QString& line) {
             QMutexLocker lock(&mutex);
             lines << line;
@@ -86,7 +88,8 @@ struct ProxyRig {
 
     mutable QMutex mutex;
     QStringList lines;
-    TProxyThread proxy; // last: it ends before the log goes
+    std::atomic<qint64> skew{0}; // added to the clients' clock
+    TProxyThread proxy;          // last: it ends before the log goes
 };
 
 TEST(ProxyServer, ClientsGetLoginThenEveryLineInOrder) {
@@ -267,11 +270,14 @@ TEST(ProxyServer, SeventeenthClientIsRefusedAndRefusalsAreLoggedTogether) {
     EXPECT_EQ(next->line(), QStringLiteral("BV-WinS Proxy"));
 }
 
-// One address holds at most four of the 16 places. Four silent connections, then a fifth from the
-// same address is served, and the longest-idle of the four (not the one that spoke last) is closed
-// with a line; a client from another address keeps its place. Accepted sockets use TCP keep-alive.
-TEST(ProxyServer, ReconnectFromAnAddressAtItsShareClosesItsLongestIdleConnection) {
-    ProxyRig rig;
+// One address holds at most four of the 16 places. While its clients have been heard from within
+// 30 s, a fifth from the same address is refused and cuts none of them off. With no keep-alive tick
+// to show that they take their lines (none in this test), four connections fall silent; then a
+// fifth from the same address is served, and the longest-idle of the four (not the one that spoke
+// last) is closed with a line; a client from another address keeps its place. Accepted sockets
+// use TCP keep-alive.
+TEST(ProxyServer, AReconnectAtItsAddressesShareReplacesAStaleConnectionNeverALiveOne) {
+    ProxyRig rig(0, 3'600'000);
     ASSERT_TRUE(rig.listen());
     ASSERT_EQ(TProxyThread::max_per_address, 4);
     std::vector<std::unique_ptr<TRawClient>> held;
@@ -284,6 +290,12 @@ TEST(ProxyServer, ReconnectFromAnAddressAtItsShareClosesItsLongestIdleConnection
     }
     auto consumer = rig.client(0, "127.0.0.3");
     EXPECT_EQ(consumer->line(), QStringLiteral("BV-WinS Proxy"));
+    rig.expect_refused(1, "127.0.0.2");
+    ASSERT_TRUE(wait_until([&] {
+        return rig.refused(QStringLiteral("höchstens 4 zugleich je Adresse")) == 1;
+    })) << rig.log().join(u'\n').toStdString();
+
+    rig.skew += 31'000;
     ASSERT_TRUE(held.front()->send("x\r\n"));
     EXPECT_TRUE(held.front()->data_line().startsWith(QLatin1String("=> OK => ")));
     const QString after_answer = held.front()->line();
@@ -292,16 +304,63 @@ TEST(ProxyServer, ReconnectFromAnAddressAtItsShareClosesItsLongestIdleConnection
     auto next = rig.client(0, "127.0.0.2");
     EXPECT_EQ(next->line(), QStringLiteral("BV-WinS Proxy"));
     EXPECT_TRUE(held[1]->wait_closed());
-    const QStringList replaced = rig.log().filter(QStringLiteral("die am längsten stille"));
+    const QStringList replaced = rig.log().filter(QStringLiteral("am längsten stille"));
     ASSERT_EQ(replaced.size(), 1) << rig.log().join(u'\n').toStdString();
-    EXPECT_TRUE(replaced.first().startsWith(
-        QStringLiteral("!! Proxy-Server: [127.0.0.2] hält schon 4 Verbindungen, die am längsten stille (")));
-    EXPECT_EQ(rig.count(QStringLiteral("abgewiesen")), 0);
+    EXPECT_TRUE(replaced.first().startsWith(QStringLiteral(
+        "!! Proxy-Server: am längsten stille Verbindungen für neue derselben Adresse geschlossen: 1 "
+        "(zuletzt [127.0.0.2], 31.")))
+        << replaced.first().toStdString();
 
     rig.proxy.SendData(QStringLiteral("300:1:0:12345:1:"));
     for (TRawClient* c : {held[0].get(), held[2].get(), held[3].get(), next.get(), consumer.get()})
         EXPECT_EQ(c->data_line(), QStringLiteral("300:1:0:12345:1:"));
     EXPECT_EQ(rig.count(QStringLiteral("TelnetServerConnect [127.0.0.2]")), 5);
+}
+
+// A client only reads: it counts as heard from at each keep-alive tick at which it has taken all
+// it was sent. Four such clients of one address, silent for 31 s, are live all the same: a fifth
+// from that address is refused. With all 16 places taken, a client's reconnect replaces its own
+// stale connection (one that has not been shown to take its lines), and an address that holds
+// nothing is refused.
+TEST(ProxyServer, AReadingClientIsLiveAndAtTheCapAReconnectReplacesItsOwnStaleConnection) {
+    {
+        ProxyRig rig(0, 100);
+        ASSERT_TRUE(rig.listen());
+        std::vector<std::unique_ptr<TRawClient>> held;
+        for (int i = 0; i < TProxyThread::max_per_address; ++i)
+            held.push_back(rig.client(0, "127.0.0.2"));
+        rig.skew += 31'000;
+        // A tick's look at the clients comes before its line: the second line stamped after the
+        // move comes from a tick that looked at them after it.
+        const QString moved = QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz"));
+        for (const auto& c : held) {
+            QString stamp;
+            while (!(stamp = c->line()).isNull() &&
+                   !(stamp.startsWith(QLatin1String("=> ")) && stamp.mid(3) > moved))
+                ;
+            ASSERT_FALSE(stamp.isNull());
+            EXPECT_TRUE(c->line().startsWith(QLatin1String("=> ")));
+        }
+        rig.expect_refused(1, "127.0.0.2");
+        for (const auto& c : held)
+            EXPECT_TRUE(c->line().startsWith(QLatin1String("=> ")));
+        EXPECT_EQ(rig.count(QStringLiteral("am längsten stille")), 0);
+    }
+    ProxyRig rig(0, 3'600'000);
+    ASSERT_TRUE(rig.listen());
+    auto stale = rig.client(0, "127.0.0.2");
+    std::vector<std::unique_ptr<TRawClient>> others;
+    for (int i = 1; i < TProxyThread::max_connections; ++i)
+        others.push_back(rig.client(0, QStringLiteral("127.0.0.%1").arg(3 + i / 4).toLatin1().constData()));
+    rig.expect_refused(1, "127.0.0.2");
+    rig.skew += 31'000;
+    auto next = rig.client(0, "127.0.0.2");
+    EXPECT_EQ(next->line(), QStringLiteral("BV-WinS Proxy"));
+    EXPECT_TRUE(stale->wait_closed());
+    rig.expect_refused(1, "127.0.0.9");
+    ASSERT_TRUE(wait_until([&] { return rig.refused(QStringLiteral("höchstens 16 zugleich")) == 2; }))
+        << rig.log().join(u'\n').toStdString();
+    EXPECT_EQ(rig.count(QStringLiteral("am längsten stille")), 1);
 }
 
 // A client that resets its connection is an exception of the server, one that closes it ends it
