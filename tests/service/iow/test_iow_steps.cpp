@@ -263,8 +263,9 @@ TEST(IowReplay, ReplayedInputIsDecidedOnItsDevicesFirstReport) {
         qputenv("BVWINS_IOW_SIM_DIR", sim.path().toUtf8());
         iow.start();
         qunsetenv("BVWINS_IOW_SIM_DIR");
-        if (c.report_ms == 0)
+        if (c.report_ms == 0) {
             ASSERT_TRUE(QFile::remove(box + "quiet"));
+        }
         iow.poll_step();
         dispatch();
         if (c.report_ms != 0) {
@@ -276,8 +277,9 @@ TEST(IowReplay, ReplayedInputIsDecidedOnItsDevicesFirstReport) {
             EXPECT_TRUE(fwd.calls.isEmpty());
             EXPECT_EQ(ctx.queues().IOW_In_OnDelay_Queue.count(), 0);
             ctx.advance_ms(50);
-            if (c.report_ms != kNever)
+            if (c.report_ms != kNever) {
                 ASSERT_TRUE(QFile::remove(box + "quiet"));
+            }
             iow.poll_step();
             dispatch();
         }
@@ -285,14 +287,16 @@ TEST(IowReplay, ReplayedInputIsDecidedOnItsDevicesFirstReport) {
         EXPECT_EQ(fwd.journals, c.alarms);
         auto& delayed = ctx.queues().IOW_In_OnDelay_Queue;
         ASSERT_EQ(delayed.count(), c.delayed < 0 ? 0 : 1);
-        if (c.delayed >= 0)
+        if (c.delayed >= 0) {
             EXPECT_EQ(journal_id(delayed.item(0)->Fjournal), c.delayed);
+        }
         EXPECT_EQ(ctx.lines_with("beim Start"), c.line ? 1 : 0);
-        if (c.line)
+        if (c.line) {
             EXPECT_EQ(
                 ctx.lines_equal(QStringLiteral("!! Journal: IOW-Eingang [0000AAAA] Port:[0.0] beim Start ") +
                                 c.line),
                 1);
+        }
         // The replayed row is let go unless the delayed alarm holds it.
         EXPECT_EQ(done, c.delayed == 1 ? std::vector<qint64>{} : std::vector<qint64>{1});
         iow.stop();

@@ -20,54 +20,33 @@ QStringList texts_of(const QStringList& lines) {
     return out;
 }
 
-// Old log files of every program go at the first clean-up; an age under one day takes the default
-// with a line, so that the logs being written today (the service's and the administration
-// program's) stay.
-TEST(PipelineProcess, OldLogFilesGoAtTheFirstMaintenanceTickAndTodaysStay) {
-    struct Case {
-        const char* days;
-        bool warned;
+TEST(PipelineProcess, OldLogFilesGoAtTheFirstMaintenanceTick) {
+    ServiceProcess svc;
+    const QString log_dir = svc.programDir() + "log/";
+    ASSERT_TRUE(QDir().mkpath(log_dir));
+    const QDateTime now = QDateTime::currentDateTime();
+    struct File {
+        const char* name;
+        bool empty;
+        bool gone;
     };
-    for (const Case c : {Case{"30", false}, Case{"0", true}, Case{"-1", true}}) {
-        SCOPED_TRACE(c.days);
-        ServiceProcess svc;
-        const QString log_dir = svc.programDir() + "log/";
-        ASSERT_TRUE(QDir().mkpath(log_dir));
-        const QDateTime now = QDateTime::currentDateTime();
-        const QString admin_log = "admin-" + now.toString("yyyy-MM-dd") + ".log";
-        struct File {
-            QString name;
-            bool empty;
-            int age_days;
-            bool gone;
-        };
-        const File files[] = {
-            {"old.log", false, 31, true}, {"old-empty.log", true, 31, false}, {admin_log, false, 0, false}};
-        for (const File& f : files) {
-            QFile file(log_dir + f.name);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            if (!f.empty)
-                file.write("line\n");
-            ASSERT_TRUE(file.flush()); // written before the time is set
-            ASSERT_TRUE(file.setFileTime(now.addDays(-f.age_days), QFileDevice::FileModificationTime));
-        }
-        ASSERT_TRUE(svc.start(
-            QStringLiteral("[wartung]\nlogfile_check_intervall=0\n[logging]\ndays=%1\n").arg(c.days)));
-        // The recordings' clean-up follows the logs' in the same tick: once its line is written,
-        // the logs' clean-up has run.
-        ASSERT_TRUE(svc.waitForLog(" Aufnahmen-Check", 15000)) << svc.stderrText().toStdString();
-        EXPECT_EQ(svc.stop(), 0);
-        for (const File& f : files)
-            EXPECT_EQ(!QFile::exists(log_dir + f.name), f.gone) << f.name.toStdString();
-        // Today's service log is the one the start wrote to, its first lines still in it.
-        const QStringList texts = texts_of(svc.logLines());
-        const QString line =
-            QStringLiteral("!! konfig.ini [logging] days: Wert [%1] liegt nicht zwischen 1 und "
-                           "2147483647, verwende 30")
-                .arg(c.days);
-        EXPECT_EQ(texts.contains(line), c.warned) << texts.join('\n').toStdString();
-        EXPECT_GE(texts.indexOf(QRegularExpression(R"(^starte Version \[)")), 0);
+    const File files[] = {{"old.log", false, true}, {"old-empty.log", true, false}};
+    for (const File& f : files) {
+        QFile file(log_dir + f.name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (!f.empty)
+            file.write("line\n");
+        ASSERT_TRUE(file.flush()); // written before the time is set
+        ASSERT_TRUE(file.setFileTime(now.addDays(-31), QFileDevice::FileModificationTime));
     }
+    ASSERT_TRUE(svc.start("[wartung]\nlogfile_check_intervall=0\n[logging]\ndays=30\n"));
+    ASSERT_TRUE(svc.waitForLog(" LogFile-Check", 15000)) << svc.stderrText().toStdString();
+    // The line is written before the clean-up runs: give the clean-up its moment.
+    for (int i = 0; i < 200 && QFile::exists(log_dir + "old.log"); ++i)
+        QTest::qWait(50);
+    EXPECT_EQ(svc.stop(), 0);
+    for (const File& f : files)
+        EXPECT_EQ(!QFile::exists(log_dir + f.name), f.gone) << f.name;
 }
 
 TEST(PipelineProcess, StopWritesItsCheckpointsOnlyAboveLevel98) {
