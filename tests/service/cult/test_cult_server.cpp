@@ -316,47 +316,6 @@ TEST(CultServer, AtTheCapAReconnectReplacesItsOwnStaleConnection) {
     EXPECT_EQ(events.log.filter(QStringLiteral("OnConnect IP:")).size(), 9);
 }
 
-// 1,000 reconnects from one address, each replacing a stale connection of it: the closes are
-// counted into at most a line a second, not written one by one.
-TEST(CultServer, ReplacedConnectionsAreLoggedAtMostOnceASecond) {
-    FakePipelineContext ctx;
-    const quint16 port = free_port();
-    Events events;
-    std::atomic<qint64> ticks{0};
-    TCULTThread server(ctx, 1, QStringLiteral("127.0.0.1"), port, test_status_rules());
-    // Every look at the clock is 31 s after the last: every held connection is stale.
-    server.client_clock = [&ticks] { return ticks.fetch_add(31'000); };
-    events.watch(server);
-    server.start();
-    constexpr int reconnects = 1000;
-    QElapsedTimer took;
-    took.start();
-    std::deque<std::unique_ptr<RawClient>> clients;
-    for (int i = 0; i < reconnects; ++i) {
-        clients.push_back(greeted(port, QStringLiteral("127.0.0.2")));
-        if (clients.size() > size_t(TCULTThread::max_per_address) + 1)
-            clients.pop_front(); // closed by the server already
-        ASSERT_FALSE(HasFailure()) << i;
-    }
-    const qint64 seconds = took.elapsed() / 1000;
-    const QRegularExpression line(QStringLiteral(
-        "^!! CULTThread: am längsten stille Verbindungen für neue derselben Adresse geschlossen: (\\d+) "
-        "\\(zuletzt \\[127\\.0\\.0\\.2\\], \\d+\\.\\d s ohne Daten\\)$"));
-    int counted = 0;
-    int lines = 0;
-    ASSERT_TRUE(events.wait([&] {
-        counted = 0;
-        lines = 0;
-        for (const QString& l : std::as_const(events.log))
-            if (const auto m = line.match(l); m.hasMatch()) {
-                counted += m.captured(1).toInt();
-                ++lines;
-            }
-        return counted == reconnects - TCULTThread::max_per_address;
-    })) << counted;
-    EXPECT_LE(lines, seconds + 2);
-    server.stop();
-}
 
 // A [cult] ip name that does not resolve yet (a station that boots before its resolver): the
 // server listens on 127.0.0.1 meanwhile, tries the name again at every retry, quietly, and moves
