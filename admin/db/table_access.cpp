@@ -117,6 +117,17 @@ int TDbTable::insert(TDM1& dm, const TDbColumns& columns) const {
     return db_insert_row(dm, failure, table, columns);
 }
 
+std::optional<QSqlRecord> TDbTable::read_id(TDM1& dm, int id) const {
+    QSqlQuery& query = db_select(dm, QStringLiteral("SELECT * FROM %1 WHERE %2 = :%2").arg(table, kId),
+                                 {{QLatin1Char(':') + kId, id}});
+    const bool found = query.next();
+    const QSqlRecord row = query.record();
+    query.finish();
+    if (!found)
+        return std::nullopt;
+    return row;
+}
+
 TZuordnungData TDbTable::read_group_link(const QSqlRecord& row) const {
     // A column the table does not have reads as the field's default.
     const auto value = [&](const QString& column) {

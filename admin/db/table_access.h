@@ -59,6 +59,9 @@ struct TDbTable {
     TDbFailure failure;
 
     int insert(TDM1& dm, const TDbColumns& columns) const;
+    // The row with this ID ("SELECT * ... WHERE ID = :ID"), for the family's reader; nothing when
+    // there is none. Unguarded: a failing read raises TDatabaseError.
+    std::optional<QSqlRecord> read_id(TDM1& dm, int id) const;
     // The record of a row of a group-link table: ID, the parent's ID, APIKEY and GRUPPENKUERZEL (by
     // link_short_text), NACHRICHT, AKTIV, and those of DELAY, FILTER, TEXTVERARBEITUNGID, KENNUNG,
     // OPTA and ISSI that the row has.

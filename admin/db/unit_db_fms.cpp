@@ -52,6 +52,11 @@ bool update_db_fms(TDM1& dm, const TFmsData& data) {
     return kFmsTable.update(dm, data.id, fms_columns(data)).has_value();
 }
 
+std::optional<TFmsData> get_db_fms(TDM1& dm, int id) {
+    const std::optional<QSqlRecord> row = kFmsTable.read_id(dm, id);
+    return row ? std::optional(read_fms(*row)) : std::nullopt;
+}
+
 bool delete_db_fms(TDM1& dm, int id) {
     return kFmsTable.delete_id(dm, id);
 }

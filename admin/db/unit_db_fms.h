@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QModelIndex;
 class QSqlRecord;
 class TDM1;
@@ -25,6 +27,8 @@ TFmsData read_fms(const QSqlRecord& row);
 int insert_db_fms(TDM1& dm, const TFmsData& data);
 // Writes the row data.id.
 bool update_db_fms(TDM1& dm, const TFmsData& data);
+// The fms row with this ID; nothing when there is none. Unguarded.
+std::optional<TFmsData> get_db_fms(TDM1& dm, int id);
 bool delete_db_fms(TDM1& dm, int id);
 bool update_db_fms_aktiv(TDM1& dm, int id, bool aktiv);
 

@@ -6,7 +6,6 @@
 #include "admin/db/zuordnung_data.h"
 #include "common/schema/db_values.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 const TDbTable kMqttTable{QStringLiteral("mqtt")};
@@ -58,14 +57,8 @@ bool delete_db_mqtt(TDM1& dm, int id) {
 }
 
 std::optional<TmqttData> get_db_mqtt(TDM1& dm, int id) {
-    QSqlQuery& query =
-        db_select(dm, QStringLiteral("SELECT * FROM mqtt WHERE ID = :ID"), {{QStringLiteral(":ID"), id}});
-    const bool found = query.next();
-    const QSqlRecord row = query.record();
-    query.finish();
-    if (!found)
-        return std::nullopt;
-    return read_mqtt(row);
+    const std::optional<QSqlRecord> row = kMqttTable.read_id(dm, id);
+    return row ? std::optional(read_mqtt(*row)) : std::nullopt;
 }
 
 int insert_db_mqtt_api(TDM1& dm, const TZuordnungData& data, int mqttid) {

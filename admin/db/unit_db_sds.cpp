@@ -69,6 +69,11 @@ int update_db_sds(TDM1& dm, const TSDSData& data) {
     return kSdsTable.update(dm, data.id, sds_columns(data)).value_or(0);
 }
 
+std::optional<TSDSData> get_db_sds(TDM1& dm, int id) {
+    const std::optional<QSqlRecord> row = kSdsTable.read_id(dm, id);
+    return row ? std::optional(read_sds(*row)) : std::nullopt;
+}
+
 bool delete_db_sds(TDM1& dm, int id) {
     return kSdsTable.delete_id(dm, id);
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QModelIndex;
 class QSqlRecord;
 class TDM1;
@@ -23,6 +25,8 @@ TSDSData read_sds(const QSqlRecord& row);
 int insert_db_sds(TDM1& dm, const TSDSData& data);
 // The number of rows changed (0 also when no row has data.id); 0 on failure.
 int update_db_sds(TDM1& dm, const TSDSData& data);
+// The sds row with this ID; nothing when there is none. Unguarded.
+std::optional<TSDSData> get_db_sds(TDM1& dm, int id);
 bool delete_db_sds(TDM1& dm, int id);
 bool update_db_sds_aktiv(TDM1& dm, int id, bool aktiv);
 

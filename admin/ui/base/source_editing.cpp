@@ -26,41 +26,30 @@ QString delete_question_text(const TDeleteQuestion& question, const QString& key
 TTreeDataClass* run_source_new(TAdminContext& context, TRecordDialogBase& dialog, TInternDataSource kind,
                                const std::function<int()>& insert,
                                const std::function<void(TTreeDataClass& node, int id)>& fill_node,
-                               const std::function<void(QWidget* parent)>& failure_box, TStoreWhen when) {
+                               const std::function<void(QWidget* parent)>& failure_box) {
     // Without a database nothing typed could be stored: say so before anything is typed.
     if (!context.dm().connected()) {
         show_no_database_error(context.dialog_parent());
         return nullptr;
     }
-    const auto refused = [&](QWidget* parent) {
-        if (failure_box)
-            failure_box(parent);
-        else
-            show_not_saved_error(parent);
-    };
-    TOverviewTree& tree = context.overview_tree();
     // Stored on "übernehmen" with the dialog still open: a refused row (a duplicate) keeps it open
     // with what was typed.
     int id = 0;
-    if (when == TStoreWhen::WhileOpen)
-        dialog.set_store([&] {
-            id = insert();
-            if (id >= 1)
-                return true;
-            refused(&dialog);
-            return false;
-        });
+    dialog.set_store([&] {
+        id = insert();
+        if (id >= 1)
+            return true;
+        if (failure_box)
+            failure_box(&dialog);
+        else
+            show_not_saved_error(&dialog);
+        return false;
+    });
     const bool accepted = dialog.exec() == QDialog::Accepted;
     dialog.set_store({});
+    TOverviewTree& tree = context.overview_tree();
     if (!accepted || !tree.selected_node())
         return nullptr;
-    if (when == TStoreWhen::AfterClose) {
-        id = insert();
-        if (id < 1) {
-            refused(context.dialog_parent());
-            return nullptr;
-        }
-    }
     auto node = std::make_unique<TTreeDataClass>();
     node->Fisfolder = true;
     node->Fsource = kind;
@@ -71,32 +60,20 @@ TTreeDataClass* run_source_new(TAdminContext& context, TRecordDialogBase& dialog
 bool run_source_edit(TAdminContext& context, TRecordDialogBase& dialog, TTreeDataClass& node,
                      const std::function<bool()>& update,
                      const std::function<void(TTreeDataClass& node)>& write_back,
-                     const std::function<void(QWidget* parent)>& failure_box, TStoreWhen when) {
-    const auto refused = [&](QWidget* parent) {
+                     const std::function<void(QWidget* parent)>& failure_box) {
+    dialog.set_store([&] {
+        if (update())
+            return true;
         if (failure_box)
-            failure_box(parent);
+            failure_box(&dialog);
         else
-            show_edit_error(parent);
-    };
-    if (when == TStoreWhen::WhileOpen)
-        dialog.set_store([&] {
-            if (update())
-                return true;
-            refused(&dialog);
-            return false;
-        });
+            show_edit_error(&dialog);
+        return false;
+    });
     const bool accepted = dialog.exec() == QDialog::Accepted;
     dialog.set_store({});
     if (!accepted)
         return false;
-    if (when == TStoreWhen::AfterClose) {
-        if (context.overview_tree().selected_node() != &node)
-            return false;
-        if (!update()) {
-            refused(context.dialog_parent());
-            return false;
-        }
-    }
     write_back(node);
     context.overview_tree().node_changed(&node);
     return true;

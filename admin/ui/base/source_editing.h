@@ -11,9 +11,8 @@
 // Delete, on a source node: count the row's links, ask the question built from the count, and on
 // Yes delete the links, the row and the node with its subtree.
 //
-// The link editors follow the same steps with their link records, except that a link row is stored
-// once its dialog has closed: a refused one shows the link kind's box over the program's dialog
-// parent and changes nothing.
+// The link editors follow the same steps with their link records: a refused link (a duplicate) shows
+// the link kind's box over the open dialog, which keeps what was typed, and changes nothing.
 
 #include "admin/db/tree_data.h"
 #include "admin/ui/base/record_dialog.h"
@@ -39,33 +38,24 @@ struct TDeleteQuestion {
 
 QString delete_question_text(const TDeleteQuestion& question, const QString& key, int links);
 
-// When an editor stores its row: on "übernehmen" with the dialog still open (a refused row keeps it
-// open with what was typed; the sources), or once the dialog has closed (the links).
-enum class TStoreWhen { WhileOpen, AfterClose };
-
 // Without an open database: show_no_database_error, no dialog. Else runs dialog modally;
 // "übernehmen" calls insert (the new row's ID, 0 on failure). Below 1: the not-saved box (or the
 // kind's own failure box when one is given), the dialog stays open. Cancelled: no node. Otherwise a
 // new node (Fisfolder true, Fsource kind) is given to fill_node with the ID and added under the
 // selected node. Returns the node added, or nullptr.
-// AfterClose: "übernehmen" closes the dialog, then insert runs while a node is selected; below 1
-// the box shows over the program's dialog parent and no node is added.
 TTreeDataClass* run_source_new(TAdminContext& context, TRecordDialogBase& dialog, TInternDataSource kind,
                                const std::function<int()>& insert,
                                const std::function<void(TTreeDataClass& node, int id)>& fill_node,
-                               const std::function<void(QWidget* parent)>& failure_box = {},
-                               TStoreWhen when = TStoreWhen::WhileOpen);
+                               const std::function<void(QWidget* parent)>& failure_box = {});
 
 // Runs dialog modally; "übernehmen" calls update (true when the row was written). Failure: the edit
-// error box, the dialog stays open, node unchanged. Success: write_back copies the dialog's values into the
-// node and the tree shows it anew. True when the row was written. AfterClose: "übernehmen" closes
-// the dialog, then update runs while the node is still the selected one; a failure shows
-// failure_box (none: the edit error box) over the program's dialog parent, node unchanged.
+// error box (or the kind's own failure box when one is given), the dialog stays open, node unchanged.
+// Success: write_back copies the dialog's values into the node and the tree shows it anew. True when
+// the row was written.
 bool run_source_edit(TAdminContext& context, TRecordDialogBase& dialog, TTreeDataClass& node,
                      const std::function<bool()>& update,
                      const std::function<void(TTreeDataClass& node)>& write_back,
-                     const std::function<void(QWidget* parent)>& failure_box = {},
-                     TStoreWhen when = TStoreWhen::WhileOpen);
+                     const std::function<void(QWidget* parent)>& failure_box = {});
 
 // Counts the links (count gives 0 also on failure), asks the question (a warning with Yes and No),
 // and on Yes runs delete_rows (links first, then the row; true when both were deleted) and removes
@@ -102,7 +92,7 @@ bool run_record_edit(TAdminContext& context, TRecordDialog<R>& dialog, TTreeData
 }
 
 // What a link editor adds to the record helpers: the box of a refused row and the node's text,
-// made from the record as stored. Its rows are stored once the dialog has closed (AfterClose).
+// made from the record as stored. Its rows are stored while the dialog is open, as the sources' are.
 template <class R> struct TLinkSteps {
     std::function<void(QWidget* parent)> failure_box;
     std::function<QString(const R&)> text;
@@ -128,7 +118,7 @@ TTreeDataClass* run_record_new(TAdminContext& context, TRecordDialog<R>& dialog,
             dialog.data.id = id;
             store_link_record(node, dialog.data, steps);
         },
-        steps.failure_box, TStoreWhen::AfterClose);
+        steps.failure_box);
 }
 // Link edit: the dialog edits a copy of the node's record; on OK update(dialog.data), which may
 // complete the record with what the row got; the node takes the record only when the row was
@@ -139,6 +129,5 @@ bool run_record_edit(TAdminContext& context, TRecordDialog<R>& dialog, TTreeData
     dialog.data = node_record<R>(node);
     return run_source_edit(
         context, dialog, node, [&] { return update(dialog.data); },
-        [&](TTreeDataClass& edited) { store_link_record(edited, dialog.data, steps); }, steps.failure_box,
-        TStoreWhen::AfterClose);
+        [&](TTreeDataClass& edited) { store_link_record(edited, dialog.data, steps); }, steps.failure_box);
 }

@@ -1,4 +1,14 @@
 #pragma once
+// The group links of every source kind on the overview tree, over the kind table: link_new on a
+// source node, link_edit on a group-link node, link_delete on any link node (output and action-list
+// links included), each on the tree's selected node.
+// - A new link that cannot be stored (a group linked already) shows the duplicate-choice box over
+//   the open dialog, which keeps what was typed, and adds no node; timer and WebSocket rows have no
+//   group links: their dialog stores nothing.
+// - A failed update shows the kind's box over the open dialog and leaves the node as it was; an
+//   edit keeps the link's vehicle columns (KENNUNG, OPTA, ISSI) as its record holds them.
+// A link node holds its row's record (TZuordnungData); the dialog edits a copy of it.
+// - A failed delete shows "Es wurde keine Änderung gespeichert!" and keeps the node.
 
 #include "admin/ui/base/editor.h"
 
@@ -6,15 +16,6 @@ class TAdminContext;
 class Tfrm_zuordnung;
 struct TSourceKind;
 
-// The group links of every source kind on the overview tree, over the kind table: link_new on a
-// source node, link_edit on a group-link node, link_delete on any link node (output and action-list
-// links included), each on the tree's selected node.
-// - A new link that cannot be stored (a group linked already) shows the duplicate-choice box and
-//   adds no node; timer and WebSocket rows have no group links: their dialog stores nothing.
-// - A failed update shows the kind's box and leaves the node as it was; an edit keeps the link's
-//   vehicle columns (KENNUNG, OPTA, ISSI) as its record holds them.
-// A link node holds its row's record (TZuordnungData); the dialog edits a copy of it.
-// - A failed delete shows "Es wurde keine Änderung gespeichert!" and keeps the node.
 class TLinkEditor : public TEditor {
 public:
     explicit TLinkEditor(TAdminContext& context);

@@ -13,11 +13,16 @@
 #include "admin/ui/links/frm_fms_zuordnung.h"
 #include "common/schema/database_error.h"
 
+#include <optional>
+
 // What differs between the vehicle links of FMS rows and the status links of SDS rows.
 struct TVehicleLinks {
     TInternDataSource kind;
     int (*row_typ)(const TTreeDataClass& row); // the row's type, from a row node's record
-    int status_typ;                            // the type of the rows whose links name a vehicle
+    // The type of the row a link hangs on (the row with the link's parent_id); nothing when the row
+    // is gone. Raises TDatabaseError when the read fails.
+    std::optional<int> (*parent_typ)(TDM1& dm, int row_id);
+    int status_typ; // the type of the rows whose links name a vehicle
     int (*insert)(TDM1& dm, const TZuordnungData& data, int row_id);
     bool (*update)(TDM1& dm, const TZuordnungData& data, int id);
     // The node text of a new link and of an edited one.
@@ -30,6 +35,11 @@ namespace {
 const TVehicleLinks kFmsVehicleLinks{
     .kind = TInternDataSource::dsFMS,
     .row_typ = [](const TTreeDataClass& row) { return row.record<TFmsData>().typ; },
+    .parent_typ =
+        [](TDM1& dm, int row_id) {
+            const std::optional<TFmsData> row = get_db_fms(dm, row_id);
+            return row ? std::optional(row->typ) : std::nullopt;
+        },
     .status_typ = 0,
     .insert = [](TDM1& dm, const TZuordnungData& data, int) { return insert_db_fms_api(dm, data); },
     .update = update_db_fms_api,
@@ -41,6 +51,11 @@ const TVehicleLinks kFmsVehicleLinks{
 const TVehicleLinks kSdsStatusLinks{
     .kind = TInternDataSource::dsSDS,
     .row_typ = [](const TTreeDataClass& row) { return row.record<TSDSData>().typ; },
+    .parent_typ =
+        [](TDM1& dm, int row_id) {
+            const std::optional<TSDSData> row = get_db_sds(dm, row_id);
+            return row ? std::optional(row->typ) : std::nullopt;
+        },
     .status_typ = 1,
     .insert = insert_db_sds_api,
     .update = update_db_sds_api,
@@ -79,7 +94,7 @@ void TVehicleLinkEditor::refine(TKindCommands& commands, const TVehicleLinks& li
             // A read that fails (the dialog's lists) ends the command with its message in an error
             // box; nothing is changed.
             try {
-                if (is_vehicle_link())
+                if (is_vehicle_link(links))
                     vehicle_link_edit(links);
                 else if (kept)
                     kept();
@@ -89,11 +104,12 @@ void TVehicleLinkEditor::refine(TKindCommands& commands, const TVehicleLinks& li
         };
 }
 
-bool TVehicleLinkEditor::is_vehicle_link() {
+bool TVehicleLinkEditor::is_vehicle_link(const TVehicleLinks& links) {
     const TTreeDataClass* node = context_.overview_tree().selected_node();
-    // A vehicle or status link names no group, as the tree's loader tells them apart.
+    // The row the link hangs on decides, not the link's own columns: a group link keeps an empty
+    // group when its key had none, and a link made before its row's type changed keeps its group.
     const TZuordnungData* link = node ? node->record_if<TZuordnungData>() : nullptr;
-    return link && link->gruppenkuerzel.isEmpty();
+    return link && links.parent_typ(context_.dm(), link->parent_id) == links.status_typ;
 }
 
 void TVehicleLinkEditor::fms_vehicle_link_new() {

@@ -1,14 +1,15 @@
 #pragma once
+// The links of rows that forward a vehicle status instead of alarming a group: FMS rows of type 0
+// ("Status Fzg-Update") link to a cloud vehicle in api_fms, SDS rows of type 1 in api_sds. It
+// refines "neu anlegen" on such a row and "bearbeiten" and double-click on a link below it (by the
+// type of the row the link hangs on, whatever the link holds); the links of other FMS and SDS rows
+// stay with the commands registered before it, also those whose group is empty.
 
 #include "admin/ui/base/editor.h"
 
 class TAdminContext;
 struct TVehicleLinks;
 
-// The links of rows that forward a vehicle status instead of alarming a group: FMS rows of type 0
-// ("Status Fzg-Update") link to a cloud vehicle in api_fms, SDS rows of type 1 in api_sds. It
-// refines "neu anlegen" on such a row and "bearbeiten" and double-click on a link below it; the
-// links of other FMS and SDS rows stay with the commands registered before it.
 class TVehicleLinkEditor : public TEditor {
 public:
     explicit TVehicleLinkEditor(TAdminContext& context);
@@ -22,8 +23,9 @@ public:
 
 private:
     void refine(TKindCommands& commands, const TVehicleLinks& links);
-    // The selected node is a vehicle or status link: its record names no group.
-    bool is_vehicle_link();
+    // The selected node is a link under a row of the links' status type (read from the database by
+    // the link's parent_id); raises TDatabaseError when that read fails.
+    bool is_vehicle_link(const TVehicleLinks& links);
     void vehicle_link_new(const TVehicleLinks& links);
     void vehicle_link_edit(const TVehicleLinks& links);
 

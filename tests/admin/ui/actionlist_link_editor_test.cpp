@@ -34,12 +34,15 @@ protected:
     }
     void TearDown() override { set_message_box_hook({}); }
 
-    // Answers the link dialog: the list named `list` and the flag.
+    // Answers the link dialog: the list named `list` and the flag, then "übernehmen"; a dialog that
+    // a refused link kept open is cancelled then.
     static void answer(const QString& list, bool aktiv) {
         answer_next_modal<Tfrm_actionlist_zuordnung>([list, aktiv](Tfrm_actionlist_zuordnung& d) {
             d.cmb_bezeichnung->setCurrentIndex(d.cmb_bezeichnung->findText(list));
             d.chb_actionlist_aktiv->setChecked(aktiv);
             d.btn_ok->click();
+            if (d.isVisible())
+                d.reject();
         });
     }
     QStringList links() const {
@@ -124,14 +127,22 @@ TEST_F(ActionListLinkEditorTest, ANewLinkStoresSourceWordInputListAndFlagAndAdds
     EXPECT_TRUE(boxes.isEmpty());
 }
 
-TEST_F(ActionListLinkEditorTest, AFailedInsertAddsNoNodeAndSaysSo) {
+TEST_F(ActionListLinkEditorTest, AFailedInsertKeepsItsDialogOpenAddsNoNodeAndSaysSo) {
     TTreeDataClass input;
     input.Fsource = K::dsPOCSAG;
     input.edit_record<TPocsagData>().id = 7;
     ctx.tree().select(&input);
     schema_test::exec(ctx.database(), "ALTER TABLE api_actionlist RENAME TO api_actionlist_weg");
-    answer("Tor", true);
+    // The box shows over the open dialog, which keeps what was chosen.
+    bool kept = false;
+    answer_next_modal<Tfrm_actionlist_zuordnung>([&](Tfrm_actionlist_zuordnung& d) {
+        d.cmb_bezeichnung->setCurrentIndex(d.cmb_bezeichnung->findText("Licht"));
+        d.btn_ok->click();
+        kept = d.isVisible() && d.cmb_bezeichnung->currentText() == "Licht";
+        d.reject();
+    });
     commands.commands(K::dsPOCSAG)->new_actionlist_link();
+    EXPECT_TRUE(kept) << "the refused link closed its dialog";
     EXPECT_TRUE(ctx.tree().added().empty());
     EXPECT_TRUE(ctx.tree().calls().isEmpty()) << ctx.tree().calls().join('\n').toStdString();
     ASSERT_EQ(boxes.size(), 1);

@@ -403,21 +403,35 @@ TEST_F(LinkEditor, AnUnchangedEditKeepsEveryValueOfRowAndRecord) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-// A new link whose key and group the source has already shows the duplicate box and adds no node;
-// a failed update shows the kind's box and leaves the node as it was.
-TEST_F(LinkEditor, DuplicatesAndFailedUpdatesShowTheirBoxes) {
+// A new link whose key and group the source has already shows the duplicate box over the open
+// dialog, which keeps what was typed, and adds no node; a failed update shows the kind's box over
+// the open dialog the same way and leaves the node as it was.
+TEST_F(LinkEditor, DuplicatesAndFailedUpdatesShowTheirBoxesOverTheOpenDialog) {
     TTreeDataClass zvei = source_node(K::dsZVEI);
-    const auto first_group = [](Tfrm_zuordnung& dialog) {
+    TTreeDataClass* first = new_link(zvei, [](Tfrm_zuordnung& dialog) {
         choose(dialog, 0, 0);
         press_ok(dialog);
-    };
-    TTreeDataClass* first = new_link(zvei, first_group);
+    });
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(new_link(zvei, first_group), nullptr);
+    const QStringList calls = context.tree().calls();
+    bool kept = false;
+    EXPECT_EQ(new_link(zvei,
+                       [&](Tfrm_zuordnung& dialog) {
+                           choose(dialog, 0, 0);
+                           dialog.edt_nachricht->setText("Einsatz Wache 2");
+                           dialog.btn_ok->click();
+                           EXPECT_EQ(boxes.boxes.size(), 1u); // shown while the dialog is open
+                           kept = dialog.isVisible() && dialog.edt_nachricht->text() == "Einsatz Wache 2" &&
+                                  current_row(dialog.dbgrid_api_kuerzel) == 0;
+                           dialog.reject();
+                       }),
+              nullptr);
+    EXPECT_TRUE(kept) << "the refused link closed its dialog or lost what was typed";
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, TBoxKind::Error);
     EXPECT_EQ(boxes.boxes[0].text, kDuplicate);
     EXPECT_EQ(db_value(context, "SELECT COUNT(*) FROM api_zvei").toInt(), 1);
+    EXPECT_EQ(context.tree().calls(), calls);
 
     struct Case {
         K kind;
@@ -443,12 +457,16 @@ TEST_F(LinkEditor, DuplicatesAndFailedUpdatesShowTheirBoxes) {
         boxes.boxes.clear();
         const QStringList calls = context.tree().calls();
         context.tree().select(link);
-        answer_modal<Tfrm_zuordnung>([](Tfrm_zuordnung& dialog) {
+        bool open = false;
+        answer_modal<Tfrm_zuordnung>([&](Tfrm_zuordnung& dialog) {
             choose(dialog, 0, 1);
             dialog.edt_nachricht->setText("Neu");
-            press_ok(dialog);
+            dialog.btn_ok->click();
+            open = dialog.isVisible() && dialog.edt_nachricht->text() == "Neu";
+            dialog.reject();
         });
         editor.link_edit();
+        EXPECT_TRUE(open) << "the refused update closed its dialog or lost what was typed";
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].kind, c.box_kind);
         EXPECT_EQ(boxes.boxes[0].text, c.box);

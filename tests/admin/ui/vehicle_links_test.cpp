@@ -3,12 +3,17 @@
 #include "admin/db/unit_db_api.h"
 #include "admin/db/unit_db_fms.h"
 #include "admin/db/unit_db_sds.h"
+#include "admin/db/unit_db_textverarbeitung.h"
 #include "admin/db/zuordnung_data.h"
 #include "admin/ui/base/kind_commands.h"
 #include "admin/ui/links/frm_fms_zuordnung.h"
+#include "admin/ui/links/frm_zuordnung.h"
+#include "admin/ui/links/link_editor.h"
 #include "admin/ui/links/vehicle_link_editor.h"
+#include "admin/ui/settings/admin_settings.h"
 #include "tests/admin/ui/modal_answer.h"
 #include "tests/admin/ui/recorded_boxes.h"
+#include "tests/admin/ui/refused_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -149,10 +154,19 @@ TEST_F(VehicleLinkTest, NewFmsVehicleLinkStoresTheVehicleAndASecondIsADuplicate)
     EXPECT_TRUE(added[0]->Fis_kuerzel);
     EXPECT_EQ(context.tree().calls(), QStringList{QStringLiteral("add_child row")});
 
+    // The duplicate is refused with its box over the open dialog, which keeps the vehicle chosen.
+    bool kept = false;
     {
-        auto answer = pick_vehicle(0);
+        auto answer = answer_modal<Tfrm_fms_zuordnung>([&](Tfrm_fms_zuordnung& dialog) {
+            dialog.dbgrid_fms_remote->setCurrentIndex(dialog.dbgrid_fms_remote->model()->index(0, 0));
+            dialog.btn_ok->click();
+            EXPECT_EQ(boxes.boxes.size(), 1);
+            kept = dialog.isVisible() && dialog.dbgrid_fms_remote->currentIndex().row() == 0;
+            dialog.reject();
+        });
         fms().new_link();
     }
+    EXPECT_TRUE(kept) << "the refused link closed its dialog or lost the vehicle chosen";
     EXPECT_EQ(boxes.boxes,
               QStringList{QStringLiteral("Sie haben eine Auswahl getroffen, die schon vorhanden ist!")});
     EXPECT_EQ(links("api_fms").size(), 1);
@@ -324,8 +338,9 @@ TEST(VehicleLinkDialog, GroupModeShowsGroupsAndMessageAndTakesTheGroup) {
     EXPECT_EQ(dialog.data.apikey, kKey);
 }
 
-// A write that fails shows the duplicate box and leaves the node as it was; a read that fails (the
-// dialog's vehicle list) shows its message, and the write after it changes nothing either.
+// A write that fails shows the duplicate box over the open dialog and leaves the node as it was; a
+// read that fails (the dialog's lists) shows its message, and the write after it changes nothing
+// either.
 TEST_F(VehicleLinkTest, AFailingWriteOrReadLeavesTheNode) {
     TTreeDataClass row = fms_row(0);
     TTreeDataClass link;
@@ -344,7 +359,10 @@ TEST_F(VehicleLinkTest, AFailingWriteOrReadLeavesTheNode) {
                                      "SELECT RAISE(ABORT, 'refused'); END"));
     const QString duplicate = QStringLiteral("Sie haben eine Auswahl getroffen, die schon vorhanden ist!");
     {
-        auto answer = pick_vehicle(1);
+        auto answer = answer_modal<Tfrm_fms_zuordnung>([](Tfrm_fms_zuordnung& dialog) {
+            dialog.dbgrid_fms_remote->setCurrentIndex(dialog.dbgrid_fms_remote->model()->index(1, 0));
+            press_ok_refused(dialog);
+        });
         fms().edit_link();
     }
     EXPECT_EQ(boxes.boxes, QStringList{duplicate});
@@ -354,7 +372,7 @@ TEST_F(VehicleLinkTest, AFailingWriteOrReadLeavesTheNode) {
     exec_sql(context, QStringLiteral("DROP TABLE api_fms"));
     {
         auto answer =
-            answer_modal<Tfrm_fms_zuordnung>([](Tfrm_fms_zuordnung& dialog) { dialog.btn_ok->click(); });
+            answer_modal<Tfrm_fms_zuordnung>([](Tfrm_fms_zuordnung& dialog) { press_ok_refused(dialog); });
         fms().edit_link();
     }
     ASSERT_EQ(boxes.boxes.size(), 3);
@@ -402,5 +420,156 @@ TEST_F(VehicleLinkTest, ALongKeyIsCutInTheNodeAfterNewAndEdit) {
     EXPECT_EQ(links("api_fms")[0].value("KENNUNG").toString(), QStringLiteral("22222222"));
     EXPECT_EQ(link->record<TZuordnungData>().apikey, long_key.left(255));
     EXPECT_TRUE(link->record<TZuordnungData>() == stored_link(context, kFmsLinkTable, link_row_id(*link)));
+    EXPECT_TRUE(kept.isEmpty());
+}
+
+namespace {
+
+using TCommand = TKindCommands::TAction TKindCommands::TCommands::*;
+
+// The commands of FMS and SDS rows as the program registers them: the group-link editor's, refined
+// by the vehicle-link editor. The key kOtherKey has no groups.
+class LinkEditorsTest : public VehicleLinkTest {
+protected:
+    void SetUp() override {
+        VehicleLinkTest::SetUp();
+        settings.delay.aktiv = true;
+        context.set_settings(&settings);
+        group_links.register_kinds(program);
+        editor.register_kinds(program);
+    }
+
+    // A row of the kind and type, with one link under it: `link` as given, its DELAY (and for SDS
+    // its TEXTVERARBEITUNGID) set, its node as the tree's loader gives it, selected.
+    void link_under(TInternDataSource kind, int typ, TZuordnungData link, int textverarbeitungid = 0) {
+        const bool is_fms = kind == TInternDataSource::dsFMS;
+        row = is_fms ? fms_row(typ) : sds_row(typ);
+        table = is_fms ? &kFmsLinkTable : &kSdsLinkTable;
+        link.parent_id = is_fms ? fms_id(row) : sds_id(row);
+        const int id = is_fms ? insert_db_fms_api(context.dm(), link)
+                              : insert_db_sds_api(context.dm(), link, link.parent_id);
+        ASSERT_GT(id, 0);
+        exec_sql(context, QStringLiteral("UPDATE %1 SET DELAY = 30 WHERE ID = %2").arg(table->table).arg(id));
+        if (!is_fms)
+            exec_sql(context, QStringLiteral("UPDATE api_sds SET TEXTVERARBEITUNGID = %1 WHERE ID = %2")
+                                  .arg(textverarbeitungid)
+                                  .arg(id));
+        node = TTreeDataClass{};
+        node.Fsource = kind;
+        node.Fis_kuerzel = true;
+        node.Fis_aktiv = link.aktiv;
+        node.Frecord = stored_link(context, *table, id);
+        context.tree().select(&node);
+    }
+
+    QList<QSqlRecord> link_row() {
+        return file_rows(
+            context,
+            QStringLiteral("SELECT * FROM %1 WHERE ID = %2").arg(table->table).arg(link_row_id(node)));
+    }
+
+    // Runs the command on the selected link and answers whichever dialog it opens with `answer`;
+    // the dialog's class name ("" when none opened).
+    QString opened_by(TInternDataSource kind, TCommand command, std::function<void(QDialog&)> answer) {
+        QString opened;
+        auto timer = answer_modal<QDialog>([&](QDialog& dialog) {
+            opened = QString::fromLatin1(dialog.metaObject()->className());
+            answer(dialog);
+        });
+        (program.entry(kind).*command)();
+        return opened;
+    }
+
+    TAdminSettings settings;
+    TLinkEditor group_links{context};
+    TKindCommands program;
+    TTreeDataClass row;
+    TTreeDataClass node;
+    const TDbTable* table = nullptr;
+};
+
+// A row's kind and type.
+struct TRowType {
+    TInternDataSource kind;
+    int typ;
+};
+
+const TCommand kLinkCommands[] = {&TKindCommands::TCommands::edit_link,
+                                  &TKindCommands::TCommands::link_double_click};
+
+} // namespace
+
+// A group link stored while its key had no groups has an empty group. Under a row that alarms
+// groups it opens the group dialog ("bearbeiten" and double-click alike), and "übernehmen" unchanged
+// keeps every value of its row and node: the vehicle columns, the delay, the text processing.
+TEST_F(LinkEditorsTest, AGroupLinkWithAnEmptyGroupOpensTheGroupEditorAndKeepsItsValues) {
+    TTextverarbeitungData config;
+    config.bezeichnung = QStringLiteral("Leitstelle");
+    const int config_id = insert_db_textverarbeitung(context.dm(), config);
+    ASSERT_GT(config_id, 0);
+    const TRowType cases[] = {{TInternDataSource::dsFMS, 1},  // "Textübertragung"
+                              {TInternDataSource::dsFMS, 2},  // "Status Alarm-Auslösung"
+                              {TInternDataSource::dsSDS, 0}}; // "Textübertragung"
+    for (const TRowType& c : cases)
+        for (const TCommand command : kLinkCommands) {
+            SCOPED_TRACE(testing::Message() << int(c.kind) << " typ " << c.typ << " double-click "
+                                            << (command == kLinkCommands[1]));
+            link_under(c.kind, c.typ,
+                       {.apikey = kOtherKey,
+                        .nachricht = "Alarm [TEXT]",
+                        .aktiv = true,
+                        .kennung = "11111111",
+                        .opta = "OPTA-1",
+                        .issi = "1001"},
+                       config_id);
+            const QList<QSqlRecord> stored = link_row();
+            ASSERT_EQ(stored.size(), 1);
+            const TTreeDataClass before = node;
+            const QString opened = opened_by(c.kind, command, [](QDialog& dialog) {
+                if (auto* group = qobject_cast<Tfrm_zuordnung*>(&dialog)) {
+                    EXPECT_EQ(group->edt_nachricht->text(), QStringLiteral("Alarm [TEXT]"));
+                    group->btn_ok->click();
+                } else {
+                    dialog.reject();
+                }
+            });
+            EXPECT_EQ(opened, QStringLiteral("Tfrm_zuordnung"));
+            EXPECT_EQ(link_row(), stored);
+            EXPECT_TRUE(node.Frecord == before.Frecord);
+        }
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+// Under a row that forwards a vehicle status, a link opens the vehicle dialog ("bearbeiten" and
+// double-click alike) even when it names a group (made before its row's type was changed);
+// "übernehmen" stores it as a vehicle link: the vehicle chosen, no group, DELAY 0.
+TEST_F(LinkEditorsTest, ALinkUnderAStatusRowOpensTheVehicleEditorWhateverItsGroup) {
+    const TRowType cases[] = {{TInternDataSource::dsFMS, 0}, {TInternDataSource::dsSDS, 1}};
+    for (const TRowType& c : cases)
+        for (const TCommand command : kLinkCommands) {
+            SCOPED_TRACE(testing::Message()
+                         << int(c.kind) << " double-click " << (command == kLinkCommands[1]));
+            link_under(c.kind, c.typ,
+                       {.apikey = kKey, .gruppenkuerzel = "G1", .nachricht = "alt", .aktiv = true});
+            const QString opened = opened_by(c.kind, command, [](QDialog& dialog) {
+                if (auto* vehicles = qobject_cast<Tfrm_fms_zuordnung*>(&dialog)) {
+                    EXPECT_FALSE(vehicles->dbgrid_fms_remote->isHidden());
+                    vehicles->dbgrid_fms_remote->setCurrentIndex(
+                        vehicles->dbgrid_fms_remote->model()->index(0, 0));
+                    vehicles->btn_ok->click();
+                } else {
+                    dialog.reject();
+                }
+            });
+            EXPECT_EQ(opened, QStringLiteral("Tfrm_fms_zuordnung"));
+            const QList<QSqlRecord> rows = link_row();
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_EQ(rows[0].value("GRUPPENKUERZEL").toString(), QString());
+            EXPECT_EQ(rows[0].value("DELAY").toInt(), 0);
+            EXPECT_EQ(rows[0].value("KENNUNG").toString(), QStringLiteral("11111111"));
+            EXPECT_EQ(rows[0].value("NACHRICHT").toString(), QStringLiteral("alt"));
+            EXPECT_TRUE(node.record<TZuordnungData>() == table->read_group_link(rows[0]));
+        }
+    EXPECT_TRUE(boxes.boxes.isEmpty());
     EXPECT_TRUE(kept.isEmpty());
 }
