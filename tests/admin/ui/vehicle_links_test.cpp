@@ -155,18 +155,18 @@ TEST_F(VehicleLinkTest, NewFmsVehicleLinkStoresTheVehicleAndASecondIsADuplicate)
     EXPECT_EQ(context.tree().calls(), QStringList{QStringLiteral("add_child row")});
 
     // The duplicate is refused with its box over the open dialog, which keeps the vehicle chosen.
-    bool kept = false;
+    bool still_open = false;
     {
         auto answer = answer_modal<Tfrm_fms_zuordnung>([&](Tfrm_fms_zuordnung& dialog) {
             dialog.dbgrid_fms_remote->setCurrentIndex(dialog.dbgrid_fms_remote->model()->index(0, 0));
             dialog.btn_ok->click();
             EXPECT_EQ(boxes.boxes.size(), 1);
-            kept = dialog.isVisible() && dialog.dbgrid_fms_remote->currentIndex().row() == 0;
+            still_open = dialog.isVisible() && dialog.dbgrid_fms_remote->currentIndex().row() == 0;
             dialog.reject();
         });
         fms().new_link();
     }
-    EXPECT_TRUE(kept) << "the refused link closed its dialog or lost the vehicle chosen";
+    EXPECT_TRUE(still_open) << "the refused link closed its dialog or lost the vehicle chosen";
     EXPECT_EQ(boxes.boxes,
               QStringList{QStringLiteral("Sie haben eine Auswahl getroffen, die schon vorhanden ist!")});
     EXPECT_EQ(links("api_fms").size(), 1);
