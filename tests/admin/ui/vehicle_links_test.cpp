@@ -54,24 +54,26 @@ protected:
     TKindCommands::TCommands& fms() { return commands.entry(TInternDataSource::dsFMS); }
     TKindCommands::TCommands& sds() { return commands.entry(TInternDataSource::dsSDS); }
 
-    TTreeDataClass fms_row(int typ) {
+    // A row of this type; rows of one type need codes (identities) of their own, as the table keeps
+    // them unique.
+    TTreeDataClass fms_row(int typ, const QString& kennung = QStringLiteral("12345678")) {
         TTreeDataClass node;
         node.Fisfolder = true;
         node.Fsource = TInternDataSource::dsFMS;
         context.tree().name(node, QStringLiteral("row"));
-        TFmsData data{.kennung = "12345678", .typ = typ, .status = "*", .aktiv = true};
+        TFmsData data{.kennung = kennung, .typ = typ, .status = "*", .aktiv = true};
         data.id = insert_db_fms(context.dm(), data);
         EXPECT_GT(data.id, 0);
         node.Frecord = data;
         return node;
     }
 
-    TTreeDataClass sds_row(int typ) {
+    TTreeDataClass sds_row(int typ, const QString& called_identity = QString()) {
         TTreeDataClass node;
         node.Fisfolder = true;
         node.Fsource = TInternDataSource::dsSDS;
         context.tree().name(node, QStringLiteral("row"));
-        TSDSData data = sds_record(typ);
+        TSDSData data = sds_record(typ, called_identity);
         data.id = insert_db_sds(context.dm(), data);
         EXPECT_GT(data.id, 0);
         node.Frecord = data;
@@ -439,11 +441,14 @@ protected:
         editor.register_kinds(program);
     }
 
-    // A row of the kind and type, with one link under it: `link` as given, its DELAY (and for SDS
-    // its TEXTVERARBEITUNGID) set, its node as the tree's loader gives it, selected.
+    // A new row of the kind and type (a code of its own each time), with one link under it: `link`
+    // as given, its DELAY (and for SDS its TEXTVERARBEITUNGID) set, its node as the tree's loader
+    // gives it, selected.
     void link_under(TInternDataSource kind, int typ, TZuordnungData link, int textverarbeitungid = 0) {
         const bool is_fms = kind == TInternDataSource::dsFMS;
-        row = is_fms ? fms_row(typ) : sds_row(typ);
+        const QString code = QString::number(10000000 + ++rows_made);
+        row = is_fms ? fms_row(typ, code) : sds_row(typ, code);
+        ASSERT_GT(is_fms ? fms_id(row) : sds_id(row), 0);
         table = is_fms ? &kFmsLinkTable : &kSdsLinkTable;
         link.parent_id = is_fms ? fms_id(row) : sds_id(row);
         const int id = is_fms ? insert_db_fms_api(context.dm(), link)
@@ -486,6 +491,7 @@ protected:
     TTreeDataClass row;
     TTreeDataClass node;
     const TDbTable* table = nullptr;
+    int rows_made = 0;
 };
 
 // A row's kind and type.
