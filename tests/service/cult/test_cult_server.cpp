@@ -257,8 +257,12 @@ TEST(CultServer, AReconnectAtItsAddressesShareReplacesAStaleConnectionNeverALive
     for (const auto& c : held)
         expect_alive(*c);
     expect_refused(port, gateway);
-    for (const auto& c : held)
+    // Talking in turn, each a moment after the one before on the clock: on loopback the four
+    // would often be heard within one millisecond, and the longest idle be a tie.
+    for (const auto& c : held) {
         expect_alive(*c);
+        clock.advance(10);
+    }
     ASSERT_TRUE(events.wait([&] {
         return events.log.contains(
             QStringLiteral("!! CULTThread2: Verbindungen abgewiesen: 1 (höchstens 4 zugleich je Adresse)"));
