@@ -128,7 +128,8 @@ void TAlarmApiLink::stop_point(const char* point) {
 // its line. Across the restart only the wall clock tells a request's age; like the client, the age
 // limit counts from the end of its delay, and the client counts on from the age it had reached. A
 // wall clock stepped between the runs (a request made in the future, or before any clock was set)
-// gives no age: the request counts as new, with a line that names the step.
+// gives no age: the request counts as new, with a line that names the step, and its hand-over line
+// says that its age is not known.
 void TAlarmApiLink::requeue_spooled(qint64 max_age_ms) {
     constexpr qint64 kClockSetMs = 1704067200000; // 1 Jan 2024 UTC: no request of this program is older
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -151,23 +152,24 @@ void TAlarmApiLink::requeue_spooled(qint64 max_age_ms) {
                                "gilt als neu: Aktion:[%3] %4")
                     .arg(at(entry.created_ms), at(now), api_action_word(entry.request->Faction),
                          request_about(*entry.request)));
-            age_ms = 0;
-            entry.request->created_ms = now;
+            age_ms = -1;
         }
-        const qint64 past_delay_ms = age_ms - qint64(std::max(0, entry.request->Fdelay)) * 1000;
+        const qint64 known_age_ms = std::max<qint64>(0, age_ms);
+        const qint64 past_delay_ms = known_age_ms - qint64(std::max(0, entry.request->Fdelay)) * 1000;
         if (past_delay_ms >= max_age_ms) {
             svc_.writelog(
                 QStringLiteral("!!! Spool: Anfrage älter als %1 verworfen, Alter %2 s: Aktion:[%3] %4")
                     .arg(limit)
-                    .arg(age_ms / 1000)
+                    .arg(known_age_ms / 1000)
                     .arg(api_action_word(entry.request->Faction), request_about(*entry.request)));
             spool_->remove(entry.id);
             continue;
         }
         // A delay counts from the request's first queuing; the age past it goes on in this run.
-        entry.request->Fdelay = int(std::max<qint64>(0, entry.request->Fdelay - age_ms / 1000));
+        entry.request->Fdelay = int(std::max<qint64>(0, entry.request->Fdelay - known_age_ms / 1000));
         entry.request->queued_steady_ms = steady_now - std::max<qint64>(0, past_delay_ms);
-        last_run_.insert(entry.id);
+        // Its age counts on from here on the monotonic clock, whatever the wall clock does.
+        last_run_.insert(entry.id, age_ms < 0 ? std::nullopt : std::optional<qint64>(steady_now - age_ms));
         queue.enqueue(std::move(entry.request));
     }
 }
@@ -257,13 +259,15 @@ void TAlarmApiLink::hand_over() {
                 svc_.writelog(QStringLiteral("!! queue Count [%1]").arg(count));
             if (svc_.debug_level() > 0)
                 svc_.writelog(QStringLiteral("queue BVHTTP [%1]").arg(customer_number(next->Fapi_key)));
-            if (last_run_.remove(next->spool_id))
+            if (const auto last = last_run_.constFind(next->spool_id); last != last_run_.cend()) {
+                const QString age = *last ? QStringLiteral("%1 s").arg((bvhttp_steady_ms() - **last) / 1000)
+                                          : QStringLiteral("unbekannt (Uhr verstellt)");
+                last_run_.erase(last);
                 svc_.writelog(
                     QStringLiteral(
-                        "!! Spool: Anfrage des letzten Laufs wird gesendet, Alter %1 s: Aktion:[%2] %3")
-                        .arg(std::max<qint64>(0, QDateTime::currentMSecsSinceEpoch() - next->created_ms) /
-                             1000)
-                        .arg(api_action_word(next->Faction), request_about(*next)));
+                        "!! Spool: Anfrage des letzten Laufs wird gesendet, Alter %1: Aktion:[%2] %3")
+                        .arg(age, api_action_word(next->Faction), request_about(*next)));
+            }
             // Its result is not waited for. The client takes every request until its stop (one
             // that finds its group busy or no free sender waits there in its order); after the
             // stop the request keeps its spool row for the next start.

@@ -21,11 +21,12 @@
 #include "service/core/journal/journal.h"
 #include "service/host/guarded_timer.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class TBVWinService;
 class TBV_HTTPThread;
@@ -75,7 +76,9 @@ private:
     std::unique_ptr<TBVHTTP_Spool> spool_;
     TJournal journal_;
     std::atomic<bool> wake_pending_{false};
-    QSet<qint64> last_run_; // spool rows of the last run not yet handed over (main thread)
+    // The spool rows of the last run not yet handed over (main thread), each with the time on
+    // bvhttp_steady_ms that its request's age counts from; none when the age is not known.
+    QHash<qint64, std::optional<qint64>> last_run_;
     const QString stop_at_; // the test seam's point, empty without it
     std::atomic<bool> stop_fired_{false};
 };

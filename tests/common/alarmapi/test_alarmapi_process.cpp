@@ -672,7 +672,8 @@ TEST_F(AlarmApiProcess, FourHungGroupsHoldNoFifth) {
 // 10 minutes is dropped with a line that names it. The age counts from the end of a request's
 // delay, so one 11 minutes old with a delay of 2 minutes is still young; a request whose time lies
 // in the future or before any clock was set (the wall clock was stepped between the runs) is sent
-// with a line that names the step.
+// with a line that names the step. Each hand-over line tells the age its request really has, or
+// that it is not known.
 TEST_F(AlarmApiProcess, StartDropsSpooledRequestsOlderThanTenMinutes) {
     AlarmApiStandIn api("success");
     ASSERT_TRUE(api.isRunning());
@@ -680,13 +681,14 @@ TEST_F(AlarmApiProcess, StartDropsSpooledRequestsOlderThanTenMinutes) {
         const char* group;
         qint64 created_ms;
         int delay;
+        bool age_known;
     };
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const Row rows[] = {{"ALT", now - 11 * 60 * 1000, 0},
-                        {"JUNG", now - 9 * 60 * 1000, 0},
-                        {"VERZ", now - 11 * 60 * 1000, 120},
-                        {"ZUKUNFT", now + 3600 * 1000, 0},
-                        {"UNGESTELLT", 5 * 60 * 1000, 0}};
+    const Row rows[] = {{"ALT", now - 11 * 60 * 1000, 0, true},
+                        {"JUNG", now - 9 * 60 * 1000, 0, true},
+                        {"VERZ", now - 11 * 60 * 1000, 120, true},
+                        {"ZUKUNFT", now + 3600 * 1000, 0, false},
+                        {"UNGESTELLT", 5 * 60 * 1000, 0, false}};
     {
         TBVHTTP_Spool spool;
         QString error;
@@ -718,13 +720,22 @@ TEST_F(AlarmApiProcess, StartDropsSpooledRequestsOlderThanTenMinutes) {
                   .size(),
               1);
     EXPECT_EQ(svc.countLog("!!! Spool: Anfrage älter als"), 1);
-    for (const QString& group : sent)
-        EXPECT_EQ(svc.logLines()
-                      .filter("!! Spool: Anfrage des letzten Laufs wird gesendet")
-                      .filter("Gruppe:[" + group + "]")
-                      .size(),
-                  1)
-            << group.toStdString();
+    for (const Row& row : rows) {
+        if (!sent.contains(row.group))
+            continue;
+        const QStringList handed = svc.logLines()
+                                       .filter("!! Spool: Anfrage des letzten Laufs wird gesendet, Alter ")
+                                       .filter(QStringLiteral("Gruppe:[%1]").arg(row.group));
+        ASSERT_EQ(handed.size(), 1) << row.group;
+        const QRegularExpressionMatch age = QRegularExpression(R"(, Alter (\d+) s: )").match(handed[0]);
+        if (row.age_known) {
+            ASSERT_TRUE(age.hasMatch()) << handed[0].toStdString();
+            EXPECT_GE(age.captured(1).toLongLong(), (now - row.created_ms) / 1000) << row.group;
+        } else {
+            EXPECT_TRUE(handed[0].contains(", Alter unbekannt (Uhr verstellt): Aktion:[triggergroupalarm] "))
+                << handed[0].toStdString();
+        }
+    }
     const QStringList steps = svc.logLines().filter("!! Spool: Uhr verstellt, Anfrage vom ");
     ASSERT_EQ(steps.size(), 2) << svc.logLines().join('\n').toStdString();
     EXPECT_EQ(steps

@@ -195,6 +195,23 @@ struct MovableClock {
     void advance(qint64 ms) { skew += ms; }
 };
 
+// The server of the connection-cap tests, started on 127.0.0.1 with its clients' idle times on
+// a clock the test moves. The events outlive the server, whose destructor still logs.
+struct ServerOnMovableClock {
+    FakePipelineContext ctx;
+    const quint16 port = free_port();
+    Events events;
+    MovableClock clock;
+    TCULTThread server;
+
+    explicit ServerOnMovableClock(int number)
+        : server(ctx, number, QStringLiteral("127.0.0.1"), port, test_status_rules()) {
+        server.client_clock = clock.clock();
+        events.watch(server);
+        server.start();
+    }
+};
+
 // A client from `source` that got its greeting.
 std::unique_ptr<RawClient> greeted(quint16 port, const QString& source) {
     auto c = std::make_unique<RawClient>();
@@ -223,14 +240,8 @@ void expect_alive(RawClient& c) {
 // the four (not the one that sent its keep-alive last) is closed with a line. Another address keeps
 // its own places. Accepted sockets use TCP keep-alive.
 TEST(CultServer, AReconnectAtItsAddressesShareReplacesAStaleConnectionNeverALiveOne) {
-    FakePipelineContext ctx;
-    const quint16 port = free_port();
-    Events events;
-    MovableClock clock;
-    TCULTThread server(ctx, 2, QStringLiteral("127.0.0.1"), port, test_status_rules());
-    server.client_clock = clock.clock();
-    events.watch(server);
-    server.start();
+    ServerOnMovableClock run(2);
+    auto& [ctx, port, events, clock, server] = run;
     ASSERT_EQ(TCULTThread::max_per_address, 4);
     const QString gateway = QStringLiteral("127.0.0.2");
     std::vector<std::unique_ptr<RawClient>> held;
@@ -246,8 +257,12 @@ TEST(CultServer, AReconnectAtItsAddressesShareReplacesAStaleConnectionNeverALive
     for (const auto& c : held)
         expect_alive(*c);
     expect_refused(port, gateway);
-    for (const auto& c : held)
+    // Talking in turn, each a moment after the one before on the clock: on loopback the four
+    // would often be heard within one millisecond, and the longest idle be a tie.
+    for (const auto& c : held) {
         expect_alive(*c);
+        clock.advance(10);
+    }
     ASSERT_TRUE(events.wait([&] {
         return events.log.contains(
             QStringLiteral("!! CULTThread2: Verbindungen abgewiesen: 1 (höchstens 4 zugleich je Adresse)"));
@@ -283,14 +298,8 @@ TEST(CultServer, AReconnectAtItsAddressesShareReplacesAStaleConnectionNeverALive
 // connection from its address is refused; once its link has died, its reconnect takes the place of
 // its own stale connection at once. An address that holds nothing is refused at the cap.
 TEST(CultServer, AtTheCapAReconnectReplacesItsOwnStaleConnection) {
-    FakePipelineContext ctx;
-    const quint16 port = free_port();
-    Events events;
-    MovableClock clock;
-    TCULTThread server(ctx, 1, QStringLiteral("127.0.0.1"), port, test_status_rules());
-    server.client_clock = clock.clock();
-    events.watch(server);
-    server.start();
+    ServerOnMovableClock run(1);
+    auto& [ctx, port, events, clock, server] = run;
     const QString gateway = QStringLiteral("127.0.0.2");
     auto stale = greeted(port, gateway);
     std::vector<std::unique_ptr<RawClient>> others;
@@ -315,7 +324,6 @@ TEST(CultServer, AtTheCapAReconnectReplacesItsOwnStaleConnection) {
         << events.log.join('\n').toStdString();
     EXPECT_EQ(events.log.filter(QStringLiteral("OnConnect IP:")).size(), 9);
 }
-
 
 // A [cult] ip name that does not resolve yet (a station that boots before its resolver): the
 // server listens on 127.0.0.1 meanwhile, tries the name again at every retry, quietly, and moves

@@ -20,6 +20,14 @@ QStringList texts_of(const QStringList& lines) {
     return out;
 }
 
+// A file with the given content, last modified at `modified` (the content is flushed first, so that
+// no later write moves the time).
+bool write_log_file(const QString& path, const QByteArray& content, const QDateTime& modified) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush() &&
+           file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
 TEST(PipelineProcess, OldLogFilesGoAtTheFirstMaintenanceTick) {
     ServiceProcess svc;
     const QString log_dir = svc.programDir() + "log/";
@@ -31,14 +39,8 @@ TEST(PipelineProcess, OldLogFilesGoAtTheFirstMaintenanceTick) {
         bool gone;
     };
     const File files[] = {{"old.log", false, true}, {"old-empty.log", true, false}};
-    for (const File& f : files) {
-        QFile file(log_dir + f.name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        if (!f.empty)
-            file.write("line\n");
-        ASSERT_TRUE(file.flush()); // written before the time is set
-        ASSERT_TRUE(file.setFileTime(now.addDays(-31), QFileDevice::FileModificationTime));
-    }
+    for (const File& f : files)
+        ASSERT_TRUE(write_log_file(log_dir + f.name, f.empty ? "" : "line\n", now.addDays(-31))) << f.name;
     ASSERT_TRUE(svc.start("[wartung]\nlogfile_check_intervall=0\n[logging]\ndays=30\n"));
     ASSERT_TRUE(svc.waitForLog(" LogFile-Check", 15000)) << svc.stderrText().toStdString();
     // The line is written before the clean-up runs: give the clean-up its moment.
@@ -47,6 +49,47 @@ TEST(PipelineProcess, OldLogFilesGoAtTheFirstMaintenanceTick) {
     EXPECT_EQ(svc.stop(), 0);
     for (const File& f : files)
         EXPECT_EQ(!QFile::exists(log_dir + f.name), f.gone) << f.name;
+}
+
+// [logging] days below one takes the default of 30 days with its line, so that the clean-up leaves
+// the logs being written today and the younger ones: only the log 40 days old goes.
+TEST(PipelineProcess, LogDaysBelowOneKeepTheDefaultAtTheFirstMaintenanceTick) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto admin_log = [&](int age_days) {
+        return "admin-" + now.date().addDays(-age_days).toString("yyyy-MM-dd") + ".log";
+    };
+    struct File {
+        QString name;
+        int age_days;
+        bool gone;
+    };
+    const File files[] = {{"old.log", 40, true}, {admin_log(10), 10, false}, {admin_log(0), 0, false}};
+    for (const char* days : {"0", "-1"}) {
+        SCOPED_TRACE(days);
+        ServiceProcess svc;
+        const QString log_dir = svc.programDir() + "log/";
+        ASSERT_TRUE(QDir().mkpath(log_dir));
+        for (const File& f : files)
+            ASSERT_TRUE(write_log_file(log_dir + f.name, "line\n", now.addDays(-f.age_days)))
+                << f.name.toStdString();
+        ASSERT_TRUE(svc.start(
+            QStringLiteral("[wartung]\nlogfile_check_intervall=0\n[logging]\ndays=%1\n").arg(days)));
+        // The recordings' clean-up follows the logs' in the same tick of the main thread: once its
+        // line is written, the logs' clean-up is done.
+        ASSERT_TRUE(svc.waitForLog(" Aufnahmen-Check", 30000)) << svc.stderrText().toStdString();
+        EXPECT_EQ(svc.stop(), 0);
+        for (const File& f : files)
+            EXPECT_EQ(!QFile::exists(log_dir + f.name), f.gone) << f.name.toStdString();
+        // The service's own log of today is kept as well: it still begins with the start's lines.
+        const QStringList texts = texts_of(svc.logLines());
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_TRUE(texts.first().startsWith("starte Version [")) << texts.first().toStdString();
+        EXPECT_TRUE(
+            texts.contains(QStringLiteral("!! konfig.ini [logging] days: Wert [%1] liegt nicht zwischen 1 "
+                                          "und 2147483647, verwende 30")
+                               .arg(days)))
+            << texts.join('\n').toStdString();
+    }
 }
 
 TEST(PipelineProcess, StopWritesItsCheckpointsOnlyAboveLevel98) {
