@@ -64,6 +64,9 @@ void TBVWinService::start_logger() {
     logger = std::make_unique<TLoggingThread>();
     logger->set_filedir(s->logging.dir);
     logger->set_filename(QStringLiteral("BVWinS"));
+    // The logger's own hourly clean-up keeps the logs as long as the maintenance timer does:
+    // with a fixed 30 days it would take a station's logs of a longer setting all the same.
+    logger->set_hold_days(s->logging.days);
     logger->set_echo_stderr(echo_stderr_);
     logger->start();
     logger_live_.store(logger.get());
