@@ -5,8 +5,9 @@ Runs the real BVWinS against the stand-in POC32 decoder and the stand-in alarm A
 run_bench.py). For each kill point: a burst of --burst telegrams, each to a RIC of its own (one
 linked group each, so none is a double), goes out in one write of the decoder; the service is
 killed with SIGKILL that many milliseconds after the write, started again, and given --settle
-seconds to deliver. Prints per kill point how many telegrams of the burst reached the alarm API
-after the restart, how many the journal ran again, and how many were lost.
+seconds to deliver. Each burst is the first after a start: the service is started for it, and the
+burst goes out 2.5 s after it connected to the decoder. Prints per kill point how many telegrams of the burst reached the alarm API, how many
+the journal ran again, how many were lost and how many reached it more than once.
 
 Usage: bench/kill_phase.py [--build build] [--burst 200] [--kills 10,20,...,100] [--runs 1]
 
@@ -14,6 +15,7 @@ It asserts nothing. Everything runs on 127.0.0.1 with ports chosen by the system
 """
 
 import argparse
+import collections
 import os
 import shutil
 import signal
@@ -80,10 +82,14 @@ def main():
                 service.proc.wait()
                 start_connected(service, decoder, decoder.events.count("CONNECTED"))
                 run_bench.wait_received(state, set(texts), time.monotonic() + args.settle)
-                got = {body.get("text") for _, body in state.received} & set(texts)
+                time.sleep(2.0)  # a second request of a telegram comes after the first
+                arrived = collections.Counter(body.get("text") for _, body in state.received)
+                got = [t for t in texts if arrived[t] > 0]
+                doubled = sum(1 for t in texts if arrived[t] > 1)
                 again = service.log_text().count("wird erneut verarbeitet") - before
                 print("  kill %3d ms after the write: delivered %d of %d, run again from the journal %d, "
-                      "lost %d" % (kill_ms, len(got), args.burst, again, args.burst - len(got)))
+                      "lost %d, more than once %d"
+                      % (kill_ms, len(got), args.burst, again, args.burst - len(got), doubled))
                 service.stop()
     finally:
         service.stop()

@@ -573,7 +573,8 @@ def main():
             lambda texts, deadline: wait_received(state, texts, deadline), percentile)
         time.sleep(2.0)
         print("  service peak memory (VmHWM) over the whole run: %s" % service.status("VmHWM"))
-        idle_phase.idle_phase(service.proc.pid, args.idle)
+        if args.idle > 0:
+            idle_phase.idle_phase(service.proc.pid, args.idle)
 
         if args.https > 0:
             service.stop()

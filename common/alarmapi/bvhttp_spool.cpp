@@ -636,9 +636,32 @@ bool TBVHTTP_Spool::sync_log(int& fd, QString& reason) const {
 void TBVHTTP_Spool::checkpoint() {
     if (wal_frames_ < kCheckpointFrames)
         return;
-    if (sqlite3_wal_checkpoint_v2(writer_db_.db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
-        SQLITE_OK)
+    int in_log = 0;
+    int copied = 0;
+    if (sqlite3_wal_checkpoint_v2(writer_db_.db, "main", SQLITE_CHECKPOINT_PASSIVE, &in_log, &copied) ==
+        SQLITE_OK) {
         wal_frames_ = 0;
+        if (copied == in_log)
+            start_log();
+    }
+}
+
+// SQLite writes the log's header with the first frame of a log that starts anew and syncs it inside
+// that commit (a log it has just made: with its directory). A log starts after the open (the last
+// connection of the run before deleted it) and with the next write after a checkpoint that copied
+// all of it. The writer starts it itself, with the user version written as it is, so that the next
+// read's rows go in without those syncs; when that fails (another program holds the file), the next
+// run pays for them.
+void TBVHTTP_Spool::start_log() {
+    int version = 0;
+    {
+        const Statement read(writer_db_.statement("PRAGMA user_version"));
+        if (!read.stmt || sqlite3_step(read.stmt) != SQLITE_ROW)
+            return;
+        version = sqlite3_column_int(read.stmt, 0);
+    }
+    const QByteArray write = "PRAGMA user_version = " + QByteArray::number(version);
+    sqlite3_exec(writer_db_.db, write.constData(), nullptr, nullptr, nullptr);
 }
 
 // Takes what may be written, writes it in one transaction and, when that fails, puts it back in
@@ -664,6 +687,7 @@ void TBVHTTP_Spool::writer_loop() {
             ::close(log_fd);
         writer_db_.close(); // the last connection: SQLite checkpoints here
     });
+    start_log();
     std::unique_lock lock(changes_mutex_);
     for (;;) {
         // What is due: a run to write, a sync, or nothing yet.

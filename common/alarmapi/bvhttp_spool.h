@@ -163,6 +163,9 @@ private:
     // Syncs the write-ahead log to the disk; false with the reason.
     bool sync_log(int& fd, QString& reason) const;
     void checkpoint();
+    // Writes the first frame of a log that starts anew (after the open, after a checkpoint that
+    // copied all of it): SQLite syncs the log's header with it.
+    void start_log();
     void log(const QString& text) const;
     // Runs one statement with the row ID bound (0: none); the first column of its first row as a
     // number, 0 without one.
