@@ -117,7 +117,7 @@ int TDbTable::insert(TDM1& dm, const TDbColumns& columns) const {
     return db_insert_row(dm, failure, table, columns);
 }
 
-std::optional<QSqlRecord> TDbTable::read_id(TDM1& dm, int id) const {
+std::optional<QSqlRecord> TDbTable::read_row(TDM1& dm, int id) const {
     QSqlQuery& query = db_select(dm, QStringLiteral("SELECT * FROM %1 WHERE %2 = :%2").arg(table, kId),
                                  {{QLatin1Char(':') + kId, id}});
     const bool found = query.next();

@@ -2,13 +2,14 @@
 
 #include "admin/db/db_routine.h"
 
+#include <QSqlRecord>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 // Statement builders of the table routines: each names its table and columns and runs one
 // statement on dm.qry_temp through db_write, with every value bound by its column's name.
 
-class QSqlRecord;
 struct TZuordnungData;
 
 // Column name -> value, in statement order ("APIKEY" -> key).
@@ -59,9 +60,17 @@ struct TDbTable {
     TDbFailure failure;
 
     int insert(TDM1& dm, const TDbColumns& columns) const;
-    // The row with this ID ("SELECT * ... WHERE ID = :ID"), for the family's reader; nothing when
-    // there is none. Unguarded: a failing read raises TDatabaseError.
-    std::optional<QSqlRecord> read_id(TDM1& dm, int id) const;
+    // The row with this ID ("SELECT * ... WHERE ID = :ID") as the family's reader makes its record;
+    // nothing when there is none. Unguarded: a failing read raises TDatabaseError.
+    template <class Read>
+    auto read_id(TDM1& dm, int id, Read read) const
+        -> std::optional<std::invoke_result_t<Read, const QSqlRecord&>> {
+        const std::optional<QSqlRecord> row = read_row(dm, id);
+        if (!row)
+            return std::nullopt;
+        return read(*row);
+    }
+    std::optional<QSqlRecord> read_row(TDM1& dm, int id) const;
     // The record of a row of a group-link table: ID, the parent's ID, APIKEY and GRUPPENKUERZEL (by
     // link_short_text), NACHRICHT, AKTIV, and those of DELAY, FILTER, TEXTVERARBEITUNGID, KENNUNG,
     // OPTA and ISSI that the row has.

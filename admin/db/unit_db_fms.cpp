@@ -53,8 +53,7 @@ bool update_db_fms(TDM1& dm, const TFmsData& data) {
 }
 
 std::optional<TFmsData> get_db_fms(TDM1& dm, int id) {
-    const std::optional<QSqlRecord> row = kFmsTable.read_id(dm, id);
-    return row ? std::optional(read_fms(*row)) : std::nullopt;
+    return kFmsTable.read_id(dm, id, read_fms);
 }
 
 bool delete_db_fms(TDM1& dm, int id) {

@@ -57,8 +57,7 @@ bool delete_db_mqtt(TDM1& dm, int id) {
 }
 
 std::optional<TmqttData> get_db_mqtt(TDM1& dm, int id) {
-    const std::optional<QSqlRecord> row = kMqttTable.read_id(dm, id);
-    return row ? std::optional(read_mqtt(*row)) : std::nullopt;
+    return kMqttTable.read_id(dm, id, read_mqtt);
 }
 
 int insert_db_mqtt_api(TDM1& dm, const TZuordnungData& data, int mqttid) {

@@ -70,8 +70,7 @@ int update_db_sds(TDM1& dm, const TSDSData& data) {
 }
 
 std::optional<TSDSData> get_db_sds(TDM1& dm, int id) {
-    const std::optional<QSqlRecord> row = kSdsTable.read_id(dm, id);
-    return row ? std::optional(read_sds(*row)) : std::nullopt;
+    return kSdsTable.read_id(dm, id, read_sds);
 }
 
 bool delete_db_sds(TDM1& dm, int id) {

@@ -325,24 +325,34 @@ TEST(CultServer, AtTheCapAReconnectReplacesItsOwnStaleConnection) {
     EXPECT_EQ(events.log.filter(QStringLiteral("OnConnect IP:")).size(), 9);
 }
 
-// A [cult] ip name that does not resolve yet (a station that boots before its resolver): the
-// server listens on 127.0.0.1 meanwhile, tries the name again at every retry, quietly, and moves
-// to its address once it resolves, with the name's line.
-TEST(CultServer, ANameThatResolvesLaterMovesTheServerToItsAddress) {
+// Server 1 on the name "gateway-lan", tried again every `retry`, which resolves to 127.0.0.2 from
+// look-up `resolves_at` on (never with 0); started.
+struct ServerOnLateName {
     FakePipelineContext ctx;
     const quint16 port = free_port();
     Events events;
     std::atomic<int> lookups{0};
-    TCULTThread server(ctx, 1, QStringLiteral("gateway-lan"), port, test_status_rules());
-    server.retry_interval = std::chrono::milliseconds(100);
-    server.resolver = [&lookups](const QString& name) {
-        // The third look-up finds it.
-        return ++lookups >= 3 && name == QLatin1String("gateway-lan")
-                   ? QList<QHostAddress>{QHostAddress(QStringLiteral("127.0.0.2"))}
-                   : QList<QHostAddress>{};
-    };
-    events.watch(server);
-    server.start();
+    TCULTThread server;
+
+    ServerOnLateName(std::chrono::milliseconds retry, int resolves_at)
+        : server(ctx, 1, QStringLiteral("gateway-lan"), port, test_status_rules()) {
+        server.retry_interval = retry;
+        server.resolver = [this, resolves_at](const QString& name) {
+            return ++lookups >= resolves_at && resolves_at > 0 && name == QLatin1String("gateway-lan")
+                       ? QList<QHostAddress>{QHostAddress(QStringLiteral("127.0.0.2"))}
+                       : QList<QHostAddress>{};
+        };
+        events.watch(server);
+        server.start();
+    }
+};
+
+// A [cult] ip name that does not resolve yet (a station that boots before its resolver): the
+// server listens on 127.0.0.1 meanwhile, tries the name again at every retry, quietly, and moves
+// to its address once it resolves, with the name's line.
+TEST(CultServer, ANameThatResolvesLaterMovesTheServerToItsAddress) {
+    ServerOnLateName run(std::chrono::milliseconds(100), 3);
+    auto& [ctx, port, events, lookups, server] = run;
     ASSERT_TRUE(events.wait([&] {
         return events.log.contains(QStringLiteral("[cult] ip [gateway-lan]: 127.0.0.2"));
     })) << events.log.join('\n').toStdString();
@@ -372,18 +382,8 @@ TEST(CultServer, ANameThatResolvesLaterMovesTheServerToItsAddress) {
 // Until then the server answers on 127.0.0.1 only, and keeps doing so while the name does not
 // resolve.
 TEST(CultServer, ANameThatDoesNotResolveYetListensOnLoopbackMeanwhile) {
-    FakePipelineContext ctx;
-    const quint16 port = free_port();
-    Events events;
-    std::atomic<int> lookups{0};
-    TCULTThread server(ctx, 1, QStringLiteral("gateway-lan"), port, test_status_rules());
-    server.retry_interval = std::chrono::milliseconds(50);
-    server.resolver = [&lookups](const QString&) {
-        ++lookups;
-        return QList<QHostAddress>{};
-    };
-    events.watch(server);
-    server.start();
+    ServerOnLateName run(std::chrono::milliseconds(50), 0);
+    auto& [ctx, port, events, lookups, server] = run;
     auto client = greeted(port, QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(events.wait([&] { return lookups.load() >= 5; }));
     expect_alive(*client);
