@@ -1,6 +1,7 @@
 #pragma once
 // Files of a test written, read and listed in one line each.
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,13 @@ inline bool write_file(const QString& path, const QByteArray& data, QFileDevice:
         return false;
     f.close();
     return perms ? QFile::setPermissions(path, perms) : true;
+}
+
+// Writes data whole and then sets the file's modification time (no later write moves it).
+inline bool write_file_modified(const QString& path, const QByteArray& data, const QDateTime& modified) {
+    QFile f(path);
+    return write_file(path, data) && f.open(QIODevice::ReadWrite) &&
+           f.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
 // The whole file, empty when it cannot be read.

@@ -2,6 +2,7 @@
 // a start whose last stretch fails.
 
 #include "tests/support/service_process.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,6 @@ QStringList texts_of(const QStringList& lines) {
     return out;
 }
 
-// A file with the given content, last modified at `modified` (the content is flushed first, so that
-// no later write moves the time).
-bool write_log_file(const QString& path, const QByteArray& content, const QDateTime& modified) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush() &&
-           file.setFileTime(modified, QFileDevice::FileModificationTime);
-}
-
 TEST(PipelineProcess, OldLogFilesGoAtTheFirstMaintenanceTick) {
     ServiceProcess svc;
     const QString log_dir = svc.programDir() + "log/";
@@ -40,7 +33,9 @@ TEST(PipelineProcess, OldLogFilesGoAtTheFirstMaintenanceTick) {
     };
     const File files[] = {{"old.log", false, true}, {"old-empty.log", true, false}};
     for (const File& f : files)
-        ASSERT_TRUE(write_log_file(log_dir + f.name, f.empty ? "" : "line\n", now.addDays(-31))) << f.name;
+        ASSERT_TRUE(
+            test_files::write_file_modified(log_dir + f.name, f.empty ? "" : "line\n", now.addDays(-31)))
+            << f.name;
     ASSERT_TRUE(svc.start("[wartung]\nlogfile_check_intervall=0\n[logging]\ndays=30\n"));
     ASSERT_TRUE(svc.waitForLog(" LogFile-Check", 15000)) << svc.stderrText().toStdString();
     // The line is written before the clean-up runs: give the clean-up its moment.
@@ -70,7 +65,7 @@ TEST(PipelineProcess, LogDaysBelowOneKeepTheDefaultAtTheFirstMaintenanceTick) {
         const QString log_dir = svc.programDir() + "log/";
         ASSERT_TRUE(QDir().mkpath(log_dir));
         for (const File& f : files)
-            ASSERT_TRUE(write_log_file(log_dir + f.name, "line\n", now.addDays(-f.age_days)))
+            ASSERT_TRUE(test_files::write_file_modified(log_dir + f.name, "line\n", now.addDays(-f.age_days)))
                 << f.name.toStdString();
         ASSERT_TRUE(svc.start(
             QStringLiteral("[wartung]\nlogfile_check_intervall=0\n[logging]\ndays=%1\n").arg(days)));
