@@ -6,7 +6,7 @@
 // Every member may be called from any thread that delivers telegrams or runs a step; the
 // objects it hands out guard themselves (locks of their own, the database lock).
 
-#include "service/core/journal/journal_ticket.h"
+#include "service/core/queues/journal_ticket.h"
 #include "service/core/settings/service_settings.h"
 
 #include <QDateTime>

@@ -4,7 +4,7 @@
 // steps build from a row.
 
 #include "common/constants/data_source.h"
-#include "service/core/journal/journal_ticket.h"
+#include "service/core/queues/journal_ticket.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 // is logged as "!!! Error <event>: [...]", where event names the client's data event. Every
 // telegram handed in (doubles and old ones included) is a decoder signal for the watchdog.
 
-#include "service/core/journal/journal_ticket.h"
+#include "service/core/queues/journal_ticket.h"
 #include "service/receivers/decoders/decoder_format.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 
 #include "service/core/alarms/alarm_data.h"
 #include "service/core/alarms/alarm_list.h"
-#include "service/core/journal/journal_telegram.h"
+#include "service/core/journal/journal.h"
 #include "service/core/pipeline_context.h"
 
 #include <QDateTime>

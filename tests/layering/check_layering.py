@@ -9,7 +9,8 @@ base/ alone, and only shell/ includes pages and editors. The updater stands on c
 file may include project headers only from its own layer and the layers below it. Inside common/,
 the shared HTTP transport common/http/ includes neither the alarm-API client common/alarmapi/
 nor the update units common/update/, and common/update/ does not include the alarm-API client,
-which includes both: no include circle between them.
+which includes both: no include circle between them. Neither service/core/ itself nor its queues
+include the journal service/core/journal/, which stands on both.
 
 Besides, no two headers of the tree define a class or struct of the same (namespace-qualified)
 name: such twins linked into one program break the one-definition rule without a word from the
@@ -43,6 +44,14 @@ ALLOWED = {
 FORBIDDEN = {
     "common/http/": ["common/alarmapi/", "common/update/"],
     "common/update/": ["common/alarmapi/"],
+}
+
+# A folder (its own files, not those of its subfolders) -> the folders its files must not include.
+FORBIDDEN_HERE = {
+    # The journal stands on the pipeline context and the queues, which carry its tickets
+    # (service/core/queues/journal_ticket.h): neither includes it back.
+    "service/core/": ["service/core/journal/"],
+    "service/core/queues/": ["service/core/journal/"],
 }
 
 UI = "admin/ui/"
@@ -91,10 +100,11 @@ def allowed_for(path):
 
 
 def forbidden_for(path):
+    here = FORBIDDEN_HERE.get(path.rsplit("/", 1)[0] + "/", [])
     for prefix, folders in FORBIDDEN.items():
         if path.startswith(prefix):
-            return folders
-    return []
+            return folders + here
+    return here
 
 
 def check(root):

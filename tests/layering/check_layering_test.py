@@ -28,6 +28,12 @@ CASES = [
     ("common/update/u.cpp", "common/alarmapi/bvhttp_sender.h", False),
     ("common/http/c.cpp", "common/update/update_file.h", False),
     ("common/http/c.cpp", "common/alarmapi/bvhttp_sender.h", False),
+    # The journal stands on the pipeline context and the queues; they don't include it back.
+    ("service/core/journal/j.cpp", "service/core/queues/journal_ticket.h", True),
+    ("service/core/journal/j.cpp", "service/core/pipeline_context.h", True),
+    ("service/core/pipeline_context.h", "service/core/journal/journal.h", False),
+    ("service/core/queues/q.h", "service/core/journal/journal_telegram.h", False),
+    ("service/core/alarms/a.cpp", "service/core/queues/journal_ticket.h", True),
     ("service/receivers/r.cpp", "service/core/x.h", True),
     ("service/receivers/r.cpp", "service/intake/x.h", False),
     ("service/host/h.cpp", "updater/upgrade_cycle.h", False),

@@ -49,6 +49,18 @@ TJournalRef TJournal::accept(const TJournalTelegram& telegram, TJournalRef read)
     return accepted;
 }
 
+template <class T> T journaled(TPipelineContext& ctx, T telegram, TJournalRef read) {
+    telegram.Fjournal = ctx.journal().accept(telegram, std::move(read));
+    return telegram;
+}
+
+template TPOCSAG_QueueObject journaled(TPipelineContext&, TPOCSAG_QueueObject, TJournalRef);
+template TZVEI_QueueObject journaled(TPipelineContext&, TZVEI_QueueObject, TJournalRef);
+template TFMS_QueueObject journaled(TPipelineContext&, TFMS_QueueObject, TJournalRef);
+template TSDS_QueueObject journaled(TPipelineContext&, TSDS_QueueObject, TJournalRef);
+template TMQTT_QueueObject journaled(TPipelineContext&, TMQTT_QueueObject, TJournalRef);
+template TIOW_In_QueueObject journaled(TPipelineContext&, TIOW_In_QueueObject, TJournalRef);
+
 std::vector<TJournalRef> TJournal::read(const std::vector<TJournalTelegram>& telegrams) {
     std::vector<TJournalRef> tickets;
     if (telegrams.empty() || !ctx_.pipeline_open() || !spool_.isOpen())

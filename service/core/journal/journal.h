@@ -10,11 +10,11 @@
 // alarm list with its accepted time, so a repeat within the double window is a double.
 //
 // The one door to it is the pipeline context's journal(): the intakes accept through `journaled`
-// (journal_telegram.h), the receivers that journal their reads call read(). Without an open spool
+// (below), the receivers that journal their reads call read(). Without an open spool
 // no journal is kept: no ticket, no row, nothing replayed.
 
 #include "service/core/journal/journal_telegram.h"
-#include "service/core/journal/journal_ticket.h"
+#include "service/core/queues/journal_ticket.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -69,3 +69,8 @@ private:
     std::unordered_set<qint64> with_requests_;
     bool closed_ = false;
 };
+
+// The intake's accept point: writes the telegram's journal row through the context's journal and
+// returns the telegram carrying its ticket (none when the journal is not kept). `read`: the row of
+// the read the receiver handed the telegram on with (TJournal::accept).
+template <class T> T journaled(TPipelineContext& ctx, T telegram, TJournalRef read = {});

@@ -1,7 +1,6 @@
 #include "service/core/journal/journal_telegram.h"
 
 #include "common/text/log_safe.h"
-#include "service/core/journal/journal.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
 
@@ -226,18 +225,6 @@ bool journal_is_read(const TJournalTelegram& telegram) {
         },
         telegram);
 }
-
-template <class T> T journaled(TPipelineContext& ctx, T telegram, TJournalRef read) {
-    telegram.Fjournal = ctx.journal().accept(telegram, std::move(read));
-    return telegram;
-}
-
-template TPOCSAG_QueueObject journaled(TPipelineContext&, TPOCSAG_QueueObject, TJournalRef);
-template TZVEI_QueueObject journaled(TPipelineContext&, TZVEI_QueueObject, TJournalRef);
-template TFMS_QueueObject journaled(TPipelineContext&, TFMS_QueueObject, TJournalRef);
-template TSDS_QueueObject journaled(TPipelineContext&, TSDS_QueueObject, TJournalRef);
-template TMQTT_QueueObject journaled(TPipelineContext&, TMQTT_QueueObject, TJournalRef);
-template TIOW_In_QueueObject journaled(TPipelineContext&, TIOW_In_QueueObject, TJournalRef);
 
 void journal_replay(TJournalTelegram telegram, TJournalRef ticket, const QDateTime& accepted,
                     TPipelineContext& ctx, const TJournalReplay& to) {

@@ -5,7 +5,7 @@
 // the receiver handed it on (kind "POCSAG gelesen", ...), to go through the intake again.
 
 #include "service/core/alarms/alarm_data.h"
-#include "service/core/journal/journal_ticket.h"
+#include "service/core/queues/journal_ticket.h"
 #include "service/core/queues/queue_objects.h"
 #include "service/core/telegrams/fms_telegram.h"
 #include "service/core/telegrams/pocsag_telegram.h"
@@ -37,11 +37,6 @@ std::optional<TJournalTelegram> journal_telegram(const QString& kind, const QByt
 QString journal_about(const TJournalTelegram& telegram);
 // True for a telegram as a receiver read it (not yet accepted by its intake).
 bool journal_is_read(const TJournalTelegram& telegram);
-
-// The intake's accept point: writes the telegram's journal row through the context's journal and
-// returns the telegram carrying its ticket (none when the journal is not kept). `read`: the row of
-// the read the receiver handed the telegram on with (TJournal::accept).
-template <class T> T journaled(TPipelineContext& ctx, T telegram, TJournalRef read = {});
 
 // What the replay of the journal hands on besides the queues (the service's wiring fills it).
 struct TJournalReplay {

@@ -14,7 +14,7 @@
 
 #include "common/constants/data_source.h"
 #include "service/core/alarms/alarm_data.h"
-#include "service/core/journal/journal_ticket.h"
+#include "service/core/queues/journal_ticket.h"
 #include "service/core/queues/handover.h"
 
 #include <QDateTime>

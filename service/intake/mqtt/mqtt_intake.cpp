@@ -2,7 +2,7 @@
 #include "service/intake/mqtt/mqtt_intake.h"
 
 #include "service/core/database/tdm_service.h"
-#include "service/core/journal/journal_telegram.h"
+#include "service/core/journal/journal.h"
 #include "service/core/pipeline_context.h"
 #include "service/core/queues/service_queues.h"
 #include "service/core/weblog/weblog.h"

@@ -19,7 +19,7 @@
 // its row's ticket (ExportTelegram's `read`), so a crash after the read loses none of them.
 
 #include "common/constants/service_status.h"
-#include "service/core/journal/journal_ticket.h"
+#include "service/core/queues/journal_ticket.h"
 #include "service/core/receiver.h"
 #include "service/receivers/decoders/decoder_format.h"
 #include "service/receivers/decoders/telnet_line_buffer.h"

@@ -1,8 +1,9 @@
 #pragma once
-// A telegram's row in the journal of accepted telegrams (journal.h), carried with the telegram
-// through the hand-overs it leads to. When the last holder lets go (its last hand-over has been
-// taken and its requests are queued) the row is noted done, to be deleted in the transaction that
-// spools those requests.
+// A telegram's row in the journal of accepted telegrams (service/core/journal/journal.h), carried
+// with the telegram through the hand-overs it leads to. When the last holder lets go (its last
+// hand-over has been taken and its requests are queued) the row is noted done, to be deleted in
+// the transaction that spools those requests. It sits with the queues that carry it, below the
+// journal.
 //
 // The ticket travels in the items (`Fjournal`) and as an argument: whoever makes a follow-on item
 // from the item it handles copies that item's ticket into it, and a request queued for it names
