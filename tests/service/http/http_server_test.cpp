@@ -447,6 +447,9 @@ TEST(StatusPageServer, AReloadAtItsAddressesShareReplacesAStaleLiveViewNeverALiv
             [&] { return p.log.all().filter(QStringLiteral("Connect:[127.0.0.2]")).size() == i + 1; },
             test_deadline(10000)))
             << i;
+        // Each a moment after the one before on the clock: on loopback the four would often be
+        // admitted within one millisecond, and the longest idle be a tie.
+        p.skew += 10;
     }
     auto refused = silent_websocket(port, QStringLiteral("127.0.0.2"), false);
     EXPECT_TRUE(refused->state() == QAbstractSocket::UnconnectedState ||

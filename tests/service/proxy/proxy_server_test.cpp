@@ -287,6 +287,9 @@ TEST(ProxyServer, AReconnectAtItsAddressesShareReplacesAStaleConnectionNeverALiv
         const int fd = accepted_socket(rig.proxy.listening_port(), held.back()->local_port());
         ASSERT_GE(fd, 0) << i;
         EXPECT_EQ(tcp_keepalive_of(fd), (TTcpKeepAlive{30, 10, 3})) << i;
+        // Each a moment after the one before on the clock: on loopback the four would often be
+        // admitted within one millisecond, and the longest idle be a tie.
+        rig.skew += 10;
     }
     auto consumer = rig.client(0, "127.0.0.3");
     EXPECT_EQ(consumer->line(), QStringLiteral("BV-WinS Proxy"));
