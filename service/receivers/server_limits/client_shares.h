@@ -6,7 +6,8 @@
 // An address holds at most its share (per_address.h), the server at most its cap. A new
 // connection from an address that holds its share, or from an address that holds connections while
 // the server is at its cap, takes the place of that address's longest-idle connection, provided
-// that connection's peer has sent nothing for live_ms: a peer whose link died reconnects at once
+// that connection's peer has sent nothing for live_ms: a peer whose link died gets its reconnect
+// in once its old connection has been silent that long (below the share and the cap at once)
 // instead of being refused until its stale connections time out, and nobody behind the same
 // address can cut off a peer that is still talking. Otherwise the new connection is refused, as
 // is one over the cap from an address that holds none. Refusals (over the cap, over the share) and
