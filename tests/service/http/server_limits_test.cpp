@@ -89,12 +89,20 @@ TEST(ClientShares, AReconnectReplacesItsAddressesStaleConnectionNeverALiveOne) {
     EXPECT_EQ(shares.size(), 3);
     shares.flush();
     // The first of each kind at once, the rest of that second together.
-    EXPECT_EQ(lines,
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines.mid(0, 3),
               (QStringList{
                   "!! CULTThread: Verbindungen abgewiesen: 1 (höchstens 2 zugleich je Adresse)",
                   "!! CULTThread: am längsten stille Verbindungen für neue derselben Adresse geschlossen: 1 "
                   "(zuletzt [10.0.0.1], 30.0 s ohne Daten)",
                   "!! CULTThread: Verbindungen abgewiesen: 1 (höchstens 4 zugleich)",
+              }));
+    // The second of a kind waits for the flush only while its kind's last line is less than a second
+    // old on the real clock: a stall of the machine in between writes it at once, before the other.
+    QStringList rest = lines.mid(3);
+    rest.sort();
+    EXPECT_EQ(rest,
+              (QStringList{
                   "!! CULTThread: Verbindungen abgewiesen: 1 (höchstens 4 zugleich)",
                   "!! CULTThread: am längsten stille Verbindungen für neue derselben Adresse geschlossen: 1 "
                   "(zuletzt [10.0.0.2], 30.0 s ohne Daten)",

@@ -28,6 +28,10 @@ struct Fixture : ::testing::Test {
     QStringList calls; // what the steps saw, in call order
     TQueueDispatcher dispatcher{queues, [this](const QString& line) { lines << line; }};
 
+    // A budget no tick here spends: the 50 ms of the steady clock can pass between two rounds on a
+    // loaded machine and end a tick before the rounds the test counts.
+    Fixture() { dispatcher.set_work_budget(std::chrono::hours(1)); }
+
     template <class T> void record(const QString& name) {
         dispatcher.set_branch<T>([this, name](T&) {
             calls << name;
