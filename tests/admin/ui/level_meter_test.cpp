@@ -132,6 +132,10 @@ TEST(LevelMeter, ChecksStartStopAndReplaceTheCardsMeter) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return admin_log(context.program_dir()).contains(chosen); },
                                 test_deadline(30000)))
         << admin_log(context.program_dir()).toStdString();
+    // The capture comes up after that line: the tone waits for the gauge's first reading (the
+    // silent sink's; a gauge without one stands at -1), or it could be over before the capture hears it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gauge->value() >= 0; }, test_deadline(30000)))
+        << admin_log(context.program_dir()).toStdString();
     QProcess player;
     play_tone(player, context.program_dir());
     EXPECT_TRUE(QTest::qWaitFor([&] { return loudest > 0; }, test_deadline(30000)))

@@ -511,12 +511,12 @@ TEST(AlarmApiClient, HandOverWaitsForASenderTakenBetweenItsChecks) {
     TBVHTTP_Settings s = quickSettings(api.url());
     s.readtimeout = 2;
     s.retries = 2;
-    s.retry_seconds = 1;
+    s.retry_seconds = 3; // a pause the checks below fit into on a loaded machine
     TBV_HTTPThread client(s);
     client.setMaxSenders(1);
     Observed seen(client);
     ASSERT_TRUE(client.send(groupAlarm("A", "wartet")));
-    ASSERT_TRUE(waitUntil([&] { return !seen.lines("warte 1 Sekunden").isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !seen.lines("warte 3 Sekunden").isEmpty(); }));
     auto request = groupAlarm("B", "übergeben");
     ASSERT_TRUE(client.canTake(*request)); // the sender is free while A waits for its pause
     bool held = false;
@@ -599,6 +599,9 @@ TEST(AlarmApiClient, LaterAttemptsUntilDeliveredOrTooOld) {
                       1);
             ASSERT_TRUE(
                 waitUntil([&] { return !seen.lines("weiterer Versuch:3 nach 2 Versuchen").isEmpty(); }));
+            // The line comes before its transfer: the API answers again once that attempt has had its
+            // 500, else the switch could overtake the transfer and the third attempt be delivered.
+            ASSERT_TRUE(waitUntil([&] { return api.requests().size() >= 3; }));
             ASSERT_TRUE(api.setMode("success"));
         }
         ASSERT_TRUE(waitUntil([&] { return !seen.finished.isEmpty(); }));

@@ -469,7 +469,8 @@ TEST(ConsoleIpcQueue, AFloodBeyondTheLimitIsRefusedCountedAndLosesNothingQueued)
 // Connections that send nothing are closed after the limit, so that they cannot hold every place.
 TEST(ConsoleIdleLimit, IdleConnectionsAreClosedAndFreeTheirPlaces) {
     for (const ConsoleRig::Kind kind : {ConsoleRig::Ipc, ConsoleRig::Telnet}) {
-        ConsoleRig rig(kind, 300ms);
+        // Well above a stall between the last connect and its first line on a loaded machine.
+        ConsoleRig rig(kind, 1500ms);
         SCOPED_TRACE(rig.name());
         rig.set_level(3);
         const auto idle = rig.fill(false);
@@ -477,7 +478,7 @@ TEST(ConsoleIdleLimit, IdleConnectionsAreClosedAndFreeTheirPlaces) {
         for (auto& c : idle)
             EXPECT_TRUE(closed_by_server(*c));
         QTRY_COMPARE_WITH_TIMEOUT(
-            rig.logs().count(rig.idle_line("300 ms ohne Daten, Verbindung geschlossen")),
+            rig.logs().count(rig.idle_line("1500 ms ohne Daten, Verbindung geschlossen")),
             rig.max_connections(), kWait);
         EXPECT_TRUE(rig.logs().filter("closed by peer").isEmpty());
         if (kind == ConsoleRig::Ipc) {

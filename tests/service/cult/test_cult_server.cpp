@@ -138,8 +138,17 @@ TEST(CultServer, EightClientsAtMostAndSilentOnesAreClosed) {
     events.watch(server);
     server.start();
     std::vector<std::unique_ptr<RawClient>> clients;
+    // Each client held so far sends its keep-alive again: on a loaded machine the connections can
+    // take longer than the idle limit, and a place freed meanwhile would admit the ninth.
+    const auto all_talk = [&clients] {
+        for (const auto& c : clients) {
+            ASSERT_TRUE(c->send("\x05"));
+            ASSERT_EQ(c->read(3), QByteArray("\x06\r\n"));
+        }
+    };
     QDeadlineTimer deadline(test_deadline(10000));
     for (int i = 0; i < TCULTThread::max_connections; ++i) {
+        all_talk();
         auto c = std::make_unique<RawClient>();
         while (!c->connect(port, 20000, QStringLiteral("127.0.0.%1").arg(1 + i / 2)) &&
                !deadline.hasExpired())
@@ -147,6 +156,7 @@ TEST(CultServer, EightClientsAtMostAndSilentOnesAreClosed) {
         ASSERT_EQ(c->read(9), QByteArray("BV-WinS\r\n")) << i;
         clients.push_back(std::move(c));
     }
+    all_talk();
     RawClient ninth;
     ASSERT_TRUE(ninth.connect(port, 20000, QStringLiteral("127.0.0.5")));
     EXPECT_TRUE(ninth.wait_closed());

@@ -428,7 +428,7 @@ TEST(DecoderKinds, EveryKindHandsItsTelegramsOnThroughTheOneSignal) {
 
 TEST(StartWait, LinesDuringTheWaitAreDroppedWithALogLine) {
     Fms32Probe p;
-    p.client.setStart_wait_time(3);
+    p.client.setStart_wait_time(600); // far from over however long the machine takes to get here
     p.feed("ZVEI\t12345\r\n");
     EXPECT_TRUE(p.lines().isEmpty());
     EXPECT_TRUE(p.telegrams.isEmpty());

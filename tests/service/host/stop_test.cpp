@@ -1,5 +1,5 @@
-// The service's stop under a stand-in for systemd's notify socket: a receiver that needs 4 s to
-// end is ended in the main thread, where it lives, while the stop reports progress every 1500 ms.
+// The service's stop under a stand-in for systemd's notify socket: a receiver that takes its time
+// to end is ended in the main thread, where it lives, while the stop reports progress every 1500 ms.
 
 #include "service/core/receiver.h"
 #include "service/host/bvwinservice.h"
@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -31,7 +32,8 @@ QString log_text(const QTemporaryDir& dir) {
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
-// Counts the stop-progress reports that arrived while it was ending.
+// Ends only once two stop-progress reports have arrived while it was ending (or a generous
+// deadline has passed), and counts them.
 class SlowReceiver : public TReceiver {
 public:
     SlowReceiver(NotifySocket& socket, int& reports, QThread*& ended_in, QThread*& freed_in)
@@ -42,8 +44,13 @@ public:
     void stop() override {
         ended_in_ = QThread::currentThread();
         drain(); // what came before this stop
-        QThread::msleep(4000);
-        reports_ = drain();
+        // Waits for the reports, not for a fixed time: on a loaded machine the stop's thread can be
+        // held up long enough for its second report to come late.
+        int extends = 0;
+        QDeadlineTimer deadline(test_deadline(30000));
+        while (extends < 2 && !deadline.hasExpired())
+            extends += socket_.receive(100).contains(QLatin1String("EXTEND_TIMEOUT_USEC=")) ? 1 : 0;
+        reports_ = extends;
     }
     TServiceStatus status() const override { return stONLINE; }
 

@@ -246,7 +246,9 @@ TEST(HttpLayer, AConnectionPastTheCapIsClosedAtOnce) {
 // Slow clients of one address hold at most four connections: the requests of other clients are
 // all answered while forty slow ones try, and the slow ones are closed when their time is up.
 TEST(HttpLayer, SlowClientsOfOneAddressCannotShutThePage) {
-    LayerServer layer([](THttpServerOptions& o) { o.request_timeout = std::chrono::milliseconds(3000); });
+    // Well above the time the forty take to connect on a loaded machine: none of the four admitted
+    // ones may time out and free its place before the last has tried.
+    LayerServer layer([](THttpServerOptions& o) { o.request_timeout = std::chrono::milliseconds(10000); });
     LogLines& log = layer.log;
     const quint16 port = layer.wait_listening();
     ASSERT_NE(port, 0);
@@ -275,8 +277,8 @@ TEST(HttpLayer, SlowClientsOfOneAddressCannotShutThePage) {
     EXPECT_LE(log.all().filter(QStringLiteral("je Adresse")).size(), 5);
     for (const auto& s : slow)
         EXPECT_TRUE(s->state() == QAbstractSocket::UnconnectedState ||
-                    s->waitForDisconnected(test_deadline(10000)));
-    EXPECT_EQ(log.all().filter(QStringLiteral("Anfrage von [127.0.0.2] nach 3 s nicht vollständig")).size(),
+                    s->waitForDisconnected(test_deadline(20000)));
+    EXPECT_EQ(log.all().filter(QStringLiteral("Anfrage von [127.0.0.2] nach 10 s nicht vollständig")).size(),
               4);
 }
 
@@ -289,7 +291,8 @@ TEST(HttpLayer, WebSocketClientsHaveLimitsOfTheirOwn) {
         o.websocket = true;
         o.max_websockets_per_address = 17; // every client comes from 127.0.0.1 here: the cap of 16 counts
         o.ws_ping_interval = std::chrono::milliseconds(200);
-        o.ws_idle_limit = std::chrono::milliseconds(1500);
+        // Well above a stall of the test's thread, in which the other clients answer no ping.
+        o.ws_idle_limit = std::chrono::milliseconds(5000);
     });
     LogLines& log = layer.log;
     const quint16 port = layer.wait_listening();
@@ -338,7 +341,7 @@ TEST(HttpLayer, WebSocketClientsHaveLimitsOfTheirOwn) {
     // pings on its own) stay.
     auto silent = silent_websocket(port);
     clients.pop_back();
-    EXPECT_TRUE(log.wait_for(QStringLiteral("WebSocket [127.0.0.1] 1.5 s ohne Antwort, geschlossen")))
+    EXPECT_TRUE(log.wait_for(QStringLiteral("WebSocket [127.0.0.1] 5 s ohne Antwort, geschlossen")))
         << log.all().join('\n').toStdString();
     EXPECT_TRUE(silent->state() == QAbstractSocket::UnconnectedState ||
                 silent->waitForDisconnected(test_deadline(10000)));

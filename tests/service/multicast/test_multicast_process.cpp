@@ -20,6 +20,13 @@ TEST(MulticastProcess, StatusSdsReachesTheIssiIntake) {
         << svc.stderrText().toStdString();
     ASSERT_TRUE(svc.waitForLog(
         QStringLiteral("MULTICAST: not connected, try connect [%1][%2]").arg(group).arg(port)));
+    // The join's line, either way: the attempt's line comes before the join, and a datagram sent
+    // before it would be lost.
+    ASSERT_TRUE(svc.waitForLog(
+        QRegularExpression(QStringLiteral(R"(MULTICAST: (!! )?Multicast-Gruppe \[%1\]:\[%2\] )")
+                               .arg(QRegularExpression::escape(group))
+                               .arg(port))))
+        << svc.logLines().join(u'\n').toStdString();
     if (svc.waitForLog("MULTICAST: !! Multicast-Gruppe", 0))
         GTEST_SKIP() << "this machine refuses to join a multicast group: "
                      << svc.logLines().filter("!! Multicast").join("").toStdString();
