@@ -70,7 +70,6 @@ struct TDbTable {
             return std::nullopt;
         return read(*row);
     }
-    std::optional<QSqlRecord> read_row(TDM1& dm, int id) const;
     // The record of a row of a group-link table: ID, the parent's ID, APIKEY and GRUPPENKUERZEL (by
     // link_short_text), NACHRICHT, AKTIV, and those of DELAY, FILTER, TEXTVERARBEITUNGID, KENNUNG,
     // OPTA and ISSI that the row has.
@@ -89,4 +88,7 @@ struct TDbTable {
     bool delete_with_apikey(TDM1& dm, const QString& apikey) const;
     int count_with_parent(TDM1& dm, int parent_id) const;
     int count_with_gruppenkuerzel(TDM1& dm, const QString& apikey, const QString& gruppenkuerzel) const;
+
+private:
+    std::optional<QSqlRecord> read_row(TDM1& dm, int id) const;
 };

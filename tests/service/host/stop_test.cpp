@@ -49,17 +49,18 @@ public:
         int extends = 0;
         QDeadlineTimer deadline(test_deadline(30000));
         while (extends < 2 && !deadline.hasExpired())
-            extends += socket_.receive(100).contains(QLatin1String("EXTEND_TIMEOUT_USEC=")) ? 1 : 0;
+            extends += is_report(socket_.receive(100)) ? 1 : 0;
         reports_ = extends;
     }
     TServiceStatus status() const override { return stONLINE; }
 
 private:
-    int drain() {
-        int extends = 0;
-        for (QString m = socket_.receive(0); !m.isEmpty(); m = socket_.receive(0))
-            extends += m.contains(QLatin1String("EXTEND_TIMEOUT_USEC=")) ? 1 : 0;
-        return extends;
+    static bool is_report(const QString& message) {
+        return message.contains(QLatin1String("EXTEND_TIMEOUT_USEC="));
+    }
+    void drain() {
+        while (!socket_.receive(0).isEmpty()) {
+        }
     }
     NotifySocket& socket_;
     int& reports_;
